@@ -162,6 +162,7 @@ const Message kMessages[] = {
     {1882, "timezone region not found"},
     {30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudo column"},
     {30076, "invalid extract field for extract source"},
+    {30081, "invalid data type for datetime/interval arithmetic"},
     {30186, "'\\' must be followed by four hexdecimal characters or another '\\'"},
     {1428, "argument '%s' is out of range"},
     {1756, "quoted string not properly terminated"},

@@ -15,6 +15,7 @@
 #include "conn.h"
 #include "decimal_quotient.h"
 #include "decimal_sum.h"
+#include "interval_arithmetic.h"
 #include "number_math.h"
 #include "sql_function_wall.h"
 
@@ -126,6 +127,8 @@ void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (any_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
+    if (interval_arithmetic(ctx, v[0], v[1], '*'))
+        return;
     Scaled a, b;
     if (scaled_of(v[0], a) && scaled_of(v[1], b)) {
         Scaled r;
@@ -283,6 +286,8 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
+    if (!any_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
+        return;
     Quotient q;
     quotient_of(v[0], v[1], q, false);
     if (quotient_failed(ctx, q))

@@ -97,6 +97,11 @@ bool read_interval(std::string_view text, long& months, double& seconds)
     return true;
 }
 
+std::string stored_interval(bool year_to_month, long months, double seconds)
+{
+    return year_to_month ? year_month(months) : day_second(seconds);
+}
+
 bool interval_literal(const std::string& text, const std::string& from, const std::string& to,
                       std::string& out)
 {

@@ -14,4 +14,7 @@ bool read_interval(std::string_view text, long& months, double& seconds);
 bool interval_literal(const std::string& text, const std::string& from, const std::string& to,
                       std::string& out);
 
+// The stored form of an interval of months (YEAR TO MONTH) or else of seconds.
+std::string stored_interval(bool year_to_month, long months, double seconds);
+
 } // namespace ocilite

@@ -19,6 +19,7 @@
 #include "exact_numbers.h"
 #include "number_text.h"
 #include "interval.h"
+#include "interval_arithmetic.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "typed_values.h"
@@ -894,6 +895,8 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         return sqlite3_result_null(ctx);
     DateTime a, b;
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
+    if (!a_date && !b_date && interval_arithmetic(ctx, v[0], v[1], sub ? '-' : '+'))
+        return;
     // A fraction such as 1/24 arrives as a wide number: it is read before anything reads the
     // value as text, which would turn its bytes into text for good.
     sqlite3_value* days = a_date ? v[1] : v[0];

@@ -6,12 +6,14 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ascii.h"
 #include "conn.h"
 #include "datetime.h"
 #include "decimal.h"
@@ -56,6 +58,41 @@ std::string frame_interval_offset(const std::string& call, std::optional<long>& 
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", months_apart ? months * kMonthSpan : seconds / 86400);
     return buf;
+}
+
+// The offset NUMTOYMINTERVAL(n, 'unit') or NUMTODSINTERVAL(n, 'unit') closing at `close`, of a
+// number and a unit written out, as frame_interval_offset measures it; its tokens but the last
+// are cleared. Empty for any other offset, which the frame cannot measure.
+std::string frame_call_offset(Pass& p, size_t close, std::optional<long>& months_apart)
+{
+    size_t open = p.match(close);
+    if (open == Pass::npos || open < 1 || close != open + 4 || !p.is(open + 2, ",") ||
+        p.at(open + 1).kind != Token::Number || p.at(open + 3).kind != Token::String)
+        return {};
+    const bool year_to_month = p.word(open - 1, "NUMTOYMINTERVAL");
+    if (!year_to_month && !p.word(open - 1, "NUMTODSINTERVAL"))
+        return {};
+    std::string unit = p.at(open + 3).text;
+    unit = ascii_upper(unit.substr(1, unit.size() - 2));
+    static const std::pair<const char*, double> kUnits[] = {
+        {"YEAR", 12}, {"MONTH", 1}, {"DAY", 1}, {"HOUR", 1.0 / 24}, {"MINUTE", 1.0 / 1440},
+        {"SECOND", 1.0 / 86400}};
+    const double n = std::strtod(p.at(open + 1).text.c_str(), nullptr);
+    for (size_t u = 0; u < std::size(kUnits); ++u) {
+        if (unit != kUnits[u].first || (u < 2) != year_to_month)
+            continue;
+        char buf[40];
+        if (year_to_month) {
+            months_apart = static_cast<long>(n * kUnits[u].second);
+            std::snprintf(buf, sizeof buf, "%.17g", *months_apart * kMonthSpan);
+        } else {
+            std::snprintf(buf, sizeof buf, "%.17g", n * kUnits[u].second);
+        }
+        for (size_t j = open - 1; j < close; ++j)
+            p.at(j).text.clear();
+        return buf;
+    }
+    return {};
 }
 
 // 'YYYY-MM-DD HH:MI:SS[.FFFFFF]', as ocilite keeps DATE and TIMESTAMP values, in days since
@@ -152,6 +189,19 @@ size_t range_frame_key(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateEr
             auto d = Decimal::parse(offset.text);
             if (d && d->significant_digits() > 15)
                 refuse(offset);
+        } else if (p.is(offsets[i], ")")) {
+            // Refused at the function it calls, else at RANGE: its ")" names nothing.
+            size_t open = p.match(offsets[i]);
+            const OutTok named = open != Pass::npos && open > 0 && p.at(open - 1).kind == Token::Word
+                                     ? p.at(open - 1)
+                                 : key_last != Pass::npos ? p.at(key_last + 1)
+                                                          : offset;
+            std::string measure = frame_call_offset(p, offsets[i], monthly[i]);
+            if (measure.empty())
+                refuse(named);
+            by_months = by_months || monthly[i];
+            offset.kind = Token::Number;
+            offset.text = measure.empty() ? "0" : measure;
         } else if (offset.kind == Token::Word && offset.text.rfind("OCILITE_INTERVAL(", 0) == 0) {
             std::string measure = frame_interval_offset(offset.text, monthly[i]);
             if (measure.empty())

@@ -1085,8 +1085,9 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     hierarchy_pass(toks, error);
     row_limit_pass(toks, error);
     query_clause_pass(toks, error);
-    grouping_sets_pass(toks);
+    // Before the grouping sets are written out as text, which no later pass reads.
     exact_aggregate_pass(toks);
+    grouping_sets_pass(toks);
     // Last: it copies select items as the other passes left them.
     recursive_with_pass(toks, error);
     return error;

@@ -363,6 +363,25 @@ TEST_F(ExactNumber, AggregatesOverMixedColumnsAreExact)
           1426}});
 }
 
+// ROLLUP, CUBE and GROUPING SETS total as a plain GROUP BY does, each grouping set included.
+TEST_F(ExactNumber, AggregatesUnderGroupingSetsStayExact)
+{
+    const std::string third = "1.66666666666666666666666666666666666667";
+    for (const char* grouping : {"x", "rollup(x)", "cube(x)", "grouping sets ((x), ())"}) {
+        Rows rows{{"1", ".3333333333333333333333333333333333333333", "1", "20"},
+                  {third, third, "1", "33.3333333333333333333333333333333333334"},
+                  {"2", "1.33333333333333333333333333333333333333", "2", "40"}};
+        if (grouping[0] == 'x')
+            rows.erase(rows.begin() + 1);
+        run({{(std::string("select avg(x) a, sum(x / 3), min(x), avg(x) * 20 from (select 1 x "
+                           "from dual union all select 2 from dual union all select 2 from "
+                           "dual) group by ") +
+               grouping + " order by a")
+                  .c_str(),
+              rows}});
+    }
+}
+
 // SUM and AVG of a quotient take the quotient straight into the total; the doubled parentheses
 // keep a query on the path that stores each quotient first, which must give the same answers.
 TEST_F(ExactNumber, SumOfQuotientsIsTheSumOfTheQuotients)

@@ -1,0 +1,117 @@
+// INTERVAL values in arithmetic, as Oracle types it: two of one kind add and subtract, a number
+// scales one, a date or timestamp moves by one; an interval with a number added, a number divided
+// by one or the two kinds mixed are ORA-30081. RANGE frames take NUMTOYMINTERVAL and
+// NUMTODSINTERVAL offsets as they take interval literals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "one_session_fixture.h"
+#include "statement_cases.h"
+
+namespace {
+
+// The forms of a one-year and a one-day interval; the grid's answers are written for these.
+const char* kYearForms[] = {"interval '1' year", "numtoyminterval(12, 'month')",
+                            "to_yminterval('1-0')"};
+const char* kDayForms[] = {"interval '1' day", "numtodsinterval(24, 'hour')",
+                           "to_dsinterval('1 00:00:00')"};
+
+struct Operation {
+    const char* expression; // X stands for the interval, Y for another form of the same kind
+    const char* year;       // the answer for a year ("" where it fails with `code`)
+    const char* day;
+    int code = 0;
+};
+
+const Operation kOperations[] = {
+    {"X + Y", "+02-00", "+02 00:00:00.000000"},
+    {"X - Y", "+00-00", "+00 00:00:00.000000"},
+    {"X * 3", "+03-00", "+03 00:00:00.000000"},
+    {"3 * X", "+03-00", "+03 00:00:00.000000"},
+    {"X / 2", "+00-06", "+00 12:00:00.000000"},
+    {"X * 1.5 - Y", "+00-06", "+00 12:00:00.000000"},
+    {"date '2024-01-31' + X", "2025-01-31 00:00:00", "2024-02-01 00:00:00"},
+    {"X + date '2024-01-31'", "2025-01-31 00:00:00", "2024-02-01 00:00:00"},
+    {"date '2024-01-31' - X", "2023-01-31 00:00:00", "2024-01-30 00:00:00"},
+    {"timestamp '2024-01-31 10:00:00' + X", "2025-01-31 10:00:00.000000",
+     "2024-02-01 10:00:00.000000"},
+    {"date '2024-01-31' + (X + Y)", "2026-01-31 00:00:00", "2024-02-02 00:00:00"},
+    {"X + 1", "", "", 30081},
+    {"1 + X", "", "", 30081},
+    {"X - 1", "", "", 30081},
+    {"2 / X", "", "", 30081},
+    {"X * Y", "", "", 30081},
+    {"X + Z", "", "", 30081},
+};
+
+// Where the expression stands.
+const char* kPositions[] = {
+    "select E from dual",
+    "select c from (select case when 1 = 1 then E end c from dual)",
+};
+
+std::string replaced(std::string text, char mark, const std::string& with)
+{
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
+        text.replace(at, 1, with);
+    return text;
+}
+
+class IntervalArithmetic : public OneSessionFixture {};
+
+TEST_F(IntervalArithmetic, IntervalsAddScaleAndMoveDatesByTheirKind)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        const auto& forms = kind == 0 ? kYearForms : kDayForms;
+        const auto& others = kind == 0 ? kDayForms : kYearForms;
+        for (size_t f = 0; f < std::size(kYearForms); ++f)
+            for (const Operation& o : kOperations) {
+                std::string e = replaced(o.expression, 'X', forms[f]);
+                e = replaced(e, 'Y', forms[(f + 1) % std::size(kYearForms)]);
+                e = replaced(e, 'Z', others[f]);
+                for (const char* position : kPositions) {
+                    std::string text = replaced(position, 'E', e);
+                    Rows got = sql->query(text);
+                    if (o.code) {
+                        EXPECT_EQ(sql->error_code(), o.code) << text << "\n" << sql->error_text();
+                        continue;
+                    }
+                    EXPECT_EQ(sql->error_code(), 0) << text << "\n" << sql->error_text();
+                    EXPECT_EQ(got, (Rows{{kind == 0 ? o.year : o.day}})) << text;
+                }
+            }
+    }
+}
+
+TEST_F(IntervalArithmetic, RangeFramesTakeIntervalsMadeByFunctions)
+{
+    const std::pair<const char*, const char*> kSameFrames[] = {
+        {"numtoyminterval(1, 'year') preceding", "interval '1' year preceding"},
+        {"between current row and numtoyminterval(2, 'year') following",
+         "between current row and interval '2' year following"},
+        {"numtodsinterval(30, 'day') preceding", "interval '30' day preceding"},
+        {"between numtodsinterval(36, 'hour') preceding and numtodsinterval(1, 'day') following",
+         "between interval '1 12' day to hour preceding and interval '1' day following"},
+    };
+    for (const char* statement :
+         {"create table h (d date, n number)",
+          "insert into h select date '2023-01-15' + level * 11 + level * level / 7, level from "
+          "dual connect by level <= 40"})
+        ASSERT_EQ(sql->exec(statement), OCI_SUCCESS) << statement << "\n" << sql->error_text();
+    for (const auto& [call, literal] : kSameFrames) {
+        const std::string head = "select n, sum(n) over (order by d range ";
+        const std::string tail = ") from h order by d";
+        Rows want = sql->query(head + literal + tail);
+        ASSERT_EQ(sql->error_code(), 0) << head + literal + tail << "\n" << sql->error_text();
+        EXPECT_EQ(sql->query(head + call + tail), want) << call;
+        EXPECT_EQ(sql->error_code(), 0) << call << "\n" << sql->error_text();
+    }
+    check_refused(*sql,
+                  {"select sum(n) over (order by d range (n) preceding) from h",
+                   "select sum(n) over (order by n range abs(n) preceding) from h"},
+                  3001);
+}
+
+} // namespace
