@@ -35,7 +35,10 @@ struct GrammarSwitches {
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
 inline GrammarSwitches answered_classes()
 {
-    return GrammarSwitches{};
+    GrammarSwitches answered;
+    answered.interval_arithmetic = true;
+    answered.rollup_number_precision = true;
+    return answered;
 }
 
 // Every class, for a run that looks at what is still wrong.
