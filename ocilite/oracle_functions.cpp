@@ -231,12 +231,22 @@ void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
     result_text(ctx, out);
 }
 
+// The text-minimum model (TM, TM9) is the number's own text, every digit of it.
+bool text_minimum_model(sqlite3_value* fmt)
+{
+    const std::string upper = ascii_upper(text_of(fmt));
+    return upper == "TM" || upper == "TM9";
+}
+
 void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     Conn& c = conn_of(ctx);
     int type = sqlite3_value_type(v[0]);
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT || is_wide_number(v[0]);
+    if (number && argc > 1 && text_minimum_model(v[1]))
+        return result_text(ctx, oracle_text(v[0], c.decimal_mark));
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         if (argc > 1)
             return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));

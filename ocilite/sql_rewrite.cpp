@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -390,7 +391,9 @@ std::string binary_number_text(std::string_view number)
     if (binary_number_suffix(number) == 'f')
         std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(value)));
     else
-        std::snprintf(text, sizeof text, "%.15g", value);
+        // The shortest text that reads back as the same double: fifteen digits turn the largest
+        // into infinity, seventeen make 0.1d an exact decimal instead of a double.
+        *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
     return text;
 }
 

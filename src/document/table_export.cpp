@@ -11,6 +11,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_select.h"
 #include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
@@ -22,24 +23,22 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr int kFetchRows = 100;
 constexpr long long kProgressRows = 100;
 constexpr size_t kClobChunkUnits = 1024;
+// The units one read of a long CLOB asks for.
+constexpr size_t kClobPieceUnits = 32768;
 // A statement is gathered in a buffer of this many units before it goes into the output.
 constexpr size_t kRowBufferUnits = 4096;
-constexpr int kTypeNumber = 2;
-constexpr int kTypeDate = 12;
 constexpr int kTypeClob = 112;
 constexpr int kTypeBlob = 113;
-constexpr int kTypeTimestamp = 180;
 constexpr BYTE kNationalCharsetForm = 2;
 // The most bytes one HEXTORAW literal spells: its 4,000 characters are a literal's limit.
 constexpr size_t kRawPieceBytes = 2000;
-
-const WCHAR kCancelled[] = u"キャンセルしました\n";
 
 // A name from the catalog inside double quotes, any quote in it doubled.
 CString QuotedName(const WCHAR* name)
@@ -47,6 +46,146 @@ CString QuotedName(const WCHAR* name)
     CString text(name);
     text.Replace(u"\"", u"\"\"");
     return u"\"" + text + u"\"";
+}
+
+const WCHAR kCancelled[] = u"キャンセルしました\n";
+
+// The columns a statement names: the server computes virtual and GENERATED ALWAYS identity
+// columns itself and refuses a value for them. Newest dictionary first; an older server has no
+// identity columns (an older one still no virtual columns either).
+const WCHAR* const kExportColumnQueries[] = {
+    u"select c.column_name, c.data_type, c.virtual_column, \n"
+    u"\t(select i.generation_type from all_tab_identity_cols i \n"
+    u"\twhere i.owner = c.owner and i.table_name = c.table_name \n"
+    u"\tand i.column_name = c.column_name) generation_type \n"
+    u"from all_tab_cols c \n"
+    u"where c.owner = :X0 \n"
+    u"and c.table_name = :X1 \n"
+    u"and c.hidden_column = 'NO' \n"
+    u"order by c.column_id",
+    u"select column_name, data_type, virtual_column, '' generation_type \n"
+    u"from all_tab_cols \n"
+    u"where owner = :X0 \n"
+    u"and table_name = :X1 \n"
+    u"and hidden_column = 'NO' \n"
+    u"order by column_id",
+    u"select column_name, data_type, 'NO' virtual_column, '' generation_type \n"
+    u"from all_tab_columns \n"
+    u"where owner = :X0 \n"
+    u"and table_name = :X1 \n"
+    u"order by column_id",
+};
+constexpr int kColumnRows = 100;
+
+// How a value of a type leaves the table as text and comes back: the query converts it with a
+// fixed format (never the session's, which may leave out the time, the fraction or the decimal
+// point) and the statement reads it back with the same one.
+struct ValueTransfer {
+    const char16_t* typePrefix;
+    // Types that differ only by what follows the precision ("WITH TIME ZONE").
+    const char16_t* typeSuffix;
+    // The query's expression, with # for the column.
+    const char16_t* fetch;
+    // The statement's restore('text'[, restoreFormat]); null for the bare text, then followed by
+    // suffix when there is one.
+    const char16_t* restore;
+    const char16_t* restoreFormat;
+    const char16_t* suffix = nullptr;
+};
+const char16_t kDateFormat[] = u"'SYYYY-MM-DD HH24:MI:SS'";
+const char16_t kTimestampFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9'";
+const char16_t kZonedFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9 TZR'";
+const char16_t kUtcFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'";
+// The decimal point whatever the session's numeric characters, and every digit.
+const char16_t kNumberText[] = u"to_char(#, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+const ValueTransfer kTransfers[] = {
+    {u"DATE", u"", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS')", u"to_date", kDateFormat},
+    {u"TIMESTAMP", u"WITH TIME ZONE", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS.FF9 TZR')",
+     u"to_timestamp_tz", kZonedFormat},
+    // The instant, which is what the column keeps; the session's zone is no part of it.
+    {u"TIMESTAMP", u"WITH LOCAL TIME ZONE",
+     u"case when # is not null then "
+     u"to_char(sys_extract_utc(#), 'SYYYY-MM-DD HH24:MI:SS.FF9') || ' +00:00' end",
+     u"to_timestamp_tz", kUtcFormat},
+    {u"TIMESTAMP", u"", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS.FF9')", u"to_timestamp",
+     kTimestampFormat},
+    {u"INTERVAL YEAR", u"", u"to_char(#)", u"to_yminterval", nullptr},
+    {u"INTERVAL DAY", u"", u"to_char(#)", u"to_dsinterval", nullptr},
+    // Nine and seventeen significant digits tell every BINARY_FLOAT and BINARY_DOUBLE apart.
+    {u"BINARY_FLOAT", u"", u"to_char(#, 'FM9.99999999EEEE')", nullptr, nullptr, u"f"},
+    {u"BINARY_DOUBLE", u"", u"to_char(#, 'FM9.9999999999999999EEEE')", nullptr, nullptr, u"d"},
+    {u"NUMBER", u"", kNumberText, nullptr, nullptr},
+    {u"FLOAT", u"", kNumberText, nullptr, nullptr},
+};
+
+struct ExportColumn {
+    CString name;
+    const ValueTransfer* transfer = nullptr;
+};
+
+const ValueTransfer* TransferOf(std::u16string_view type)
+{
+    for (const ValueTransfer& transfer : kTransfers) {
+        const std::u16string_view prefix = transfer.typePrefix;
+        if (!type.starts_with(prefix))
+            continue;
+        const std::u16string_view rest = type.substr(prefix.size());
+        if (!rest.empty() && rest[0] != u'(' && rest[0] != u' ')
+            continue;
+        const std::u16string_view suffix = transfer.typeSuffix;
+        if (suffix.empty() ? rest.find(u"TIME ZONE") == std::u16string_view::npos
+                           : rest.ends_with(suffix))
+            return &transfer;
+    }
+    return nullptr;
+}
+
+int ReadExportColumns(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                      std::vector<ExportColumn>* columns, WCHAR* message)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds) {
+        wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
+        return ORARC_NO_MEMORY;
+    }
+    int rc = ORARC_OK;
+    for (const WCHAR* query : kExportColumnQueries) {
+        rc = oci_select(session, ds.get(), query, kColumnRows, message, u"SS", owner, table);
+        if (rc == ORARC_OK)
+            break;
+        oci_empty_dataset(ds.get());
+    }
+    if (rc != ORARC_OK)
+        return rc;
+    for (int row = 0; row < ds->row_cnt; ++row) {
+        if (std::u16string_view(oci_get_data(ds.get(), row, 2)) == u"YES" ||
+            std::u16string_view(oci_get_data(ds.get(), row, 3)) == u"ALWAYS")
+            continue;
+        columns->push_back(
+            {oci_get_data(ds.get(), row, 0), TransferOf(oci_get_data(ds.get(), row, 1))});
+    }
+    return ORARC_OK;
+}
+
+// The select list of the export: each column converted as its transfer says.
+CString ExportSelectList(const std::vector<ExportColumn>& columns)
+{
+    CString list;
+    for (const ExportColumn& column : columns) {
+        if (!list.IsEmpty())
+            list += u", ";
+        const CString name = QuotedName(column.name);
+        if (column.transfer == nullptr) {
+            list += name;
+            continue;
+        }
+        std::u16string expression = column.transfer->fetch;
+        for (size_t at = expression.find(u'#'); at != std::u16string::npos;
+             at = expression.find(u'#', at + name.GetLength()))
+            expression.replace(at, 1, name.str());
+        list += expression.c_str();
+    }
+    return list;
 }
 
 // Pieces of a statement gathered into few, large insertions at the output's caret.
@@ -92,20 +231,30 @@ oci_lob_info* LobInfo(oci_cursor* cursor, int col)
 }
 
 // The whole value of a CLOB cell: the fetched text when it was read in full, else read again
-// from its locator. A failed read gives what arrived before it.
-std::u16string ClobValue(oci_session* session, oci_cursor* cursor, int col)
+// from its locator, piece by piece and with its line ends as they are. A failed read fails the
+// row: a part of the value would be written as all of it.
+int ClobValue(oci_session* session, oci_cursor* cursor, int col, std::u16string* value,
+              WCHAR* message)
 {
     const WCHAR* text = oci_get_fetch_str(cursor, col);
     const oci_col_info& info = cursor->cols[col];
-    if (info.obj_kind != OCI_OBJ_KIND_LOB)
-        return text;
-    oci_lob_info* lob = LobInfo(cursor, col);
-    if (lob->fully_read != 0)
-        return text;
-    CEditData whole;
-    WCHAR ignored[OCI_MSG_LEN + 1] = {};
-    fetch_clob_text(session, &whole, lob, ignored);
-    return whole.GetAllText().str();
+    oci_lob_info* lob = info.obj_kind == OCI_OBJ_KIND_LOB ? LobInfo(cursor, col) : nullptr;
+    if (lob == nullptr || lob->fully_read != 0) {
+        *value = text;
+        return ORARC_OK;
+    }
+    std::vector<WCHAR> piece(kClobPieceUnits);
+    value->clear();
+    int rc = ORARC_NEED_DATA;
+    while (rc == ORARC_NEED_DATA) {
+        piece[0] = 0;
+        rc = oci_read_clob_data(session, lob, piece.data(),
+                                static_cast<int>(piece.size() * sizeof(WCHAR)), message);
+        if (rc != ORARC_OK && rc != ORARC_NEED_DATA)
+            return rc;
+        value->append(piece.data());
+    }
+    return ORARC_OK;
 }
 
 void AppendLiteral(std::u16string* out, std::u16string_view text)
@@ -170,7 +319,7 @@ void AppendBlob(InsertRow* row, std::string_view bytes)
 
 // The value of one column of the current row as SQL.
 int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int col,
-                const SqlDateFormats& formats, WCHAR* message)
+                const ExportColumn& column, WCHAR* message)
 {
     std::u16string* out = &row->values;
     const oci_col_info& info = cursor->cols[col];
@@ -178,19 +327,28 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
         out->append(u"NULL");
         return ORARC_OK;
     }
+    if (const ValueTransfer* transfer = column.transfer; transfer != nullptr) {
+        if (transfer->restore == nullptr) {
+            out->append(oci_get_fetch_str(cursor, col));
+            if (transfer->suffix != nullptr)
+                out->append(transfer->suffix);
+            return ORARC_OK;
+        }
+        out->append(transfer->restore);
+        out->append(u"(");
+        AppendLiteral(out, oci_get_fetch_str(cursor, col));
+        if (transfer->restoreFormat != nullptr) {
+            out->append(u", ");
+            out->append(transfer->restoreFormat);
+        }
+        out->append(u")");
+        return ORARC_OK;
+    }
     switch (info.data_type) {
-    case kTypeNumber:
-        out->append(oci_get_fetch_str(cursor, col));
-        return ORARC_OK;
-    case kTypeDate:
-        AppendDateConversion(out, u"to_date", oci_get_fetch_str(cursor, col), formats.date);
-        return ORARC_OK;
-    case kTypeTimestamp:
-        AppendDateConversion(out, u"to_timestamp", oci_get_fetch_str(cursor, col),
-                             formats.timestamp);
-        return ORARC_OK;
     case kTypeClob: {
-        const std::u16string value = ClobValue(session, cursor, col);
+        std::u16string value;
+        if (const int rc = ClobValue(session, cursor, col, &value, message); rc != ORARC_OK)
+            return rc;
         // An empty CLOB is not NULL: it is made again as an empty one.
         if (value.empty())
             out->append(u"EMPTY_CLOB()");
@@ -217,13 +375,13 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
 }
 
 int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
-                    oci_cursor* cursor, const SqlDateFormats& formats, WCHAR* message)
+                    oci_cursor* cursor, const std::vector<ExportColumn>& columns, WCHAR* message)
 {
     InsertRow row;
     for (int col = 0; col < cursor->col_cnt; ++col) {
         if (col > 0)
             row.values.push_back(u',');
-        if (const int rc = AppendValue(&row, session, cursor, col, formats, message);
+        if (const int rc = AppendValue(&row, session, cursor, col, columns[col], message);
             rc != ORARC_OK)
             return rc;
     }
@@ -270,7 +428,7 @@ private:
 };
 
 int ExportRows(oci_session* session, const CString& query, const CString& prefix,
-               const SqlDateFormats& formats, CEditData* output, WCHAR* message,
+               const std::vector<ExportColumn>& columns, CEditData* output, WCHAR* message,
                ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
 {
     ExportCursor holder(session);
@@ -282,6 +440,10 @@ int ExportRows(oci_session* session, const CString& query, const CString& prefix
         rc = oci_fetch_lob_text(session, cursor, message);
     if (rc != ORARC_OK)
         return rc;
+    if (cursor->col_cnt != static_cast<int>(columns.size())) {
+        wfmt_snprintf(message, kMsgBufSize, u"列の数が変わりました\n");
+        return ORARC_OCI_ERROR;
+    }
     while (!oci_is_fetch_end(cursor)) {
         if (cursor->fetch_pos >= cursor->rows_in_batch) {
             rc = oci_fetch_sel_cursor(session, cursor, message);
@@ -291,7 +453,7 @@ int ExportRows(oci_session* session, const CString& query, const CString& prefix
                 return rc;
             continue;
         }
-        rc = FormatInsertRow(output, session, prefix, cursor, formats, message);
+        rc = FormatInsertRow(output, session, prefix, cursor, columns, message);
         if (rc != ORARC_OK)
             return rc;
         ++cursor->fetch_pos;
@@ -344,28 +506,33 @@ void AppendClobChunks(std::u16string* out, std::u16string_view text, bool nation
     }
 }
 
+namespace {
+
+CString InsertPrefix(const WCHAR* owner, const WCHAR* table, int qualify,
+                     const std::vector<ExportColumn>& columns)
+{
+    CString prefix = u"INSERT INTO ";
+    if (qualify == 1)
+        prefix += (oci_name_needs_quote(owner) ? QuotedName(owner) : CString(owner)) + u".";
+    prefix += FormatCopyName(table) + u" (";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            prefix += u", ";
+        prefix += FormatCopyName(columns[i].name);
+    }
+    prefix += u") \nVALUES(";
+    return prefix;
+}
+
+} // namespace
+
 int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* table, int qualify,
                      CString* prefix, WCHAR* message)
 {
-    TempDataset columns = make_temp_dataset();
-    if (!columns) {
-        wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
-        return ORARC_NO_MEMORY;
-    }
-    const int rc = get_column_list(session, owner, table, columns.get(), message);
-    if (rc != ORARC_OK)
+    std::vector<ExportColumn> columns;
+    if (const int rc = ReadExportColumns(session, owner, table, &columns, message); rc != ORARC_OK)
         return rc;
-    const int nameCol = oci_get_col_index(columns->cols, columns->col_cnt, u"COLUMN_NAME");
-    *prefix = u"INSERT INTO ";
-    if (qualify == 1)
-        *prefix += (oci_name_needs_quote(owner) ? QuotedName(owner) : CString(owner)) + u".";
-    *prefix += FormatCopyName(table) + u" (";
-    for (int row = 0; nameCol >= 0 && row < columns->row_cnt; ++row) {
-        if (row > 0)
-            *prefix += u", ";
-        *prefix += FormatCopyName(oci_get_data(columns.get(), row, nameCol));
-    }
-    *prefix += u") \nVALUES(";
+    *prefix = InsertPrefix(owner, table, qualify, columns);
     return ORARC_OK;
 }
 
@@ -375,14 +542,20 @@ int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* t
                         long long* rowCount)
 {
     *rowCount = 0;
-    const SqlDateFormats formats = ReadSqlDateFormats(session, message);
-    CString query = u"select * from " + QuotedName(owner) + u"." + QuotedName(table);
-    if (where != nullptr && *where != 0)
-        query += CString(u" ") + where;
-    CString prefix;
-    int rc = MakeInsertPrefix(session, owner, table, qualify, &prefix, message);
-    if (rc == ORARC_OK)
-        rc = ExportRows(session, query, prefix, formats, output, message, window, cancel, rowCount);
+    std::vector<ExportColumn> columns;
+    int rc = ReadExportColumns(session, owner, table, &columns, message);
+    if (rc == ORARC_OK && columns.empty()) {
+        wfmt_snprintf(message, kMsgBufSize, u"値を書ける列がありません(表名:%s)\n", table);
+        rc = ORARC_OCI_ERROR;
+    }
+    if (rc == ORARC_OK) {
+        CString query = u"select " + ExportSelectList(columns) + u" from " + QuotedName(owner) +
+                        u"." + QuotedName(table);
+        if (where != nullptr && *where != 0)
+            query += CString(u" ") + where;
+        rc = ExportRows(session, query, InsertPrefix(owner, table, qualify, columns), columns,
+                        output, message, window, cancel, rowCount);
+    }
     if (reset != 0) {
         output->SetCaretPos(0, 0);
         output->m_colMemory = -1;

@@ -23,8 +23,10 @@ constexpr int kEmptyVarcharSize = 2001;
 constexpr int kRowidSize = 24;
 constexpr int kDateSize = 32;
 constexpr int kLongRawSize = 2000;
-constexpr int kBinaryFloatSize = 20;
-constexpr int kBinaryDoubleSize = 40;
+// The longest text of a floating value: a fixed-point one of the smallest normal values runs to
+// about sixty characters, and a cut one would read as another number.
+constexpr int kBinaryFloatSize = 64;
+constexpr int kBinaryDoubleSize = 64;
 constexpr int kBlobDispSize = 48;
 constexpr int kBfileDispSize = 512;
 constexpr int kRefDispSize = 300;

@@ -126,11 +126,11 @@ TEST_F(TableExportTest, StatementsCarryEachValueAsALiteralOfItsType)
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(to_utf8(out.GetAllText().GetString()),
               "INSERT INTO SCOTT.EXP_T (ID, NAME, BORN, SEEN, NOTE, CODE) \r\n"
-              "VALUES(1,'it''s',to_date('2018-08-18 10:20:30','YYYY-MM-DD HH24:MI:SS'),NULL,"
+              "VALUES(1,'it''s',to_date(' 2018-08-18 10:20:30', 'SYYYY-MM-DD HH24:MI:SS'),NULL,"
               "TO_CLOB('short'),'abc');\r\n"
               "INSERT INTO SCOTT.EXP_T (ID, NAME, BORN, SEEN, NOTE, CODE) \r\n"
               "VALUES(2,'a''b' || chr(10) || \r\n 'c' || chr(13) || chr(10) || \r\n 'd',NULL,"
-              "to_timestamp('2020-01-02 03:04:05.123456','YYYY-MM-DD HH24:MI:SSXFF')"
+              "to_timestamp(' 2020-01-02 03:04:05.123456000', 'SYYYY-MM-DD HH24:MI:SS.FF9')"
               ",NULL,NULL);\r\n");
 }
 

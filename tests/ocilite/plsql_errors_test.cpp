@@ -82,7 +82,7 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
          "ORA-03001: unimplemented feature: TABLE\n"},
         {"begin dbms_output.put_line(to_char(1, 'L999')); end;",
          "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT L\n"},
-        {"begin dbms_output.put_line(to_char(1, 'TM')); end;",
+        {"begin dbms_output.put_line(to_char(1, 'TME')); end;",
          "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT TM\n"},
         {"declare t timestamp with time zone; begin null; end;",
          "ORA-06550: line 1, column 21:\nORA-03001: unimplemented feature: TIMESTAMP WITH TIME "
