@@ -1,6 +1,6 @@
-// Text compared with a DATE, TIMESTAMP or NUMBER column ("hiredate > '1981-01-01'", BETWEEN,
-// IN lists, binds) is converted to the column's type first, as the server converts it: by the
-// session's format, with its ORA error on a mismatch (ORA-01722 for text that is no number);
+// Text compared with a DATE or TIMESTAMP column ("hiredate > '1981-01-01'", BETWEEN, IN lists,
+// binds) is converted to the column's type first, as the server converts it: by the session's
+// format, with its ORA error on a mismatch (text meeting numbers: implicit_conversions.cpp);
 // VARIANCE, STDDEV and their forms over BINARY_DOUBLE or BINARY_FLOAT columns take their
 // double-arithmetic variants; a parenthesised sum or difference of NUMBER columns and number
 // literals is known to be no date arithmetic. The column's type comes from the tables of the
@@ -77,14 +77,10 @@ public:
                 continue;
             std::string type = type_of(col);
             ZoneKeeping zone = zone_keeping(type);
-            const int code = declared_type_code(type);
-            const bool number = code == kTypeNumber || code == kTypeBinaryDouble ||
-                                code == kTypeBinaryFloat;
             const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
                              : zone == ZoneKeeping::Zoned      ? "OCILITE_ZONED_VALUE"
                              : zone == ZoneKeeping::Local      ? "OCILITE_LOCAL_ZONE_VALUE"
                              : type.rfind("TIMESTAMP", 0) == 0 ? "OCILITE_TIMESTAMP_TEXT"
-                             : number                          ? "OCILITE_NUMBER_TEXT"
                                                                : nullptr;
             if (fn)
                 wraps.push_back({at_[k], at_[k], fn, {}, true});
@@ -239,8 +235,14 @@ public:
     std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items,
                                         bool aliased = true)
     {
-        std::vector<std::string> out;
         collect_sources();
+        return typed_items(items, aliased);
+    }
+
+    std::vector<std::string> typed_items(const std::vector<std::pair<size_t, size_t>>& items,
+                                         bool aliased) const
+    {
+        std::vector<std::string> out;
         for (auto [first, last] : items) {
             auto a = std::lower_bound(at_.begin(), at_.end(), first);
             auto b = std::lower_bound(at_.begin(), at_.end(), last);
@@ -1070,6 +1072,14 @@ private:
         for (size_t k = 0; k < at_.size(); ++k) {
             bool from = word(k) == "FROM" && tok(k).kind == Token::Word;
             bool update = k == 0 && word(k) == "UPDATE";
+            // MERGE INTO target USING source: both seen from the whole statement.
+            if (word(0) == "MERGE" && depth_[k] == 0 && (word(k) == "INTO" || word(k) == "USING")) {
+                if (name(k + 1))
+                    add_source(k + 1, 0, at_.size() - 1, 0);
+                else if (op(k + 1, "("))
+                    add_inline_view(k + 1, 0, at_.size() - 1, 0);
+                continue;
+            }
             if (!from && !update)
                 continue;
             // Each level is walked whole: many of them take long.
@@ -1100,6 +1110,46 @@ private:
                 ++j;
             }
         }
+        type_view_expressions();
+    }
+
+    // An inline view's columns that the engine declares no type for are typed by their select
+    // items, once every level's sources are known.
+    void type_view_expressions()
+    {
+        for (auto [source, open] : untyped_views_) {
+            const int d = depth_[open] + 1;
+            if (word(open + 1) != "SELECT")
+                continue;
+            std::vector<std::pair<size_t, size_t>> items;
+            size_t start = open + 2;
+            for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
+                if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
+                    continue;
+                items.push_back({at_[start], at_[j]});
+                start = j + 1;
+                if (word(j) == "FROM")
+                    break;
+            }
+            ColumnTypes& columns = sources_[source].columns;
+            if (items.size() != columns.size())
+                continue;
+            std::vector<std::string> types = typed_items(items, true);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                // A bind (with its alias) is text, as the client sends it.
+                size_t i = static_cast<size_t>(
+                    std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
+                size_t j = static_cast<size_t>(
+                    std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
+                if (types[c].empty() && i < j && tok(i).kind == Token::Bind &&
+                    (j == i + 1 || (j == i + 2 && name(i + 1)) ||
+                     (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
+                    types[c] = "VARCHAR2";
+                if (columns[c].type.empty())
+                    columns[c].type = types[c];
+            }
+        }
+        untyped_views_.clear();
     }
 
     // An inline view "(select ...) alias": its columns' types are what the engine declares for
@@ -1125,8 +1175,12 @@ private:
             }
         }
         sqlite3_finalize(st);
-        if (!src.columns.empty())
-            sources_.push_back(std::move(src));
+        if (src.columns.empty())
+            return;
+        if (std::any_of(src.columns.begin(), src.columns.end(),
+                        [](const ColumnType& c) { return c.type.empty(); }))
+            untyped_views_.push_back({sources_.size(), open});
+        sources_.push_back(std::move(src));
     }
 
     void add_source(size_t j, size_t level_first, size_t level_last, int d)
@@ -1142,6 +1196,9 @@ private:
         static const char* kNotAlias[] = {"WHERE", "JOIN",  "LEFT",    "RIGHT",  "INNER", "FULL",
                                           "CROSS", "ON",    "SET",     "GROUP",  "ORDER", "UNION",
                                           "MINUS", "START", "CONNECT", "HAVING", "USING"};
+        // The statements MERGE is run as name their aliases after AS.
+        if (word(k + 1) == "AS" && name(k + 2) && tok(k + 1).kind == Token::Word)
+            ++k;
         if (name(k + 1)) {
             bool keyword = false;
             for (const char* w : kNotAlias)
@@ -1190,6 +1247,7 @@ private:
     std::vector<size_t> at_;
     std::vector<int> depth_;
     std::vector<Source> sources_;
+    std::vector<std::pair<size_t, size_t>> untyped_views_; // a source and its view's "("
 };
 
 } // namespace

@@ -74,6 +74,7 @@ const Message kMessages[] = {
     {955, "name is already used by an existing object"},
     {1737, "valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"},
     {1765, "specifying owner's name of the table is not allowed"},
+    {1790, "expression must have same datatype as corresponding expression"},
     {957, "duplicate column name"},
     {1002, "fetch out of sequence"},
     {1007, "variable not in select list"},

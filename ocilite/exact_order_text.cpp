@@ -77,6 +77,24 @@ std::string condition_as_written(const std::string& condition)
             }
             continue;
         }
+        // Text read as a number where the server reads it so, as it was written.
+        if (name == "OCILITE_NUMBER_TEXT" && sig[k]->kind == Token::Word &&
+            is_op(text, *sig[k + 1], '(')) {
+            size_t close = k + 1;
+            for (int depth = 0; close < sig.size(); ++close) {
+                depth += is_op(text, *sig[close], '(') ? 1 : is_op(text, *sig[close], ')') ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            if (close < sig.size()) {
+                size_t from = sig[k + 1]->pos + 1;
+                out += text.substr(copied, sig[k]->pos - copied);
+                out += condition_as_written(std::string(text.substr(from, sig[close]->pos - from)));
+                copied = sig[close]->pos + 1;
+                k = close;
+            }
+            continue;
+        }
         bool compare = name == "OCILITE_COMPARE";
         bool between = name == "OCILITE_BETWEEN" || name == "OCILITE_NOT_BETWEEN";
         const char* infix = infix_operator(name);

@@ -6,6 +6,7 @@
 // table with triggers runs row by row (plsql/merge_rows.cpp).
 #include <algorithm>
 
+#include "implicit_conversions.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -13,7 +14,12 @@ namespace ocilite {
 namespace {
 
 struct Merge : SignificantTokens {
-    explicit Merge(const OCIStmt& stmt) : SignificantTokens(stmt) {}
+    Merge(const OCIStmt& stmt, std::vector<Wrap> wraps)
+        : SignificantTokens(stmt), conversions(std::move(wraps))
+    {
+    }
+    // The implicit conversions of the whole MERGE, which each part takes along.
+    std::vector<Wrap> conversions;
     // Every "(" closed, none closed twice: the reader below relies on it to stay in its tokens.
     bool balanced() const
     {
@@ -36,7 +42,9 @@ struct Merge : SignificantTokens {
         if (a >= b)
             return {};
         size_t first = sig[a], last = sig[b - 1] + 1;
-        return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first)).sql;
+        return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first),
+                       conversions)
+            .sql;
     }
     // A comma-separated list with "alias." taken off the front of each item.
     std::string unqualified_list(size_t a, size_t b, const std::string& alias) const
@@ -135,7 +143,7 @@ bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
 
 sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
-    Merge m(s);
+    Merge m(s, implicit_conversions(s).wraps);
     if (!m.balanced()) {
         err = ora_error(907);
         return OCI_ERROR;

@@ -16,6 +16,7 @@
 #include "engine_names.h"
 #include "engine_reach.h"
 #include "exact_numbers.h"
+#include "implicit_conversions.h"
 #include "knobs.h"
 #include "materialized_views.h"
 #include "object_references.h"
@@ -877,9 +878,18 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(932, branch->second);
         return false;
     }
+    ImplicitConversions conversions = implicit_conversions(s);
+    if (conversions.code) {
+        s.parse_error_offset =
+            static_cast<ub2>(client_offset(s, s.tokens[conversions.token].pos));
+        err = ora_error(conversions.code, conversions.detail);
+        return false;
+    }
     for (Wrap& w : date_comparisons(s))
         wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))
+        wraps.push_back(std::move(w));
+    for (Wrap& w : conversions.wraps)
         wraps.push_back(std::move(w));
     std::set<std::pair<std::string, std::string>> named;
     ResolvedNames resolved;

@@ -6,15 +6,11 @@
 // of its own, so its peak memory is its own.
 // Usage: grid_view_bench [rows] [scrolled rows] (release build).
 #include "bench_db.h"
+#include "bench_result.h"
 #include "bench_window.h"
 #include "child_run.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
-#include "document/view_hints.h"
-#include "oracle/dictionary.h"
-#include "oracle/exec_runner.h"
-#include "oracle/main_session.h"
-#include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/splitter_wnd.h"
@@ -64,37 +60,12 @@ private:
     CGridData* m_data;
 };
 
-// Logs in to the bench database as the program does: after a login it sets the session's date
-// model of its options (NLS_DATE_FORMAT, "YYYY-MM-DD" unless the user changed it), in which
-// every date of a result is then written.
-void ProgramLogin()
-{
-    g_session = BenchLogin();
-    if (set_nls_session_param(g_session, u"NLS_DATE_FORMAT", u"YYYY-MM-DD", g_msg_buf) != ORARC_OK)
-        std::fprintf(stderr, "date model not set: %s\n", u16_to_utf8(g_msg_buf).c_str());
-}
-
 void PressPageDown(QWidget* widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
-}
-
-// Runs the bench query into the document's result and shows it in its grid views, as a run
-// does; the rows fetched.
-long long ShowBenchResult(CPevraneDoc& doc)
-{
-    // The program always runs a query with the cancel dialog's flag.
-    const oci_cancel_flag flag{CANCEL_FLAG_RUN};
-    long long rows = 0;
-    if (exec_query_to_dataset(doc.m_dataset, kBenchQuery, nullptr, nullptr, &flag, &rows) !=
-        ORARC_OK)
-        std::fprintf(stderr, "query failed: %s\n", u16_to_utf8(g_msg_buf).c_str());
-    doc.OnResultDatasetFilled();
-    DispatchViewHint(&doc, HINT_GRID_RESULT, const_cast<char16_t*>(kBenchQuery));
-    return rows;
 }
 
 void QueryIntoGridView(BenchFigures& f)

@@ -1,16 +1,16 @@
 // The grid model's base: the demonstration table, column widths, attached windows, selection
-// tests and the comb sort that moves rows only through SwapRows.
+// tests and the sort, which moves rows only through SwapRows.
 #include "controls/grid/grid_data.h"
 
+#include "controls/grid/grid_sort.h"
 #include "platform/base/wformat.h"
 #include "platform/ui/message_queue.h"
 #include "text/alloc_fail_hook.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -25,11 +25,6 @@ constexpr COLORREF kDefaultColors[GRID_COLOR_COUNT] = {
     0xFFFFFF, 0xFFE6E6, 0xFAC8C8, 0xDCC8C8, 0x969696, 0xFFDCDC, 0xDCDCFF, 0xF0F0F0,      0x000000,
     0xF0F0F0, 0x969600, 0x646464, 0x000000, 0x787878, 0x32FFFF, 0x000000, kUseColorZero,
 };
-
-int Sign(double v)
-{
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
 
 } // namespace
 
@@ -364,51 +359,11 @@ BOOL CGridData::IsInSelection(int row, int col)
     return row >= m_selStart.y && row <= m_selEnd.y && col >= left && col <= right;
 }
 
-int CGridData::CompareRows(int a, int b, int col)
-{
-    if (GetCellType(a, col) != GRID_CELL_NUMBER) {
-        // Copied: the second call may reuse the buffer the first text lives in.
-        const std::u16string textA = GetCellText(a, col);
-        const std::u16string_view textB = GetCellText(b, col);
-        const int c = std::u16string_view(textA).compare(textB);
-        return c > 0 ? 1 : (c < 0 ? -1 : 0);
-    }
-    const BOOL nullA = IsCellNull(a, col);
-    const BOOL nullB = IsCellNull(b, col);
-    if (nullA)
-        return nullB ? 0 : 1;
-    if (nullB)
-        return -1;
-    const double valueA = GridTextToDouble(GetCellText(a, col));
-    const double valueB = GridTextToDouble(GetCellText(b, col));
-    return Sign(valueA - valueB);
-}
-
 void CGridData::SortRows(const int* keyCols, const int* orders, int keyCount)
 {
-    const int rowCount = GetRowCount();
-    int gap = rowCount;
-    bool sorted = false;
-    while (gap > 1 || !sorted) {
-        gap = static_cast<int>(static_cast<int64_t>(gap) * 10 / 13);
-        if (gap == 0)
-            gap = 1;
-        else if (gap == 9 || gap == 10)
-            gap = 11;
-        sorted = true;
-        for (int j = 0; j < rowCount - gap; ++j) {
-            for (int k = 0; k < keyCount; ++k) {
-                const int e = CompareRows(j, j + gap, keyCols[k]);
-                if (e == 0)
-                    continue;
-                if (orders[k] * e > 0) {
-                    SwapRows(j, j + gap);
-                    sorted = false;
-                }
-                break;
-            }
-        }
-    }
+    std::vector<int> order;
+    if (grid_sorted_row_order(*this, keyCols, orders, keyCount, order))
+        grid_apply_row_order(*this, order);
 }
 
 double GridTextToDouble(const WCHAR* text)

@@ -181,7 +181,6 @@ public:
     CGridDispData* m_dispData = &m_dispDataObj;
 
 protected:
-    int CompareRows(int a, int b, int col);
     int MaxTextWidth(int col, int limit, CMeasureDC* dc, const std::atomic<int>* cancelFlag,
                      bool trim);
 };

@@ -2,6 +2,7 @@
 
 #include "grid_test_model.h"
 #include "oracle/oci_result.h"
+#include "platform/base/key_state.h"
 #include "platform/ui/wnd.h"
 #include "support/fixed_width_measurer.h"
 #include "support/qt_app.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -128,6 +132,84 @@ TEST_F(GridDataTest, TextSortByCodeUnitsWithSecondKeyAndNoSwapOfEqualRows)
     TestGridModel same({u"A"}, {{u"x"}, {u"x"}, {u"x"}, {u"x"}});
     same.SortRows(keys, orders, 1);
     EXPECT_EQ(same.swaps, 0);
+}
+
+std::u16string Digits(int n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// The documented order: numbers by value with NULL after every value, texts by code units.
+int ExpectedCompare(const TestGridModel& m, int a, int b, int col)
+{
+    const auto& x = m.rows[a][col];
+    const auto& y = m.rows[b][col];
+    if (m.types[col] != GRID_CELL_NUMBER)
+        return std::u16string_view(x.value_or(u"")).compare(y.value_or(u"")) < 0   ? -1
+               : std::u16string_view(x.value_or(u"")).compare(y.value_or(u"")) > 0 ? 1
+                                                                                  : 0;
+    if (!x || !y)
+        return !x && !y ? 0 : (!x ? 1 : -1);
+    const double vx = GridTextToDouble(x->c_str());
+    const double vy = GridTextToDouble(y->c_str());
+    return vx < vy ? -1 : (vx > vy ? 1 : 0);
+}
+
+TEST_F(GridDataTest, SortOrdersEveryKeyKindStablyWithFewSwaps)
+{
+    const Cell numbers[] = {u"10", u" 2.5", u"-3", std::nullopt, u"1e2", u"", u"0", u"2.50"};
+    const Cell texts[] = {u"b", u"B", u"a", u"\uFF41", u"", u"ab", u"b ", std::nullopt};
+    struct Keys { std::vector<int> cols; std::vector<int> orders; };
+    const Keys kCases[] = {{{0}, {1}}, {{0}, {-1}}, {{1}, {1}}, {{1}, {-1}},
+                           {{0, 1}, {1, -1}}, {{1, 0}, {-1, 1}}, {{2, 0}, {1, 1}}};
+    for (const Keys& keys : kCases) {
+        std::vector<std::vector<Cell>> cells;
+        unsigned seed = 7;
+        for (int id = 0; id < 300; ++id) {
+            seed = seed * 1103515245u + 12345u;
+            cells.push_back({numbers[(seed >> 8) % 8], texts[(seed >> 16) % 8],
+                             Cell(std::u16string(1, static_cast<char16_t>(u'a' + id % 3))),
+                             Cell(Digits(id))});
+        }
+        TestGridModel model({u"N", u"T", u"G", u"ID"}, cells);
+        model.types = {GRID_CELL_NUMBER, GRID_CELL_TEXT, GRID_CELL_TEXT, GRID_CELL_TEXT};
+        model.SortRows(keys.cols.data(), keys.orders.data(), static_cast<int>(keys.cols.size()));
+        EXPECT_LT(model.swaps, 300);
+        std::vector<bool> seen(300);
+        for (int r = 0; r < 300; ++r)
+            seen[std::stoi(to_utf8(model.rows[r][3]->c_str()))] = true;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
+        for (int r = 0; r + 1 < 300; ++r) {
+            int e = 0;
+            for (size_t k = 0; k < keys.cols.size() && e == 0; ++k)
+                e = keys.orders[k] * ExpectedCompare(model, r, r + 1, keys.cols[k]);
+            ASSERT_LE(e, 0) << "row " << r << " keys " << keys.cols[0];
+            if (e == 0) {
+                ASSERT_LT(std::stoi(to_utf8(model.rows[r][3]->c_str())),
+                          std::stoi(to_utf8(model.rows[r + 1][3]->c_str())))
+                    << "equal keys changed places at row " << r;
+            }
+        }
+    }
+}
+
+TEST_F(GridDataTest, EscapeHeldLeavesEveryRowInPlace)
+{
+    std::vector<std::vector<Cell>> cells;
+    for (int id = 0; id < 200000; ++id)
+        cells.push_back({Cell(Digits(200000 - id))});
+    TestGridModel model({u"N"}, cells);
+    model.types = {GRID_CELL_NUMBER};
+    const int key = 0;
+    const int order = 1;
+    key_state_set(VK_ESCAPE, true);
+    model.SortRows(&key, &order, 1);
+    key_state_clear();
+    EXPECT_EQ(model.swaps, 0);
+    EXPECT_EQ(to_utf8(model.rows[0][0]->c_str()), "200000");
+    model.SortRows(&key, &order, 1);
+    EXPECT_EQ(to_utf8(model.rows[0][0]->c_str()), "1");
 }
 
 class FindCellTest : public GridDataTest {

@@ -1,0 +1,768 @@
+// The one rule for values of different types that meet. Each meeting place is found in the
+// statement's tokens with its operands, the operands are typed together (expression_types), and
+// the rule of the place decides: a comparison reads its text operands as numbers when any operand
+// is a number; DECODE, NVL, GREATEST and LEAST follow the type of the argument that leads; a
+// numeric parameter reads text as a number; a number never meets a date (ORA-00932), a simple
+// CASE takes no other type than its operand's, and the columns of set operators keep one type
+// each (ORA-01790). Binds count as text, which a number reads as it reads a text literal.
+#include "implicit_conversions.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "statement.h"
+
+namespace ocilite {
+namespace {
+
+enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Bind };
+
+// The name ORA-00932 gives a family.
+const char* group_name(TypeGroup f)
+{
+    switch (f) {
+    case TypeGroup::Number:
+        return "NUMBER";
+    case TypeGroup::Date:
+        return "DATE";
+    case TypeGroup::Timestamp:
+        return "TIMESTAMP";
+    default:
+        return "CHAR";
+    }
+}
+
+TypeGroup group_of(const std::string& type)
+{
+    auto head = [&](const char* h) {
+        size_t n = std::char_traits<char>::length(h);
+        return type.compare(0, n, h) == 0 && (type.size() == n || type[n] == '(' || type[n] == ' ');
+    };
+    for (const char* n : {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "FLOAT",
+                          "REAL", "DOUBLE PRECISION", "BINARY_DOUBLE", "BINARY_FLOAT"})
+        if (head(n))
+            return TypeGroup::Number;
+    for (const char* t : {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR", "NVARCHAR2", "CLOB", "NCLOB"})
+        if (head(t))
+            return TypeGroup::Text;
+    if (head("DATE"))
+        return TypeGroup::Date;
+    if (head("TIMESTAMP") && type.find("ZONE") == std::string::npos)
+        return TypeGroup::Timestamp;
+    return TypeGroup::Unknown;
+}
+
+bool dated(TypeGroup f)
+{
+    return f == TypeGroup::Date || f == TypeGroup::Timestamp;
+}
+
+bool textual(TypeGroup f)
+{
+    return f == TypeGroup::Text || f == TypeGroup::Bind;
+}
+
+// The parameters a function reads as numbers, by their places.
+const std::map<std::string, std::vector<size_t>> kNumberParameters = {
+    {"SUBSTR", {1, 2}}, {"SUBSTRB", {1, 2}},  {"INSTR", {2, 3}},           {"INSTRB", {2, 3}},
+    {"LPAD", {1}},      {"RPAD", {1}},        {"MOD", {0, 1}},             {"POWER", {0, 1}},
+    {"ABS", {0}},       {"SIGN", {0}},        {"CEIL", {0}},               {"FLOOR", {0}},
+    {"SQRT", {0}},      {"EXP", {0}},         {"LN", {0}},                 {"LOG", {0, 1}},
+    {"CHR", {0}},       {"ADD_MONTHS", {1}},  {"NUMTOYMINTERVAL", {0}},    {"NUMTODSINTERVAL", {0}},
+    {"BITAND", {0, 1}}, {"REMAINDER", {0, 1}}};
+
+// Words that end an operand of a comparison.
+const std::set<std::string> kOperandEnds = {
+    "SELECT", "FROM",  "WHERE",  "AND",    "OR",        "NOT",   "ON",      "WHEN",     "THEN",
+    "ELSE",   "END",   "AS",     "BY",     "SET",       "VALUES", "IN",     "LIKE",     "IS",
+    "BETWEEN", "CASE", "ESCAPE", "UNION",  "INTERSECT", "MINUS", "EXCEPT",  "HAVING",   "GROUP",
+    "ORDER",  "INTO",  "RETURNING", "PRIOR", "START",   "CONNECT", "USING", "JOIN",     "ALL",
+    "ANY",    "SOME",  "EXISTS", "LIKEC",  "LIKE2",     "LIKE4", "FETCH",   "OFFSET",   "FOR",
+    "WITH",   "DISTINCT", "UNIQUE", "NULLS", "ASC",     "DESC",  "OVER",    "PARTITION", "KEEP",
+    "WITHIN", "NOCYCLE", "SIBLINGS", "DELETE", "UPDATE", "INSERT", "MERGE",  "MATCHED",  "LOG"};
+
+enum class Rule {
+    Compare,        // any number makes the text numbers
+    Leading,        // the first operand's type leads the others
+    NumberArgument, // the one operand is read as a number
+    SimpleCase,     // the operand and its WHEN values share one type
+    SetColumn,      // the same column of each branch of a set operator
+};
+
+struct Range {
+    size_t first, last; // significant indices, inclusive
+};
+
+struct Meeting {
+    Rule rule;
+    std::vector<Range> operands;
+};
+
+class Meetings {
+public:
+    explicit Meetings(OCIStmt& s) : s_(s), at_(significant_indices(s.tokens))
+    {
+        depth_.resize(at_.size());
+        int d = 0;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            if (op(k, ")"))
+                --d;
+            depth_[k] = d;
+            if (op(k, "("))
+                ++d;
+        }
+    }
+
+    ImplicitConversions find()
+    {
+        mark_assignments();
+        scan(0, at_.size());
+        return decide_all();
+    }
+
+    // The CHECK conditions of CREATE TABLE, whose columns are typed as the statement declares
+    // them.
+    ImplicitConversions find_in_checks()
+    {
+        size_t open = 0;
+        while (open < at_.size() && !(op(open, "(") && depth_[open] == 0))
+            ++open;
+        size_t close = open < at_.size() ? match(open) : npos;
+        if (close == npos)
+            return {};
+        static const std::set<std::string> kNotColumns = {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                          "FOREIGN", "CHECK"};
+        for (size_t k = open + 1; k < close; ++k)
+            if ((op(k - 1, "(") || op(k - 1, ",")) && depth_[k] == 1 && is_name(k) &&
+                !kNotColumns.count(word(k)))
+                declared_[column_name(k)] = group_of(word(k + 1));
+        for (size_t k = open + 1; k < close; ++k)
+            if (word(k) == "CHECK" && op(k + 1, "(")) {
+                size_t end = match(k + 1);
+                if (end == npos)
+                    return {};
+                scan(k + 2, end);
+                k = end;
+            }
+        return decide_all();
+    }
+
+private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    void scan(size_t from, size_t to)
+    {
+        for (size_t k = from; k < to; ++k) {
+            if (comparison(k) && !assignments_.count(k))
+                add_comparison(k);
+            else if (word(k) == "IN" && op(k + 1, "("))
+                add_in(k);
+            else if (word(k) == "BETWEEN")
+                add_between(k);
+            else if (word(k) == "CASE")
+                add_simple_case(k);
+            else if (is_name(k) && op(k + 1, "(") && !op(k - 1, "."))
+                add_call(k);
+            else if (set_operator(k))
+                add_set_columns(k);
+        }
+    }
+
+    ImplicitConversions decide_all()
+    {
+        ImplicitConversions out;
+        if (too_many_values_) {
+            out.code = 913;
+            out.token = at_[too_many_values_];
+            return out;
+        }
+        if (meetings_.empty())
+            return out;
+        if (declared_.empty())
+            type_operands();
+        else
+            type_declared_operands();
+        std::set<std::pair<size_t, size_t>> wrapped;
+        for (const Meeting& m : meetings_) {
+            if (decide(m, wrapped, out))
+                return out;
+        }
+        for (const auto& [first, last] : wrapped)
+            out.wraps.push_back({at_[first], at_[last], "OCILITE_NUMBER_TEXT", {}, true});
+        // A wrap inside another goes on first, so that the outer one closes outside it.
+        std::stable_sort(out.wraps.begin(), out.wraps.end(), [](const Wrap& a, const Wrap& b) {
+            return a.last - a.first < b.last - b.first;
+        });
+        return out;
+    }
+
+    // True when the meeting is an error, which out then holds.
+    bool decide(const Meeting& m, std::set<std::pair<size_t, size_t>>& wrapped,
+                ImplicitConversions& out)
+    {
+        std::vector<TypeGroup> f;
+        for (const Range& r : m.operands)
+            f.push_back(group(r));
+        auto fail = [&](int code, size_t at, TypeGroup expected, TypeGroup got) {
+            out.code = code;
+            out.token = at_[m.operands[at].first];
+            if (code == 932)
+                out.detail = std::string(": expected ") + group_name(expected) + " got " +
+                             group_name(got);
+            return true;
+        };
+        auto wrap_text = [&](size_t from) {
+            for (size_t i = from; i < f.size(); ++i)
+                if (textual(f[i]))
+                    wrapped.insert({m.operands[i].first, m.operands[i].last});
+        };
+        switch (m.rule) {
+        case Rule::Compare: {
+            size_t number = npos, date = npos;
+            for (size_t i = 0; i < f.size(); ++i) {
+                if (f[i] == TypeGroup::Number && number == npos)
+                    number = i;
+                if (dated(f[i]) && date == npos)
+                    date = i;
+            }
+            if (number != npos && date != npos) {
+                size_t first = std::min(number, date), second = std::max(number, date);
+                return fail(932, second, f[first], f[second]);
+            }
+            if (number != npos)
+                wrap_text(0);
+            return false;
+        }
+        case Rule::Leading:
+            if (f[0] == TypeGroup::Number) {
+                for (size_t i = 1; i < f.size(); ++i)
+                    if (dated(f[i]))
+                        return fail(932, i, f[0], f[i]);
+                wrap_text(1);
+            }
+            return false;
+        case Rule::NumberArgument:
+            if (dated(f[0]))
+                return fail(932, 0, TypeGroup::Number, f[0]);
+            wrap_text(0);
+            return false;
+        case Rule::SimpleCase:
+            for (size_t i = 1; i < f.size(); ++i)
+                if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
+                    f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind &&
+                    (f[0] == TypeGroup::Number) != (f[i] == TypeGroup::Number))
+                    return fail(932, i, f[0], f[i]);
+            return false;
+        case Rule::SetColumn:
+            for (size_t i = 1; i < f.size(); ++i) {
+                auto kind = [](TypeGroup x) { return dated(x) ? TypeGroup::Date : x; };
+                if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
+                    f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind && kind(f[0]) != kind(f[i]))
+                    return fail(1790, i, f[0], f[i]);
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // The operand ranges typed together; a subquery operand is typed (and converted) by its one
+    // select item.
+    void type_operands()
+    {
+        std::vector<std::pair<size_t, size_t>> raw;
+        std::vector<Range*> typed;
+        for (Meeting& m : meetings_)
+            for (Range& r : m.operands) {
+                r = subquery_item(r);
+                if (r.first == npos)
+                    continue;
+                if (bind_text(r)) {
+                    groups_[{r.first, r.last}] = TypeGroup::Bind;
+                    continue;
+                }
+                raw.push_back({at_[r.first], at_[r.last] + 1});
+                typed.push_back(&r);
+            }
+        std::vector<std::string> types = expression_types(s_, raw);
+        for (size_t i = 0; i < typed.size() && i < types.size(); ++i) {
+            TypeGroup g = group_of(types[i]);
+            if (g == TypeGroup::Unknown && bind_arithmetic(*typed[i]))
+                g = TypeGroup::Number;
+            groups_[{typed[i]->first, typed[i]->last}] = g;
+        }
+    }
+
+    // A bind, alone or as the argument of MIN, MAX or ANY_VALUE: text as the client binds it
+    // (a number bound as one passes a conversion as it is).
+    bool bind_text(const Range& r) const
+    {
+        if (r.first == r.last)
+            return tok(r.first).kind == Token::Bind;
+        std::string w = word(r.first);
+        return r.last == r.first + 3 && (w == "MIN" || w == "MAX" || w == "ANY_VALUE") &&
+               op(r.first + 1, "(") && tok(r.first + 2).kind == Token::Bind;
+    }
+
+    // Arithmetic over a bind that the typing could not tell: a number, as text in arithmetic is.
+    bool bind_arithmetic(const Range& r) const
+    {
+        bool bind = false, arithmetic = false;
+        for (size_t k = r.first; k <= r.last; ++k) {
+            bind = bind || tok(k).kind == Token::Bind;
+            const bool binary = k > r.first && (tok(k - 1).kind != Token::Op || op(k - 1, ")"));
+            arithmetic = arithmetic || (depth_[k] == depth_[r.first] && binary &&
+                                        (op(k, "+") || op(k, "-") || op(k, "*") || op(k, "/")));
+        }
+        return bind && arithmetic;
+    }
+
+    // Operands typed without the dictionary: a declared column, a literal.
+    void type_declared_operands()
+    {
+        for (const Meeting& m : meetings_)
+            for (const Range& r : m.operands) {
+                if (r.first != r.last)
+                    continue;
+                TypeGroup g = tok(r.first).kind == Token::Number   ? TypeGroup::Number
+                              : tok(r.first).kind == Token::String ? TypeGroup::Text
+                                                                   : TypeGroup::Unknown;
+                if (auto it = declared_.find(column_name(r.first)); is_name(r.first) &&
+                                                                    it != declared_.end())
+                    g = it->second;
+                groups_[{r.first, r.last}] = g;
+            }
+    }
+
+    std::string column_name(size_t k) const
+    {
+        return tok(k).kind == Token::Quoted ? s_.text.substr(tok(k).pos + 1, tok(k).len - 2)
+                                            : word(k);
+    }
+
+    TypeGroup group(const Range& r) const
+    {
+        auto it = groups_.find({r.first, r.last});
+        return it == groups_.end() ? TypeGroup::Unknown : it->second;
+    }
+
+    // A range that is "(SELECT item FROM ...)": the item; npos for a subquery of several items
+    // or branches; any other range as it is.
+    Range subquery_item(Range r) const
+    {
+        if (r.first == npos || !op(r.first, "(") || match(r.first) != r.last ||
+            !(word(r.first + 1) == "SELECT" || word(r.first + 1) == "WITH"))
+            return r;
+        if (word(r.first + 1) != "SELECT")
+            return {npos, npos};
+        size_t first = r.first + 2;
+        if (word(first) == "DISTINCT" || word(first) == "UNIQUE" || word(first) == "ALL")
+            ++first;
+        const int d = depth_[r.first] + 1;
+        size_t last = npos;
+        for (size_t k = first; k < r.last; ++k) {
+            if (depth_[k] != d)
+                continue;
+            if (op(k, ",") || set_operator(k))
+                return {npos, npos};
+            if (word(k) == "FROM" && last == npos)
+                last = k - 1;
+        }
+        if (last == npos || last < first)
+            return {npos, npos};
+        // An alias is no part of the item.
+        if (last > first && is_name(last) && tok(last).kind == Token::Word &&
+            !op(last - 1, ".") && word(last) != "END" &&
+            (tok(last - 1).kind != Token::Op || op(last - 1, ")"))) {
+            --last;
+            if (word(last) == "AS")
+                --last;
+        }
+        return {first, last};
+    }
+
+    // The "=" of UPDATE ... SET and MERGE ... SET, which store rather than compare.
+    void mark_assignments()
+    {
+        for (size_t k = 0; k < at_.size(); ++k) {
+            if (word(k) != "SET")
+                continue;
+            const int d = depth_[k];
+            for (size_t j = k + 1; j < at_.size() && depth_[j] >= d; ++j) {
+                if (depth_[j] != d)
+                    continue;
+                std::string w = word(j);
+                if (w == "WHERE" || w == "WHEN" || w == "DELETE" || w == "RETURNING" ||
+                    w == "LOG" || op(j, ";"))
+                    break;
+                if (op(j, "="))
+                    assignments_.insert(j);
+            }
+        }
+    }
+
+    void add_comparison(size_t k)
+    {
+        Range left = left_operand(k);
+        if (left.first == npos)
+            return;
+        size_t right = k + 1;
+        if ((word(right) == "ANY" || word(right) == "SOME" || word(right) == "ALL") &&
+            op(right + 1, "(")) {
+            add_list(left, right + 1);
+            return;
+        }
+        Range r = right_operand(right);
+        if (r.first == npos)
+            return;
+        // One value against a subquery of several columns.
+        if (!too_many_values_ && !(op(left.first, "(") && has_top_comma(left.first)) &&
+            op(r.first, "(") && match(r.first) == r.last && word(r.first + 1) == "SELECT" &&
+            select_items_at(r.first + 1).size() > 1)
+            too_many_values_ = r.first + 1;
+        meetings_.push_back({Rule::Compare, {left, r}});
+    }
+
+    void add_in(size_t k)
+    {
+        size_t end = word(k - 1) == "NOT" ? k - 1 : k;
+        if (end == 0)
+            return;
+        Range left = left_operand(end);
+        // A row of values, (a, b) IN (...), is left as it is.
+        if (left.first == npos || (op(left.first, "(") && has_top_comma(left.first)))
+            return;
+        add_list(left, k + 1);
+    }
+
+    // left against each item of the list or the subquery opening at `open`.
+    void add_list(Range left, size_t open)
+    {
+        size_t close = match(open);
+        if (close == npos)
+            return;
+        Meeting m{Rule::Compare, {left}};
+        if (word(open + 1) == "SELECT" || word(open + 1) == "WITH") {
+            m.operands.push_back({open, close});
+        } else {
+            size_t start = open + 1;
+            for (size_t j = open + 1; j <= close; ++j)
+                if (j == close || (op(j, ",") && depth_[j] == depth_[open] + 1)) {
+                    if (j > start)
+                        m.operands.push_back({start, j - 1});
+                    start = j + 1;
+                }
+        }
+        meetings_.push_back(std::move(m));
+    }
+
+    void add_between(size_t k)
+    {
+        size_t end = word(k - 1) == "NOT" ? k - 1 : k;
+        if (end == 0)
+            return;
+        Range left = left_operand(end);
+        Range low = right_operand(k + 1);
+        if (left.first == npos || low.first == npos || word(low.last + 1) != "AND")
+            return;
+        Range high = right_operand(low.last + 2);
+        if (high.first != npos)
+            meetings_.push_back({Rule::Compare, {left, low, high}});
+    }
+
+    // CASE operand WHEN value ... : the operand against each value.
+    void add_simple_case(size_t k)
+    {
+        if (word(k + 1) == "WHEN")
+            return;
+        Range operand = right_operand(k + 1);
+        if (operand.first == npos || word(operand.last + 1) != "WHEN")
+            return;
+        Meeting m{Rule::SimpleCase, {operand}};
+        const int d = depth_[k];
+        for (size_t j = operand.last + 1; j < at_.size() && depth_[j] >= d; ++j) {
+            if (depth_[j] != d)
+                continue;
+            if (word(j) == "CASE") {
+                j = case_end(j);
+                if (j == npos)
+                    return;
+                continue;
+            }
+            if (word(j) == "END")
+                break;
+            if (word(j) == "WHEN") {
+                Range value = right_operand(j + 1);
+                if (value.first == npos)
+                    return;
+                m.operands.push_back(value);
+            }
+        }
+        meetings_.push_back(std::move(m));
+    }
+
+    void add_call(size_t k)
+    {
+        const std::string name = word(k);
+        auto args = arguments(k + 1);
+        if (name == "DECODE" && args.size() >= 3) {
+            // The first search value leads the expression and the other search values.
+            Meeting m{Rule::Leading, {args[1], args[0]}};
+            for (size_t i = 3; i + 1 < args.size(); i += 2)
+                m.operands.push_back(args[i]);
+            meetings_.push_back(std::move(m));
+        } else if ((name == "NVL" && args.size() == 2) ||
+                   ((name == "GREATEST" || name == "LEAST") && args.size() >= 2)) {
+            meetings_.push_back({Rule::Leading, args});
+        } else if (auto it = kNumberParameters.find(name); it != kNumberParameters.end()) {
+            for (size_t place : it->second)
+                if (place < args.size())
+                    meetings_.push_back({Rule::NumberArgument, {args[place]}});
+        }
+    }
+
+    // The select items of the branches on either side of the set operator at k, column by
+    // column; each branch is a plain SELECT at the operator's depth.
+    void add_set_columns(size_t k)
+    {
+        size_t next = word(k + 1) == "ALL" ? k + 2 : k + 1;
+        auto left = select_items_before(k), right = select_items_at(next);
+        if (left.empty() || left.size() != right.size())
+            return;
+        for (size_t c = 0; c < left.size(); ++c)
+            meetings_.push_back({Rule::SetColumn, {left[c], right[c]}});
+    }
+
+    // The items of the SELECT whose query ends just before k.
+    std::vector<Range> select_items_before(size_t k) const
+    {
+        const int d = depth_[k];
+        size_t j = k;
+        while (j > 0 && !(depth_[j - 1] == d && word(j - 1) == "SELECT") && depth_[j - 1] >= d &&
+               !(depth_[j - 1] == d && set_operator(j - 1)))
+            --j;
+        if (j == 0 || word(j - 1) != "SELECT" || depth_[j - 1] != d)
+            return {};
+        return select_items_at(j - 1);
+    }
+
+    std::vector<Range> select_items_at(size_t select) const
+    {
+        if (word(select) != "SELECT")
+            return {};
+        const int d = depth_[select];
+        size_t start = select + 1;
+        if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
+            ++start;
+        std::vector<Range> items;
+        for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
+            if (depth_[j] != d)
+                continue;
+            if (op(j, ",") || word(j) == "FROM") {
+                if (j == start)
+                    return {};
+                Range item{start, j - 1};
+                // An alias is no part of the item.
+                if (item.last > item.first && tok(item.last).kind == Token::Word &&
+                    !op(item.last - 1, ".") && word(item.last) != "END" &&
+                    (tok(item.last - 1).kind != Token::Op || op(item.last - 1, ")"))) {
+                    --item.last;
+                    if (word(item.last) == "AS")
+                        --item.last;
+                }
+                // A star stands for columns the list does not show.
+                if (op(item.last, "*") && (item.last == item.first || op(item.last - 1, ".")))
+                    return {};
+                items.push_back(item);
+                start = j + 1;
+                if (word(j) == "FROM")
+                    return items;
+            }
+        }
+        return {};
+    }
+
+    // The operand whose last token is end - 1.
+    Range left_operand(size_t end) const
+    {
+        if (end == 0)
+            return {npos, npos};
+        const int d = depth_[end];
+        size_t last = end - 1;
+        // (+) marks an outer join, not the operand.
+        if (last >= 3 && op(last, ")") && op(last - 1, "+") && op(last - 2, "("))
+            last -= 3;
+        size_t j = last + 1;
+        while (j > 0) {
+            size_t prev = j - 1;
+            if (depth_[prev] < d)
+                break;
+            if (depth_[prev] == d) {
+                if (word(prev) == "END" && tok(prev).kind == Token::Word) {
+                    size_t c = case_start(prev);
+                    if (c == npos)
+                        return {npos, npos};
+                    j = c;
+                    continue;
+                }
+                if (ends_operand(prev))
+                    break;
+            }
+            j = prev;
+        }
+        if (j > last || depth_[last] != d)
+            return {npos, npos};
+        return {j, last};
+    }
+
+    // The operand whose first token is first.
+    Range right_operand(size_t first) const
+    {
+        if (first >= at_.size())
+            return {npos, npos};
+        const int d = depth_[first];
+        size_t j = first;
+        size_t last = npos;
+        while (j < at_.size() && depth_[j] >= d) {
+            if (depth_[j] == d) {
+                if (word(j) == "CASE" && tok(j).kind == Token::Word) {
+                    j = case_end(j);
+                    if (j == npos)
+                        return {npos, npos};
+                    last = j++;
+                    continue;
+                }
+                if (ends_operand(j))
+                    break;
+                if (op(j, "(") && op(j + 1, "+") && op(j + 2, ")"))
+                    break;
+            }
+            last = j++;
+        }
+        if (last == npos)
+            return {npos, npos};
+        return {first, last};
+    }
+
+    bool ends_operand(size_t k) const
+    {
+        if (op(k, ",") || op(k, ";") || comparison(k) || op(k, "=>") || op(k, ":="))
+            return true;
+        return tok(k).kind == Token::Word && kOperandEnds.count(word(k));
+    }
+
+    bool has_top_comma(size_t open) const
+    {
+        size_t close = match(open);
+        for (size_t j = open + 1; j < close && close != npos; ++j)
+            if (depth_[j] == depth_[open] + 1 && op(j, ","))
+                return true;
+        return false;
+    }
+
+    // The arguments of the call whose "(" is at open.
+    std::vector<Range> arguments(size_t open) const
+    {
+        std::vector<Range> args;
+        size_t close = match(open);
+        if (close == npos)
+            return args;
+        size_t start = open + 1;
+        for (size_t j = open + 1; j <= close; ++j)
+            if (j == close || (op(j, ",") && depth_[j] == depth_[open] + 1)) {
+                if (j > start)
+                    args.push_back({start, j - 1});
+                start = j + 1;
+            }
+        return args;
+    }
+
+    size_t match(size_t open) const
+    {
+        for (size_t j = open + 1; j < at_.size(); ++j)
+            if (depth_[j] == depth_[open] && op(j, ")"))
+                return j;
+        return npos;
+    }
+
+    size_t case_end(size_t k) const
+    {
+        int open = 0;
+        for (size_t j = k; j < at_.size() && depth_[j] >= depth_[k]; ++j) {
+            if (depth_[j] != depth_[k] || tok(j).kind != Token::Word)
+                continue;
+            if (word(j) == "CASE")
+                ++open;
+            else if (word(j) == "END" && --open == 0)
+                return j;
+        }
+        return npos;
+    }
+
+    size_t case_start(size_t end) const
+    {
+        int open = 0;
+        for (size_t j = end + 1; j-- > 0 && depth_[j] >= depth_[end];) {
+            if (depth_[j] != depth_[end] || tok(j).kind != Token::Word)
+                continue;
+            if (word(j) == "END")
+                ++open;
+            else if (word(j) == "CASE" && --open == 0)
+                return j;
+        }
+        return npos;
+    }
+
+    bool set_operator(size_t k) const
+    {
+        std::string w = word(k);
+        return tok(k).kind == Token::Word &&
+               (w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT");
+    }
+
+    bool comparison(size_t k) const
+    {
+        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!=", "^="})
+            if (op(k, o))
+                return true;
+        return false;
+    }
+
+    const Token& tok(size_t k) const { return s_.tokens[at_[k]]; }
+    bool op(size_t k, const char* o) const
+    {
+        return k < at_.size() && tok(k).kind == Token::Op &&
+               s_.text.compare(tok(k).pos, tok(k).len, o) == 0;
+    }
+    std::string word(size_t k) const
+    {
+        return k < at_.size() && tok(k).kind == Token::Word ? token_word(s_.text, tok(k))
+                                                            : std::string();
+    }
+    bool is_name(size_t k) const
+    {
+        return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
+    }
+
+    OCIStmt& s_;
+    std::vector<size_t> at_;
+    std::vector<int> depth_;
+    std::set<size_t> assignments_;
+    std::vector<Meeting> meetings_;
+    std::map<std::pair<size_t, size_t>, TypeGroup> groups_;
+    std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares
+    size_t too_many_values_ = 0;                // the SELECT of a scalar subquery of several
+};
+
+} // namespace
+
+ImplicitConversions implicit_conversions(OCIStmt& s)
+{
+    if (s.info.cls == StmtClass::Ddl && s.info.fn_code == kCreateTableCode)
+        return Meetings(s).find_in_checks();
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    return Meetings(s).find();
+}
+
+} // namespace ocilite
