@@ -56,6 +56,16 @@ if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
 endif()
 string(REPLACE "${engine_pushed_term}"
        "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 0)" engine_text "${engine_text}")
+# Its EXISTS-to-JOIN rewrite loses a correlation when an EXISTS nested in another refers to
+# both enclosing queries (wrong rows); EXISTS stays a subquery, as in earlier releases.
+set(engine_exists_to_join "if( pParse->bHasExists && OptimizationEnabled(db,SQLITE_ExistsToJoin) ){")
+string(FIND "${engine_text}" "${engine_exists_to_join}" first_at)
+string(FIND "${engine_text}" "${engine_exists_to_join}" last_at REVERSE)
+if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+  message(FATAL_ERROR "The SQL engine's EXISTS-to-JOIN rewrite is not where "
+                      "${CMAKE_CURRENT_LIST_FILE} expects it")
+endif()
+string(REPLACE "${engine_exists_to_join}" "if( 0 ){" engine_text "${engine_text}")
 file(WRITE ${engine_c}.new "${engine_text}")
 file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
 file(REMOVE ${engine_c}.new)

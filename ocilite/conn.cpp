@@ -311,6 +311,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_functions(*this);
     register_oracle_functions(*this);
     register_everyday_functions(*this);
+    register_character_functions(*this);
     register_ordered_aggregates(*this);
     register_null_treatment_windows(*this);
     register_paired_aggregates(*this);

@@ -260,6 +260,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
 void register_everyday_functions(Conn& c);
+void register_character_functions(Conn& c);
 void register_session_context(Conn& c);
 void register_random_functions(Conn& c);
 void register_ordered_aggregates(Conn& c);

@@ -1008,12 +1008,15 @@ private:
     // The column reference that the literal or bind at k is compared with, or npos.
     size_t column_compared_with(size_t k) const
     {
-        if (k >= 2 && comparison(k - 1))
-            return reference_ending_at(k - 2);
+        // Only a column that is the whole operand: "n || s" is text whatever n is.
+        if (k >= 2 && comparison(k - 1)) {
+            size_t first = reference_ending_at(k - 2);
+            return first != npos && first > 0 && operator_joined(first - 1) ? npos : first;
+        }
         if (comparison(k + 1)) {
             size_t first = k + 2;
             size_t last = name(first) && op(first + 1, ".") ? first + 2 : first;
-            return reference_ending_at(last) == first ? first : npos;
+            return reference_ending_at(last) == first && !operator_joined(last + 1) ? first : npos;
         }
         // c [NOT] BETWEEN v AND v
         if (k >= 2 && keyword(k - 1, "BETWEEN"))
@@ -1033,6 +1036,10 @@ private:
             comparison(j - 3))
             return reference_ending_at(j - 4);
         return npos;
+    }
+    bool operator_joined(size_t k) const
+    {
+        return op(k, "||") || op(k, "+") || op(k, "-") || op(k, "*") || op(k, "/");
     }
     bool keyword(size_t k, const char* w) const
     {

@@ -315,10 +315,11 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     if (head == "DBMS_METADATA")
         return from_decl("CLOB");
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
-    static const char* kNumeric[] = {"COUNT",    "SUM",   "AVG",    "LENGTH", "LENGTHB",   "INSTR",
-                                     "ROUND",    "TRUNC", "ABS",    "MOD",    "CEIL",      "FLOOR",
-                                     "POWER",    "SIGN",  "ROWNUM", "LEVEL",  "TO_NUMBER", "STDDEV",
-                                     "VARIANCE", "SQRT",  "EXP",    "LN",     "LOG"};
+    static const char* kNumeric[] = {
+        "COUNT",  "SUM",   "AVG",       "LENGTH",  "LENGTHB",  "INSTR",      "ROUND",
+        "TRUNC",  "ABS",   "MOD",       "CEIL",    "FLOOR",    "POWER",      "SIGN",
+        "ROWNUM", "LEVEL", "TO_NUMBER", "STDDEV",  "VARIANCE", "SQRT",       "EXP",
+        "LN",     "LOG",   "LENGTHC",   "LENGTH2", "LENGTH4",  "BIN_TO_NUM", "GROUP_ID"};
     for (const char* n : kNumeric)
         if (head == n)
             number = true;

@@ -447,44 +447,6 @@ OrderPlace order_place(Pass& p, size_t k)
     return OrderPlace::Query;
 }
 
-bool ends_order_list(Pass& p, size_t j, int d)
-{
-    return j == p.size() || p.depth(j) < d ||
-           (p.depth(j) == d &&
-            (p.word(j, "LIMIT") || p.word(j, "FETCH") || p.word(j, "OFFSET") || p.word(j, "FOR") ||
-             p.word(j, "UNION") || p.word(j, "EXCEPT") || p.word(j, "ROWS") || p.word(j, "RANGE") ||
-             p.word(j, "GROUPS") || p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
-}
-
-struct OrderItem {
-    size_t first, expr_last, last; // the item, its expression without ASC / DESC / NULLS
-};
-
-std::vector<OrderItem> order_items(Pass& p, size_t k)
-{
-    int d = p.depth(k);
-    std::vector<OrderItem> items;
-    size_t start = k + 2;
-    for (size_t j = k + 2; j <= p.size(); ++j) {
-        bool end = ends_order_list(p, j, d);
-        if (end || (p.is(j, ",") && p.depth(j) == d)) {
-            if (j > start) {
-                size_t expr_last = j - 1;
-                while (expr_last > start &&
-                       (p.word(expr_last, "ASC") || p.word(expr_last, "DESC") ||
-                        p.word(expr_last, "NULLS") || p.word(expr_last, "FIRST") ||
-                        p.word(expr_last, "LAST")))
-                    --expr_last;
-                items.push_back({start, expr_last, j - 1});
-            }
-            start = j + 1;
-            if (end)
-                break;
-        }
-    }
-    return items;
-}
-
 // OCILITE_PLAIN_FLOOR(key) with the item's direction, then a comma, put before the item.
 std::vector<OutTok> floor_key(std::vector<OutTok>& toks, Pass& p, const OrderItem& item,
                               std::vector<OutTok> key)

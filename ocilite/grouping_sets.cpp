@@ -217,10 +217,10 @@ bool alias_at(Pass& p, size_t m, size_t first, size_t last)
 }
 
 // Tokens [first, last) for one grouping set: left-out grouping expressions outside aggregates
-// become NULL, GROUPING(e) becomes 0 or 1. In a select list, an item that is a left-out column
-// keeps the column's name.
+// become NULL, GROUPING(e) becomes 0 or 1, GROUP_ID() the number of the same sets before this
+// one. In a select list, an item that is a left-out column keeps the column's name.
 std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Set& all,
-                    bool select_list)
+                    bool select_list, int group_id)
 {
     std::string out;
     size_t aggregate_end = 0;
@@ -230,6 +230,11 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
             continue;
         }
         if (m >= aggregate_end && p.at(m).kind == Token::Word && p.is(m + 1, "(")) {
+            if (p.word(m, "GROUP_ID") && p.is(m + 2, ")")) {
+                out += p.at(m).before + std::to_string(group_id) + p.at(m + 2).after + " ";
+                m += 2;
+                continue;
+            }
             if (p.word(m, "GROUPING")) {
                 size_t close = p.match(m + 1);
                 bool in = in_set(set, p.text(m + 2, close));
@@ -328,13 +333,23 @@ void expand_level(Pass& p, size_t select)
     size_t query_end = order == Pass::npos ? end : order;
     std::string body_from = p.text(from, group);
     std::string branches;
-    for (const Set& set : sets) {
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const Set& set = sets[i];
+        Set sorted = set;
+        std::sort(sorted.begin(), sorted.end());
+        int group_id = 0;
+        for (size_t j = 0; j < i; ++j) {
+            Set earlier = sets[j];
+            std::sort(earlier.begin(), earlier.end());
+            group_id += earlier == sorted ? 1 : 0;
+        }
         std::string group_by;
         for (const auto& e : set)
             group_by += (group_by.empty() ? " GROUP BY " : ", ") + e;
-        branches += (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-                    for_set(p, select + 1, from, set, all, true) + body_from + group_by + " " +
-                    (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false));
+        branches +=
+            (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
+            for_set(p, select + 1, from, set, all, true, group_id) + body_from + group_by + " " +
+            (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false, group_id));
     }
     for (size_t m = select; m < query_end; ++m) {
         p.at(m).text.clear();
@@ -352,6 +367,13 @@ void grouping_sets_pass(std::vector<OutTok>& toks)
     for (size_t k = p.size(); k-- > 0;)
         if (p.word(k, "SELECT"))
             expand_level(p, k);
+    // Under a plain GROUP BY every group is the first of its set.
+    for (size_t k = 0; k + 2 < p.size(); ++k)
+        if (p.word(k, "GROUP_ID") && p.is(k + 1, "(") && p.is(k + 2, ")")) {
+            p.at(k).text = "0";
+            p.at(k + 1).text.clear();
+            p.at(k + 2).text.clear();
+        }
 }
 
 } // namespace ocilite

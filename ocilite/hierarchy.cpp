@@ -236,7 +236,8 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     for (size_t x : {c.start, c.connect, c.siblings})
         if (x != Pass::npos)
             p.take(x, w.clause_end(x + 2));
-    // Rows come in walk order unless the query orders or groups them itself.
+    // Rows come in walk order unless the query orders or groups them itself. A branch of a
+    // compound query may not order its own rows: it is read from a query that does.
     size_t tail = c.end;
     while (tail > select && p.at(tail - 1).text.empty())
         --tail;
@@ -245,6 +246,12 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
         std::string order = " ORDER BY " + alias + ".OCILITE_KEY";
         size_t limit = after.find(" LIMIT ");
         after.insert(limit == std::string::npos ? after.size() : limit, order);
+        bool branch = (select > 0 && (set_operator(p, select - 1) || p.word(select - 1, "ALL"))) ||
+                      (c.end < p.size() && set_operator(p, c.end));
+        if (branch) {
+            p.at(select).before.insert(0, "SELECT * FROM (");
+            after += ")";
+        }
     }
 }
 

@@ -137,14 +137,21 @@ void collect(sqlite3_context* ctx, int argc, sqlite3_value** v, int head)
     c->cached.reset();
 }
 
-// Sorts by the keys in their directions (NULLs last ascending, first descending, as Oracle).
+// Sorts by the keys in their directions: 'A' and 'D' put NULLs last ascending and first
+// descending, as Oracle does unless told; 'a' and 'd' the other way round.
 void sort_rows(Collected& c)
 {
     std::stable_sort(c.rows.begin(), c.rows.end(), [&](const OrderedRow& a, const OrderedRow& b) {
         for (size_t i = 0; i < c.dirs.size() && i < a.keys.size(); ++i) {
-            int r = compare(a.keys[i], b.keys[i]);
-            if (c.dirs[i] == 'D')
-                r = -r;
+            const char dir = c.dirs[i];
+            const bool desc = dir == 'D' || dir == 'd';
+            const bool nulls_first = dir == 'D' || dir == 'a';
+            const Value &x = a.keys[i], &y = b.keys[i];
+            int r = 0;
+            if (x.null() != y.null())
+                r = x.null() == nulls_first ? -1 : 1;
+            else
+                r = desc ? -compare(x, y) : compare(x, y);
             if (r)
                 return r < 0;
         }

@@ -230,47 +230,28 @@ namespace {
 struct OrderKey {
     std::string expr;
     bool desc = false;
+    bool nulls_first = false;
 };
 
-// The keys of "ORDER BY k1 [ASC|DESC] [NULLS ...], ..." in tokens [first, last).
-std::vector<OrderKey> order_keys(Pass& p, size_t first, size_t last)
+// The keys of the ORDER BY whose ORDER is at `order`, without their directions.
+std::vector<OrderKey> order_keys(Pass& p, size_t order)
 {
     std::vector<OrderKey> keys;
-    OrderKey cur;
-    int d = p.depth(first);
-    for (size_t m = first; m <= last; ++m) {
-        if (m == last || (p.is(m, ",") && p.depth(m) == d)) {
-            keys.push_back(cur);
-            cur = {};
-            continue;
-        }
-        if (p.depth(m) == d && (p.word(m, "DESC") || p.word(m, "ASC"))) {
-            cur.desc = p.word(m, "DESC");
-            continue;
-        }
-        if (p.depth(m) == d && p.word(m, "NULLS")) {
-            ++m;
-            continue;
-        }
-        OutTok& t = p.at(m);
-        std::string after = t.after;
-        for (const char* n : {" NULLS LAST", " NULLS FIRST"})
-            if (auto at = after.rfind(n);
-                at != std::string::npos && at + std::strlen(n) == after.size())
-                after.erase(at);
-        cur.expr += t.before + t.text + after + " ";
-    }
+    for (const OrderItem& item : order_items(p, order))
+        keys.push_back({p.text(item.first, item.expr_last + 1), item.desc, item.nulls_first});
     return keys;
 }
 
-// An ordered aggregate's call: its directions ('A' or 'D' per key) first, then its own
-// arguments, then the keys, so that the function can tell them apart by count.
+// An ordered aggregate's call: its directions first, one letter per key ('A' ascending, 'D'
+// descending, in lower case where the NULLs go the other way than Oracle's default), then its
+// own arguments, then the keys, so that the function can tell them apart by count.
 void ordered_call(Pass& p, size_t k, size_t close, const std::vector<OrderKey>& keys,
                   const std::string& head)
 {
     std::string dirs, exprs;
     for (const auto& key : keys) {
-        dirs += key.desc ? 'D' : 'A';
+        char dir = key.desc ? 'D' : 'A';
+        dirs += key.nulls_first == key.desc ? dir : static_cast<char>(dir - 'A' + 'a');
         exprs += ", " + key.expr;
     }
     p.at(k + 1).text = "(" + head + "'" + dirs + "'" + (close == k + 2 ? "" : ", ");
@@ -319,7 +300,7 @@ void within_group(Pass& p, size_t k, size_t close)
     size_t end = p.match(open);
     if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
         return;
-    std::vector<OrderKey> keys = order_keys(p, open + 3, end);
+    std::vector<OrderKey> keys = order_keys(p, open + 1);
     take_clause(p, close, end);
     std::string head = p.word(k, "LISTAGG") ? listagg_options(p, k, close) : "";
     p.at(k).text = "OCILITE_" + p.at(k).text;
@@ -337,7 +318,7 @@ bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
     size_t open = close + 3, end = p.match(open);
     if (!p.word(open + 1, "ORDER") || !p.word(open + 2, "BY") || end == Pass::npos)
         return false;
-    std::vector<OrderKey> keys = order_keys(p, open + 3, end);
+    std::vector<OrderKey> keys = order_keys(p, open + 1);
     bool one_value = close > k + 2;
     for (size_t m = k + 2; m < close; ++m)
         one_value = one_value && !(p.is(m, ",") && p.depth(m) == p.depth(k + 2));
@@ -345,16 +326,7 @@ bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
         error = {kUnimplemented, p.at(k).pos};
         return true;
     }
-    bool nulls_first = keys[0].desc;
-    for (size_t m = open + 3; m < end; ++m) {
-        const OutTok& t = p.at(m);
-        if (t.after.find("NULLS FIRST") != std::string::npos ||
-            (p.word(m, "NULLS") && p.word(m + 1, "FIRST")))
-            nulls_first = true;
-        if (t.after.find("NULLS LAST") != std::string::npos ||
-            (p.word(m, "NULLS") && p.word(m + 1, "LAST")))
-            nulls_first = false;
-    }
+    bool nulls_first = keys[0].nulls_first;
     const std::string e = "(" + keys[0].expr + ")";
     const std::string cmp = "OCILITE_COMPARE(" + e + ", " + p.text(k + 2, close) + ")";
     const std::string nulls = nulls_first ? " OR " + e + " IS NULL" : "";
@@ -387,7 +359,7 @@ void keep(Pass& p, size_t k, size_t close)
         return;
     std::string head =
         "'" + p.at(k).text + "', " + (p.word(open + 2, "FIRST") ? "'F'" : "'L'") + ", ";
-    std::vector<OrderKey> keys = order_keys(p, open + 5, end);
+    std::vector<OrderKey> keys = order_keys(p, open + 3);
     take_clause(p, close, end);
     if (p.is(k + 2, "*") && close == k + 3)
         p.at(k + 2).text = "1";

@@ -141,7 +141,7 @@ std::vector<OutTok> window_keys(std::vector<OutTok>& toks, Pass& p, const Limite
                 out.push_back(copy_of(toks, p, m, m).front());
                 continue;
             }
-            // NULLS LAST, which the ordering put after the key, stays after it.
+            // What the passes put after the name stays after its expression.
             out.push_back(made(t, Token::Op, "("));
             std::vector<OutTok> expr = copy_of(toks, p, named->first, named->last - 1);
             out.insert(out.end(), expr.begin(), expr.end());

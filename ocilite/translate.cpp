@@ -2,6 +2,7 @@
 #include "translate.h"
 #include "ascii.h"
 #include "engine_names.h"
+#include "order_tokens.h"
 #include "quoted_name.h"
 #include "time_zone.h"
 #include "translate_pass.h"
@@ -178,9 +179,36 @@ void concat_pass(std::vector<OutTok>& toks)
     }
 }
 
+// A number alone as a GROUP BY item is a constant to Oracle, one group for all rows, where the
+// engine would read a column's position: it becomes an expression of the same constant.
+void group_by_constants(Pass& p)
+{
+    for (size_t k = 0; k + 1 < p.size(); ++k) {
+        if (!(p.word(k, "GROUP") && p.word(k + 1, "BY")))
+            continue;
+        int d = p.depth(k);
+        for (size_t j = k + 2; j < p.size() && p.depth(j) >= d; ++j) {
+            if (p.depth(j) == d &&
+                (p.word(j, "HAVING") || p.word(j, "ORDER") || set_operator(p, j) || p.is(j, ";") ||
+                 p.word(j, "FETCH") || p.word(j, "OFFSET") || p.word(j, "FOR")))
+                break;
+            size_t first = p.is(j - 1, "-") ? j - 1 : j;
+            bool item_start =
+                p.word(first - 1, "BY") || p.is(first - 1, ",") || p.is(first - 1, "(");
+            bool item_end = j + 1 == p.size() || p.is(j + 1, ",") || p.is(j + 1, ")") ||
+                            (p.depth(j + 1) == d && p.at(j + 1).kind == Token::Word);
+            if (p.at(j).kind == Token::Number && item_start && item_end) {
+                p.at(first).before.insert(0, "(");
+                p.at(j).after += " + 0)";
+            }
+        }
+    }
+}
+
 void simple_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
+    group_by_constants(p);
     for (size_t k = 0; k < p.size(); ++k) {
         OutTok& t = p.at(k);
         if (t.kind == Token::String && t.text == "''")
@@ -286,34 +314,28 @@ void arithmetic_pass(std::vector<OutTok>& toks)
 }
 
 // Oracle sorts NULLs last when ascending and first when descending; SQLite the other way round.
+// The words go in as tokens of their own, so that the passes that make calls of an item's
+// operators see where the item ends and close their calls before them.
 void order_nulls_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
-    for (size_t k = 0; k + 1 < p.size(); ++k) {
-        if (!(p.word(k, "ORDER") && p.word(k + 1, "BY")))
-            continue;
-        int d = p.depth(k);
-        size_t item_start = k + 2;
-        bool has_nulls = false;
-        for (size_t j = k + 2; j <= p.size(); ++j) {
-            bool end_of_list = j == p.size() || p.depth(j) < d ||
-                               (p.depth(j) == d &&
-                                (p.word(j, "LIMIT") || p.word(j, "FETCH") || p.word(j, "OFFSET") ||
-                                 p.word(j, "FOR") || p.word(j, "UNION") || p.word(j, "EXCEPT") ||
-                                 p.word(j, "ROWS") || p.word(j, "RANGE") || p.word(j, "GROUPS") ||
-                                 p.word(j, "MINUS") || p.word(j, "INTERSECT") || p.is(j, ";")));
-            if (end_of_list || (p.is(j, ",") && p.depth(j) == d)) {
-                if (j > item_start && !has_nulls)
-                    p.at(j - 1).after += p.word(j - 1, "DESC") ? " NULLS FIRST" : " NULLS LAST";
-                item_start = j + 1;
-                has_nulls = false;
-                if (end_of_list)
-                    break;
-                continue;
+    std::vector<std::pair<size_t, bool>> ends; // raw index of an item's last token, DESC
+    for (size_t k = 0; k + 1 < p.size(); ++k)
+        if (p.word(k, "ORDER") && p.word(k + 1, "BY"))
+            for (const OrderItem& item : order_items(p, k)) {
+                if (item.nulls_written)
+                    p.at(item.last).ends_order_item = true;
+                else
+                    ends.emplace_back(&p.at(item.last) - toks.data(), item.desc);
             }
-            if (p.word(j, "NULLS") && p.depth(j) == d)
-                has_nulls = true;
-        }
+    std::sort(ends.begin(), ends.end());
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        const OutTok& last = toks[it->first];
+        std::vector<OutTok> words =
+            TokenBuilder(last).word("NULLS").raw(Token::Word, it->second ? "FIRST" : "LAST").out;
+        words[words.size() - 1].ends_order_item = true;
+        toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->first) + 1, words.begin(),
+                    words.end());
     }
 }
 
@@ -541,6 +563,12 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         std::vector<std::string> limits;
     };
     std::map<size_t, Limited> levels;
+    // The names WITH gives queries: "WITH name AS (" or ", name AS (" at the top.
+    std::set<std::string> query_names;
+    for (size_t k = 1; k + 2 < p.size(); ++k)
+        if (p.depth(k) == 0 && (p.word(k - 1, "WITH") || p.is(k - 1, ",")) && p.word(k + 1, "AS") &&
+            p.is(k + 2, "("))
+            query_names.insert(p.at(k).text);
     // The clause keyword last seen in each open parenthesis, outermost first.
     std::vector<size_t> clause_at{Pass::npos};
     static const char* const kClauses[] = {"SELECT", "FROM", "WHERE", "ORDER",  "GROUP",
@@ -587,6 +615,10 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
                 bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
                 if (keyed)
                     lv.aliases = table_aliases(p, l.from + 1, l.where - 1);
+                // A WITH query's rows have no rowid to name them by.
+                for (size_t j = l.from + 1; j < l.where && lv.aliases; ++j)
+                    if ((j == l.from + 1 || p.is(j - 1, ",")) && query_names.count(p.at(j).text))
+                        lv.aliases.reset();
             }
         }
         auto limit = rownum_limit(p.at(op).text, p.at(value), reversed);

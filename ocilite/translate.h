@@ -21,6 +21,9 @@ struct OutTok {
     bool ordered = false; // an ordering comparison already given the numbers' exact order
     bool joins_numbers = false; // a + or - between two known numbers: no date arithmetic
     bool joins_varchar2 = false; // a || of operands none of which is a LOB: its result is VARCHAR2
+    // The last word of an ORDER BY item (its NULLS FIRST | LAST): once the items' operators are
+    // calls, a comma in the list may be one of theirs.
+    bool ends_order_item = false;
     std::string full() const { return before + text + after; }
 };
 

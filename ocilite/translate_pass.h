@@ -128,6 +128,18 @@ inline bool set_operator(Pass& p, size_t k)
            p.word(k, "MINUS");
 }
 
+// One item of an ORDER BY list: the item [first, last] and its expression [first, expr_last],
+// without ASC / DESC / NULLS FIRST | LAST.
+struct OrderItem {
+    size_t first, expr_last, last;
+    bool desc = false;          // DESC written
+    bool nulls_written = false; // NULLS FIRST or LAST written
+    bool nulls_first = false;   // as written, else as Oracle's default for the direction
+};
+// The items of the ORDER BY whose ORDER is at k, wherever it stands (a query, a subquery, OVER,
+// WITHIN GROUP, KEEP): the one place that decides where an item and the list end.
+std::vector<OrderItem> order_items(Pass& p, size_t k);
+
 // The CASE that the END at k closes (forward: the END that the CASE at k opens); npos when
 // unbalanced.
 size_t case_partner(Pass& p, size_t k, bool forward);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A seeded random walk through the running program on a desktop, as a careless person drives it:
-# keys (typing, the program's keys, Esc), mouse clicks into the window, and menu items chosen with
-# the keyboard, for SECONDS. Runs the built program under Xvfb with openbox on a temporary demo
-# database (like scripts/screens.sh). Prints its seed; the same seed replays the same walk. Exits
-# non-zero when the program crashes (the sanitizer's report or the signal, with the log's tail),
-# or hangs (the window thread busy or a dialog that Esc twice does not close), after a backtrace of
-# every thread. A program the walk ended through its own exit is started again.
+# keys (typing, the program's keys, Esc), mouse clicks into the window, menu items chosen with
+# the keyboard, and closes while a statement runs, for SECONDS. Runs the built program under Xvfb
+# with openbox on a temporary demo database (like scripts/screens.sh). Prints its seed; the same
+# seed replays the same walk. Exits non-zero when the program crashes (the sanitizer's report or
+# the signal, with the log's tail), or hangs (the window thread busy or a dialog that Esc twice
+# does not close), after a backtrace of every thread. A program the walk ended through its own
+# exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -95,6 +96,8 @@ program_keys=(ctrl+r ctrl+w ctrl+f ctrl+h ctrl+g ctrl+l ctrl+z ctrl+y ctrl+a ctr
               F2 ctrl+F2 shift+F2 F3 shift+F3 ctrl+F3 F6 shift+F6 ctrl+F6 F9 Insert ctrl+space
               ctrl+shift+space ctrl+Tab ctrl+shift+Tab ctrl+F4 shift+Insert shift+Delete)
 menus=(alt+f alt+e alt+v alt+s alt+c alt+t alt+w alt+h)
+# Alt+F4 is the window manager's close, Ctrl+F4 the program's own.
+closes=(alt+F4 ctrl+F4)
 statements=("select * from emp" "select :a v from dual" "update emp set sal = sal" "rollback"
             "select ename, sal from emp order by 2" "begin null; end;" "desc emp")
 
@@ -127,6 +130,9 @@ while [ "$SECONDS" -lt "$end" ]; do
        action="click $button at $x $y"; xdotool mousemove "$x" "$y" click "$button" ;;
     16) pick statements; action="statement $picked"
        xdotool key ctrl+End Return; xdotool type --delay 20 "$picked"; xdotool key ctrl+r ;;
+    17) pick closes; action="close by $picked while a run of 2 s works, at once and after 1 s"
+       xdotool key ctrl+End Return; xdotool type --delay 20 "select ocilite_sleep(2) from dual"
+       xdotool key ctrl+r "$picked"; sleep 1; xdotool key "$picked" ;;
     *) action="key Escape"; xdotool key Escape ;;
     esac
     echo "$step $action" >>"$out/steps.txt"

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 flavour=${1:-test}
 targets=()
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6printsupport6 libxcb1-dev
           qt6-translations-l10n sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
           libpcre2-dev libgmp-dev libmpfr-dev tzdata fonts-noto-cjk xvfb xauth poppler-utils
           xdotool lld openbox imagemagick clang)

@@ -329,6 +329,11 @@ void CPevraneApp::UpdateAllDocuments(LPARAM hint, void* object)
 
 BOOL CPevraneApp::SaveAllModified()
 {
+    // A running document refuses the program's end as its own close, before any question.
+    for (const auto& docTemplate : GetDocTemplates())
+        for (CDocument* doc : docTemplate->GetDocuments())
+            if (auto* sqlDoc = dynamic_cast<CPevraneDoc*>(doc); sqlDoc && sqlDoc->IsRunning())
+                return FALSE;
     if (g_option.CONFIRM_LOGOUT_IN_TRANSACTION == 1 && CanLogout() == 0)
         return FALSE;
     return CWinApp::SaveAllModified();

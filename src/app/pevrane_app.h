@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/common/editor_font.h"
+#include "controls/common/help_document.h"
 #include "document/app_services.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/command_line_option.h"
@@ -107,6 +108,8 @@ protected:
     void OnOpenCurrentLogFile();
     void OnHelpCommandList();
     void OnHelpRegexp();
+    // Opens a help file as a document of the program's own.
+    HelpFileOpener OwnDocumentOpener();
     void OnNewWindow();
     // The tools (pevrane_app_tools.cpp).
     void OnGrep();

@@ -141,14 +141,20 @@ void CPevraneApp::OnOpenCurrentLogFile()
     OpenLogFileDocument(path);
 }
 
+// The program is a text editor: a desktop without one for text files reads them here.
+HelpFileOpener CPevraneApp::OwnDocumentOpener()
+{
+    return [this](const CString& path) { return OpenDocumentFile(path) != nullptr; };
+}
+
 void CPevraneApp::OnHelpCommandList()
 {
-    OpenHelpDocument(u"command.txt");
+    OpenHelpDocument(u"command.txt", OwnDocumentOpener());
 }
 
 void CPevraneApp::OnHelpRegexp()
 {
-    OpenHelpDocument(u"regexp.txt");
+    OpenHelpDocument(u"regexp.txt", OwnDocumentOpener());
 }
 
 void CPevraneApp::OnNewWindow()

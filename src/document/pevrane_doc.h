@@ -96,6 +96,7 @@ public:
     void SetDocTitle(LPCWSTR title);
     // The title without that mark: the document's name for a print job or a file.
     CString GetPlainTitle() const;
+    // Both refuse while the document runs (m_running): the run uses it until it ends.
     BOOL SaveModified() override;
     void OnCloseDocument() override;
 

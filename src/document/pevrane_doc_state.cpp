@@ -68,6 +68,10 @@ void CPevraneDoc::SetDocTitle(LPCWSTR title)
 
 BOOL CPevraneDoc::SaveModified()
 {
+    // Its run uses the text, the result and the document itself until it ends: no road closes
+    // it meanwhile, and none asks first.
+    if (m_running != 0)
+        return FALSE;
     if (g_option.SAVE_MODIFIED == 0)
         return TRUE;
     if (!m_sqlText.IsModified() || g_close_all_state == CLOSE_ALL_STATE_SAVE_NONE)
@@ -121,6 +125,8 @@ BOOL CPevraneDoc::SaveModified()
 
 void CPevraneDoc::OnCloseDocument()
 {
+    if (m_running != 0)
+        return;
     g_tab_bar.RemoveDocTab(this);
     CDocument::OnCloseDocument();
 }

@@ -388,16 +388,17 @@ scm_cell* op_operands(scm_ctx* ctx)
     return scm_goto(ctx, OP_APPLY);
 }
 
+// The loop holds the window thread, so the key is read off the keyboard, not from key events.
 static bool cancel_key_down(scm_ctx* ctx)
 {
-    if (!(GetAsyncKeyState(ctx->cancel_key) & 0x8000))
+    if (!(key_state_sample(ctx->cancel_key) & 0x8000))
         return false;
     const struct {
         std::uint8_t bit;
         UINT vk;
     } mods[] = {{0x10, VK_MENU}, {0x08, VK_CONTROL}, {0x04, VK_SHIFT}};
     for (const auto& m : mods)
-        if ((ctx->cancel_modifiers & m.bit) && !(GetAsyncKeyState(static_cast<int>(m.vk)) & 0x8000))
+        if ((ctx->cancel_modifiers & m.bit) && !(key_state_sample(static_cast<int>(m.vk)) & 0x8000))
             return false;
     return true;
 }

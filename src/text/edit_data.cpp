@@ -1142,6 +1142,35 @@ int CEditData::Redo()
     return 0;
 }
 
+bool CEditData::NextStepRows(bool redo, int* first, int* last)
+{
+    EndUndoRecording();
+    const CUndoRecord* r =
+        redo ? m_undo->GetSlot(m_undo->NextSlot(m_undo->m_curSlot)) : m_undo->m_curRecord;
+    if (r == nullptr)
+        return false;
+    // A record's replay moves the rows below it by the line ends of its text at most, and
+    // never above its own row.
+    int low = INT_MAX;
+    int high = -1;
+    int lineEnds = 0;
+    for (; r != nullptr; r = r->m_next) {
+        if (r->m_type == UNDO_ROW_ORDER || r->m_type == UNDO_REPLACE_LOG)
+            return false;
+        low = std::min(low, r->m_row);
+        high = std::max(high, r->m_row);
+        if (r->m_type == UNDO_SWAP_LINES) {
+            low = std::min(low, r->m_column);
+            high = std::max(high, r->m_column);
+        } else if (r->m_type != UNDO_CARET && r->m_text != nullptr) {
+            lineEnds += static_cast<int>(std::count(r->m_text, r->m_text + r->m_length, u'\n'));
+        }
+    }
+    *first = std::max(low, 0);
+    *last = high + lineEnds;
+    return true;
+}
+
 // ---- wrapping
 
 int CEditData::CalcWrapPos(const WCHAR* text, int len, int width, CMeasureDC* dc,

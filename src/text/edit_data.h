@@ -140,6 +140,10 @@ public:
     // Undo store
     int Undo();
     int Redo();
+    // The rows the next undo (redo) step will have touched once done, for the work after it to
+    // stay near them: false when there is no step or it may touch any row (a sort, a replace
+    // of all).
+    bool NextStepRows(bool redo, int* first, int* last);
     int RecordCaretUndo();
     // Closes the open undo record, so that the next edit starts a record of its own.
     void EndUndoRecording() { m_undo->m_recType = 0; }

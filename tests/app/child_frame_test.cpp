@@ -1,5 +1,5 @@
 // The document window: its panes, the lower row switching between result text and grid, the
-// row heights, the focus commands and the hints its views hear.
+// row heights, the focus commands, the hints its views hear and the cascade's sizes.
 #include "frame_fixture.h"
 
 #include "document/view_hints.h"
@@ -7,6 +7,8 @@
 #include "settings/option_data.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -150,6 +152,28 @@ TEST_F(ChildFrameTest, NewWindowTakesThePreviousWindowsEditorHeight)
     CChildFrame* second = ChildOf(NewDocument());
     g_option.EDITOR_HEIGHT_PREV = 0;
     EXPECT_EQ(second->GetEditorHeight(), 77);
+}
+
+TEST_F(ChildFrameTest, CascadeKeepsEveryWindowAUsableSize)
+{
+    NewDocument();
+    NewDocument();
+    QMdiArea* area = m_child->GetSubWindow()->mdiArea();
+    QMdiSubWindow* active = area->activeSubWindow();
+    Command(ID_WINDOW_CASCADE);
+    const QRect room = area->viewport()->rect();
+    QPoint previous(-1, -1);
+    for (QMdiSubWindow* window : area->subWindowList(QMdiArea::CreationOrder)) {
+        const QRect place = window->geometry();
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_GE(place.width(), room.width() / 2);
+        EXPECT_GE(place.height(), room.height() / 2);
+        EXPECT_TRUE(room.contains(place)) << "inside the area";
+        EXPECT_GT(place.left(), previous.x()) << "each one further right";
+        EXPECT_GT(place.top(), previous.y()) << "and lower";
+        previous = place.topLeft();
+    }
+    EXPECT_EQ(area->activeSubWindow(), active) << "the active one stays so";
 }
 
 TEST_F(ChildFrameTest, NextAndPreviousWindowFollowTheOpeningOrder)

@@ -28,6 +28,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/shell_open.h"
 #include "settings/option_data.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,29 @@ protected:
         return path;
     }
 };
+
+TEST_F(PevraneAppTest, HelpFilesOpenAsDocumentsWhereTheDesktopHasNoProgramForThem)
+{
+    StartLoggedIn();
+    const ShellOpener previous = shell_open_set_opener([](const std::u16string&) { return false; });
+    const struct {
+        UINT command;
+        const char* file;
+    } kCases[] = {{ID_HELP_COMMAND_LIST, "/doc/command.txt"}, {ID_HELP_REGEXP, "/doc/regexp.txt"}};
+    ModalRecorder asked;
+    for (const auto& c : kCases) {
+        m_app->MainFrame()->SendMessage(WM_COMMAND, c.command, 0);
+        CPevraneDoc* doc = ActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        const std::string path = to_utf8(doc->GetPathName().GetString());
+        EXPECT_TRUE(path.size() > strlen(c.file) &&
+                    path.compare(path.size() - strlen(c.file), strlen(c.file), c.file) == 0)
+            << path;
+        EXPECT_GT(doc->m_sqlText.GetLineCount(), 10) << c.file;
+    }
+    EXPECT_TRUE(asked.requests().empty()) << "no message: the program opened them";
+    shell_open_set_opener(previous);
+}
 
 TEST_F(PevraneAppTest, RunSqlAtStartUpPutsTheRowsInTheGridUnderTheConnectionLabel)
 {
@@ -224,8 +249,8 @@ TEST_F(PevraneAppTest, SavedConnectionNotesShowForTheUserAsTyped)
     for (const auto& c : kCases) {
         {
             CConnectInfoList list;
-            list.Add(std::make_unique<CConnectInfo>(c.saved, u"testdb", u"", CONNECT_MODE_NORMAL,
-                                                    0, u"本番", 1, 0x00CCFF, 0xFFCC00));
+            list.Add(std::make_unique<CConnectInfo>(c.saved, u"testdb", u"", CONNECT_MODE_NORMAL, 0,
+                                                    u"本番", 1, 0x00CCFF, 0xFFCC00));
             ASSERT_EQ(list.Save(), 1);
         }
         ModalRecorder modal(IDOK);

@@ -22,6 +22,9 @@
 #include "support/qt_app.h"
 #include "support/u16.h"
 
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -291,6 +294,24 @@ TEST_F(TabBarTest, ModifiedMarkAndPathCaptions)
     doc->UpdateModifiedState();
     EXPECT_EQ(Current(), "q.sql *");
     g_option.TAB_TITLE_IS_PATH_NAME = 0;
+}
+
+TEST_F(TabBarTest, DoubleClickOffTheTabsOpensADocumentWhenItsOptionIsOn)
+{
+    Open(u"A");
+    QWidget* tabs = g_tab_bar.m_tabCtrl->GetClientWidget();
+    const QPoint empty(tabs->width() - 40, tabs->height() / 2);
+    for (int option : {0, 1}) {
+        g_option.TAB_CREATE_AT_DBLCLICK = option;
+        const int before = g_tab_bar.GetTabCount();
+        QTest::mouseDClick(tabs, Qt::LeftButton, {}, empty);
+        EXPECT_EQ(g_tab_bar.GetTabCount(), before + option) << "option " << option;
+    }
+    // On a tab, the double click stays the tab's.
+    const int before = g_tab_bar.GetTabCount();
+    QTest::mouseDClick(tabs, Qt::LeftButton, {}, QPoint(10, tabs->height() / 2));
+    EXPECT_EQ(g_tab_bar.GetTabCount(), before);
+    g_option.TAB_CREATE_AT_DBLCLICK = 0;
 }
 
 TEST_F(TabBarTest, ClosingADocumentRemovesItsTab)

@@ -232,6 +232,20 @@ void CFileTabCtrl::OnLButtonDown(UINT flags, CPoint point)
     m_dropMark = -1;
 }
 
+void CFileTabCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    CWnd* parent = GetParent();
+    if (TabAt(point) >= 0 || parent == nullptr) {
+        CTabCtrl::OnLButtonDblClk(flags, point);
+        return;
+    }
+    ClientToScreen(&point);
+    parent->ScreenToClient(&point);
+    parent->SendMessage(
+        WM_LBUTTONDBLCLK, flags,
+        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y))));
+}
+
 void CFileTabCtrl::OnMButtonDown(UINT, CPoint point)
 {
     if (TabAt(point) < 0)

@@ -90,6 +90,8 @@ protected:
     void OnTabsScrolled() override { UpdateCloseButtons(TRUE); }
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // Off the tabs, the double click is the bar's (its option may open a document).
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnMButtonDown(UINT flags, CPoint point) override;
     void OnMButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -5,7 +5,7 @@
 #include "platform/base/message_box.h"
 #include "platform/ui/shell_open.h"
 
-void OpenHelpDocument(LPCWSTR name)
+void OpenHelpDocument(LPCWSTR name, const HelpFileOpener& openHere)
 {
     CString path = GetAppFolder();
     path += u"doc/";
@@ -14,8 +14,9 @@ void OpenHelpDocument(LPCWSTR name)
         MessageBox(nullptr, u"ファイルが見つかりません", u"Error", MB_OK | MB_ICONWARNING);
         return;
     }
-    // A desktop without a program for text files opens nothing: say so, and where the file is.
-    if (ShellOpenDocument(path.str()) != kShellOpenOk) {
+    // A desktop without a program for text files: the caller's own documents, else say so, and
+    // where the file is.
+    if (ShellOpenDocument(path.str()) != kShellOpenOk && !(openHere && openHere(path))) {
         CString text;
         text.Format(u"このファイルを開くアプリケーションがありません\n%s", path.GetString());
         MessageBox(nullptr, text, u"Error", MB_OK | MB_ICONWARNING);

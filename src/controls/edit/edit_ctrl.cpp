@@ -472,7 +472,7 @@ BOOL CEditCtrl::MeasureWidthStep()
     return TRUE;
 }
 
-void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap)
+void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap, int commentFrom, int commentTo)
 {
     if (m_hWnd == nullptr)
         return;
@@ -482,8 +482,10 @@ void CEditCtrl::RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap)
         UpdateWrapRows(TRUE, 0, 0);
         if (!(m_options & EOPT_NOCOMMENTSTATE)) {
             int changed = 0;
-            m_pData->RecalcCommentState(0, m_pData->GetLineCount() - 1, static_cast<int>(m_options),
-                                        &changed);
+            const int last = m_pData->GetLineCount() - 1;
+            m_pData->RecalcCommentState(commentFrom,
+                                        commentTo < 0 ? last : std::min(commentTo, last),
+                                        static_cast<int>(m_options), &changed);
             if (changed)
                 RedrawAllViews();
         }

@@ -172,7 +172,9 @@ public:
     int FirstDispRow(int line) const { return m_pData->m_disp.m_rowTable.GetFirstRow(line); }
     // TRUE while row widths (and so the horizontal scroll range) are still being measured.
     BOOL IsMeasuringWidths() const { return m_widthWork.IsRunning() ? TRUE : FALSE; }
-    void RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap);
+    // With rewrap, the comment state is scanned again over the rows commentFrom to commentTo
+    // (-1: the last) and on while it differs.
+    void RecalcLayoutEx(BOOL scrollCaret, BOOL rewrap, int commentFrom = 0, int commentTo = -1);
     void RecalcAllViews(BOOL scrollCaret);
     void RedrawAllViews();
     void Redraw(BOOL erase);
@@ -405,6 +407,8 @@ protected:
     int ClientHeight();
 
 private:
+    // One undo (redo) step and the relayout after it.
+    void ReplayStep(bool redo);
     // Rows of a non-empty selection, a last row entered only at column 0 left out.
     BOOL SelectedRowRange(int* first, int* last);
     // Caret after the rows, relayout and repaint: the end of ReverseLines and SortLines.

@@ -197,20 +197,34 @@ void CEditCtrl::PasteBox(const WCHAR* text)
 
 void CEditCtrl::Undo()
 {
-    if (m_readOnly)
-        return;
-    m_pData->Undo();
-    ClearSelection(TRUE);
-    RecalcAllViews(TRUE);
+    if (!m_readOnly)
+        ReplayStep(false);
 }
 
 void CEditCtrl::Redo()
 {
-    if (m_readOnly)
-        return;
-    m_pData->Redo();
+    if (!m_readOnly)
+        ReplayStep(true);
+}
+
+void CEditCtrl::ReplayStep(bool redo)
+{
+    // As after typing, the comment state is scanned again from the rows the step touched on,
+    // and further only while it differs: a held Ctrl+Z in a long text stays quick.
+    int first = 0;
+    int last = -1;
+    const bool near = m_pData->NextStepRows(redo, &first, &last);
+    if (redo)
+        m_pData->Redo();
+    else
+        m_pData->Undo();
     ClearSelection(TRUE);
-    RecalcAllViews(TRUE);
+    if (!near) {
+        RecalcAllViews(TRUE);
+        return;
+    }
+    RecalcLayoutEx(TRUE, TRUE, first, last);
+    BroadcastToViews(WM_EDIT_SYNC_RELAYOUT, TRUE, 0);
 }
 
 void CEditCtrl::SelectAll()

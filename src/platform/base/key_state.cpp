@@ -2,6 +2,7 @@
 #include "platform/base/key_state.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -9,6 +10,10 @@ std::atomic<bool> g_down[kVirtualKeyCount];
 // Set by a press, cleared by GetAsyncKeyState: a tap between two polls is not lost.
 std::atomic<bool> g_pressed[kVirtualKeyCount];
 std::atomic<KeyStatePump> g_pump{nullptr};
+std::atomic<KeyboardReader> g_reader{nullptr};
+// A sample pumps no more often than this: a loop samples every few hundred steps.
+constexpr auto kSamplePumpInterval = std::chrono::milliseconds(10);
+std::atomic<std::chrono::steady_clock::rep> g_last_sample_pump{0};
 
 } // namespace
 
@@ -53,4 +58,26 @@ void key_state_pump()
 void key_state_set_pump(KeyStatePump pump)
 {
     g_pump.store(pump);
+}
+
+SHORT key_state_sample(int vk)
+{
+    // A key the program saw go down and not up yet counts as well: a test sets keys so.
+    if (KeyboardReader reader = g_reader.load()) {
+        const int down = reader(vk);
+        if (down >= 0)
+            return static_cast<SHORT>(GetAsyncKeyState(vk) | (down != 0 ? 0x8000 : 0));
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto last = std::chrono::steady_clock::duration(g_last_sample_pump.load());
+    if (now - last >= kSamplePumpInterval) {
+        g_last_sample_pump.store(now.count());
+        key_state_pump();
+    }
+    return GetAsyncKeyState(vk);
+}
+
+void key_state_set_keyboard_reader(KeyboardReader reader)
+{
+    g_reader.store(reader);
 }

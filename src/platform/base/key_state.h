@@ -25,3 +25,13 @@ void key_state_clear();
 void key_state_pump();
 using KeyStatePump = void (*)();
 void key_state_set_pump(KeyStatePump pump);
+
+// The key as it is on the keyboard now (0x8000 when down), for work that keeps the UI thread
+// busy without looking at its input, as a macro's loop sampling its cancel key: Windows reads
+// the keyboard itself there. Asks the keyboard reader the window layer installs, and the table;
+// for a key the reader cannot read, or without one, runs pending input into the table (now and
+// then) first.
+SHORT key_state_sample(int vk);
+// 1 when the key is down, 0 when up, -1 when the reader cannot tell.
+using KeyboardReader = int (*)(int vk);
+void key_state_set_keyboard_reader(KeyboardReader reader);

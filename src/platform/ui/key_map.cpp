@@ -23,6 +23,7 @@ const KeyPair kKeys[] = {
     {Qt::Key_Alt, VK_MENU},
     {Qt::Key_AltGr, VK_MENU},
     {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Cancel, VK_CANCEL},
     {Qt::Key_CapsLock, VK_CAPITAL},
     {Qt::Key_Kana_Shift, VK_KANA},
     {Qt::Key_Katakana, VK_KANA},
@@ -86,7 +87,8 @@ const KeyPair kKeys[] = {
     {Qt::Key_yen, VK_OEM_5},
 };
 
-// X11 keysyms of the sided modifiers, as Qt passes them in nativeVirtualKey.
+// X11 keysyms of Ctrl+Pause and of the sided modifiers, as Qt passes them in nativeVirtualKey.
+constexpr quint32 kXkBreak = 0xFF6B;
 constexpr quint32 kXkShiftL = 0xFFE1;
 constexpr quint32 kXkShiftR = 0xFFE2;
 constexpr quint32 kXkControlL = 0xFFE3;
@@ -111,6 +113,10 @@ UINT VirtualKeyFromQt(int qtKey)
 UINT VirtualKeyFromEvent(const QKeyEvent& event)
 {
     int key = event.key();
+    // Ctrl+Break: the key Windows names the cancel key.
+    if ((key == Qt::Key_Pause && (event.modifiers() & Qt::ControlModifier)) ||
+        event.nativeVirtualKey() == kXkBreak)
+        return VK_CANCEL;
     if (event.modifiers() & Qt::KeypadModifier) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9)
             return VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0);

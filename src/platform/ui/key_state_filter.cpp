@@ -104,6 +104,11 @@ public:
             TakeModifiersOf(*key, vk);
             if (vk != 0)
                 key_state_set(vk, down);
+            // Ctrl may come up before Break: either release ends the cancel key.
+            if (!down && (vk == VK_PAUSE || vk == VK_CANCEL)) {
+                key_state_set(VK_PAUSE, false);
+                key_state_set(VK_CANCEL, false);
+            }
             if (UINT sided = SidedModifierKey(*key))
                 key_state_set(sided, down);
             break;
@@ -124,6 +129,12 @@ public:
         }
         if (InInputOnlyPump() && IsInputEvent(event->type()))
             return true;
+        // Nor does a window close in the middle of the long work: it may use what the window
+        // holds. The close is refused as under a modal dialog.
+        if (InInputOnlyPump() && event->type() == QEvent::Close && watched->isWindowType()) {
+            event->ignore();
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 ON_COMMAND_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnWindowCommand)
@@ -210,7 +211,36 @@ void CMDIFrameWnd::MDIRestore(CWnd* wnd)
 
 void CMDIFrameWnd::MDICascade()
 {
-    m_mdiArea->cascadeSubWindows();
+    // As Windows cascades: every window keeps one usable size, the last one reaching the area's
+    // far corner, each a title bar lower and further right than the one before; where that
+    // would leave the area, the next starts again at the top left. The toolkit's own cascade
+    // shrinks windows with no size of their own to a bare title bar.
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            windows.push_back(window);
+    if (windows.empty())
+        return;
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    const QRect area = m_mdiArea->viewport()->rect();
+    QStyle* style = windows.front()->style();
+    const int step = std::max(
+        1, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()) +
+               style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.front()));
+    const int count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() - step * (count - 1), area.width() * 2 / 3);
+    const int height = std::max(area.height() - step * (count - 1), area.height() * 2 / 3);
+    const int positions = std::min(area.width() - width, area.height() - height) / step + 1;
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[static_cast<size_t>(i)];
+        if (window->isMaximized())
+            window->showNormal();
+        const int offset = i % positions * step;
+        window->setGeometry(area.left() + offset, area.top() + offset, width, height);
+        window->raise();
+    }
+    if (active != nullptr)
+        m_mdiArea->setActiveSubWindow(active);
 }
 
 void CMDIFrameWnd::MDITile(int)

@@ -6,6 +6,7 @@
 #include "platform/ui/key_state_filter.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
+#include "platform/ui/x11_keyboard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -158,6 +159,7 @@ void InitWindowLayer()
     QObject::connect(app, &QCoreApplication::aboutToQuit, [] { FailPendingSends(); });
     InstallKeyStateFilter();
     key_state_set_pump(&PumpInputOnly);
+    InstallX11KeyboardReader();
 }
 
 void OpenMessageQueue()

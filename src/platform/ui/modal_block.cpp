@@ -1,5 +1,5 @@
-// The modal loops of the program's dialogs, and the guard that keeps mouse and keys from the
-// windows below a modal dialog that is not shown: the toolkit guards only shown ones.
+// The modal loops of the program's dialogs, and the guard that keeps mouse, keys and closes from
+// the windows below a modal dialog that is not shown: the toolkit guards only shown ones.
 #include "platform/ui/modal_block.h"
 
 #include "platform/ui/key_state_filter.h"
@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -48,15 +49,35 @@ bool IsPersonInput(QEvent::Type type)
     }
 }
 
+// A close of a top-level window reaches its native window first, from the window manager (the
+// close box, Alt+F4) as from the program; the toolkit refuses it there under a shown modal window
+// only. Null when the event is no such close.
+QWidget* ClosingTopLevel(QObject* watched, const QEvent* event)
+{
+    if (event->type() != QEvent::Close || !watched->isWindowType())
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == watched)
+            return top;
+    return nullptr;
+}
+
 // Key releases pass: a window that saw a press hears its release.
 class HiddenModalGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType() || !IsPersonInput(event->type()) ||
-            QApplication::activeModalWidget() != nullptr)
+        if (QApplication::activeModalWidget() != nullptr)
             return false;
-        return IsBlockedByModal(static_cast<QWidget*>(watched));
+        if (QWidget* closing = ClosingTopLevel(watched, event)) {
+            if (!IsBlockedByModal(closing))
+                return false;
+            // A close event left accepted would still close the window.
+            event->ignore();
+            return true;
+        }
+        return watched->isWidgetType() && IsPersonInput(event->type()) &&
+               IsBlockedByModal(static_cast<QWidget*>(watched));
     }
 };
 

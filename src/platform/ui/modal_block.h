@@ -1,7 +1,8 @@
 // Which windows a modal dialog covers. The toolkit keeps mouse and keys from the windows under a
 // shown modal window; the program's own roads into a window (its key translation, its timers)
 // and a modal loop whose dialog is not shown yet (the execution dialog's first half second) ask
-// here, so that nothing of the windows below acts until the dialog closes. UI thread only.
+// here, so that nothing of the windows below acts until the dialog closes, nor does the window
+// manager close one of them (the work of the loop may use what it holds). UI thread only.
 #pragma once
 
 class QWidget;

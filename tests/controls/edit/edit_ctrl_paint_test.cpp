@@ -291,6 +291,46 @@ TEST_F(EditPaintTest, RealFontRendersTheEditor)
     data.m_strToken = &g_default_str_token;
 }
 
+TEST_F(EditPaintTest, UndoAndRedoScanTheCommentStateFromTheChangedRowOnly)
+{
+    constexpr int kRows = 3000;
+    constexpr int kFarRow = 2500;
+    std::u16string text;
+    for (int row = 0; row < kRows; ++row)
+        text += u"select 1 from dual;\n";
+    Make(text);
+    data.m_strToken = &token;
+    edit.UpdateCommentState(0, kRows);
+    auto inComment = [&](int row) { return data.GetLineFlags(row, LINE_IN_COMMENT) != 0; };
+    auto type = [&](int row, const std::u16string& typed) {
+        data.SetCaretPos(0, row);
+        for (char16_t c : typed)
+            edit.SendMessage(WM_CHAR, c, 0);
+    };
+
+    // A comment opened by typing, taken back and made again: every row below follows.
+    type(5, u"/*");
+    ASSERT_TRUE(inComment(kFarRow));
+    edit.Undo();
+    EXPECT_FALSE(inComment(6));
+    EXPECT_FALSE(inComment(kFarRow));
+    edit.Redo();
+    EXPECT_TRUE(inComment(6));
+    EXPECT_TRUE(inComment(kFarRow));
+    edit.Undo();
+
+    // A step that changes no comment state stops near its row: a far row's mark (planted, so
+    // that a scan would show) is not read again.
+    type(7, u"x");
+    data.GetLine(kFarRow)->m_flags |= LINE_IN_COMMENT;
+    edit.Undo();
+    EXPECT_EQ(data.GetLineText(7)[0], u's');
+    EXPECT_TRUE(inComment(kFarRow)) << "scanned down to the far row";
+    edit.Redo();
+    EXPECT_TRUE(inComment(kFarRow)) << "scanned down to the far row";
+    data.m_strToken = &g_default_str_token;
+}
+
 TEST_F(EditPaintTest, CommentStateFollowsEditsUnlessSwitchedOff)
 {
     Make(u"a\nb\nc");
