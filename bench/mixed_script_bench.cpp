@@ -5,9 +5,12 @@
 // the block) in one transaction, its rows to /dev/null. The same with the SQL log on. Medians;
 // processor time of the whole program per statement beside the wall times. A run that meets an
 // error ends the bench with the error's text instead of a time.
-// Usage: mixed_script_bench [megabytes, default 20] [runs, default 3] [kinds]
-//   kinds: the statements of each round, letters of i (INSERT), b (PL/SQL block), u (UPDATE),
-//   s (SELECT), d (DELETE); default ibusd (without i the other statements find no rows).
+// Usage: mixed_script_bench [megabytes, default 20, may be a fraction] [runs, default 3] [kinds]
+//   kinds: the statements of each round, letters of i (INSERT), c (INSERT with a column list),
+//   b (a block holding an INSERT), u (UPDATE), s (SELECT), d (DELETE), U, S and D (a block
+//   holding a keyed UPDATE, SELECT INTO or DELETE), k (an UPDATE and a block's UPDATE and SELECT
+//   INTO of a table without a key); default icbusdUSDk (without i the other statements find no
+//   rows).
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "bench_db.h"
@@ -43,6 +46,8 @@ namespace {
 constexpr int kPaintLimitMs = 30000;
 constexpr char16_t kCreateTable[] = u"create table t (id number(10) primary key, name "
                                     u"varchar2(40), amount number(12,2), born date)";
+// The table without a key, of one row.
+constexpr char16_t kCreateCounter[] = u"create table c (n number)";
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,63 +58,112 @@ struct Round {
 };
 
 // The kinds of statement a script holds, in the order of a round.
-enum Kinds : unsigned { kInsert = 1, kBlock = 2, kUpdate = 4, kSelect = 8, kDelete = 16 };
-constexpr unsigned kMixed = kInsert | kBlock | kUpdate | kSelect | kDelete;
+enum Kinds : unsigned {
+    kInsert = 1,
+    kBlock = 2,
+    kUpdate = 4,
+    kSelect = 8,
+    kDelete = 16,
+    kInsertColumns = 32,
+    kBlockUpdate = 64,
+    kBlockSelect = 128,
+    kBlockDelete = 256,
+    kUnkeyed = 512
+};
+constexpr unsigned kMixed = kInsert | kInsertColumns | kBlock | kUpdate | kSelect | kDelete |
+                            kBlockUpdate | kBlockSelect | kBlockDelete | kUnkeyed;
+
+struct KindName {
+    char letter;
+    Kinds kind;
+    const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {'i', kInsert, "INSERT"},
+    {'c', kInsertColumns, "INSERT with columns"},
+    {'b', kBlock, "block INSERT"},
+    {'u', kUpdate, "UPDATE"},
+    {'s', kSelect, "SELECT"},
+    {'d', kDelete, "DELETE"},
+    {'U', kBlockUpdate, "block UPDATE"},
+    {'S', kBlockSelect, "block SELECT INTO"},
+    {'D', kBlockDelete, "block DELETE"},
+    {'k', kUnkeyed, "unkeyed UPDATE, block UPDATE and SELECT INTO"},
+};
 
 unsigned KindOf(char letter)
 {
-    switch (letter) {
-    case 'i':
-        return kInsert;
-    case 'b':
-        return kBlock;
-    case 'u':
-        return kUpdate;
-    case 's':
-        return kSelect;
-    case 'd':
-        return kDelete;
-    default:
-        return 0;
-    }
+    for (const KindName& k : kKindNames)
+        if (k.letter == letter)
+            return k.kind;
+    return 0;
 }
 
-// One round of the script for rows k and k + 1: the program's text and the shell's. The UPDATE
-// and SELECT find row k, the block inserts row k + 1 and the DELETE removes it.
+// One round of the script for rows k to k + 2: the program's text and the shell's (a block's
+// body for a block). The UPDATE and the SELECTs find row k, the block's INSERT writes row k + 1
+// and the DELETE removes it, the INSERT with columns writes row k + 2, which the block's UPDATE
+// finds and its DELETE removes. The unkeyed statements read and write the one row of a table
+// without a key.
 Round MakeRound(long k, unsigned kinds)
 {
-    const std::string id = std::to_string(k), next = std::to_string(k + 1);
+    const std::string id = std::to_string(k), next = std::to_string(k + 1),
+                      listed = std::to_string(k + 2);
     Round r;
     auto add = [&r](const std::string& ours, const std::string& shell) {
         r.ours += ours;
         r.shell += shell;
         ++r.statements;
     };
+    auto block = [&add](const std::string& declare, const std::string& body,
+                        const std::string& shell) {
+        add(declare + "begin\n  " + body + "end;\n/\n", shell);
+    };
     auto insert = [&](const std::string& at, const char* name, const char* amount,
-                      const char* date) {
-        return std::string("insert into t values (") + at + ", '" + name + " " + at + "', " +
-               amount + ", " + date + ");\n";
+                      const char* date, bool columns) {
+        return std::string("insert into t ") + (columns ? "(id, name, amount, born) " : "") +
+               "values (" + at + ", '" + name + " " + at + "', " + amount + ", " + date + ");\n";
     };
     const std::string amount = id + ".25";
     if (kinds & kInsert)
-        add(insert(id, "name", amount.c_str(), "DATE '2024-01-01'"),
-            insert(id, "name", amount.c_str(), "'2024-01-01'"));
+        add(insert(id, "name", amount.c_str(), "DATE '2024-01-01'", false),
+            insert(id, "name", amount.c_str(), "'2024-01-01'", false));
+    if (kinds & kInsertColumns)
+        add(insert(listed, "listed", "2.5", "DATE '2024-03-01'", true),
+            insert(listed, "listed", "2.5", "'2024-03-01'", true));
+    const std::string updateListed =
+        "update t set amount = amount * 2 where id = " + listed + ";\n";
+    if (kinds & kBlockUpdate)
+        block("", updateListed, updateListed);
+    const std::string deleteListed = "delete from t where id = " + listed + ";\n";
+    if (kinds & kBlockDelete)
+        block("", deleteListed, deleteListed);
     if (kinds & kBlock)
-        add("begin\n  " + insert(next, "block", "1.5", "DATE '2024-02-01'") + "end;\n/\n",
-            insert(next, "block", "1.5", "'2024-02-01'"));
+        block("", insert(next, "block", "1.5", "DATE '2024-02-01'", false),
+              insert(next, "block", "1.5", "'2024-02-01'", false));
     if (kinds & kUpdate)
         add("update t set amount = amount + 1 where id = " + id + ";\n",
             "update t set amount = amount + 1 where id = " + id + ";\n");
     if (kinds & kSelect)
         add("select id, name, amount from t where id = " + id + ";\n",
             "select id, name, amount from t where id = " + id + ";\n");
+    if (kinds & kBlockSelect)
+        block("declare\n  n number;\n",
+              "select amount into n from t where id = " + id + ";\n",
+              "select amount from t where id = " + id + ";\n");
     if (kinds & kDelete)
         add("delete from t where id = " + next + ";\n", "delete from t where id = " + next + ";\n");
+    if (kinds & kUnkeyed) {
+        const std::string count = "update c set n = n + " + id + ";\n";
+        add(count, count);
+        block("", "update c set n = n - " + id + ";\n", "update c set n = n - " + id + ";\n");
+        block("declare\n  v number;\n", "select n into v from c where n < " + next + ";\n",
+              "select n from c where n < " + next + ";\n");
+    }
     return r;
 }
 
 // Writes both scripts; the program's statements, or 0 on failure.
-long WriteScripts(const std::string& ours, const std::string& shell, size_t megabytes,
+long WriteScripts(const std::string& ours, const std::string& shell, double megabytes,
                   unsigned kinds)
 {
     FILE* a = std::fopen(ours.c_str(), "w");
@@ -117,10 +171,11 @@ long WriteScripts(const std::string& ours, const std::string& shell, size_t mega
     if (a == nullptr || b == nullptr)
         return 0;
     std::fprintf(b, "create table t (id integer primary key, name text, amount real, born "
-                    "text);\nbegin;\n");
+                    "text);\ncreate table c (n integer);\ninsert into c values (0);\nbegin;\n");
     long statements = 0;
     size_t written = 0;
-    for (long k = 0; written < megabytes * 1000 * 1000; k += 2) {
+    const auto bytes = static_cast<size_t>(megabytes * 1000 * 1000);
+    for (long k = 0; written < bytes; k += 3) {
         const Round r = MakeRound(k, kinds);
         std::fputs(r.ours.c_str(), a);
         std::fputs(r.shell.c_str(), b);
@@ -165,7 +220,8 @@ bool ShowsError(CPevraneDoc* doc)
 // met an error.
 bool ExecuteScript(CMainFrame* frame, Times& times)
 {
-    if (!Exec(u"drop table t") || !Exec(kCreateTable))
+    if (!Exec(u"drop table t") || !Exec(kCreateTable) || !Exec(u"drop table c") ||
+        !Exec(kCreateCounter) || !Exec(u"insert into c values (0)") || !Exec(u"commit"))
         return false;
     // A failed statement ends the script there: such a run would time only a part of it.
     g_session->last_error = 0;
@@ -187,14 +243,14 @@ bool ExecuteScript(CMainFrame* frame, Times& times)
 
 int main(int argc, char** argv)
 {
-    size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
+    double megabytes = argc > 1 ? std::strtod(argv[1], nullptr) : 20;
     int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     unsigned kinds = argc > 3 ? 0 : kMixed;
     for (const char* c = argc > 3 ? argv[3] : ""; *c != 0; ++c)
         kinds |= KindOf(*c);
     if (kinds == 0)
         kinds = kMixed;
-    if (megabytes == 0)
+    if (megabytes <= 0)
         megabytes = 20;
     if (runs <= 0)
         runs = 3;
@@ -211,7 +267,8 @@ int main(int argc, char** argv)
     }
     {
         oci_session* s = BenchLogin();
-        const bool made = oci_exec_sql(s, kCreateTable, g_msg_buf) == ORARC_OK;
+        const bool made = oci_exec_sql(s, kCreateTable, g_msg_buf) == ORARC_OK &&
+                          oci_exec_sql(s, kCreateCounter, g_msg_buf) == ORARC_OK;
         oci_ora_logout(s, nullptr);
         if (!made)
             return 1;
@@ -266,14 +323,10 @@ int main(int argc, char** argv)
     g_option.SQL_LOGGING = 0;
     const double n = static_cast<double>(statements);
     std::string names;
-    for (auto [kind, name] : {std::pair{kInsert, "INSERT"},
-                              {kBlock, "PL/SQL block"},
-                              {kUpdate, "UPDATE"},
-                              {kSelect, "SELECT"},
-                              {kDelete, "DELETE"}})
-        if (kinds & kind)
-            names += (names.empty() ? "" : ", ") + std::string(name);
-    std::printf("%ld statements (%s), %zu MB, median of %d\n", statements, names.c_str(), megabytes,
+    for (const KindName& k : kKindNames)
+        if (kinds & k.kind)
+            names += (names.empty() ? "" : ", ") + std::string(k.name);
+    std::printf("%ld statements (%s), %g MB, median of %d\n", statements, names.c_str(), megabytes,
                 runs);
     auto line = [n](const char* name, const Times& t) {
         std::printf("%-40s %8.2f s %9.0f statements/s, %6.1f us processor each\n", name,

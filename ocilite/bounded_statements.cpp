@@ -9,6 +9,7 @@
 
 #include "ascii.h"
 #include "plsql/bounded_blocks.h"
+#include "plsql/entry.h"
 #include "statement.h"
 #include "statement_shapes.h"
 #include "translate.h"
@@ -30,16 +31,33 @@ bool engine_op_unbounded(std::string_view op)
            op == "VFilter" || op == "VNext";
 }
 
+// The engine's own functions under our prefix whose time their arguments do not fix: stored
+// code (a user's function or a type's method), waits, the sequence functions (which write the
+// catalog on their own connection) and the readers of the sessions' and dictionary's rows.
+bool prefixed_function_unbounded(const std::string& name)
+{
+    static const char* const kUnbounded[] = {
+        "OCILITE_SLEEP",    "OCILITE_NEXTVAL",  "OCILITE_CURRVAL", "OCILITE_IDENTITY",
+        "OCILITE_SESSIONS", "OCILITE_SESSTAT",  "OCILITE_LONGOPS", "OCILITE_DICT_ROWS",
+        "OCILITE_COLLECT",  "OCILITE_MULTI_INSERT_ROWS"};
+    if (name.rfind(plsql::kStoredFunctionPrefix, 0) == 0)
+        return true;
+    for (const char* unbounded : kUnbounded)
+        if (name == unbounded)
+            return true;
+    return false;
+}
+
 // Functions whose cost follows their arguments alone: the engine's own under our prefix but the
-// sequence functions (which write the catalog on their own connection), the conversions a DATE
-// or TO_DATE literal of an INSERT becomes, and the core scalars the store rules and checks use.
-// A user's function is none of these: a stored function takes any count of arguments, which
-// the program names as (-1), while the conversions have a count of their own.
+// unbounded ones above, the conversions a DATE or TO_DATE literal of an INSERT becomes, and the
+// core scalars the store rules and checks use. A user's function is none of these: a stored
+// function takes any count of arguments, which the program names as (-1), while the
+// conversions have a count of their own.
 bool engine_function_bounded(std::string_view call)
 {
     std::string name = ascii_upper(call.substr(0, call.find('(')));
     if (name.rfind("OCILITE_", 0) == 0)
-        return name != "OCILITE_NEXTVAL" && name != "OCILITE_CURRVAL" && name != "OCILITE_IDENTITY";
+        return !prefixed_function_unbounded(name);
     if (name == "TO_DATE" || name == "TO_TIMESTAMP" || name == "TO_NUMBER" || name == "TO_CHAR")
         return !call.ends_with("(-1)");
     static const char* const kCoreScalars[] = {"TYPEOF", "ABS",    "LENGTH", "LOWER", "UPPER",

@@ -459,6 +459,7 @@ bool Conn::begin_if_needed(ErrorRecord& err)
 
 bool Conn::commit(ErrorRecord& err)
 {
+    ++transactions_ended;
     if (!in_transaction())
         return true;
     if (!clear_transaction_rows(*this, err))
@@ -479,6 +480,7 @@ bool Conn::commit(ErrorRecord& err)
 
 bool Conn::rollback(ErrorRecord& err)
 {
+    ++transactions_ended;
     if (!in_transaction())
         return true;
     bool ok = exec("ROLLBACK", err);

@@ -104,6 +104,9 @@ struct Conn {
     bool in_transaction() const { return db && !sqlite3_get_autocommit(db); }
     bool begin_if_needed(ErrorRecord& err);
     bool commit(ErrorRecord& err);
+    // COMMITs and ROLLBACKs made, with a transaction or without: a FOR UPDATE cursor's locks
+    // end with the first after it opened.
+    unsigned long long transactions_ended = 0;
     bool rollback(ErrorRecord& err);
     // The session's own state of a transaction follows the engine's rollback of it.
     void rolled_back();

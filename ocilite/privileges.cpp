@@ -859,7 +859,10 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
     refresh_session_names(c);
     Internal internal(c);
     std::string type = object_type(c, owner, object);
-    if (type.empty() || !(owner == acting || acts_as_dba(c) || sees_object(c, owner, object))) {
+    // SYS's packages are the supplied ones, which every user executes through PUBLIC.
+    const bool supplied = owner == "SYS" && type == "PACKAGE";
+    if (type.empty() ||
+        !(owner == acting || acts_as_dba(c) || supplied || sees_object(c, owner, object))) {
         err = ora_error(942);
         return false;
     }

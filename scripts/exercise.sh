@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A seeded random walk through the running program on a desktop, as a careless person drives it:
 # keys (typing, the program's keys, Esc), mouse clicks into the window, menu items chosen with
-# the keyboard, and closes while a statement runs, for SECONDS. Runs the built program under Xvfb
-# with openbox on a temporary demo database (like scripts/screens.sh). Prints its seed; the same
-# seed replays the same walk. Exits non-zero when the program crashes (the sanitizer's report or
-# the signal, with the log's tail), or hangs (the window thread busy or a dialog that Esc twice
-# does not close), after a backtrace of every thread. A program the walk ended through its own
-# exit is started again.
+# the keyboard, closes while a statement runs, and keys typed into the bind editor's cells, for
+# SECONDS. Runs the built program under Xvfb with openbox on a temporary demo database (like
+# scripts/screens.sh). Prints its seed; the same seed replays the same walk. Exits non-zero when
+# the program crashes (the sanitizer's report or the signal, with the log's tail), or hangs (the
+# window thread busy or a dialog that Esc twice does not close), after a backtrace of every
+# thread. A program the walk ended through its own exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -100,6 +100,7 @@ menus=(alt+f alt+e alt+v alt+s alt+c alt+t alt+w alt+h)
 closes=(alt+F4 ctrl+F4)
 statements=("select * from emp" "select :a v from dual" "update emp set sal = sal" "rollback"
             "select ename, sal from emp order by 2" "begin null; end;" "desc emp")
+cell_keys=(1 x Return Escape Tab shift+Tab Down Up F2 BackSpace)
 
 RANDOM=$seed
 : >"$out/steps.txt"
@@ -133,6 +134,10 @@ while [ "$SECONDS" -lt "$end" ]; do
     17) pick closes; action="close by $picked while a run of 2 s works, at once and after 1 s"
        xdotool key ctrl+End Return; xdotool type --delay 20 "select ocilite_sleep(2) from dual"
        xdotool key ctrl+r "$picked"; sleep 1; xdotool key "$picked" ;;
+    18) for _ in 1 2 3 4 5 6; do pick cell_keys; keys+=("$picked"); done
+       action="bind editor cells ${keys[*]}"
+       xdotool key ctrl+End Return; xdotool type --delay 20 "select :a a, :b b from dual"
+       xdotool key ctrl+r; sleep 0.5; xdotool key --delay 80 "${keys[@]}" ;;
     *) action="key Escape"; xdotool key Escape ;;
     esac
     echo "$step $action" >>"$out/steps.txt"

@@ -68,7 +68,7 @@ struct Expr : Where {
     ExprP a, b, c;
     std::vector<std::pair<ExprP, ExprP>> whens; // CASE: condition or value, result
     std::vector<ExprP> list;                    // IN list
-    std::shared_ptr<TypeSpec> cast;             // CAST's target type
+    std::shared_ptr<TypeSpec> cast;             // CAST's target type; a DATE or TIMESTAMP literal's
 };
 
 struct TypeSpec : Where {

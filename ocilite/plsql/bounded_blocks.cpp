@@ -59,10 +59,19 @@ bool own_exception_name(const std::string& name)
     return name.find('.') == std::string::npos;
 }
 
+// A name in a block that declares no variable is a function called without arguments, a
+// package's item or one of the session's values: only the last is known to take no time.
+bool bounded_name(const Expr& e)
+{
+    return e.kind != Expr::Name || (e.parts.size() == 1 && is_sql_constant(e.parts[0].name));
+}
+
 bool bounded_expression(const Expr* e)
 {
     if (!e)
         return true;
+    if (!bounded_name(*e))
+        return false;
     for (const Part& p : e->parts)
         if (p.call)
             return false;

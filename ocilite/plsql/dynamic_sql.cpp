@@ -161,7 +161,7 @@ void Interp::open_for_text(CursorState& c, const Stmt& st, Scope& sc)
     for (const auto& a : st.using_args)
         args.push_back(eval(*a.value, sc));
     check_bind_count(args.size(), classify(text, tokenize(text)).bind_names.size());
-    open_dynamic(c, text, args);
+    open_dynamic(c, with_typed_placeholders(text, args), args);
 }
 
 void Interp::execute_immediate(const Stmt& st, Scope& sc)
@@ -209,7 +209,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
     }
     if (info.cls == StmtClass::Query) {
         check_bind_count(args.size(), info.bind_names.size());
-        text = with_definer_tables(text);
+        text = with_typed_placeholders(with_definer_tables(text), args);
         Finalizer f;
         f.st = compile_sql(c, text);
         bind_values(f.st, args);
@@ -290,7 +290,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
     // The engine knows only the longer spelling.
     if (ri.spelled_return != std::string::npos)
         text.replace(ri.spelled_return, sizeof "RETURN" - 1, "RETURNING");
-    text = with_definer_tables(text);
+    text = with_typed_placeholders(with_definer_tables(text), args);
     Conn& c = s_.conn;
     writing();
     ErrorRecord err;

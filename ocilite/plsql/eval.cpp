@@ -192,7 +192,10 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
             DateTime dt;
             if (!parse_iso(e.str, dt))
                 raise(1861, "literal does not match format string");
-            return Value::date(to_iso(dt, false));
+            const bool timestamp = e.cast && e.cast->name == "TIMESTAMP";
+            Value v = Value::date(to_iso(dt, timestamp && dt.nanos != 0));
+            v.timestamp = timestamp;
+            return v;
         }
         return Value::text(e.str);
     case Expr::Bool:

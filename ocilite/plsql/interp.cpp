@@ -612,6 +612,7 @@ void Interp::exec_open(const Stmt& st, Scope& sc)
                              "' cannot be used in dynamic SQL OPEN statement");
             open_for_text(cur, st, sc);
         }
+        cur.from_text = !st.sql;
         return;
     }
     if (cur.open)

@@ -550,6 +550,8 @@ public:
                 auto e = make(Expr::Str, w);
                 e->str = next().text;
                 e->flag = true;
+                e->cast = std::make_shared<TypeSpec>();
+                e->cast->name = t.text;
                 return e;
             }
             if (is_reserved_end(t.text) || t.text == "THEN" || t.text == "LOOP" ||

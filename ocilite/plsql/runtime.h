@@ -46,6 +46,12 @@ struct CursorState {
     std::vector<std::string> columns;
     const Decl* decl = nullptr; // a declared cursor's query and parameters
     Scope* decl_scope = nullptr;
+    // Opened FOR a text: its columns meet the FETCH's targets only when it runs.
+    bool from_text = false;
+    // A row a FETCH could not store (ROWTYPE_MISMATCH): the next FETCH gets it.
+    std::optional<std::vector<Value>> held;
+    // A FOR UPDATE query's: the session's count of ended transactions when it opened.
+    std::optional<unsigned long long> locked_in;
 };
 
 struct Exc {

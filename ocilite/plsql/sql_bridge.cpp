@@ -23,6 +23,12 @@
 namespace ocilite::plsql {
 namespace {
 
+// What a plan's statement was compiled under once its text changed: no schema count is this.
+constexpr unsigned long long kCompiledForOtherText = ~0ULL;
+
+// ROWTYPE_MISMATCH: a row of another shape than the FETCH's targets.
+constexpr int kRowtypeMismatch = 6504;
+
 // A PL/SQL VARCHAR2's longest text, in bytes; ORA-01489 when SQL makes a longer one.
 constexpr size_t kPlsqlLongestText = 32767;
 constexpr int kTooLongText = 1489;
@@ -375,6 +381,43 @@ bool sql_runs_bounded(Conn& c, const std::string& text)
     return statement_runs_bounded(sub, 1, 0, OCI_DEFAULT);
 }
 
+char placeholder_type(const Value& v)
+{
+    if (v.kind != Value::Date)
+        return ' ';
+    return v.timestamp ? 't' : 'd';
+}
+
+std::string typed_placeholder(const std::string& placeholder, char type)
+{
+    switch (type) {
+    case 'd':
+        return "TO_DATE(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS')";
+    case 't':
+        return "TO_TIMESTAMP(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS.FF')";
+    default:
+        return placeholder;
+    }
+}
+
+std::string with_typed_placeholders(const std::string& text, const std::vector<Value>& values)
+{
+    std::string out;
+    size_t copied = 0, occurrence = 0;
+    for (const Token& t : tokenize(text)) {
+        if (t.kind != Token::Bind)
+            continue;
+        const char type = occurrence < values.size() ? placeholder_type(values[occurrence]) : ' ';
+        ++occurrence;
+        if (type == ' ')
+            continue;
+        out += text.substr(copied, t.pos - copied);
+        out += typed_placeholder(text.substr(t.pos, t.len), type);
+        copied = t.pos + t.len;
+    }
+    return copied ? out + text.substr(copied) : text;
+}
+
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
 {
     int count = sqlite3_bind_parameter_count(st);
@@ -403,9 +446,17 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values)
                 sqlite3_bind_blob64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
                 break;
             }
-            [[fallthrough]];
-        case Value::Date:
             sqlite3_bind_text64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        case Value::Date:
+            // A TIMESTAMP's placeholder reads a fraction always.
+            if (v.timestamp && v.s.size() == kWholeSecondsIso) {
+                const std::string whole = v.s + ".000000";
+                sqlite3_bind_text64(st, p, whole.data(), whole.size(), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8);
+            } else {
+                sqlite3_bind_text64(st, p, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
             break;
         case Value::Bool:
             sqlite3_bind_int(st, p, v.b ? 1 : 0);
@@ -632,8 +683,9 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
                 for (size_t f = 0; f < fields.size(); ++f) {
                     if (!values && f >= cols.size())
                         raise(913, "too many values");
-                    text += (f ? ", " : "") + (values ? "" : cols[f].first + " = ") + ":B" +
-                            std::to_string(plan->holes.size() + 1);
+                    text += (f ? ", " : "") + (values ? "" : cols[f].first + " = ");
+                    plan->hole_at.push_back(text.size());
+                    text += ":B" + std::to_string(plan->holes.size() + 1);
                     ExprP field = parse_expression(u, k, end);
                     Part step;
                     step.name = fields[f];
@@ -659,6 +711,7 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         if (!e)
             continue;
         text += u.source.substr(copied, tk.pos - copied);
+        plan->hole_at.push_back(text.size());
         text += ":B" + std::to_string(plan->holes.size() + 1);
         plan->holes.push_back(std::move(e));
         copied = t[end - 1].pos + t[end - 1].len;
@@ -667,7 +720,8 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     text += u.source.substr(copied, t[q.end].pos - copied);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
         text.pop_back();
-    plan->text = text;
+    plan->text = plan->untyped_text = text;
+    plan->hole_types.assign(plan->holes.size(), ' ');
     plan->other_schema = std::move(q.plan);
     q.plan = plan;
     return *plan;
@@ -689,6 +743,28 @@ std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
     std::vector<Value> values;
     for (const auto& h : plan.holes)
         values.push_back(eval(*h, sc));
+    // A NULL binds alike in any placeholder; a value of another type makes the text anew.
+    std::string types = plan.hole_types;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!values[i].is_null())
+            types[i] = placeholder_type(values[i]);
+    if (types == plan.hole_types)
+        return values;
+    std::string text;
+    size_t copied = 0;
+    for (size_t i = 0; i < plan.hole_at.size(); ++i) {
+        const size_t at = plan.hole_at[i];
+        const std::string placeholder = ":B" + std::to_string(i + 1);
+        text += plan.untyped_text.substr(copied, at - copied);
+        text += typed_placeholder(placeholder, types[i]);
+        copied = at + placeholder.size();
+    }
+    plan.text = text + plan.untyped_text.substr(copied);
+    plan.hole_types = std::move(types);
+    plan.described = false;
+    plan.column_types.clear();
+    // Compiled for the other text: made again, or once aside while it runs.
+    plan.compiled_under = kCompiledForOtherText;
     return values;
 }
 
@@ -904,6 +980,8 @@ void CursorState::close()
     sqlite3_finalize(st);
     st = nullptr;
     open = false;
+    held.reset();
+    locked_in.reset();
 }
 
 CursorState::~CursorState()
@@ -931,7 +1009,12 @@ void start_cursor(CursorState& c, sqlite3_stmt* st)
 void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
 {
     SqlPlan& plan = plan_of(q, sc);
-    open_dynamic(c, plan.text, hole_values(plan, sc));
+    const std::vector<Value> values = hole_values(plan, sc);
+    open_dynamic(c, plan.text, values);
+    const auto& t = q.unit->toks;
+    for (size_t k = q.begin; k + 1 < q.end; ++k)
+        if (t[k].kind == Tok::Ident && t[k].text == "FOR" && t[k + 1].text == "UPDATE")
+            c.locked_in = s_.conn.transactions_ended;
 }
 
 void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
@@ -948,7 +1031,17 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
 {
     if (!c.open || !c.st)
         raise(1001, "invalid cursor");
+    // Its rows' locks ended with the transaction.
+    if (c.locked_in && *c.locked_in != s_.conn.transactions_ended)
+        raise(1002, "fetch out of sequence");
     c.fetched = true;
+    if (c.held) {
+        row = std::move(*c.held);
+        c.held.reset();
+        ++c.rowcount;
+        c.found = true;
+        return true;
+    }
     // Stepped past its end, the engine would start the query again.
     if (c.done) {
         c.found = false;
@@ -975,13 +1068,22 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
                         Scope& sc)
 {
     std::vector<Value> row;
-    // A cursor variable's query is known only when it runs.
+    // A cursor variable's query is known only when it runs; a static one's shape was known to
+    // the compiler, whose mismatch is ORA-06504, while a text's are the dynamic query's errors.
     bool dynamic = !c.decl;
     if (!bulk) {
         if (fetch_row(c, row)) {
-            if (dynamic)
-                fit_dynamic_columns(into, false, row, sc, true);
-            store_into(into, row, sc);
+            try {
+                if (dynamic)
+                    fit_dynamic_columns(into, false, row, sc, !c.from_text);
+                store_into(into, row, sc);
+            } catch (RuntimeError& e) {
+                if (e.code == kRowtypeMismatch) {
+                    c.held = std::move(row);
+                    --c.rowcount;
+                }
+                throw;
+            }
         }
         return;
     }
@@ -989,7 +1091,7 @@ void Interp::fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bul
     while ((limit < 0 || static_cast<long long>(rows.size()) < limit) && fetch_row(c, row)) {
         check_break();
         if (dynamic)
-            fit_dynamic_columns(into, true, row, sc, true);
+            fit_dynamic_columns(into, true, row, sc, !c.from_text);
         rows.push_back(row);
     }
     // A bulk fetch that reached the end is NOTFOUND even when it got rows, as in Oracle: a loop

@@ -24,6 +24,11 @@ struct SqlPlan {
     std::shared_ptr<SqlPlan> other_schema;
     std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
     std::vector<ExprP> holes;   // the value of each placeholder occurrence
+    // The text as the holes left it, where each placeholder stands in it, and the type each
+    // is read as in text (typed_placeholder): a DATE or TIMESTAMP value crosses typed.
+    std::string untyped_text;
+    std::vector<size_t> hole_at;
+    std::string hole_types;
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
     // The session's schema count st was compiled under: after the session's own DDL names and
     // rights are checked again (SQLite's own recompile checks no count(*) read).
@@ -49,6 +54,14 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
 // statement executed by itself would (bounded_statements.h).
 bool sql_runs_bounded(Conn& c, const std::string& text);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
+// How a placeholder of a value's type is written so that SQL reads the value as the type it
+// is, whatever format the session reads text by: a DATE or TIMESTAMP by the model of its
+// stored form. ' ' for a value that binds as itself, 'd' a DATE, 't' a TIMESTAMP.
+char placeholder_type(const Value& v);
+std::string typed_placeholder(const std::string& placeholder, char type);
+// A dynamic statement's text with each placeholder occurrence typed by its USING value.
+std::string with_typed_placeholders(const std::string& text, const std::vector<Value>& values);
+
 // A column's value; a BLOB holding a NUMBER's byte form reads as that number unless the column
 // is declared binary or raw says the bytes are a RAW or BLOB value.
 Value column_value(sqlite3_stmt* st, int col, bool raw = false);

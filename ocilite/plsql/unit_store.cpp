@@ -12,6 +12,7 @@
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
+#include "roles.h"
 #include "statement.h"
 
 namespace ocilite::plsql {
@@ -668,6 +669,15 @@ sword alter_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
     std::string type = kind == "PACKAGE" && word_at(t, i + 2) == "BODY" ? "PACKAGE BODY" : kind;
     if (!cat || !unit_exists(ss, owner, name, type)) {
         err = ora_error(4043, name);
+        return OCI_ERROR;
+    }
+    // Another schema's unit compiles only with the right to alter any (SYS's supplied packages
+    // among them).
+    const char* any = kind == "TRIGGER" ? "ALTER ANY TRIGGER"
+                      : kind == "TYPE"  ? "ALTER ANY TYPE"
+                                        : "ALTER ANY PROCEDURE";
+    if (owner != c.schema && !has_system_privilege(c, any)) {
+        err = ora_error(1031);
         return OCI_ERROR;
     }
     std::string source;

@@ -136,20 +136,30 @@ std::string date_text(const std::string& iso, const std::string& fmt)
     return format_datetime(dt, fmt);
 }
 
-Value to_date(const Value& v, const std::string& fmt)
+// A DATE keeps whole seconds; a TIMESTAMP its fraction, written only when it has one, so that
+// equal values are equal texts. Either way the value knows which it is: it crosses into SQL as
+// that type (typed_placeholder).
+Value to_date(const Value& v, const std::string& fmt, bool timestamp)
 {
-    if (v.kind == Value::Date)
-        return v;
-    if (v.kind != Value::Text)
-        wrong_type();
     DateTime dt;
-    if (parse_iso(v.s, dt))
-        return Value::date(to_iso(dt, false));
-    if (int code = parse_datetime(v.s, fmt, dt))
-        raise(code, code == 1861 ? "literal does not match format string"
-                                 : "date format picture ends before converting entire input "
-                                   "string");
-    return Value::date(to_iso(dt, false));
+    if (v.kind == Value::Date) {
+        if (v.timestamp == timestamp && (timestamp || v.s.size() == kWholeSecondsIso))
+            return v;
+        if (!parse_iso(v.s, dt))
+            return v;
+    } else if (v.kind != Value::Text) {
+        wrong_type();
+    } else if (!parse_iso(v.s, dt)) {
+        if (int code = parse_datetime(v.s, fmt, dt))
+            raise(code, code == 1861 ? "literal does not match format string"
+                                     : "date format picture ends before converting entire "
+                                       "input string");
+    }
+    if (!timestamp)
+        dt.nanos = 0;
+    Value out = Value::date(to_iso(dt, dt.nanos != 0));
+    out.timestamp = timestamp;
+    return out;
 }
 
 } // namespace
@@ -295,7 +305,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
         return v;
     case Type::Date:
     case Type::Timestamp:
-        return to_date(v, date_format);
+        return to_date(v, date_format, t.base == Type::Timestamp);
     case Type::Record:
         if (v.kind != Value::Rec)
             wrong_type();

@@ -78,6 +78,8 @@ struct Value {
     std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
     // A RAW or BLOB value: s holds its bytes, which go back to the engine as bytes, not text.
     bool bytes = false;
+    // A date of a TIMESTAMP: s may hold a fraction ("YYYY-MM-DD HH:MM:SS.FFFFFF").
+    bool timestamp = false;
     std::shared_ptr<Record> rec;
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
@@ -134,6 +136,9 @@ struct Value {
         return x;
     }
 };
+
+// The length of a date's text without a fraction.
+constexpr size_t kWholeSecondsIso = 19;
 
 struct Record {
     TypeP type;

@@ -115,8 +115,10 @@ void CDataExportDlg::CreateWhereEditor()
     ScreenToClient(&combo);
     const CRect area(kEditorSide, label.bottom + kEditorBelowLabel, client.right - kEditorSide,
                      combo.top - kEditorAboveCombo);
-    m_whereEdit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, area, this,
-                       IDC_DATA_EXPORT_WHERE);
+    m_whereEdit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, area,
+                       this, IDC_DATA_EXPORT_WHERE);
+    // A box of the dialog: Enter and Esc press its buttons, Tab moves on, Ctrl+Tab types a tab.
+    m_whereEdit.m_dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     if (g_editor_font.IsCreated())
         m_whereEdit.SetFontObject(&g_editor_font);
     ApplyEditorSettings();

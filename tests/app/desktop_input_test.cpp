@@ -8,6 +8,7 @@
 // switched from the grid takes the keys along.
 #include "document/pevrane_doc.h"
 
+#include "desktop_keys.h"
 #include "running_app_fixture.h"
 
 #include "app/child_frame.h"
@@ -61,62 +62,9 @@ std::string TextOf(const CEditData& text)
     return to_utf8(text.GetAllText().GetString());
 }
 
-// What the window manager does on a desktop: the window shown or left on top gets the keys.
-void Activate(QWidget* window)
-{
-    window->activateWindow();
-    PumpEventsUntil([window] { return window->isActiveWindow(); }, std::chrono::seconds(5));
-}
-
-// Runs act once inside the loop of the first window find() names (a modal dialog, a pop-up
-// menu) once it shows; the timer goes with the object.
-class WhenShown {
-public:
-    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this, find, act] {
-            QWidget* shown = find();
-            if (shown == nullptr || !shown->isVisible())
-                return;
-            m_poll.stop();
-            Activate(shown);
-            act(shown);
-        });
-        m_poll.start(1);
-    }
-
-private:
-    QTimer m_poll;
-};
-
-// The modal window the toolkit shows on top, when its title is title (any title when empty).
-std::function<QWidget*()> ModalTitled(const char16_t* title = u"")
-{
-    return [title] {
-        QWidget* modal = QApplication::activeModalWidget();
-        return modal != nullptr && (*title == 0 || modal->windowTitle() == QString::fromUtf16(title))
-                   ? modal
-                   : nullptr;
-    };
-}
-
-// The program's keys and clicks as the toolkit delivers them to the widget that has the focus.
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "no widget has the keys";
-    QTest::keyClick(focus, key, modifiers);
-}
-
 void ClickAt(CWnd* wnd, QPoint where)
 {
     QTest::mouseClick(wnd->GetClientWidget(), Qt::LeftButton, {}, where);
-}
-
-QWidget* FocusWidgetOf(CWnd* wnd)
-{
-    return wnd->GetClientWidget()->focusProxy() != nullptr ? wnd->GetClientWidget()->focusProxy()
-                                                           : wnd->GetClientWidget();
 }
 
 class DesktopInputTest : public RunningAppTest {
@@ -136,7 +84,6 @@ protected:
         ASSERT_TRUE(PumpEventsUntil([this] { return HasKeys(&m_editor->m_edit); }));
     }
 
-    static bool HasKeys(CWnd* wnd) { return QApplication::focusWidget() == FocusWidgetOf(wnd); }
     CView* ActiveView() const { return m_frame->GetActiveFrame()->GetActiveView(); }
 
     CMainFrame* m_frame = nullptr;

@@ -31,6 +31,7 @@
 #include "support/u16.h"
 #include "text/wstr.h"
 
+#include "desktop_keys.h"
 #include "running_app_fixture.h"
 
 #include <QApplication>
@@ -275,17 +276,6 @@ TEST_F(ObjectCommandsTest, CommentEditorQuotesNamesAndRefusesALineThatWouldEndTh
                              qualified + ".\"low\" IS 'x';\r\n"),
               std::string::npos)
         << Text(doc);
-}
-
-// The first window of type T among widget and its children; null when none.
-template <class T> T* FindWnd(QWidget* widget)
-{
-    if (auto* wnd = dynamic_cast<T*>(WndFromWidget(widget)))
-        return wnd;
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        if (auto* wnd = dynamic_cast<T*>(WndFromWidget(child)))
-            return wnd;
-    return nullptr;
 }
 
 void TypeKey(CWnd* target, Qt::Key key, const char* text)

@@ -22,6 +22,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/msg_buf.h"
+#include "platform/base/poll_sleep.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/main_frame_hook.h"
@@ -43,6 +44,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -520,6 +522,65 @@ TEST_F(ScriptUnderDialogTest, ACancelledQueryStopsTheScriptWithItsRowsShown)
     const std::string text = to_utf8(m_doc.m_resultText.GetAllText().str());
     EXPECT_NE(text.find("キャンセルしました"), std::string::npos) << text;
     EXPECT_EQ(text.find("insert into t values (2)"), std::string::npos) << text;
+}
+
+// The poll sleeper of the break tests: at the worker's first look at a running statement it
+// presses the dialog's キャンセル, as a person would, then sleeps its round for real.
+std::atomic<HWND> g_cancelDialog{nullptr};
+
+void CancellingSleep(std::chrono::milliseconds ms)
+{
+    if (HWND hwnd = g_cancelDialog.exchange(nullptr))
+        ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    std::this_thread::sleep_for(ms);
+}
+
+// A dialog that hands its window to the sleeper when a statement begins.
+class CancelOnFirstPollDlg : public CountingCancelDlg {
+public:
+    void StatementBegin() override
+    {
+        CountingCancelDlg::StatementBegin();
+        g_cancelDialog = OnUi([&] { return GetSafeHwnd(); });
+    }
+};
+
+// A statement whose time a waiting function decides, however it is reached (a keyed UPDATE or
+// query, a block's SQL, a function called without arguments in a PL/SQL expression), goes to
+// the worker, so that キャンセル ends it at once and undoes it: the row keeps its value.
+TEST_F(ScriptUnderDialogTest, CancelEndsAStatementThatWaitsInAFunction)
+{
+    CountingCancelDlg setup;
+    ASSERT_EQ(Run(setup, u"create table t (id number primary key, n number);\n"
+                         u"insert into t values (1, 1);\ncommit;\n"
+                         u"create function slow_value(v number) return number is\n"
+                         u"begin dbms_session.sleep(8); return v; end;\n/\n"
+                         u"create function slow_now return number is\n"
+                         u"begin dbms_session.sleep(8); return 2; end;\n/\n"),
+              ORARC_OK);
+    const char16_t* const kWaiting[] = {
+        u"update t set n = nvl(ocilite_sleep(8), 2) where id = 1;",
+        u"update t set n = slow_value(2) where id = 1;",
+        u"select slow_value(2) from t where id = 1;",
+        u"begin\n  update t set n = slow_value(2) where id = 1;\nend;\n/",
+        u"begin\n  dbms_output.put_line(slow_now);\nend;\n/",
+        u"declare v number;\nbegin\n  select slow_value(2) into v from t where id = 1;\n"
+        u"  update t set n = v where id = 1;\nend;\n/",
+    };
+    ModalRecorder recorder;
+    poll_sleep_set(CancellingSleep);
+    for (const char16_t* statement : kWaiting) {
+        recorder.QueueAnswer(IDOK);
+        CancelOnFirstPollDlg dialog;
+        EXPECT_EQ(Run(dialog, statement), ORARC_CANCELLED) << to_utf8(statement);
+        g_cancelDialog = nullptr;
+        const std::string text = to_utf8(m_doc.m_resultText.GetAllText().str());
+        EXPECT_NE(text.find("キャンセルしました"), std::string::npos) << text;
+        CountingCancelDlg check;
+        EXPECT_EQ(Run(check, u"select n from t where id = 1;"), ORARC_OK);
+        EXPECT_EQ(Column(0), "1;") << to_utf8(statement);
+    }
+    poll_sleep_set(nullptr);
 }
 
 // Hands every hint to the views at once, on the calling thread: the run as if each one waited.

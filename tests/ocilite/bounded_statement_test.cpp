@@ -28,6 +28,7 @@ protected:
               "create table bnd_trig (id number(6))",
               "create table bnd_dates (amount number(8,2), born date)",
               "create function bnd_fn(x number) return number is begin return x * 2; end;",
+              "create function bnd_fn0 return number is begin return 11; end;",
               "create trigger bnd_trig_ai after insert on bnd_trig for each row begin insert "
               "into bnd_log values (:new.id); end;"})
             ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << ": " << sql->error_text();
@@ -133,6 +134,12 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         {"declare n number := 9; begin insert into bnd values (n, 'var'); end;", false},
         {"begin for i in 1 .. 2 loop insert into bnd values (10, 'loop'); end loop; end;", false},
         {"begin for i in 1 .. 2 loop dbms_output.put_line('x' || i); end loop; end;", false},
+        // User code and waits, reached through a key or called without arguments: run right
+        // wherever they run (their hand-off is proved by a break, in the program's own tests).
+        {"update bnd_key set name = name || bnd_fn(0) where id = 1", false},
+        {"update bnd_key set name = name || nvl(ocilite_sleep(0), '') where id = 1", false},
+        {"begin update bnd_key set name = name || bnd_fn(0) where id = 1; end;", false},
+        {"begin dbms_output.put_line(bnd_fn0); end;", false},
     };
     ASSERT_EQ(sql->exec("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into bnd_key values (1, 'key')"), OCI_SUCCESS);
@@ -152,7 +159,7 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
               (Rows{{"100"}, {"101"}, {"102"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
-    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb"}}));
+    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb000000"}}));
     EXPECT_STREQ(line, "keyuuubbb");
     EXPECT_EQ(
         sql->query("select name, id, count(*) from bnd where id between 7 and 10 group by "
@@ -164,7 +171,7 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
               (Rows{{"-.5", "3"}, {"6", "3"}, {"12.34", "3"}}));
     // The output written above is read back by the one-call read, bounded from its second run.
     std::vector<std::string> lines;
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 15; ++k) {
         Outcome o = run("begin dbms_output.get_line(:X0, :X1); end;");
         ASSERT_EQ(o.last, OCI_SUCCESS) << o.code;
         if (k >= 1) {
@@ -175,7 +182,7 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         lines.push_back(line);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"hello", "hello", "hello", "x1", "x2", "x1", "x2",
-                                               "x1", "x2"}));
+                                               "x1", "x2", "11", "11", "11"}));
     EXPECT_EQ(status, 1);
 }
 

@@ -41,10 +41,37 @@ TEST_F(PlsqlErrors, HandledErrorsAndCursorShapesAnswerAsTheServer)
          "select deptno, dname from dept; fetch rc into r; exception when rowtype_mismatch then "
          "dbms_output.put_line('mismatch'); end;",
          "mismatch|", 0},
+        // The row a mismatched FETCH could not store is the next FETCH's.
+        {"declare rc sys_refcursor; type r1 is record (a number); r r1; type r2 is record (a "
+         "number, b varchar2(20)); q r2; begin open rc for select deptno, dname from dept order "
+         "by 1; begin fetch rc into r; exception when rowtype_mismatch then "
+         "dbms_output.put_line('mismatch'); end; fetch rc into q; dbms_output.put_line(q.a || "
+         "' ' || rc%rowcount); end;",
+         "mismatch|10 1|", 0},
         {"declare rc sys_refcursor; type r2 is record (a number, b varchar2(20)); r r2; begin "
          "open rc for select deptno, dname from dept order by 1; fetch rc into r; "
          "dbms_output.put_line(r.a || r.b); end;",
          "10ACCOUNTING|", 0},
+        // A cursor opened for a text has the dynamic query's errors: a field with no column,
+        // a column with no field.
+        {"declare rc sys_refcursor; type r4 is record (a number, b varchar2(20), c "
+         "varchar2(20)); r r4; begin open rc for 'select deptno, dname from dept'; fetch rc "
+         "into r; end;",
+         "", 1007},
+        {"declare rc sys_refcursor; type r1 is record (a number); r r1; begin open rc for "
+         "'select deptno, dname from dept'; fetch rc into r; exception when others then "
+         "dbms_output.put_line(sqlerrm); end;",
+         "ORA-00932: inconsistent datatypes: expected - got -|", 0},
+        // A FOR UPDATE cursor's locks end with the transaction: no fetch after a COMMIT or a
+        // ROLLBACK; a cursor without FOR UPDATE goes on.
+        {"declare cursor c is select deptno from dept for update; d number; begin open c; "
+         "fetch c into d; commit; fetch c into d; end;",
+         "", 1002},
+        {"begin for r in (select deptno from dept for update) loop rollback; end loop; end;", "",
+         1002},
+        {"declare cursor c is select deptno from dept order by 1; d number; begin open c; fetch "
+         "c into d; commit; fetch c into d; dbms_output.put_line(d); end;",
+         "20|", 0},
         // EXECUTE IMMEDIATE keeps its own errors for the same shapes.
         {"declare a number; b number; c number; begin execute immediate 'select deptno, dname "
          "from dept where deptno = 10' into a, b, c; end;",
@@ -112,6 +139,25 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
         pl->run(c.block);
         EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The supplied packages are SYS's: a plain user may execute them, neither compile them again nor
+// pass the right to execute them on.
+TEST_F(PlsqlErrors, APlainUserMayNotChangeTheSuppliedPackages)
+{
+    SqlSession& s = pl->sql();
+    for (const char* statement :
+         {"alter package sys.dbms_output compile", "alter package sys.dbms_lock compile",
+          "grant execute on sys.dbms_output to public", "grant execute on sys.dbms_lock to public"}) {
+        EXPECT_EQ(s.exec(statement), OCI_ERROR) << statement;
+        EXPECT_EQ(s.error_code(), 1031) << statement << "\n" << s.error_text();
+    }
+    pl->run("begin dbms_output.put_line('still'); end;");
+    EXPECT_EQ(joined(pl->output()), "still|");
 }
 
 } // namespace

@@ -30,6 +30,8 @@ enum MnemonicDlgId : UINT {
     kSendButton,
     kOffButton,
     kCaptureEdit,
+    kShownLabel,
+    kShownEdit,
 };
 
 const DialogTemplate kMnemonicTemplate = [] {
@@ -68,6 +70,9 @@ protected:
                 return LRESULT{DLGC_WANTALLKEYS};
             return m_capture.CallPrevious(message, wParam, lParam);
         });
+        // A box shown for reading, out of the tab order.
+        m_shownLabel.Create(u"表示(&V)", WS_VISIBLE, at(8), this, kShownLabel);
+        m_shown.Create(WS_VISIBLE | ES_READONLY, at(9), this, kShownEdit);
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -85,6 +90,8 @@ private:
     CButton m_send;
     CButton m_off;
     CEdit m_capture;
+    CStatic m_shownLabel;
+    CEdit m_shown;
 };
 
 QWidget* KeyWidgetOf(CWnd* wnd)
@@ -154,6 +161,8 @@ TEST(DialogMnemonicTest, LettersPressButtonsMoveToLabelledBoxesAndStayInBoxes)
          {{Qt::Key_C, Qt::AltModifier}}, kCaptureEdit, {}, false, u""},
         {"Ctrl+letter is no mnemonic", kRunButton, {{Qt::Key_C, Qt::ControlModifier}},
          kRunButton, {}, false, u""},
+        {"a label before a box out of the tab order moves nothing", kNameEdit,
+         {{Qt::Key_V, Qt::AltModifier}}, kNameEdit, {}, false, u""},
     };
     for (const auto& c : kCases) {
         MnemonicDlg dialog;

@@ -67,6 +67,34 @@ TEST_F(WndTest, CreateSendsCreateThenSizeAndDestroyReachesChildren)
     EXPECT_EQ(refused.m_hWnd, nullptr);
 }
 
+// A window whose WM_DESTROY destroys it (or its parent) again: the destruction runs once.
+TEST_F(WndTest, DestroyWindowDuringItsOwnDestructionDoesNothing)
+{
+    RecordingWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, nullptr, WS_OVERLAPPED, CRect(0, 0, 200, 100), nullptr, 0));
+    RecordingWnd inner;
+    ASSERT_TRUE(inner.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 60, 40), &parent, 9));
+    BOOL againSelf = TRUE;
+    BOOL againParent = TRUE;
+    parent.answer = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_DESTROY && parent.Messages({WM_DESTROY}).size() == 1)
+            againSelf = parent.DestroyWindow();
+        return false;
+    };
+    inner.answer = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_DESTROY && inner.Messages({WM_DESTROY}).size() == 1)
+            againParent = parent.DestroyWindow();
+        return false;
+    };
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_FALSE(againSelf);
+    EXPECT_FALSE(againParent);
+    EXPECT_EQ(parent.Messages({WM_DESTROY}).size(), 1u);
+    EXPECT_EQ(inner.Messages({WM_DESTROY}).size(), 1u);
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+    EXPECT_EQ(inner.m_hWnd, nullptr);
+}
+
 TEST_F(WndTest, KeysBecomeKeyDownCharAndKeyUp)
 {
     struct Case {

@@ -377,7 +377,7 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
-    UINT OnGetDlgCode() override { return static_cast<UINT>(m_dlgCode); }
+    UINT OnGetDlgCode() override;
     void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
     void OnSetFocus(CWnd* oldWnd) override;

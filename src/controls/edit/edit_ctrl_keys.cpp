@@ -6,6 +6,7 @@
 #include "platform/base/key_state.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/control_char_command.h"
+#include "platform/ui/dlg_controls.h"
 #include "platform/ui/ime.h"
 #include "text/lex_class_cache.h"
 #include "text/str_token.h"
@@ -62,6 +63,14 @@ UINT CEditCtrl::SavedCaretBlinkTime()
 
 // ---- keys
 
+UINT CEditCtrl::OnGetDlgCode()
+{
+    // A box that leaves Tab to its dialog types a tab on Ctrl+Tab.
+    if (!(m_dlgCode & (DLGC_WANTALLKEYS | DLGC_WANTTAB)) && KeyHeld(VK_CONTROL))
+        return static_cast<UINT>(m_dlgCode) | DLGC_WANTTAB;
+    return static_cast<UINT>(m_dlgCode);
+}
+
 void CEditCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
 {
     BOOL shift = KeyHeld(VK_SHIFT);
@@ -75,6 +84,11 @@ void CEditCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags)
     switch (nChar) {
     case VK_BACK:
         Backspace();
+        break;
+    case VK_TAB:
+        // No character comes with Ctrl+Tab.
+        if (ctrl && !(m_dlgCode & (DLGC_WANTALLKEYS | DLGC_WANTTAB)))
+            TypeChar(u'\t');
         break;
     case VK_ESCAPE:
         if (HasSelection())

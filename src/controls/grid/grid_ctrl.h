@@ -242,7 +242,10 @@ public:
     // In-place editing (grid_ctrl_input.cpp)
     void CreateInPlaceEditor();
     BOOL BeginEdit(BOOL caretAtStart, int extra);
+    // Both close the in-place editor and give the keys back to the grid when the editor had
+    // them; EndEdit stores the text, CancelEdit drops it and the cell keeps its value.
     BOOL EndEdit();
+    void CancelEdit();
     void UpdateEditorPos();
 
     // Column borders, auto-fit, header tip and searches (grid_ctrl_search.cpp). The border
@@ -299,6 +302,8 @@ public:
     CEditData* m_pEditData = nullptr;
     CEditCtrl* m_pEdit = nullptr;
     BOOL m_restoreEditFocus = FALSE;
+    // Set while the editor closes: the focus it hands to the grid must not close it again.
+    BOOL m_closingEditor = FALSE;
     BOOL m_viewFocused = FALSE;
     BOOL m_curRowTextColor = FALSE;
     int m_lineHeight = 18;
@@ -347,6 +352,8 @@ protected:
     // WM_EDIT_KILLFOCUS and WM_GRID_EDITKEY from the in-place editor.
     void OnEditKillFocus(CWnd* newFocus);
     void OnEditKey(UINT key, LPARAM keyData);
+    // Hides the in-place editor, the keys and the cell's drawing going back to the grid.
+    void CloseEditor(POINT cell);
 
     // Measuring seam: the context the grid measures text with (m_font on its window) and the
     // metrics of m_font. Tests give fixed ones.

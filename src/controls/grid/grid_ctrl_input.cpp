@@ -427,7 +427,7 @@ BOOL CGridCtrl::BeginEdit(BOOL caretAtStart, int)
 
 BOOL CGridCtrl::EndEdit()
 {
-    if (!IsEditing())
+    if (!IsEditing() || m_closingEditor)
         return FALSE;
     RestartIme(m_pEdit);
     CGridData* data = m_pGridData;
@@ -446,17 +446,36 @@ BOOL CGridCtrl::EndEdit()
                 MessageBox(m_hWnd, error.GetString(), u"Error", MB_ICONERROR);
             result = FALSE;
         }
-        if (m_useParentBars) {
-            InvalidateCellAllViews(&cursor);
+        if (m_useParentBars || (!wasModified && data->IsRowModified(r)))
             InvalidateRowHeaderAllViews(cursor.y);
-        } else if (!wasModified && data->IsRowModified(r)) {
-            InvalidateRowHeaderAllViews(cursor.y);
-        }
     }
     m_pEditData->Reset();
-    m_pEdit->ShowWindow(SW_HIDE);
+    CloseEditor(cursor);
     PostToParent(WM_GRID_DATACHANGED, static_cast<WPARAM>(cursor.x), cursor.y);
     return result;
+}
+
+void CGridCtrl::CancelEdit()
+{
+    if (!IsEditing() || m_closingEditor)
+        return;
+    RestartIme(m_pEdit);
+    m_pEditData->Reset();
+    CloseEditor(m_pGridData->m_cursor);
+}
+
+void CGridCtrl::CloseEditor(POINT cell)
+{
+    m_closingEditor = TRUE;
+    // Hidden with the keys, the editor would hand them to whatever window comes next.
+    if (CWnd::GetFocus() == m_pEdit) {
+        m_restoreEditFocus = FALSE;
+        SetFocus();
+    }
+    m_pEdit->ShowWindow(SW_HIDE);
+    m_closingEditor = FALSE;
+    // The editor covered the cell; its value is drawn again.
+    InvalidateCellAllViews(&cell);
 }
 
 void CGridCtrl::UpdateEditorPos()
@@ -1001,7 +1020,7 @@ void CGridCtrl::OnEditKey(UINT key, LPARAM keyData)
         if (EndEdit())
             PostMessage(WM_KEYDOWN, key, keyData & 0xFFFF);
     } else if (key == VK_ESCAPE) {
-        EndEdit();
+        CancelEdit();
         POINT cursor = m_pGridData->m_cursor;
         EnsureVisible(&cursor);
     }

@@ -328,9 +328,56 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {
     // A page leaves its keys to the sheet around it, which knows every page's controls.
-    if (!(GetStyle() & WS_CHILD) && PressDialogMnemonic(this, *msg))
+    if (!(GetStyle() & WS_CHILD) && IsDialogMessage(msg))
         return TRUE;
     return CWnd::PreTranslateMessage(msg);
+}
+
+BOOL CDialog::IsDialogMessage(MSG* msg)
+{
+    if (!(GetStyle() & WS_CHILD) && PressDialogMnemonic(this, *msg))
+        return TRUE;
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    if (msg->message != WM_KEYDOWN || (vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_TAB))
+        return FALSE;
+    CWnd* control = CWnd::FromHandle(msg->hwnd);
+    const UINT code = control != nullptr && control != this
+                          ? static_cast<UINT>(control->SendMessage(
+                                WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(msg)))
+                          : 0;
+    if ((code & DLGC_WANTALLKEYS) || (vk == VK_TAB && (code & DLGC_WANTTAB)))
+        return FALSE;
+    // As the dialog's own key, which a sheet turns its pages with (Ctrl+Tab).
+    SendMessage(WM_KEYDOWN, vk, msg->lParam);
+    return TRUE;
+}
+
+void CDialog::PressDialogKey(UINT vk, CWnd* control)
+{
+    HWND hwnd = m_hWnd;
+    if (vk == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000))
+        return;
+    if (vk == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (vk == VK_TAB) {
+        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        GotoDlgCtrl(GetNextDlgTabItem(CWnd::GetFocus(), back ? TRUE : FALSE));
+        return;
+    }
+    // Enter: the push button that has the keys, else the default one.
+    auto* focused = dynamic_cast<CButton*>(control);
+    if (focused != nullptr && (focused->SendMessage(WM_GETDLGCODE, 0, 0) &
+                               (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        if (focused->IsWindowEnabled())
+            focused->Click();
+        return;
+    }
+    CWnd* button = GetDlgItem(static_cast<int>(m_defId));
+    if (IsWindow(hwnd) && (button == nullptr || button->IsWindowEnabled()))
+        SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_defId), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -354,20 +401,8 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_defId = static_cast<UINT>(wParam);
         return TRUE;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN) {
-            CWnd* button = GetDlgItem(static_cast<int>(m_defId));
-            if (button == nullptr || button->IsWindowEnabled())
-                SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_defId), 0),
-                            reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
-            return 0;
-        }
-        if (wParam == VK_ESCAPE) {
-            SendMessage(WM_COMMAND, IDCANCEL, 0);
-            return 0;
-        }
-        if (wParam == VK_TAB) {
-            const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            GotoDlgCtrl(GetNextDlgTabItem(CWnd::GetFocus(), back ? TRUE : FALSE));
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) {
+            PressDialogKey(static_cast<UINT>(wParam), CWnd::GetFocus());
             return 0;
         }
         break;

@@ -1,8 +1,9 @@
 // CDialog: the base of the program's dialogs, made in code from an in-memory template, run
 // modally in a loop of its own until EndDialog, or modeless beside the rest of the program.
-// Enter and Esc (and the close box) become the default button's command and IDCANCEL; Tab and
-// Enter in a control reach the dialog (dlg_controls.cpp), and the controls' mnemonics act
-// (dialog_mnemonic.h). Controls are made in OnCreateControls, then OnInitDialog fills them
+// Its keys follow the platform's dialog manager (IsDialogMessage): Enter presses the push button
+// that has the keys, else the default button; Esc (and the close box) is IDCANCEL; Tab and
+// Shift+Tab move among the controls; a control keeps the keys its WM_GETDLGCODE asks for; the
+// controls' mnemonics act (dialog_mnemonic.h). Controls are made in OnCreateControls, then OnInitDialog fills them
 // through dialog data exchange (UpdateData / DoDataExchange).
 // Windows below a dialog ask for it by type. The dialog object belongs to its caller, a
 // modeless one may delete itself in PostNcDestroy. UI thread only.
@@ -57,8 +58,16 @@ public:
     // FALSE when a value was refused: the user has been told and the control has the focus.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    // The button Enter presses (IDOK until set).
+    // The button Enter presses while no push button has the keys (IDOK until set).
     void SetDefID(UINT id) { m_defId = id; }
+    UINT GetDefID() const { return m_defId; }
+
+    // What a key press in one of the dialog's controls (msg->hwnd, the window with the keys)
+    // does in the dialog; TRUE when the dialog took it. Enter, Esc and Tab are the dialog's
+    // unless the control's WM_GETDLGCODE (lParam: msg) wants them; Ctrl+Tab is the dialog's
+    // only when the control does not take it as a tab. A top-level dialog also takes its
+    // mnemonics here. Offered every key before dispatch; controls hand on those that reach them.
+    BOOL IsDialogMessage(MSG* msg);
 
     // Control helpers by id; the calls on a missing control do nothing (texts read empty).
     void SetDlgItemText(int id, LPCWSTR text);
@@ -101,6 +110,8 @@ protected:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
+    // Enter, Esc or Tab as the dialog's own key, the keys being in control.
+    void PressDialogKey(UINT vk, CWnd* control);
     BOOL MakeWindow(const DialogTemplate& t, CWnd* parent);
     // True when an answerer played the dialog to its end.
     bool AnswerThroughSeam();

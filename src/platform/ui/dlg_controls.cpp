@@ -26,6 +26,44 @@ constexpr COLORREF kBarColor = RGB(6, 176, 37);
 constexpr COLORREF kMarkColor = RGB(0, 0, 0);
 constexpr int kBoxSize = 13;
 
+constexpr int kFocusInset = 3;
+
+// The dotted frame of the control that has the keys.
+void DrawFocusMark(CDC& dc, const CRect& rect)
+{
+    CPen dots(PS_DOT, 1, kMarkColor);
+    CPen* oldPen = dc.SelectObject(&dots);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(&rect);
+    dc.SelectObject(oldPen);
+}
+
+// A tick filling area: down from the left, then up to the top right corner.
+void DrawCheckMark(CDC& dc, const CRect& area)
+{
+    CPen tick(PS_SOLID, 2, kMarkColor);
+    CPen* oldPen = dc.SelectObject(&tick);
+    const int low = area.bottom - 1;
+    const int knee = area.left + area.Width() / 3;
+    dc.MoveTo(area.left, area.top + area.Height() / 2);
+    dc.LineTo(knee, low);
+    dc.LineTo(area.right, area.top);
+    dc.SelectObject(oldPen);
+}
+
+// The push buttons of a dialog (its pages' too) show the default frame by where the keys are.
+void RepaintPushButtons(CWnd* parent)
+{
+    if (parent == nullptr || parent->m_hWnd == nullptr)
+        return;
+    for (CWnd* child : ChildWindows(*ImplOf(parent))) {
+        if (dynamic_cast<CDialog*>(child) != nullptr)
+            RepaintPushButtons(child);
+        else if (auto* button = dynamic_cast<CButton*>(child); button && button->IsPushButton())
+            button->Invalidate(FALSE);
+    }
+}
+
 bool IsDialogKey(WPARAM vk)
 {
     return vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB;
@@ -67,10 +105,12 @@ CFont* CDlgControl::GetFont() const
 
 LRESULT CDlgControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN && IsDialogKey(wParam) && !(OnGetDlgCode() & DLGC_WANTALLKEYS) &&
-        !(wParam == VK_TAB && (OnGetDlgCode() & DLGC_WANTTAB)))
-        if (CDialog* dialog = OwningDialog(this))
-            return dialog->SendMessage(message, wParam, lParam);
+    if (message == WM_KEYDOWN && IsDialogKey(wParam))
+        if (CDialog* dialog = OwningDialog(this)) {
+            MSG key{m_hWnd, message, wParam, lParam};
+            if (dialog->IsDialogMessage(&key))
+                return 0;
+        }
     // A control draws its own text: a new one must be painted, also while it is shown.
     if (message == WM_SETTEXT && m_hWnd != nullptr)
         Invalidate(FALSE);
@@ -171,6 +211,12 @@ void CButton::SetCheck(int check)
     Invalidate();
 }
 
+bool CButton::IsPushButton() const
+{
+    const DWORD kind = Kind();
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW;
+}
+
 bool CButton::IsCheckable() const
 {
     const DWORD kind = Kind();
@@ -201,8 +247,36 @@ void CButton::Click()
 
 UINT CButton::OnGetDlgCode()
 {
+    if (IsPushButton())
+        return DLGC_BUTTON |
+               (Kind() == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     return DLGC_BUTTON |
            (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON ? DLGC_RADIOBUTTON : 0);
+}
+
+bool CButton::ShowsDefaultFrame()
+{
+    CDialog* dialog = OwningDialog(this);
+    if (dialog == nullptr)
+        return Kind() == BS_DEFPUSHBUTTON;
+    auto* focus = dynamic_cast<CButton*>(CWnd::GetFocus());
+    if (focus != nullptr && focus->IsPushButton() && OwningDialog(focus) == dialog)
+        return focus == this;
+    return static_cast<UINT>(GetDlgCtrlID()) == dialog->GetDefID();
+}
+
+void CButton::OnSetFocus(CWnd* oldWnd)
+{
+    CDlgControl::OnSetFocus(oldWnd);
+    RepaintPushButtons(OwningDialog(this));
+    Invalidate();
+}
+
+void CButton::OnKillFocus(CWnd* newWnd)
+{
+    CDlgControl::OnKillFocus(newWnd);
+    RepaintPushButtons(OwningDialog(this));
+    Invalidate();
 }
 
 void CButton::OnKeyUp(UINT nChar, UINT, UINT)
@@ -218,52 +292,7 @@ void CButton::OnPaint()
     GetClientRect(&client);
     const DWORD kind = Kind();
     if (IsCheckable() || kind == BS_GROUPBOX) {
-        dc.FillSolidRect(&client, FaceColor());
-        dc.SelectObject(GetFont());
-        dc.SetBkMode(TRANSPARENT);
-        const MnemonicText text = SplitMnemonic(GetWindowText());
-        if (kind == BS_GROUPBOX) {
-            CRect frame = client;
-            frame.top += dc.GetTextExtent(u"A", 1).cy / 2;
-            DrawEdge(&dc, &frame, EDGE_ETCHED, BF_RECT);
-            if (!text.shown.empty()) {
-                // The caption interrupts the top edge.
-                const CSize extent = dc.GetTextExtent(text.shown.c_str(),
-                                                      static_cast<int>(text.shown.size()));
-                dc.FillSolidRect(6, 0, extent.cx + 4, extent.cy, FaceColor());
-                DrawMnemonicText(dc, 8, 0, text);
-            }
-            return;
-        }
-        const int top = (client.Height() - kBoxSize) / 2;
-        CRect box(0, top, kBoxSize, top + kBoxSize);
-        CRect mark = box;
-        mark.DeflateRect(3, 3);
-        const COLORREF markColor = m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor;
-        CPen pen(PS_SOLID, 1, kEdgeColor);
-        CPen* oldPen = dc.SelectObject(&pen);
-        if (IsRadio(this)) {
-            // A round box, so that a choice of one reads apart from a check box.
-            CBrush face(GetSysColor(COLOR_WINDOW));
-            CBrush* oldBrush = dc.SelectObject(&face);
-            dc.Ellipse(&box);
-            if (m_check != BST_UNCHECKED) {
-                CBrush dot(markColor);
-                dc.SelectObject(&dot);
-                dc.SelectStockObject(NULL_PEN);
-                dc.Ellipse(&mark);
-            }
-            dc.SelectObject(oldBrush);
-        } else {
-            dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
-            dc.SelectStockObject(NULL_BRUSH);
-            dc.Rectangle(&box);
-            if (m_check != BST_UNCHECKED)
-                dc.FillSolidRect(&mark, markColor);
-        }
-        dc.SelectObject(oldPen);
-        const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;
-        DrawMnemonicText(dc, kBoxSize + 4, textTop, text);
+        PaintCheckable(dc, client);
         return;
     }
     if (kind == BS_OWNERDRAW) {
@@ -275,17 +304,94 @@ void CButton::OnPaint()
         draw.hDC = &dc;
         draw.rcItem = client;
         DrawItem(&draw);
-        return;
+    } else {
+        PaintPushButton(dc, client);
     }
+    if (GetFocus() == this) {
+        CRect mark = client;
+        mark.DeflateRect(kFocusInset, kFocusInset);
+        DrawFocusMark(dc, mark);
+    }
+}
+
+void CButton::PaintPushButton(CDC& dc, const CRect& client)
+{
     dc.FillSolidRect(&client, m_pressed ? kEdgeColor : FaceColor());
     CPen pen(PS_SOLID, 1, kEdgeColor);
     CPen* oldPen = dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
     dc.Rectangle(&client);
+    if (ShowsDefaultFrame()) {
+        CPen frame(PS_SOLID, 1, kMarkColor);
+        dc.SelectObject(&frame);
+        dc.Rectangle(&client);
+        CRect inner = client;
+        inner.DeflateRect(1, 1);
+        dc.Rectangle(&inner);
+    }
     dc.SelectObject(oldPen);
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     DrawCenteredText(dc, client, GetWindowText());
+}
+
+void CButton::PaintCheckable(CDC& dc, const CRect& client)
+{
+    dc.FillSolidRect(&client, FaceColor());
+    dc.SelectObject(GetFont());
+    dc.SetBkMode(TRANSPARENT);
+    const MnemonicText text = SplitMnemonic(GetWindowText());
+    if (Kind() == BS_GROUPBOX) {
+        CRect frame = client;
+        frame.top += dc.GetTextExtent(u"A", 1).cy / 2;
+        DrawEdge(&dc, &frame, EDGE_ETCHED, BF_RECT);
+        if (!text.shown.empty()) {
+            // The caption interrupts the top edge.
+            const CSize extent =
+                dc.GetTextExtent(text.shown.c_str(), static_cast<int>(text.shown.size()));
+            dc.FillSolidRect(6, 0, extent.cx + 4, extent.cy, FaceColor());
+            DrawMnemonicText(dc, 8, 0, text);
+        }
+        return;
+    }
+    const int top = (client.Height() - kBoxSize) / 2;
+    CRect box(0, top, kBoxSize, top + kBoxSize);
+    CRect mark = box;
+    mark.DeflateRect(3, 3);
+    CPen pen(PS_SOLID, 1, kEdgeColor);
+    CPen* oldPen = dc.SelectObject(&pen);
+    if (IsRadio(this)) {
+        // A round box, so that a choice of one reads apart from a check box.
+        CBrush face(GetSysColor(COLOR_WINDOW));
+        CBrush* oldBrush = dc.SelectObject(&face);
+        dc.Ellipse(&box);
+        if (m_check != BST_UNCHECKED) {
+            CBrush dot(m_check == BST_INDETERMINATE ? kEdgeColor : kMarkColor);
+            dc.SelectObject(&dot);
+            dc.SelectStockObject(NULL_PEN);
+            dc.Ellipse(&mark);
+        }
+        dc.SelectObject(oldBrush);
+    } else {
+        dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&box);
+        // A filled square is the look of "partly": a check is a tick.
+        if (m_check == BST_INDETERMINATE)
+            dc.FillSolidRect(&mark, kEdgeColor);
+        else if (m_check == BST_CHECKED)
+            DrawCheckMark(dc, mark);
+    }
+    dc.SelectObject(oldPen);
+    const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;
+    DrawMnemonicText(dc, kBoxSize + 4, textTop, text);
+    if (GetFocus() == this && !text.shown.empty()) {
+        const CSize extent =
+            dc.GetTextExtent(text.shown.c_str(), static_cast<int>(text.shown.size()));
+        CRect around(kBoxSize + 2, textTop - 1, kBoxSize + 6 + extent.cx, textTop + extent.cy + 1);
+        around.IntersectRect(around, client);
+        DrawFocusMark(dc, around);
+    }
 }
 
 void CButton::OnLButtonDown(UINT, CPoint)

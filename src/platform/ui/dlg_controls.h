@@ -2,7 +2,8 @@
 // check box, radio button, group box), progress bar and colour button. Each is a child window
 // that paints itself with the parent's font; a button click reaches the parent as WM_COMMAND
 // with BN_CLICKED and the button's id. Enter, Esc and Tab in a control that does not want
-// them go to its dialog. The parent owns the control objects. UI thread only.
+// them go to its dialog's keys (CDialog::IsDialogMessage). The parent owns the control
+// objects. UI thread only.
 #pragma once
 
 #include "platform/ui/notify.h"
@@ -32,8 +33,11 @@ inline constexpr int BST_INDETERMINATE = 2;
 // What a control wants of the keys a dialog otherwise takes (WM_GETDLGCODE).
 inline constexpr UINT DLGC_WANTARROWS = 0x1;
 inline constexpr UINT DLGC_WANTTAB = 0x2;
-inline constexpr UINT DLGC_BUTTON = 0x2000;
+inline constexpr UINT DLGC_DEFPUSHBUTTON = 0x10;
+inline constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x20;
 inline constexpr UINT DLGC_RADIOBUTTON = 0x40;
+inline constexpr UINT DLGC_WANTCHARS = 0x80;
+inline constexpr UINT DLGC_BUTTON = 0x2000;
 
 // The font a control draws with: set by its owner, else the GUI font. Borrowed.
 class CDlgControl : public CWnd {
@@ -70,6 +74,8 @@ protected:
 // With BS_OWNERDRAW the button is painted by DrawItem (item state ODS_SELECTED while pushed).
 // Auto check boxes toggle on a click; an auto radio button checks itself and clears the other
 // radio buttons of its group (from the sibling with WS_GROUP to the next one). Space clicks.
+// The button with the keys shows a focus mark; in a dialog, the push button Enter would press
+// shows the default frame: the one with the keys, else the dialog's default button.
 class CButton : public CDlgControl {
 public:
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -80,10 +86,14 @@ public:
     void Click();
     // A check box or radio button (it has a check state of its own).
     bool IsCheckable() const;
+    // A button that acts when pushed and keeps no state (plain, default or owner-drawn).
+    bool IsPushButton() const;
 
 protected:
     virtual void DrawItem(LPDRAWITEMSTRUCT item);
     void OnPaint() override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnKeyUp(UINT nChar, UINT repCnt, UINT flags) override;
@@ -91,6 +101,9 @@ protected:
 
 private:
     DWORD Kind() const { return GetStyle() & BS_TYPEMASK; }
+    bool ShowsDefaultFrame();
+    void PaintPushButton(CDC& dc, const CRect& client);
+    void PaintCheckable(CDC& dc, const CRect& client);
     bool m_pressed = false;
     int m_check = BST_UNCHECKED;
 };

@@ -3,8 +3,8 @@
 // dialog (Enter, Esc, Tab), and every key offered to a subclass procedure first.
 #include "platform/ui/edit.h"
 
+#include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/wnd_impl.h"
@@ -115,6 +115,12 @@ private:
             break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            // Tab leaves a box of several lines; Ctrl+Tab types the tab.
+            if (m_multi != nullptr && (key->modifiers() & Qt::ControlModifier)) {
+                if (!m_multi->isReadOnly())
+                    m_multi->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
             vk = VK_TAB;
             break;
         default:
@@ -222,9 +228,16 @@ void CEdit::OnSize(UINT, int cx, int cy)
         m_host->Widget()->setGeometry(0, 0, cx, cy);
 }
 
-UINT CEdit::OnGetDlgCode()
+UINT CEdit::DlgCodeFor(const MSG* key) const
 {
-    return (GetStyle() & ES_MULTILINE) && (GetStyle() & ES_WANTRETURN) ? DLGC_WANTALLKEYS : 0;
+    const bool multi = GetStyle() & ES_MULTILINE;
+    if (key == nullptr || key->message != WM_KEYDOWN || !multi)
+        return DLGC_WANTCHARS;
+    if (key->wParam == VK_RETURN && (GetStyle() & ES_WANTRETURN))
+        return DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+    if (key->wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000))
+        return DLGC_WANTCHARS | DLGC_WANTTAB;
+    return DLGC_WANTCHARS;
 }
 
 QWidget* CEdit::GetEditorWidget() const
@@ -414,13 +427,9 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CEdit::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A box that keeps Enter and Tab for its text still lets Esc cancel its dialog.
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE && (OnGetDlgCode() & DLGC_WANTALLKEYS))
-        if (CDialog* dialog = OwningDialog(this)) {
-            dialog->SendMessage(WM_CLOSE, 0, 0);
-            return 0;
-        }
     switch (message) {
+    case WM_GETDLGCODE:
+        return DlgCodeFor(reinterpret_cast<const MSG*>(lParam));
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_CHAR:

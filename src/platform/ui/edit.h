@@ -1,7 +1,8 @@
 // CEdit: the edit control of dialogs, single or multi-line, on a Qt editor widget inside the
 // window's client area. Styles: ES_MULTILINE, ES_PASSWORD, ES_READONLY, ES_WANTRETURN (Enter
 // breaks the line instead of pressing the default button), ES_NUMBER (digits only), ES_RIGHT
-// (single-line text aligned right). The window text is the control's text; every change, by the
+// (single-line text aligned right). In a dialog, Tab leaves a box of several lines and Ctrl+Tab
+// types a tab into it. The window text is the control's text; every change, by the
 // user or by code, tells the parent WM_COMMAND EN_CHANGE. Positions are UTF-16 units. The parent
 // owns the control. UI thread only.
 #pragma once
@@ -84,11 +85,13 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
-    UINT OnGetDlgCode() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class EditHost;
+    // WM_GETDLGCODE for the key press key (may be null): a box of several lines leaves Enter,
+    // Esc and Tab to its dialog, but keeps Enter with ES_WANTRETURN and Ctrl+Tab, a tab.
+    UINT DlgCodeFor(const MSG* key) const;
     void TextChangedByWidget();
     void ApplyLimit();
 

@@ -232,15 +232,20 @@ TEST_F(GridInputTest, TypingReplacesTheCellAndF2KeepsIt)
     EXPECT_FALSE(grid.IsEditing()) << "a read-only cell does not open the editor";
 }
 
-TEST_F(GridInputTest, EscInTheEditorStoresTheText)
+TEST_F(GridInputTest, EscDropsTheEditReturnStoresItAndBothGiveTheKeysBack)
 {
     EditableModel* model = Editable(3, 3);
     Make(grid, model, kHeaders);
-    ASSERT_TRUE(grid.BeginEdit(FALSE, 0));
-    grid.m_pEditData->InsertText(u"+");
-    grid.SendMessage(WM_GRID_EDITKEY, VK_ESCAPE, 1);
-    EXPECT_FALSE(grid.IsEditing());
-    EXPECT_EQ(*model->rows[0][0], u"r0c0+");
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+        grid.SetFocus();
+        ASSERT_TRUE(grid.BeginEdit(FALSE, 0));
+        ASSERT_EQ(CWnd::GetFocus(), grid.m_pEdit);
+        grid.m_pEditData->InsertText(u"+");
+        grid.SendMessage(WM_GRID_EDITKEY, key, 1);
+        EXPECT_FALSE(grid.IsEditing()) << key;
+        EXPECT_EQ(CWnd::GetFocus(), &grid) << key;
+        EXPECT_EQ(*model->rows[0][0], key == VK_ESCAPE ? u"r0c0" : u"r0c0+") << key;
+    }
     Pump();
     EXPECT_GT(parent.Count(WM_GRID_DATACHANGED), 0);
 }
