@@ -43,8 +43,11 @@ bool database_ready(const char* tns, std::string& why)
 }
 
 // Runs statements one by one as the schema's owner; stops at the first failure.
+// Runs statements in schema with the database's rights; the library's own (own_statements) may
+// also reach the engine, a user's script meets the refusals a session meets.
 bool run_statements(const std::string& tns, const std::string& schema,
-                    const std::vector<std::string>& statements, std::string& why)
+                    const std::vector<std::string>& statements, std::string& why,
+                    bool own_statements = true)
 {
     auto db = std::make_shared<Database>(tns);
     auto conn = std::make_shared<Conn>(db, Charset());
@@ -55,7 +58,8 @@ bool run_statements(const std::string& tns, const std::string& schema,
     }
     OCIEnv env(OCI_DEFAULT);
     std::lock_guard lock(conn->call_mutex);
-    conn->engine_functions = true;
+    conn->administrator = true;
+    conn->engine_functions = own_statements;
     for (const auto& sql : statements) {
         OCIStmt s(&env);
         s.text = s.client_text = sql;
@@ -281,8 +285,8 @@ try {
     Database db(tns);
     if (!db.account(ascii_upper(schema)))
         return result(false, "no such account", msg, msglen);
-    return result(run_statements(tns, ascii_upper(schema), split_script(script), why), why, msg,
-                  msglen);
+    return result(run_statements(tns, ascii_upper(schema), split_script(script), why, false), why,
+                  msg, msglen);
 } catch (...) {
     return admin_fault(msg, msglen);
 }

@@ -16,6 +16,7 @@ struct Message {
 const Message kMessages[] = {
     {1, "unique constraint (%s) violated"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {30006, "resource busy; acquire with WAIT timeout expired"},
     {600, "internal error code, arguments: [%s]"},
     {900, "invalid SQL statement"},
     {901, "invalid CREATE command"},
@@ -216,6 +217,7 @@ const Message kMessages[] = {
     {32796, "cannot update a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},
     {2290, "check constraint (%s) violated"},
+    {2091, "transaction rolled back"},
     {2291, "integrity constraint (%s) violated - parent key not found"},
     {2292, "integrity constraint (%s) violated - child record found"},
     {3113, "end-of-file on communication channel"},

@@ -2,7 +2,8 @@
 // injected error at the Nth call of a kind ("attach", "login", "prepare", "execute", "fetch",
 // "lob_read", "commit"), and failing file operations ("file_fault", see file_faults.h). Set
 // through OCILiteSetKnob (see admin_api.h) or the environment variables OCILITE_SERVER_VERSION,
-// OCILITE_FAULT ("kind:N:ORA") and OCILITE_FILE_FAULT; the break hold below.
+// OCILITE_FAULT ("kind:N:ORA") and OCILITE_FILE_FAULT; the break hold below. A session that
+// starts waiting for another's write lock sets "writer_waiting" to "1".
 #pragma once
 #include <atomic>
 #include <string>

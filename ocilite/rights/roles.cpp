@@ -171,7 +171,7 @@ struct GrantItem {
 bool has_system_privilege(Conn& c, const std::string& privilege)
 {
     // The administrator's scripts run with the database's own rights.
-    if ((c.definer.empty() && c.dba) || c.engine_functions)
+    if ((c.definer.empty() && c.dba) || c.administrator)
         return true;
     // The operating-system user's own account owns the database's files: it administers the
     // names every user shares (roles, public synonyms), which other accounts need a grant for.

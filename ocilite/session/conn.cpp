@@ -58,6 +58,7 @@ constexpr int kMaxEngineProgramOps = 1 << 20;
 // A session's worker runs statements nested as deep as the statement checks let through, under
 // every sanitizer, whatever stack the process gives its threads by default.
 constexpr size_t kWorkerStackBytes = 16 << 20;
+constexpr int kTransactionRolledBack = 2091;
 
 // How long a non-blocking call waits for its job to run before answering "still executing":
 // a caller told so sleeps at least 5 ms before it asks again, so a statement that ends within a
@@ -86,6 +87,9 @@ int progress(void* arg)
 int wait_for_other_writer(void* arg, int count)
 {
     auto* c = static_cast<Conn*>(arg);
+    // Tests wait for this before they end the other transaction.
+    if (count == 0)
+        knob_set("writer_waiting", "1");
     double seconds = std::min(0.001 * (count + 1), 0.05);
     if (c->wait_deadline) {
         const std::chrono::duration<double> left =
@@ -458,7 +462,20 @@ bool Conn::commit(ErrorRecord& err)
     ++transactions_ended;
     if (!in_transaction())
         return true;
-    return clear_transaction_rows(*this, err) && exec("COMMIT", err);
+    if (!clear_transaction_rows(*this, err))
+        return false;
+    if (exec("COMMIT", err))
+        return true;
+    // A deferred constraint that fails at commit ends the transaction: Oracle rolls it back and
+    // names the constraint under ORA-02091.
+    if (err.code == 2291 || err.code == 2292) {
+        const ErrorRecord cause = err;
+        ErrorRecord ignored;
+        rollback(ignored);
+        err = ora_error(kTransactionRolledBack);
+        err.text += cause.text;
+    }
+    return false;
 }
 
 bool Conn::rollback(ErrorRecord& err)

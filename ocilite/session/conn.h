@@ -145,8 +145,10 @@ struct Conn {
     std::optional<std::set<std::string>> enabled_roles;
     std::set<std::string> session_roles;
     std::set<std::string> system_privileges;
-    // The administrator's scripts (and the demo loader) may call the engine's own functions.
+    // The library's own scripts (the demo loader, a new database's tables) may call the engine's
+    // own functions; the administrator's scripts have the database's rights, not the engine's.
     bool engine_functions = false;
+    bool administrator = false;
     bool old_dictionary = false; // the test switch of an old server, as it was at login
     // Synonym name -> the [owner, object] it stands for, of the synonyms the session sees.
     std::map<std::string, std::pair<std::string, std::string>> synonym_targets;

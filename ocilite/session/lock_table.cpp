@@ -2,8 +2,9 @@
 // a table: one writer at a time, readers never held up. So the lock taken for any mode is the
 // write lock on the file of the session's own schema that holds the tables, held until commit
 // or rollback, as the session's DML takes it. Others still query the table, their writes wait
-// for it, and NOWAIT or WAIT n answers ORA-00054 when another session holds it. Tables of other
-// schemas, views, synonyms, partitions and remote tables are refused at their name.
+// for it; NOWAIT answers ORA-00054 when another session holds it, WAIT n waits up to n seconds
+// for its release and then answers ORA-30006. Tables of other schemas, views, synonyms,
+// partitions and remote tables are refused at their name.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,16 +23,16 @@ constexpr int kLockMissingKeyword = 905;
 constexpr int kLockNotEnded = 933;
 constexpr int kLockBadMode = 1737;
 constexpr int kLockBusy = 54;
+constexpr int kWaitExpired = 30006;
 // The longest WAIT n the engine is asked to wait, in seconds.
 constexpr long kLongestWait = 100000;
 
 // The session's wait for another writer limited while it lives.
 struct WaitDeadline {
     Conn& c;
-    WaitDeadline(Conn& conn, std::optional<std::chrono::seconds> wait) : c(conn)
+    WaitDeadline(Conn& conn, std::optional<std::chrono::steady_clock::time_point> until) : c(conn)
     {
-        if (wait)
-            c.wait_deadline = std::chrono::steady_clock::now() + *wait;
+        c.wait_deadline = until;
     }
     ~WaitDeadline() { c.wait_deadline.reset(); }
     WaitDeadline(const WaitDeadline&) = delete;
@@ -111,13 +112,16 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
     // Without NOWAIT or WAIT n the lock is waited for as the session's DML waits: until the
     // other transaction ends or a break.
     std::optional<std::chrono::seconds> wait;
+    bool waited = false;
     if (w.is_word(k, "NOWAIT")) {
         wait = std::chrono::seconds(0);
         ++k;
     } else if (w.is_word(k, "WAIT") && k + 1 < w.sig.size() &&
                w.token(k + 1).kind == Token::Number) {
-        const long seconds = std::strtol(w.word(k + 1).c_str(), nullptr, 10);
+        const Token& n = w.token(k + 1);
+        const long seconds = std::strtol(s.text.substr(n.pos, n.len).c_str(), nullptr, 10);
         wait = std::chrono::seconds(std::clamp(seconds, 0L, kLongestWait));
+        waited = true;
         k += 2;
     }
     if (k != w.sig.size())
@@ -125,26 +129,43 @@ int lock_table(OCIStmt& s, ErrorRecord& err)
     const bool began = !c.in_transaction();
     if (!c.begin_if_needed(err))
         return -1;
-    bool locked = true;
-    {
-        InternalScope internal(c);
-        WaitDeadline deadline(c, wait);
-        // A write that changes nothing takes the file's write lock for the transaction.
-        for (const std::string& table : tables) {
-            const std::string take = "DELETE FROM main." + quoted_object(table) + " WHERE 0";
-            if (!c.exec(take.c_str(), err)) {
-                locked = false;
-                break;
+    std::optional<std::chrono::steady_clock::time_point> until;
+    if (wait)
+        until = std::chrono::steady_clock::now() + *wait;
+    for (;;) {
+        bool locked = true;
+        {
+            InternalScope internal(c);
+            WaitDeadline deadline(c, until);
+            // A write that changes nothing takes the file's write lock for the transaction.
+            for (const std::string& table : tables) {
+                const std::string take = "DELETE FROM main." + quoted_object(table) + " WHERE 0";
+                if (!c.exec(take.c_str(), err)) {
+                    locked = false;
+                    break;
+                }
             }
         }
+        if (locked)
+            return 0;
+        // The holder's commit left the snapshot of a transaction begun for the lock behind:
+        // a fresh one takes the lock now free, or waits again for the next holder.
+        const bool time_left = !until || std::chrono::steady_clock::now() < *until;
+        if (err.code != kLockBusy || !began || !time_left || c.breaking())
+            break;
+        ErrorRecord ignored;
+        c.rollback(ignored);
+        if (!c.begin_if_needed(err))
+            return -1;
     }
-    if (locked)
-        return 0;
     // A break ended the wait for the other session.
     if (c.breaking())
         err = ora_error(1013);
     if (err.code == kLockBusy || c.breaking())
         s.parse_error_offset = 0;
+    // WAIT n that ran out has its own error; NOWAIT keeps ORA-00054.
+    if (err.code == kLockBusy && waited)
+        err = ora_error(kWaitExpired);
     // A transaction begun for the lock alone ends with it, keeping no snapshot of the data.
     ErrorRecord ignored;
     if (began)

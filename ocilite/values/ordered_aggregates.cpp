@@ -278,7 +278,10 @@ template <bool Continuous> Outcome percentile(Collected& c)
 {
     if (c.rows.empty())
         return {};
-    double p = c.rows[0].values.empty() ? 0 : c.rows[0].values[0].num;
+    // Every row carries the fraction; a call that lost it is malformed, not a fraction of 0.
+    if (c.rows[0].values.empty())
+        return failure(ora_error(909));
+    double p = c.rows[0].values[0].num;
     if (!(p >= 0 && p <= 1))
         return failure(ora_error(30493));
     sort_rows(c);

@@ -41,4 +41,29 @@ TEST(OciliteAdmin, DatabasesAndDemoFromTheCommandLine)
     EXPECT_TRUE(std::filesystem::exists(db.home() + "/SECOND/catalog.db"));
 }
 
+// A script the administrator runs keeps the database's rights but meets every refusal a session
+// meets: the engine's names, functions and statements stay out of reach.
+TEST(OciliteAdmin, ScriptsMeetTheRefusalsOfASession)
+{
+    OciliteDb db;
+    ASSERT_TRUE(db.ok()) << db.error();
+    const std::string file = db.home() + "/script.sql";
+    auto run = [&](const std::string& statements) {
+        std::ofstream(file) << statements;
+        return run_ocilite_admin({"run-script", OciliteDb::tns(), "SCOTT", file});
+    };
+    for (const char* refused : {"create table sqlite_master (a number)",
+                                "create table t_admin as select sqlite_version() v from dual",
+                                "create view v_admin as select * from sqlite_schema"}) {
+        EXPECT_EQ(run(refused), 1) << refused;
+    }
+    EXPECT_EQ(run("create table t_admin (a number)\n/\ninsert into t_admin values (1)\n/\n"
+                  "create public synonym t_admin for scott.t_admin\n"),
+              0);
+    auto login = db.login("SCOTT", "tiger");
+    SqlSession scott(*login);
+    EXPECT_EQ(scott.one("select count(*) from t_admin"), "1") << scott.error_text();
+    EXPECT_EQ(scott.one("select count(*) from user_tables where table_name like 'SQLITE%'"), "0");
+}
+
 } // namespace

@@ -46,6 +46,39 @@ TEST_F(CreatedConstraintStates, StatesWrittenInCreateTableAreKept)
     });
 }
 
+// A COMMIT that a deferred foreign key fails ends the transaction as Oracle does: rolled back,
+// ORA-02091 over the constraint's own error, and the next statement starts afresh.
+TEST_F(CreatedConstraintStates, CommitFailingOnADeferredKeyRollsTheTransactionBack)
+{
+    run({
+        {"create table ccd_parent (id number primary key)", {}},
+        {"create table ccd_child (id number, parent_id number constraint ccd_child_fk "
+         "references ccd_parent deferrable initially deferred)",
+         {}},
+        {"insert into ccd_parent values (1)", {}},
+        {"insert into ccd_parent values (2)", {}},
+        {"insert into ccd_child values (1, 1)", {}},
+        {"commit", {}},
+    });
+    // The engine tells a missing parent from a parent with children only while the statement
+    // runs; at the commit the cause is the foreign key's error either way.
+    for (const char* orphan : {"insert into ccd_child values (2, 9)", "delete from ccd_parent where id = 1",
+                               "update ccd_child set parent_id = 7"}) {
+        SCOPED_TRACE(orphan);
+        ASSERT_EQ(sql->exec("insert into ccd_child values (3, 2)"), OCI_SUCCESS) << sql->error_text();
+        ASSERT_EQ(sql->exec(orphan), OCI_SUCCESS) << sql->error_text();
+        EXPECT_EQ(sql->exec("commit"), OCI_ERROR);
+        EXPECT_EQ(sql->error_code(), 2091);
+        EXPECT_NE(sql->error_text().find("\nORA-0229"), std::string::npos) << sql->error_text();
+        run({
+            {"select id, parent_id from ccd_child order by 1", {{"1", "1"}}},
+            {"select count(*) from ccd_parent", {{"2"}}},
+            {"create table ccd_after (id number)", {}},
+            {"drop table ccd_after", {}},
+        });
+    }
+}
+
 TEST_F(CreatedConstraintStates, StatesTheEngineCannotGiveAreRefusedAtTheirWord)
 {
     check_refused(

@@ -3,8 +3,12 @@
 // cannot lock is refused at its name; the statement's own errors are the server's.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "ocilite/admin_api.h"
 #include "one_session_fixture.h"
 #include "statement_cases.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -22,7 +26,8 @@ TEST_F(OciliteLockTable, TheLockHoldsOthersUntilCommitOrRollback)
         for (const char* attempt : {"lock table emp in share mode nowait",
                                     "lock table dept in row exclusive mode wait 0"}) {
             EXPECT_EQ(other.exec(attempt), OCI_ERROR) << attempt;
-            EXPECT_EQ(other.error_code(), 54) << attempt;
+            EXPECT_EQ(other.error_code(), std::string(attempt).find("nowait") != std::string::npos ? 54 : 30006)
+                << attempt;
         }
         ASSERT_EQ(sql->exec(end), OCI_SUCCESS);
         EXPECT_EQ(other.exec("lock table emp in share mode nowait"), OCI_SUCCESS)
@@ -36,6 +41,32 @@ TEST_F(OciliteLockTable, TheLockHoldsOthersUntilCommitOrRollback)
     EXPECT_EQ(sql->exec("lock table emp, dept in share row exclusive mode nowait"), OCI_SUCCESS)
         << sql->error_text();
     EXPECT_EQ(other.exec("lock table emp in share update mode nowait"), OCI_ERROR);
+    ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+}
+
+// WAIT n waits for the holder's commit and takes the lock then; when the n seconds pass first it
+// answers ORA-30006, not NOWAIT's ORA-00054.
+TEST_F(OciliteLockTable, WaitEndsAtTheHoldersCommitOrAfterItsSeconds)
+{
+    auto other_login = db.login();
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS);
+    SqlSession other(*other_login);
+    ASSERT_EQ(sql->exec("lock table emp in exclusive mode"), OCI_SUCCESS) << sql->error_text();
+    ocilite_set_knob("writer_waiting", "");
+    sword waited = OCI_ERROR;
+    std::thread waiter([&] { waited = other.exec("lock table emp in exclusive mode wait 600"); });
+    EXPECT_TRUE(WaitUntil([] {
+        char value[8] = {};
+        ocilite_get_knob("writer_waiting", value, sizeof value);
+        return value[0] == '1';
+    }));
+    ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+    waiter.join();
+    EXPECT_EQ(waited, OCI_SUCCESS) << other.error_text();
+    EXPECT_EQ(sql->exec("lock table emp in share mode wait 1"), OCI_ERROR);
+    EXPECT_EQ(sql->error_code(), 30006) << sql->error_text();
+    ASSERT_EQ(other.exec("rollback"), OCI_SUCCESS);
+    EXPECT_EQ(sql->exec("lock table emp in share mode wait 1"), OCI_SUCCESS) << sql->error_text();
     ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
 }
 

@@ -305,9 +305,15 @@ Node Grammar::date(const Scope& s, int depth)
     case 8: return op(Ty::Date, date(s, d), chance(50) ? " + " : " - ",
                       leaf(Ty::Clause, one_of(std::vector<std::string>{"INTERVAL '2' DAY", "INTERVAL '3' HOUR",
                                                                        "NUMTODSINTERVAL(90, 'MINUTE')"})));
-    // A month away from a day that every month has.
-    case 9: return op(Ty::Date, column_or_literal(Ty::Date, s), " + ",
-                      leaf(Ty::Clause, chance(50) ? "INTERVAL '1' MONTH" : "NUMTOYMINTERVAL(2, 'MONTH')"));
+    // A month away from a stored day, which every month has; other dates may be a month's last.
+    case 9: {
+        Node day = column_or_literal(Ty::Date, s);
+        const std::string text = day.render();
+        if (day.has_column && text.substr(text.size() - 2) != ".D")
+            return op(Ty::Date, day, " + ", leaf(Ty::Num, "1"));
+        return op(Ty::Date, day, " + ",
+                  leaf(Ty::Clause, chance(50) ? "INTERVAL '1' MONTH" : "NUMTOYMINTERVAL(2, 'MONTH')"));
+    }
     case 10: return call(Ty::Date, chance(50) ? "GREATEST" : "LEAST", {date(s, d), date(s, d)});
     default:
         return op(Ty::Date, date(s, d), " + ",
@@ -478,8 +484,8 @@ Node Grammar::order_item(Node e)
     if (!e.has_column)
         e = leaf(Ty::Clause, "1");
     std::string ending = one_of(kEndings);
-    if (ending.empty() && e.operator_top && !sw_.order_by_operator_endings)
-        ending = " ASC";
+    if (e.operator_top && !sw_.order_by_operator_endings)
+        e = wrap(e.ty, "(", e, ")");
     Node n(Ty::Clause);
     n << e << ending;
     return n;
@@ -577,7 +583,7 @@ Node Grammar::grouped_select(Node* order_by)
         aggs.push_back(aggregate(any_type(), s));
     bool rollup = !common_ && chance(20) && (sw_.ordered_aggregates_under_grouping_sets || n_ordered(aggs) == 0);
     for (const Node& k : keys)
-        rollup = rollup && (sw_.operator_keys_in_grouping_sets || !k.operator_top);
+        rollup = rollup && (sw_.expression_keys_in_grouping_sets || k.kids.empty());
     Node n(Ty::Clause);
     n << "SELECT ";
     for (size_t i = 0; i < keys.size(); ++i)

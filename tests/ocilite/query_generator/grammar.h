@@ -26,7 +26,7 @@ struct GrammarSwitches {
     bool ordered_aggregates_under_grouping_sets = false; // LISTAGG ... WITHIN GROUP under ROLLUP
     bool ordered_aggregates_in_having = false;           // HAVING PERCENTILE_CONT(...) WITHIN GROUP
     bool qualified_order_by_over_grouping_sets = false;  // CUBE(e.deptno) ORDER BY e.deptno
-    bool operator_keys_in_grouping_sets = false;         // ROLLUP(deptno + 1)
+    bool expression_keys_in_grouping_sets = false;       // ROLLUP(deptno + 1), CUBE(DECODE(...))
     bool extract_beside_interval_literals = false;       // INTERVAL '2' DAY ... EXTRACT(DAY FROM d)
     bool date_differences_against_numbers = false;       // d - DATE '2024-01-10' <= n
     bool numbers_in_concatenations = false;              // 'a' || n BETWEEN 'ab' AND 'b'
@@ -35,7 +35,10 @@ struct GrammarSwitches {
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
 inline GrammarSwitches answered_classes()
 {
-    return GrammarSwitches{};
+    GrammarSwitches answered;
+    answered.interval_arithmetic = true;
+    answered.rollup_number_precision = true;
+    return answered;
 }
 
 // Every class, for a run that looks at what is still wrong.
@@ -46,7 +49,7 @@ inline GrammarSwitches all_classes()
                     &all.connect_by_in_set_operators, &all.implicit_conversion, &all.interval_arithmetic,
                     &all.rollup_number_precision, &all.ordered_aggregates_under_grouping_sets,
                     &all.ordered_aggregates_in_having, &all.qualified_order_by_over_grouping_sets,
-                    &all.operator_keys_in_grouping_sets, &all.extract_beside_interval_literals,
+                    &all.expression_keys_in_grouping_sets, &all.extract_beside_interval_literals,
                     &all.date_differences_against_numbers, &all.numbers_in_concatenations})
         *b = true;
     return all;
