@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "ocilite/admin_api.h"
+#include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 #include "statement_cases.h"
 #include "support/wait_until.h"
