@@ -161,12 +161,9 @@ TEST_F(RunOptionsTest, CommandsWithNothingToDoSayWhy)
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_OPEN_CURRENT_LOG_FILE, 0);
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_HELP_COMMAND_LIST, 0);
     shell_open_set_opener(previous);
-    ASSERT_EQ(modal.requests().size(), 2u);
+    // Without a desktop opener the command list opens as a document of its own, asking nothing.
+    ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()), "SQLログを記録していません");
-    EXPECT_EQ(to_utf8(modal.requests()[1].text.c_str())
-                  .rfind("このファイルを開くアプリケーションがありません\n", 0),
-              0u)
-        << to_utf8(modal.requests()[1].text.c_str());
 }
 
 } // namespace
