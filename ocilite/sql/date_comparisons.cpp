@@ -13,6 +13,7 @@
 
 #include "binary_spreads.h"
 #include "case_mapping.h"
+#include "depth_walk.h"
 #include "dictionary_views.h"
 #include "expression_lengths.h"
 #include "sqlite_query.h"
@@ -37,21 +38,9 @@ struct Source {
     int depth;
 };
 
-class Comparisons {
+class Comparisons : DepthWalk {
 public:
-    explicit Comparisons(OCIStmt& s) : s_(s)
-    {
-        at_ = significant_indices(s.tokens);
-        depth_.resize(at_.size());
-        int d = 0;
-        for (size_t k = 0; k < at_.size(); ++k) {
-            if (op(k, ")"))
-                --d;
-            depth_[k] = d;
-            if (op(k, "("))
-                ++d;
-        }
-    }
+    explicit Comparisons(OCIStmt& s) : DepthWalk(s) {}
 
     std::vector<Wrap> find()
     {
@@ -369,8 +358,6 @@ public:
     }
 
 private:
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
     // The index just past the parenthesised group that opens at k.
     size_t group_end(size_t k) const
     {
@@ -406,21 +393,6 @@ private:
             if (head == n)
                 return "NUMBER";
         return type.empty() ? std::string() : "TEXT";
-    }
-
-    // The END that closes the CASE at k, or npos.
-    size_t case_end(size_t k) const
-    {
-        int open = 0;
-        for (size_t j = k; j < at_.size() && depth_[j] >= depth_[k]; ++j) {
-            if (depth_[j] != depth_[k] || tok(j).kind != Token::Word)
-                continue;
-            if (word(j) == "CASE")
-                ++open;
-            else if (word(j) == "END" && --open == 0)
-                return j;
-        }
-        return npos;
     }
 
     // A computed number keeps no column's precision.
@@ -969,12 +941,6 @@ private:
         return false;
     }
 
-    const Token& tok(size_t k) const { return s_.tokens[at_[k]]; }
-    bool op(size_t k, const char* o) const
-    {
-        return k < at_.size() && tok(k).kind == Token::Op &&
-               s_.text.compare(tok(k).pos, tok(k).len, o) == 0;
-    }
     std::string word(size_t k) const
     {
         if (k >= at_.size())
@@ -986,13 +952,6 @@ private:
     bool name(size_t k) const
     {
         return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
-    }
-    bool comparison(size_t k) const
-    {
-        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!=", "^="})
-            if (op(k, o))
-                return true;
-        return false;
     }
 
     // The first token of a column reference ending at k ("c" or "a.c"), or npos.
@@ -1250,9 +1209,6 @@ private:
         }
     }
 
-    OCIStmt& s_;
-    std::vector<size_t> at_;
-    std::vector<int> depth_;
     std::vector<Source> sources_;
     std::vector<std::pair<size_t, size_t>> untyped_views_; // a source and its view's "("
 };

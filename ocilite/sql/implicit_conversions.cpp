@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "depth_walk.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -99,20 +100,9 @@ struct Meeting {
     std::vector<Range> operands;
 };
 
-class Meetings {
+class Meetings : DepthWalk {
 public:
-    explicit Meetings(OCIStmt& s) : s_(s), at_(significant_indices(s.tokens))
-    {
-        depth_.resize(at_.size());
-        int d = 0;
-        for (size_t k = 0; k < at_.size(); ++k) {
-            if (op(k, ")"))
-                --d;
-            depth_[k] = d;
-            if (op(k, "("))
-                ++d;
-        }
-    }
+    explicit Meetings(OCIStmt& s) : DepthWalk(s) {}
 
     ImplicitConversions find()
     {
@@ -149,8 +139,6 @@ public:
     }
 
 private:
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
     void scan(size_t from, size_t to)
     {
         for (size_t k = from; k < to; ++k) {
@@ -685,20 +673,6 @@ private:
         return npos;
     }
 
-    size_t case_end(size_t k) const
-    {
-        int open = 0;
-        for (size_t j = k; j < at_.size() && depth_[j] >= depth_[k]; ++j) {
-            if (depth_[j] != depth_[k] || tok(j).kind != Token::Word)
-                continue;
-            if (word(j) == "CASE")
-                ++open;
-            else if (word(j) == "END" && --open == 0)
-                return j;
-        }
-        return npos;
-    }
-
     size_t case_start(size_t end) const
     {
         int open = 0;
@@ -720,20 +694,6 @@ private:
                (w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT");
     }
 
-    bool comparison(size_t k) const
-    {
-        for (const char* o : {"=", "<", ">", "<=", ">=", "<>", "!=", "^="})
-            if (op(k, o))
-                return true;
-        return false;
-    }
-
-    const Token& tok(size_t k) const { return s_.tokens[at_[k]]; }
-    bool op(size_t k, const char* o) const
-    {
-        return k < at_.size() && tok(k).kind == Token::Op &&
-               s_.text.compare(tok(k).pos, tok(k).len, o) == 0;
-    }
     std::string word(size_t k) const
     {
         return k < at_.size() && tok(k).kind == Token::Word ? token_word(s_.text, tok(k))
@@ -744,9 +704,6 @@ private:
         return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
     }
 
-    OCIStmt& s_;
-    std::vector<size_t> at_;
-    std::vector<int> depth_;
     std::set<size_t> assignments_;
     std::vector<Meeting> meetings_;
     std::map<std::pair<size_t, size_t>, TypeGroup> groups_;
