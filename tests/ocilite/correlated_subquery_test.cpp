@@ -25,16 +25,6 @@ protected:
               "insert into cs_c select level, mod(level, 4) from dual connect by level <= 6"})
             ASSERT_EQ(sql->exec(statement), OCI_SUCCESS) << statement << sql->error_text();
     }
-    std::string ids(const std::string& query)
-    {
-        Rows rows = sql->query(query);
-        if (sql->error_code())
-            return sql->error_text();
-        std::string out;
-        for (const auto& row : rows)
-            out += (out.empty() ? "" : ",") + row[0];
-        return out;
-    }
 };
 
 // The innermost condition Q holds when c's row with id X has k = Y.

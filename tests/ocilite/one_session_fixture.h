@@ -37,6 +37,17 @@ protected:
                        nullptr, OCI_DEFAULT);
         return s;
     }
+    // The first column of a query's rows joined by commas, or the error's text.
+    std::string ids(const std::string& query)
+    {
+        Rows rows = sql->query(query);
+        if (sql->error_code())
+            return sql->error_text();
+        std::string out;
+        for (const auto& row : rows)
+            out += (out.empty() ? "" : ",") + row[0];
+        return out;
+    }
     OciliteDb db;
     std::unique_ptr<OciliteDb::Login> l;
     std::unique_ptr<SqlSession> sql;

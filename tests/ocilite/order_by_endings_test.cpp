@@ -25,17 +25,6 @@ protected:
               "insert into ob_g values (4, 1, 10, 'c', date '2023-12-31')"})
             ASSERT_EQ(sql->exec(statement), OCI_SUCCESS) << statement << sql->error_text();
     }
-    // The ids of a query's rows, or of its one value (a LISTAGG), joined by commas.
-    std::string ids(const std::string& query)
-    {
-        Rows rows = sql->query(query);
-        if (sql->error_code())
-            return sql->error_text();
-        std::string out;
-        for (const auto& row : rows)
-            out += (out.empty() ? "" : ",") + row[0];
-        return out;
-    }
 };
 
 struct OrderKeyForm {
