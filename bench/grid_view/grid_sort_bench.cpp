@@ -11,7 +11,6 @@
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
-#include "platform/ui/command_ids.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,7 +28,7 @@
 namespace {
 
 constexpr int kRuns = 3;
-// c9 'text ' || hex(i): unique texts in another order than the rows'; c7 'K' || (i % 50) and
+// c9 'text ' || a number in another order: unique texts in another order than the rows'; c7 'K' || (i % 50) and
 // c6 i % 100000: few texts, each over many numbers.
 constexpr int kTextKey = 8;
 constexpr int kGroupKey = 6;
@@ -61,8 +60,9 @@ void SortInGridView(BenchFigures& f, Keys keys)
 
     f.Start();
     if (keys == Keys::One) {
+        // What the command's handler runs, on the cursor's column.
         doc.m_gridData.m_cursor.x = kTextKey;
-        view.SendMessage(WM_COMMAND, ID_GRID_SORT_CURRENT_COLUMN, 0);
+        view.SortByCurrentColumn();
     } else {
         // What the sort dialog hands over when it closes with OK.
         const int columns[] = {kGroupKey, kNumberKey};
@@ -108,11 +108,14 @@ private:
     std::vector<QVariant> m_cells;
 };
 
-// Two keys in one sort: the group text ascending, then the number descending.
+// A sort on the group column takes two keys in one sort: the group text ascending, then the
+// number descending; any other column sorts as the proxy does.
 class TwoKeyProxy : public QSortFilterProxyModel {
 protected:
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
     {
+        if (a.column() != kGroupKey)
+            return QSortFilterProxyModel::lessThan(a, b);
         const QModelIndex a1 = a.sibling(a.row(), kGroupKey), b1 = b.sibling(b.row(), kGroupKey);
         const int c = QString::compare(a1.data().toString(), b1.data().toString());
         if (c != 0)

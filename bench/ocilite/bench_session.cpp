@@ -21,9 +21,9 @@ BenchDatabase::~BenchDatabase()
 std::string ShortNumbersScript(long rows)
 {
     return "create table short_numbers (a number, b number, c number)\n/\n"
-           "insert into short_numbers with recursive n(i) as (select 1 union all select i + 1 "
-           "from n where i < " +
-           std::to_string(rows) + ") select i * 0.01, (i % 97) * 0.5, i % 1000 from n\n/\n";
+           "insert into short_numbers select level * 0.01, mod(level, 97) * 0.5, mod(level, 1000) "
+           "from dual connect by level <= " +
+           std::to_string(rows) + "\n/\n";
 }
 
 bool BenchDatabase::create(const char* folder_prefix, const std::string& script)

@@ -83,12 +83,11 @@ int main(int argc, char** argv)
         "create table bench (c1 number(10), c2 varchar2(20), c3 number(10,2), c4 varchar2(30), c5 "
         "date,"
         " c6 number(8), c7 varchar2(10), c8 number(12,3), c9 varchar2(40), c10 number(4))\n/\n"
-        "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i "
-        "< " +
-        std::to_string(rows) +
-        ") select i, 'name ' || i, i * 1.25, 'description of row ' || (i % 977), '2024-01-01 "
-        "12:00:00',"
-        " i % 100000, 'K' || (i % 50), i / 7.0, 'text ' || hex(i), i % 1000 from n\n/\n";
+        "insert into bench select level, 'name ' || level, level * 1.25, 'description of row ' "
+        "|| mod(level, 977), to_date('2024-01-01 12:00:00', 'YYYY-MM-DD HH24:MI:SS'), "
+        "mod(level, 100000), 'K' || mod(level, 50), level / 7, 'text ' || to_char(mod(level * "
+        "7919, 1000003)), mod(level, 1000) from dual connect by level <= " +
+        std::to_string(rows) + "\n/\n";
     if (!database.create("ocilite-bench-", script))
         return 1;
     std::string file = database.file();
