@@ -17,6 +17,8 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 // Blank digits between the line number and the rule.
 constexpr int kNumberGapDigits = 2;
+constexpr unsigned kFirstPrintableAscii = 0x21;
+constexpr unsigned kLastPrintableAscii = 0x7E;
 
 // Measures on the printer context with the font selected into it.
 class DeviceMeasureDC : public CMeasureDC {
@@ -77,6 +79,17 @@ void DrawLineNumber(EditPrintContext* c, int row, int y)
                           u' ');
     number.append(digits.begin(), digits.end());
     c->device->TextOut(c->left, y, number.c_str(), static_cast<int>(number.size()));
+}
+
+// A column is as wide as the widest narrow character, measured as the rows are wrapped, so
+// that a row of as many characters as the layout promises columns is never wrapped, whatever
+// the font's pitch.
+int WidestNarrowCharacter(EditPrintContext& c)
+{
+    int widest = 0;
+    for (unsigned cp = kFirstPrintableAscii; cp <= kLastPrintableAscii; ++cp)
+        widest = std::max(widest, c.widthCache->GetAdvance(c.measure.get(), cp));
+    return widest;
 }
 
 void StartPage(EditPrintContext* c)
@@ -145,9 +158,8 @@ int EditPrintSetup(EditPrintContext* context, const WCHAR* fontFace, int pointSi
 
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
-    // Both divide the page below: no font may make them 0.
+    // Divides the page below: no font may make it 0.
     c.lineHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
-    c.charWidth = std::max(1, static_cast<int>(tm.tmAveCharWidth));
 
     c.measure = std::make_unique<DeviceMeasureDC>(dc);
     c.widthCache = std::make_unique<CCharWidthCache>();
@@ -158,6 +170,7 @@ int EditPrintSetup(EditPrintContext* context, const WCHAR* fontFace, int pointSi
     if (data != nullptr)
         c.widthCache->m_tabSize = data->m_disp.m_widthCache.m_tabSize;
     c.digitWidth = c.widthCache->GetWidth(c.measure.get(), u'0');
+    c.charWidth = std::max(1, WidestNarrowCharacter(c));
     c.tabRule = std::make_unique<int>(kTabToStops);
 
     c.numberColumn =

@@ -36,7 +36,7 @@ struct EditPrintContext {
     int pixelsPerInchX = 0;
     int pixelsPerInchY = 0;
     int lineHeight = 0;
-    int charWidth = 0;
+    int charWidth = 0; // a column: the widest narrow character
     int charsPerLine = 0;
     int textWidth = 0;
     int linesPerPage = 0;

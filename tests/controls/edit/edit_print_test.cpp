@@ -241,6 +241,35 @@ TEST_F(EditPrintTest, FullLastPageEndsWithAPageOfHeaderAndNumberOnly)
     }
 }
 
+TEST_F(EditPrintTest, RowsOfThePromisedColumnsAreNeverWrappedInAnyFont)
+{
+    CDC dc;
+    DEVMODE settings;
+    settings.dmPaperSize = DMPAPER_A4;
+    settings.dmPrintQuality = 600;
+    ASSERT_TRUE(dc.CreateDC(nullptr, kPdfPrinterName, nullptr, &settings));
+    const RECT margins{15, 15, 15, 15};
+    struct Case {
+        const char16_t* face; // a fixed and a proportional one
+        int charsPerLine;
+    };
+    const Case kCases[] = {
+        {u"ＭＳ ゴシック", -1}, {u"ＭＳ ゴシック", 40}, {u"ＭＳ Ｐゴシック", -1}, {u"ＭＳ Ｐゴシック", 40}};
+    for (const Case& c : kCases) {
+        EditPrintContext context;
+        EditPrintInit(&context, &dc, u"t", &margins, 0, 0, 5);
+        ASSERT_EQ(EditPrintSetup(&context, c.face, 110, c.charsPerLine, nullptr), 0);
+        CEditData data;
+        for (char16_t ch = u'!'; ch <= u'~'; ++ch) {
+            const std::u16string row(static_cast<std::size_t>(context.charsPerLine), ch);
+            EXPECT_EQ(data.CalcWrapPos(row.c_str(), context.charsPerLine, context.textWidth,
+                                       context.measure.get(), *context.widthCache),
+                      context.charsPerLine)
+                << to_utf8(c.face) << " " << c.charsPerLine << " '" << static_cast<char>(ch) << "'";
+        }
+    }
+}
+
 TEST_F(EditPrintTest, LayoutFollowsResolutionMarginsFontAndLineNumbers)
 {
     CDC dc;
