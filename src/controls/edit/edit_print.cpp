@@ -2,7 +2,10 @@
 // rows wrapped with the text model's wrap rule and drawn with the editor's run painter.
 #include "controls/edit/edit_print.h"
 
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/draw_text_run.h"
+#include "platform/base/progress_sink.h"
+#include "platform/base/wformat.h"
 #include "platform/ui/dc.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
@@ -90,6 +93,14 @@ int WidestNarrowCharacter(EditPrintContext& c)
     for (unsigned cp = kFirstPrintableAscii; cp <= kLastPrintableAscii; ++cp)
         widest = std::max(widest, c.widthCache->GetAdvance(c.measure.get(), cp));
     return widest;
+}
+
+// 1 when the user chose to stop the job.
+int ReportPage(ProgressSink* progress, int row, int pageNumber)
+{
+    progress->SetPos(row);
+    progress->SetText(1, wfmt_format(u"印刷中... %d ページ", pageNumber).c_str());
+    return CheckGrepCancel(progress, nullptr);
 }
 
 void StartPage(EditPrintContext* c)
@@ -221,7 +232,7 @@ void EditPrintNextLine(EditPrintContext* context, int* y, int* textX, int* lineO
     ++*pageNumber;
 }
 
-int EditPrintPages(EditPrintContext* context, CEditData* data)
+int EditPrintPages(EditPrintContext* context, CEditData* data, ProgressSink* progress)
 {
     EditPrintContext& c = *context;
     int textX = c.left + c.numberColumn;
@@ -231,7 +242,15 @@ int EditPrintPages(EditPrintContext* context, CEditData* data)
     StartPage(context);
     DrawHeader(context);
     const int rows = data->GetLineCount();
+    if (progress != nullptr)
+        progress->SetRange(1, rows);
+    int reportedPage = 0;
     for (int row = 0; row < rows && !c.failed; ++row) {
+        if (progress != nullptr && reportedPage != pageNumber) {
+            reportedPage = pageNumber;
+            if (ReportPage(progress, row, pageNumber) != 0)
+                return EDIT_PRINT_CANCELLED;
+        }
         if (c.lineNumberDigits > 0) {
             DrawLineNumber(context, row, y);
             DrawRule(context, textX, y);
@@ -260,5 +279,16 @@ int EditPrintPages(EditPrintContext* context, CEditData* data)
         EditPrintFooter(context, pageNumber);
         EndPage(context);
     }
-    return c.failed;
+    return c.failed ? EDIT_PRINT_FAILED : 0;
+}
+
+int EditPrintDocument(EditPrintContext* context, CEditData* data, ProgressSink* progress)
+{
+    const int result = EditPrintPages(context, data, progress);
+    context->device->SelectObject(context->oldFont);
+    if (result == EDIT_PRINT_CANCELLED) {
+        context->device->AbortDoc();
+        return result;
+    }
+    return context->device->EndDoc() > 0 ? result : EDIT_PRINT_FAILED;
 }
