@@ -25,6 +25,7 @@
 #include "app/main_frame.h"
 #include "app/option_store.h"
 #include "app/oracle_client_settings.h"
+#include "app/program_icon.h"
 #include "app/script_bridge.h"
 #include "app/settings_store.h"
 #include "app/startup_login.h"
@@ -176,6 +177,7 @@ BOOL CPevraneApp::InitInstance()
     SetObjectSourceBatchMaker(make_ddl_batch);
 
     RegisterAppResources();
+    InstallProgramIcon();
     SetDockingBar(IDW_OBJECT_BAR, &g_object_bar);
     SetDockingBar(IDW_OBJECT_DETAIL_BAR, &g_object_detail_bar);
     SetDockingBar(IDW_TAB_BAR, &g_tab_bar);

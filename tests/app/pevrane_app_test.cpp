@@ -11,6 +11,7 @@
 #include "app/connect_info.h"
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
+#include "app/program_icon.h"
 #include "app/second_instance.h"
 #include "controls/common/editor_font.h"
 #include "controls/common/status_texts.h"
@@ -31,6 +32,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/mdi_frame_wnd.h"
 #include "platform/ui/shell_open.h"
 #include "settings/option_data.h"
 #include "support/modal_recorder.h"
@@ -43,6 +45,11 @@
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QWidget>
 
 #include <cstdlib>
 #include <cstring>
@@ -367,6 +374,22 @@ TEST_F(PevraneAppTest, EveryDocumentShowsItsTextInTheEditorFontWhicheverRoadMade
         }
         EXPECT_EQ(edits, 2) << road.name;
     }
+}
+
+TEST_F(PevraneAppTest, MainAndDocumentWindowsShowTheProgramsIcon)
+{
+    ModalRecorder cancelLogin(IDCANCEL);
+    ASSERT_TRUE(Start({}));
+    const QImage expected = ProgramIcon().pixmap(32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    auto* child = dynamic_cast<CMDIChildWnd*>(ActiveDoc()->GetViews().at(0)->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    const std::pair<const char*, QWidget*> kWindows[] = {
+        {"main", m_app->MainFrame()->GetWidget()->window()},
+        {"document", child->GetSubWindow()},
+    };
+    for (const auto& [name, window] : kWindows)
+        EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), expected) << name;
 }
 
 TEST_F(PevraneAppTest, LogFileOpensAsADocumentThatRefusesToRunAndAMissingOneOpensNothing)
