@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
@@ -171,13 +172,16 @@ std::vector<std::string> LayoutFaults(CWnd* window)
     std::vector<std::string> faults;
     if (!(window->GetStyle() & WS_CHILD) && window->GetWindowText().empty())
         faults.push_back(NameOf(window) + " has no caption");
-    // The title bar shows the whole caption beside at least a close button.
+    // The title bar shows the whole caption, in the bold face window managers draw it in,
+    // beside an icon and the buttons.
     if (!(window->GetStyle() & WS_CHILD)) {
-        const QFontMetrics metrics(QApplication::font());
+        QFont title = QApplication::font();
+        title.setBold(true);
+        const QFontMetrics metrics(title);
         CRect rect;
         window->GetWindowRect(&rect);
         if (rect.Width() < metrics.horizontalAdvance(QString::fromStdU16String(
-                               window->GetWindowText())) + 2 * metrics.height())
+                               window->GetWindowText())) + 4 * metrics.height())
             faults.push_back(NameOf(window) + " cuts its caption");
     }
     CollectFaults(window, &faults);

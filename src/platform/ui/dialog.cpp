@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
@@ -45,16 +46,18 @@ bool IsTabStop(CWnd* wnd)
            wnd->IsWindowEnabled();
 }
 
-// The title bar holds the window manager's icon and buttons beside the title: about this many
-// lines' height.
-constexpr int kTitleBarButtonLines = 4;
+// The title bar holds the window manager's icon and buttons beside the title, which it may
+// draw in a larger bold face: room for this many lines' height, and a quarter more title.
+constexpr int kTitleBarButtonLines = 6;
 
 // A dialog is at least as wide as its whole title needs in the title bar.
 void WidenForCaption(CWnd* dialog)
 {
-    const QFontMetrics metrics(QApplication::font());
-    const int need = metrics.horizontalAdvance(QString::fromStdU16String(dialog->GetWindowText())) +
-                     kTitleBarButtonLines * metrics.height();
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int title = metrics.horizontalAdvance(QString::fromStdU16String(dialog->GetWindowText()));
+    const int need = title + title / 4 + kTitleBarButtonLines * metrics.height();
     CRect window;
     dialog->GetWindowRect(&window);
     if (window.Width() >= need)
