@@ -205,7 +205,7 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     if (!bounded_block(*u.block, &sql))
         return false;
     // The user's own DBMS_OUTPUT, which unqualified calls reach, may do anything.
-    return ascii_upper(text).find("DBMS_OUTPUT") == std::string::npos ||
+    return ascii_upper(text).find("DBMS_OUTPUT") == std::string::npos || c.schema == "SYS" ||
            !unit_exists(ss, c.schema, "DBMS_OUTPUT", "PACKAGE");
 }
 

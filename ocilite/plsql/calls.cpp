@@ -346,8 +346,12 @@ bool Interp::may_execute(const std::string& owner, const std::string& name)
 
 bool Interp::own_package(const std::string& name)
 {
+    // SYS's own are the supplied ones.
+    const std::string& owner = running_schema();
+    if (owner == "SYS")
+        return false;
     try {
-        return stored_unit(running_schema(), name, "PACKAGE") != nullptr;
+        return stored_unit(owner, name, "PACKAGE") != nullptr;
     } catch (const RuntimeError&) {
         return true; // an invalid one: calling it reports why
     }
