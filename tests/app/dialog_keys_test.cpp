@@ -6,11 +6,14 @@
 #include "desktop_keys.h"
 #include "running_app_fixture.h"
 
+#include "app/accelerator_dlg.h"
 #include "app/main_frame.h"
 #include "controls/grid/grid_ctrl.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/data_export_dlg.h"
+#include "document/db_ext_file_dialog.h"
 #include "document/tab_bar.h"
+#include "editor/shortcut_key_dlg.h"
 #include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "oracle/connection_state.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +318,54 @@ TEST_F(DialogKeysTest, CommentEditorTabLeavesTheTableCommentAndCellsTakeComments
                               std::to_string(row + 1) + "';"),
                   std::string::npos)
             << script;
+}
+
+// The dialogs open with the keys in their first box: a key-capture box takes the next key
+// pressed, past the key lists before it.
+TEST_F(DialogKeysTest, DialogsOpenWithTheKeysInTheirFirstBox)
+{
+    const struct {
+        const char* name;
+        const char16_t* title;
+        UINT box;
+        const char* typed; // what F5 leaves in the box; null: not typed into
+        std::function<void()> open;
+    } kCases[] = {
+        {"shortcut key", u"キー割り当て", IDC_SHORTCUT_KEY_EDIT, "F5",
+         [] {
+             CShortCutKeyDlg dialog;
+             dialog.m_command = static_cast<int>(ID_SHORTCUT_SQL_FIRST);
+             dialog.DoModal();
+         }},
+        {"key assignment", u"キー割り当て", IDC_ACCEL_NEW_KEY, "F5",
+         [this] { m_frame->SendMessage(WM_COMMAND, ID_KEY_ASSIGN, 0); }},
+        {"file format", u"ファイルフォーマットの設定", IDC_KANJI_CODE, nullptr,
+         [this] { m_frame->SendMessage(WM_COMMAND, ID_FILE_FORMAT, 0); }},
+    };
+    for (const auto& c : kCases) {
+        bool startedInTheBox = false;
+        std::string typed;
+        WhenShown dialog(ModalTitled(c.title), [&](QWidget* shown) {
+            CWnd* wnd = WndFromWidget(shown);
+            ASSERT_NE(wnd, nullptr) << c.name;
+            CWnd* box = wnd->GetDlgItem(static_cast<int>(c.box));
+            startedInTheBox = HasKeys(box);
+            if (c.typed != nullptr && startedInTheBox) {
+                PressKey(Qt::Key_F5);
+                typed = to_utf8(box->GetWindowText());
+            }
+            wnd->PostMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        {
+            ModalDeadline deadline;
+            c.open();
+        }
+        EXPECT_TRUE(startedInTheBox) << c.name;
+        if (c.typed != nullptr) {
+            EXPECT_EQ(typed, c.typed) << c.name;
+        }
+        Activate(m_frame->GetWidget());
+    }
 }
 
 } // namespace
