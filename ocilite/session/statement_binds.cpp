@@ -7,6 +7,7 @@
 
 #include "exact_numbers.h"
 #include "plsql/entry.h"
+#include "statement_shapes.h"
 
 namespace ocilite {
 

@@ -9,6 +9,7 @@
 
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "privileges.h"
 #include "segment_attributes.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
