@@ -37,6 +37,7 @@
 #include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/main_session.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/ui/combo_box.h"
