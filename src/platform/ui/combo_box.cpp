@@ -342,7 +342,7 @@ void CComboBox::OnPaint()
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
     const CRect textArea(inside.left + 2, inside.top, button.left - 1, inside.bottom);
-    const bool keys = CWnd::GetFocus() == this && IsWindowEnabled();
+    const bool keys = GetClientWidget()->hasFocus() && IsWindowEnabled();
     if (keys) {
         CRect mark = textArea;
         mark.DeflateRect(0, 1);
