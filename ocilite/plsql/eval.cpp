@@ -770,7 +770,9 @@ bool Interp::builtin_member(const Expr& e, Scope& sc, Value& result)
         return builtin_call(parts[1].name, parts[2].name,
                             parts.size() > 3 && parts[3].call ? &parts[3].args : nullptr, sc, e,
                             result);
-    if (parts.size() >= 2 && !parts[1].call && is_builtin_package(parts[0].name))
+    // A name of the running schema's own comes before the public one.
+    if (parts.size() >= 2 && !parts[1].call && is_builtin_package(parts[0].name) &&
+        !lookup_var(sc, parts[0].name) && !own_package(parts[0].name))
         return builtin_call(parts[0].name, parts[1].name,
                             parts.size() > 2 && parts[2].call ? &parts[2].args : nullptr, sc, e,
                             result);

@@ -516,7 +516,7 @@ std::optional<Value> Interp::engine_object(const void* bytes, size_t n)
         return std::nullopt;
     std::optional<ObjValue> v = decode_object(bytes, n);
     if (!v)
-        raise(932, "inconsistent datatypes");
+        raise(932, "inconsistent datatypes: expected - got -");
     return schema_value(s_.conn, *v, schema_types_);
 }
 
