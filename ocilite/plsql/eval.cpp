@@ -882,7 +882,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 // The parameters must be in scope, or the query's plan would read them as columns.
                 Scope params = cursor_parameters(*v->value.cur);
                 t->fields = query_columns(*v->value.cur->decl->query, params);
-                return t;
+                return refuse_unheld(t);
             }
             TypeP t = v->type;
             for (size_t i = 1; i < path.size() && t; ++i) {
@@ -905,13 +905,13 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 t->base = Type::Record;
                 t->name = n + "%ROWTYPE";
                 t->fields = cols;
-                return t;
+                return refuse_unheld(t);
             }
         } else if (path.size() >= 2) {
             std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
             for (const auto& [col, t] : table_columns(owner, path[path.size() - 2], true))
                 if (col == path.back())
-                    return t;
+                    return refuse_unheld(t);
         }
         raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
     }
@@ -988,6 +988,17 @@ TypeP sql_type(const TypeSpec& ts)
     if (n == "SYS_REFCURSOR")
         return make(Type::RefCursor);
     return nullptr;
+}
+
+TypeP refuse_unheld(TypeP t)
+{
+    if (!t)
+        return t;
+    for (const auto& [name, field] : t->fields)
+        refuse_unheld(field);
+    if (t->name == "TIMESTAMP WITH TIME ZONE" || t->name == "TIMESTAMP WITH LOCAL TIME ZONE")
+        raise(3001, "unimplemented feature: " + t->name);
+    return t;
 }
 
 bool is_sql_constant(const std::string& name)

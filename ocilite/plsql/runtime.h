@@ -337,6 +337,9 @@ private:
 std::string definer_of(const Unit* u);
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);
+// ORA-03001 for a variable, record or field of a type PL/SQL does not hold here (a time
+// zone's); t otherwise.
+TypeP refuse_unheld(TypeP t);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
 // A SQL function's answer as PL/SQL holds it: a DATE where the function gives one, or gives
