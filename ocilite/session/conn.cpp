@@ -275,7 +275,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     schema_cache = std::make_unique<SchemaCache>(db);
     // No one value may take unbounded memory (the engine's own default is a gigabyte).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    // The statement checks bound nesting first (statement.cpp); the engine's own bounds stay
+    // The statement checks bound nesting first (statement_limits.cpp); the engine's own bounds stay
     // above what the translation of the deepest statement they let through needs.
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxEngineExprDepth);
     sqlite3_limit(db, SQLITE_LIMIT_PARSER_DEPTH, kMaxEngineParserDepth);

@@ -2,7 +2,7 @@
 // concatenation's, what SUBSTR, LPAD and TO_CHAR make, the widest of CASE's branches. A
 // described length is what a client sizes its fetch buffer by, so where the rule counts
 // characters it counts the database character set's widest (AL32UTF8: four bytes).
-// Used by the expression typing of date_comparisons.cpp; pure functions, any thread.
+// Used by the expression typing (expression_types.cpp); pure functions, any thread.
 #pragma once
 #include <string>
 #include <string_view>

@@ -8,13 +8,19 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -34,9 +40,12 @@ QMessageBox::Icon qt_icon(UINT type)
     }
 }
 
+// Each button names itself as the platform's boxes do, with the letter that presses it (typed
+// alone or with Alt); the toolkit's own texts in this language mark no letter.
 struct ButtonChoice {
     QMessageBox::StandardButton button;
     int id;
+    const char16_t* text;
 };
 
 // The window manager writes the title in a bold face beside its icon and buttons; a box sized
@@ -54,19 +63,49 @@ void WidenForTitle(QMessageBox& box)
                     layout->rowCount(), 0, 1, layout->columnCount());
 }
 
+// A text taller than the screen is shown in a box of its own that scrolls, so that the buttons
+// stay on the screen; one long word wraps anywhere.
+void KeepTextOnScreen(QMessageBox& box)
+{
+    constexpr int kRoomForCaptionAndButtons = 200;
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QScreen* screen = box.screen();
+    if (layout == nullptr || label == nullptr || screen == nullptr)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const int width = std::min(desk.width() / 2, 500);
+    const int room = desk.height() - kRoomForCaptionAndButtons;
+    const QRect needed = QFontMetrics(box.font()).boundingRect(
+        QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+        Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs, label->text());
+    if (needed.height() <= room)
+        return;
+    auto* scroller = new QPlainTextEdit(label->text(), &box);
+    scroller->setReadOnly(true);
+    scroller->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->viewport()->setBackgroundRole(QPalette::Window);
+    scroller->setFixedSize(width + scroller->verticalScrollBar()->sizeHint().width(), room);
+    delete layout->replaceWidget(label, scroller);
+    label->hide();
+}
+
 int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
 {
-    static const ButtonChoice kOk[] = {{QMessageBox::Ok, IDOK}};
-    static const ButtonChoice kOkCancel[] = {{QMessageBox::Ok, IDOK},
-                                             {QMessageBox::Cancel, IDCANCEL}};
-    static const ButtonChoice kAbortRetryIgnore[] = {{QMessageBox::Abort, IDABORT},
-                                                     {QMessageBox::Retry, IDRETRY},
-                                                     {QMessageBox::Ignore, IDIGNORE}};
-    static const ButtonChoice kYesNoCancel[] = {
-        {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    static const ButtonChoice kYesNo[] = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    static const ButtonChoice kRetryCancel[] = {{QMessageBox::Retry, IDRETRY},
-                                                {QMessageBox::Cancel, IDCANCEL}};
+    constexpr ButtonChoice ok = {QMessageBox::Ok, IDOK, u"OK"};
+    constexpr ButtonChoice cancel = {QMessageBox::Cancel, IDCANCEL, u"キャンセル"};
+    constexpr ButtonChoice yes = {QMessageBox::Yes, IDYES, u"はい(&Y)"};
+    constexpr ButtonChoice no = {QMessageBox::No, IDNO, u"いいえ(&N)"};
+    constexpr ButtonChoice retry = {QMessageBox::Retry, IDRETRY, u"再試行(&R)"};
+    static const ButtonChoice kOk[] = {ok};
+    static const ButtonChoice kOkCancel[] = {ok, cancel};
+    static const ButtonChoice kAbortRetryIgnore[] = {
+        {QMessageBox::Abort, IDABORT, u"中止(&A)"}, retry,
+        {QMessageBox::Ignore, IDIGNORE, u"無視(&I)"}};
+    static const ButtonChoice kYesNoCancel[] = {yes, no, cancel};
+    static const ButtonChoice kYesNo[] = {yes, no};
+    static const ButtonChoice kRetryCancel[] = {retry, cancel};
     struct Set {
         const ButtonChoice* choices;
         int count;
@@ -79,10 +118,12 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     QMessageBox box(qt_icon(type), ToQString(title), ToQString(text));
     for (int i = 0; i < set.count; ++i) {
         QPushButton* b = box.addButton(set.choices[i].button);
+        b->setText(ToQString(set.choices[i].text));
         if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
             box.setDefaultButton(b);
     }
     WidenForTitle(box);
+    KeepTextOnScreen(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < set.count; ++i)

@@ -1,0 +1,188 @@
+// Binding the caller's values to a compiled statement: one OCI bind of one array row, a row's
+// placeholders, and a row's values for the interpreter.
+#include "statement_steps.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "exact_numbers.h"
+#include "plsql/entry.h"
+#include "statement_shapes.h"
+
+namespace ocilite {
+
+bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
+                   ErrorRecord& err)
+{
+    auto* base = static_cast<char*>(b.value);
+    ub4 skip = b.skip_value ? b.skip_value : static_cast<ub4>(b.value_sz > 0 ? b.value_sz : 0);
+    if (b.dty == SQLT_CLOB || b.dty == SQLT_BLOB)
+        skip = b.skip_value ? b.skip_value : sizeof(void*);
+    char* addr = base ? base + static_cast<size_t>(row) * skip : nullptr;
+    sb2 ind =
+        b.ind ? *reinterpret_cast<sb2*>(reinterpret_cast<char*>(b.ind) + row * b.skip_ind) : 0;
+    if (ind == -1 || !addr)
+        return sqlite3_bind_null(target, p) == SQLITE_OK;
+    const Charset& cs = s.conn->cs;
+    auto bind_text = [&](const char* p0, size_t n) {
+        // Oracle has no empty string: binding one binds NULL.
+        if (n == 0)
+            return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (cs.is_utf8())
+            return sqlite3_bind_text64(target, p, p0, n, SQLITE_TRANSIENT, SQLITE_UTF8) ==
+                   SQLITE_OK;
+        std::string t = cs.to_internal(std::string_view(p0, n));
+        return sqlite3_bind_text64(target, p, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
+    };
+    ub2 alen = b.alen ? *reinterpret_cast<ub2*>(reinterpret_cast<char*>(b.alen) + row * b.skip_alen)
+                      : static_cast<ub2>(b.value_sz > 0 ? b.value_sz : 0);
+    switch (b.dty) {
+    case SQLT_STR:
+        return bind_text(
+            addr, strnlen(addr, b.value_sz > 0 ? static_cast<size_t>(b.value_sz) : 0x7FFFFFFF));
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_LNG:
+    case SQLT_AVC:
+        return bind_text(addr, b.alen ? alen : static_cast<size_t>(b.value_sz));
+    case SQLT_VCS:
+        return bind_text(addr + 2, *reinterpret_cast<ub2*>(addr));
+    case SQLT_INT:
+    case SQLT_UIN: {
+        long long v = 0;
+        bool u = b.dty == SQLT_UIN;
+        switch (b.value_sz) {
+        case 1:
+            v = u ? *reinterpret_cast<uint8_t*>(addr) : *reinterpret_cast<int8_t*>(addr);
+            break;
+        case 2:
+            v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr);
+            break;
+        case 4:
+            // Each side widened on its own: a mixed conditional would read -1 as 4294967295.
+            v = u ? static_cast<long long>(*reinterpret_cast<uint32_t*>(addr))
+                  : static_cast<long long>(*reinterpret_cast<int32_t*>(addr));
+            break;
+        case 8:
+            v = *reinterpret_cast<int64_t*>(addr);
+            break;
+        default:
+            err = ora_error(1036);
+            return false;
+        }
+        return sqlite3_bind_int64(target, p, v) == SQLITE_OK;
+    }
+    case SQLT_FLT:
+    case SQLT_BDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_IBFLOAT: {
+        double v =
+            b.value_sz == 4 ? *reinterpret_cast<float*>(addr) : *reinterpret_cast<double*>(addr);
+        return sqlite3_bind_double(target, p, v) == SQLITE_OK;
+    }
+    case SQLT_NUM:
+    case SQLT_VNU: {
+        // Oracle's byte form, after its length byte in the varying form.
+        auto* bytes = reinterpret_cast<const unsigned char*>(addr);
+        size_t n = b.dty == SQLT_VNU ? bytes[0] : (b.alen ? alen : static_cast<size_t>(b.value_sz));
+        auto d = Decimal::from_bytes(bytes + (b.dty == SQLT_VNU ? 1 : 0), n);
+        if (!d) {
+            err = ora_error(1722);
+            return false;
+        }
+        return bind_decimal(target, p, *d) == SQLITE_OK;
+    }
+    case SQLT_BIN:
+    case SQLT_LBI:
+        return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    case SQLT_CLOB:
+    case SQLT_BLOB: {
+        auto* loc = *reinterpret_cast<OCILobLocator**>(addr);
+        if (!loc)
+            return sqlite3_bind_null(target, p) == SQLITE_OK;
+        if (b.dty == SQLT_CLOB)
+            return sqlite3_bind_text64(target, p, loc->data.data(), loc->data.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_blob64(target, p, loc->data.data(), loc->data.size(),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default:
+        err = ora_error(932, "");
+        return false;
+    }
+}
+
+namespace {
+
+const OCIBind* find_bind(const OCIStmt& s, int occurrence)
+{
+    const std::string& name = s.info.bind_names[occurrence - 1];
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence))
+            return it->get();
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if (!(*it)->name.empty() && (*it)->name == name)
+            return it->get();
+    return nullptr;
+}
+
+} // namespace
+
+bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
+{
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(s.conn->db, "SELECT ?1", -1, &probe, nullptr);
+    struct Finalizer {
+        sqlite3_stmt* st;
+        ~Finalizer() { sqlite3_finalize(st); }
+    } own{probe};
+    for (size_t k = 0; k < s.info.bind_names.size(); ++k) {
+        const OCIBind* b = find_bind(s, static_cast<int>(k + 1));
+        if (!b) {
+            err = ora_error(1008);
+            return false;
+        }
+        sqlite3_reset(probe);
+        sqlite3_clear_bindings(probe);
+        if (!stmt_bind_one(s, probe, 1, *b, row, err) || sqlite3_step(probe) != SQLITE_ROW) {
+            if (err.empty())
+                err = ora_error(1036);
+            return false;
+        }
+        values.push_back(plsql::column_value(probe, 0, is_raw_bind(b->dty)));
+    }
+    return true;
+}
+
+bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
+{
+    int count = sqlite3_bind_parameter_count(target);
+    for (int p = 1; p <= count; ++p) {
+        const char* pname = sqlite3_bind_parameter_name(target, p);
+        if (!pname)
+            continue;
+        int occurrence = std::atoi(pname + 1);
+        if (occurrence < 1 || occurrence > static_cast<int>(s.info.bind_names.size()))
+            continue;
+        const OCIBind* b = find_bind(s, occurrence);
+        if (!b) {
+            err = ora_error(1008);
+            return false;
+        }
+        if (!stmt_bind_one(s, target, p, *b, row, err)) {
+            if (err.empty())
+                err = ora_error(1036);
+            return false;
+        }
+    }
+    if (s.shape && target == s.st && !bind_shape_literals(s)) {
+        err = ora_error(1036);
+        return false;
+    }
+    return true;
+}
+
+} // namespace ocilite

@@ -1,0 +1,348 @@
+// Compiling a translated statement on the session's connection: the access check made ready,
+// stored functions registered as the engine asks for them, and the server's error for a refusal.
+#include "statement_steps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "ascii.h"
+#include "knobs.h"
+#include "object_values.h"
+#include "owner_synonyms.h"
+#include "plsql/entry.h"
+#include "privileges.h"
+#include "significant_tokens.h"
+#include "view_errors.h"
+
+namespace ocilite {
+
+namespace {
+
+bool only_trailing_noise(const char* tail)
+{
+    for (const char* p = tail; *p; ++p) {
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+            if (!*p)
+                break;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            return false;
+    }
+    return true;
+}
+
+// Position of the first word token equal (case-insensitively) to name, or npos.
+size_t find_word(const OCIStmt& s, std::string name)
+{
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name = name.substr(dot + 1);
+    name = ascii_upper(name);
+    for (const auto& t : s.tokens) {
+        if (t.kind == Token::Word && token_word(s.text, t) == name)
+            return t.pos;
+        if (t.kind == Token::Quoted && s.text.substr(t.pos + 1, t.len - 2) == name)
+            return t.pos;
+    }
+    return std::string::npos;
+}
+
+// The server's number for a syntax error at byte `at` of the original text, judged from the
+// tokens around it: an open parenthesis, a missing expression, comma or FROM.
+int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
+{
+    int depth = 0;
+    std::string prev, prev2;
+    // Whether each parenthesis depth is inside a select list: a subquery's FROM ends only its own.
+    std::vector<bool> select_list(1, false);
+    bool in_values = false;
+    const Token* here = nullptr;
+    for (const auto& t : s.tokens) {
+        if (!is_significant(t.kind))
+            continue;
+        if (t.pos >= at) {
+            here = &t;
+            break;
+        }
+        std::string w = t.kind == Token::Word ? token_word(s.text, t) : s.text.substr(t.pos, t.len);
+        if (w == "(") {
+            ++depth;
+            select_list.resize(static_cast<size_t>(std::max(depth, 0)) + 1);
+            select_list.back() = false;
+        }
+        if (w == ")")
+            --depth;
+        const size_t level = static_cast<size_t>(std::max(depth, 0));
+        if (w == "SELECT" || w == "FROM")
+            select_list.resize(std::max(select_list.size(), level + 1));
+        if (w == "SELECT")
+            select_list[level] = true;
+        if (w == "FROM")
+            select_list[level] = false;
+        if (w == "VALUES")
+            in_values = true;
+        prev2 = prev;
+        prev = w;
+    }
+    const bool in_select_list = depth >= 0 && static_cast<size_t>(depth) < select_list.size() &&
+                                select_list[static_cast<size_t>(depth)];
+    std::string word = here ? (here->kind == Token::Word ? token_word(s.text, *here)
+                                                         : s.text.substr(here->pos, here->len))
+                            : "";
+    bool prev_is_operator = prev == "," || prev == "(" || prev == "=" || prev == "<" ||
+                            prev == ">" || prev == "+" || prev == "-" || prev == "*" ||
+                            prev == "/" || prev == "||" || prev == "SELECT" || prev == "WHERE" ||
+                            prev == "AND" || prev == "OR" || prev == "NOT" || prev == "BY" ||
+                            prev == "<=" || prev == ">=" || prev == "<>" || prev == "!=";
+    bool clause_end = at_end || word == "FROM" || word == "WHERE" || word == ";";
+    if (depth > 0 && clause_end && prev != "(" && prev != ",")
+        return 907;
+    if (prev_is_operator && (clause_end || word == ")" || word == ","))
+        return 936;
+    if (at_end)
+        return 921;
+    bool here_primary = here && (here->kind == Token::Word || here->kind == Token::Number ||
+                                 here->kind == Token::String || here->kind == Token::Bind ||
+                                 here->kind == Token::Quoted);
+    if (in_values && depth > 0 && here_primary)
+        return 917;
+    if (in_select_list && depth == 0 && here_primary)
+        return 923;
+    return 933;
+}
+
+} // namespace
+
+ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
+{
+    ErrorRecord e = sqlite_error(s.conn->db, rc);
+    size_t off = 0;
+    if ((rc & 0xFF) == SQLITE_AUTH && s.conn->auth_code) {
+        e = ora_error(s.conn->auth_code);
+        if (size_t at = find_word(s, s.conn->auth_detail); at != std::string::npos)
+            off = at;
+    } else if (s.info.fn_code == 0 && (e.code == 933 || e.code == 921)) {
+        e = ora_error(900);
+    } else if (e.code == 942 || e.code == 904) {
+        std::string msg = sqlite3_errmsg(s.conn->db);
+        auto colon = msg.find(": ");
+        std::string name = colon == std::string::npos ? std::string() : msg.substr(colon + 2);
+        // An INSERT's column list names a column the table lacks.
+        const std::string unknown_column = " has no column named ";
+        if (auto named = msg.find(unknown_column); named != std::string::npos)
+            name = msg.substr(named + unknown_column.size());
+        if (e.code == 942 && !name.empty() && looping_synonym(*s.conn, name))
+            e = ora_error(1775);
+        else if (BrokenView view;
+                 e.code == 942 && !s.conn->internal && !(view = broken_view(s)).err.empty()) {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, view.pos));
+            return view.err;
+        }
+        size_t at = name.empty() ? std::string::npos : find_word(s, name);
+        if (at != std::string::npos)
+            off = at;
+        else if (offset >= 0)
+            off = s.rewritten.original_offset(static_cast<size_t>(offset));
+    } else if (e.code == 921) {
+        // The text ended too early: the error is at its end.
+        off = s.text.size();
+        while (off > 0 && std::isspace(static_cast<unsigned char>(s.text[off - 1])))
+            --off;
+        e = ora_error(syntax_error_code(s, off, true));
+    } else if (offset >= 0) {
+        off = s.rewritten.original_offset(static_cast<size_t>(offset));
+        if (e.code == 933)
+            e = ora_error(syntax_error_code(s, off, false));
+    }
+    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, off));
+    return e;
+}
+
+bool may_read_tables(const OCIStmt& s)
+{
+    if (s.info.fn_code != 3)
+        return true;
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
+            return true;
+    return false;
+}
+
+namespace {
+
+// The columns INSERT INTO [schema.]table [alias] (a, b, ...) names; empty when it names none.
+std::vector<std::string> inserted_columns(const OCIStmt& s)
+{
+    std::vector<std::string> words = statement_words(s), out;
+    auto query_at = [&](size_t k) {
+        return k < words.size() &&
+               (words[k] == "VALUES" || words[k] == "SELECT" || words[k] == "WITH");
+    };
+    size_t open = 3;
+    if (open + 1 < words.size() && words[open] == ".")
+        open += 2;
+    if (open < words.size() && words[open] != "(" && !query_at(open))
+        ++open;
+    if (open >= words.size() || words[open] != "(" || query_at(open + 1))
+        return out;
+    for (size_t i = open + 1; i < words.size() && words[i] != ")"; ++i)
+        if (words[i] != ",")
+            out.push_back(words[i]);
+    return out;
+}
+
+} // namespace
+
+void prepare_access_check(const OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    refresh_session_names(c);
+    c.qualified = qualified_names(s);
+    c.view_reads = s.view_reads;
+    add_views_read_through(c, s.unowned_names);
+    c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
+    // A synonym the statement uses names its target.
+    for (const auto& t : s.tokens)
+        if (t.kind == Token::Word)
+            if (auto it = c.synonym_targets.find(token_word(s.text, t));
+                it != c.synonym_targets.end())
+                c.qualified.insert(it->second);
+    c.auth_code = 0;
+    c.auth_detail.clear();
+    c.touched_dictionary = false;
+}
+
+namespace {
+
+// A stored function named without parentheses (Oracle's form for one that takes no arguments)
+// reads to the engine as a column it lacks: when the name is such a function, its tokens become
+// one call, to be translated again.
+bool resolve_bare_call(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
+    int offset = sqlite3_error_offset(c.db);
+    if (!at || offset < 0)
+        return false;
+    const std::string name = at + 16;
+    if (name.find('"') != std::string::npos)
+        return false;
+    const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
+    SignificantTokens r(s);
+    size_t k = 0;
+    while (k < r.sig.size() && s.tokens[r.sig[k]].pos != origin)
+        ++k;
+    const size_t parts = static_cast<size_t>(std::count(name.begin(), name.end(), '.')) + 1;
+    const size_t last = k + 2 * (parts - 1);
+    if (last >= r.sig.size() || r.op(last + 1, '(') || s.bare_calls.count(r.sig[k]))
+        return false;
+    for (size_t j = k; j <= last; j += 2)
+        if (!r.is_name(j) || (j < last && !r.op(j + 1, '.')))
+            return false;
+    if (!plsql::register_stored_function(c, name))
+        return false;
+    s.bare_calls[r.sig[k]] = "\"" + name + "\"()";
+    for (size_t j = k + 1; j <= last; ++j)
+        s.bare_calls[r.sig[j]] = "";
+    return true;
+}
+
+} // namespace
+
+bool stmt_compile(OCIStmt& s, ErrorRecord& err)
+{
+    if (s.st)
+        return true;
+    // A SQL statement ends without a semicolon; the server rejects one (PL/SQL needs it).
+    for (auto it = s.tokens.rbegin(); it != s.tokens.rend(); ++it) {
+        if (!is_significant(it->kind))
+            continue;
+        if (it->kind == Token::Op && s.text[it->pos] == ';') {
+            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, it->pos));
+            err = ora_error(911);
+            return false;
+        }
+        break;
+    }
+    std::set<std::pair<std::string, std::string>> synonym_named;
+    if (!stmt_translate(s, err, &synonym_named))
+        return false;
+    const char* tail = nullptr;
+    const std::string& sql = s.rewritten.sql;
+    Conn& c = *s.conn;
+    prepare_access_check(s);
+    c.qualified.insert(synonym_named.begin(), synonym_named.end());
+    int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    // A stored function becomes known to the engine the first time a statement calls it.
+    for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {
+        const char* at = std::strstr(sqlite3_errmsg(c.db), "no such function: ");
+        // A failed lookup ran statements of its own: the engine says again why it refused.
+        if (at) {
+            if (!register_type_constructor(c, at + 18) &&
+                !plsql::register_stored_function(c, at + 18)) {
+                rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st,
+                                        &tail);
+                break;
+            }
+        } else if (resolve_bare_call(s)) {
+            if (!stmt_translate(s, err, &synonym_named))
+                return false;
+            prepare_access_check(s);
+            c.qualified.insert(synonym_named.begin(), synonym_named.end());
+        } else {
+            rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+            break;
+        }
+        rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
+    }
+    // The engine compiles a huge statement at length without looking at the break: one asked
+    // for meanwhile ends the call here, before the rights check compiles it once more.
+    if (c.breaking()) {
+        s.finalize();
+        err = ora_error(1013);
+        return false;
+    }
+    if (rc != SQLITE_OK) {
+        err = compile_error(s, rc, sqlite3_error_offset(s.conn->db));
+        s.finalize();
+        return false;
+    }
+    if (!s.st) {
+        err = ora_error(900);
+        return false;
+    }
+    if ((s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml) && may_read_tables(s)) {
+        std::string table;
+        if (int code = check_table_reads(c, sql, s.text, table)) {
+            if (size_t at = find_word(s, table); at != std::string::npos)
+                s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, at));
+            err = ora_error(code);
+            s.finalize();
+            return false;
+        }
+    }
+    if (c.touched_dictionary) {
+        if (int code = knob_fault("dictionary")) {
+            err = ora_error(code);
+            s.finalize();
+            return false;
+        }
+    }
+    if (tail && !only_trailing_noise(tail)) {
+        // One call runs one statement, as the server does.
+        s.parse_error_offset = static_cast<ub2>(
+            stmt_client_offset(s, s.rewritten.original_offset(tail - sql.c_str())));
+        err = ora_error(911);
+        s.finalize();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ocilite

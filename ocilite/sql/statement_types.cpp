@@ -1,0 +1,312 @@
+// The sources a statement's names are read from (its tables, views and inline views with
+// their columns' types) and the reads of its tokens that the typing passes share.
+#include <algorithm>
+
+#include "dictionary_views.h"
+#include "sqlite_query.h"
+#include "statement_types.h"
+#include "translation_break.h"
+
+namespace ocilite {
+
+std::string StatementTypes::word(size_t k) const
+{
+    if (k >= at_.size())
+        return {};
+    if (tok(k).kind == Token::Quoted)
+        return s_.text.substr(tok(k).pos + 1, tok(k).len - 2);
+    return token_word(s_.text, tok(k));
+}
+
+bool StatementTypes::name(size_t k) const
+{
+    return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
+}
+
+size_t StatementTypes::reference_ending_at(size_t k) const
+{
+    if (k == npos || !name(k) || op(k + 1, "("))
+        return npos;
+    if (k >= 2 && op(k - 1, ".") && name(k - 2))
+        return k - 2;
+    return k;
+}
+
+bool StatementTypes::keyword(size_t k, const char* w) const
+{
+    return k < at_.size() && tok(k).kind == Token::Word && word(k) == w;
+}
+
+bool StatementTypes::operator_joined(size_t k) const
+{
+    return op(k, "||") || op(k, "+") || op(k, "-") || op(k, "*") || op(k, "/");
+}
+
+size_t StatementTypes::column_compared_with(size_t k) const
+{
+    // Only a column that is the whole operand: "n || s" is text whatever n is.
+    if (k >= 2 && comparison(k - 1)) {
+        size_t first = reference_ending_at(k - 2);
+        return first != npos && first > 0 && operator_joined(first - 1) ? npos : first;
+    }
+    if (comparison(k + 1)) {
+        size_t first = k + 2;
+        size_t last = name(first) && op(first + 1, ".") ? first + 2 : first;
+        return reference_ending_at(last) == first && !operator_joined(last + 1) ? first : npos;
+    }
+    // c [NOT] BETWEEN v AND v
+    if (k >= 2 && keyword(k - 1, "BETWEEN"))
+        return reference_ending_at(before_not(k - 2));
+    if (k >= 4 && keyword(k - 1, "AND") && keyword(k - 3, "BETWEEN"))
+        return reference_ending_at(before_not(k - 4));
+    // c [NOT] IN (v, v, ...), c op ANY|SOME|ALL (v, v, ...)
+    size_t j = k;
+    while (j >= 2 && op(j - 1, ",") &&
+           (tok(j - 2).kind == Token::String || tok(j - 2).kind == Token::Bind ||
+            tok(j - 2).kind == Token::Number))
+        j -= 2;
+    if (j >= 3 && op(j - 1, "(") && keyword(j - 2, "IN"))
+        return reference_ending_at(before_not(j - 3));
+    if (j >= 4 && op(j - 1, "(") &&
+        (keyword(j - 2, "ANY") || keyword(j - 2, "SOME") || keyword(j - 2, "ALL")) &&
+        comparison(j - 3))
+        return reference_ending_at(j - 4);
+    return npos;
+}
+
+std::string StatementTypes::type_of(size_t first) const
+{
+    std::string qualifier, column = word(first);
+    if (op(first + 1, ".")) {
+        qualifier = word(first);
+        column = word(first + 2);
+    }
+    // The innermost query level around the reference that knows the name decides.
+    const Source* best = nullptr;
+    std::string type;
+    for (const auto& src : sources_) {
+        if (first < src.level_first || first > src.level_last)
+            continue;
+        if (!qualifier.empty() && src.alias != qualifier)
+            continue;
+        for (const ColumnType& c : src.columns)
+            if (ascii_upper(c.name) == column || c.name == column)
+                if (!best || src.depth > best->depth) {
+                    best = &src;
+                    type = c.type;
+                }
+    }
+    return type;
+}
+
+size_t StatementTypes::group_end(size_t k) const
+{
+    size_t j = k + 1;
+    while (j < at_.size() && depth_[j] > depth_[k])
+        ++j;
+    return j + 1;
+}
+
+std::vector<std::pair<size_t, size_t>> StatementTypes::arguments(size_t open) const
+{
+    std::vector<std::pair<size_t, size_t>> args;
+    size_t start = open + 1;
+    for (size_t k = open + 1; k < at_.size() && depth_[k] > depth_[open]; ++k)
+        if (depth_[k] == depth_[open] + 1 && op(k, ",")) {
+            args.push_back({start, k - 1});
+            start = k + 1;
+        }
+    size_t close = group_end(open) - 1;
+    if (close > start)
+        args.push_back({start, close - 1});
+    return args;
+}
+
+bool StatementTypes::plain_literal(size_t k) const
+{
+    return k < at_.size() && tok(k).kind == Token::String && s_.text[tok(k).pos] == '\'';
+}
+
+std::string StatementTypes::literal_value(size_t k) const
+{
+    std::string v;
+    std::string_view body(s_.text.data() + tok(k).pos + 1, tok(k).len - 2);
+    for (size_t i = 0; i < body.size(); ++i) {
+        v += body[i];
+        if (body[i] == '\'')
+            ++i;
+    }
+    return v;
+}
+
+void StatementTypes::collect_sources()
+{
+    for (size_t k = 0; k < at_.size(); ++k) {
+        bool from = word(k) == "FROM" && tok(k).kind == Token::Word;
+        bool update = k == 0 && word(k) == "UPDATE";
+        // MERGE INTO target USING source: both seen from the whole statement.
+        if (word(0) == "MERGE" && depth_[k] == 0 && (word(k) == "INTO" || word(k) == "USING")) {
+            if (name(k + 1))
+                add_source(k + 1, 0, at_.size() - 1, 0);
+            else if (op(k + 1, "("))
+                add_inline_view(k + 1, 0, at_.size() - 1, 0);
+            continue;
+        }
+        if (!from && !update)
+            continue;
+        // Each level is walked whole: many of them take long.
+        check_break();
+        int d = depth_[k];
+        // The level: back to its SELECT (or the statement's start), on to where it ends.
+        size_t first = k, last = k;
+        while (first > 0 && depth_[first - 1] >= d)
+            --first;
+        while (last + 1 < at_.size() && depth_[last + 1] >= d)
+            ++last;
+        size_t j = k + 1;
+        while (j < at_.size() && depth_[j] >= d) {
+            if (depth_[j] == d && (word(j) == "WHERE" || word(j) == "GROUP" || word(j) == "ORDER" ||
+                                   word(j) == "HAVING" || word(j) == "CONNECT" ||
+                                   word(j) == "START" || word(j) == "UNION" || word(j) == "MINUS" ||
+                                   word(j) == "INTERSECT" || word(j) == "SET"))
+                break;
+            bool item_start = j == k + 1 || op(j - 1, ",") || word(j - 1) == "JOIN";
+            if (depth_[j] == d && name(j) && item_start) {
+                add_source(j, first, last, d);
+                if (update)
+                    break;
+            } else if (depth_[j] == d && op(j, "(") && item_start) {
+                add_inline_view(j, first, last, d);
+            }
+            ++j;
+        }
+    }
+    type_view_expressions();
+}
+
+void StatementTypes::type_view_expressions()
+{
+    for (auto [source, open] : untyped_views_) {
+        const int d = depth_[open] + 1;
+        if (word(open + 1) != "SELECT")
+            continue;
+        std::vector<std::pair<size_t, size_t>> items;
+        size_t start = open + 2;
+        for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
+            if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
+                continue;
+            items.push_back({at_[start], at_[j]});
+            start = j + 1;
+            if (word(j) == "FROM")
+                break;
+        }
+        ColumnTypes& columns = sources_[source].columns;
+        if (items.size() != columns.size())
+            continue;
+        std::vector<std::string> types = typed_items(items, true);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            // A bind (with its alias) is text, as the client sends it.
+            size_t i = static_cast<size_t>(
+                std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
+            size_t j = static_cast<size_t>(
+                std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
+            if (types[c].empty() && i < j && tok(i).kind == Token::Bind &&
+                (j == i + 1 || (j == i + 2 && name(i + 1)) ||
+                 (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
+                types[c] = "VARCHAR2";
+            if (columns[c].type.empty())
+                columns[c].type = types[c];
+        }
+    }
+    untyped_views_.clear();
+}
+
+void StatementTypes::add_inline_view(size_t open, size_t level_first, size_t level_last, int d)
+{
+    size_t close = open + 1;
+    while (close < at_.size() && depth_[close] > d)
+        ++close;
+    if (close >= at_.size() || !op(close, ")") || !name(close + 1))
+        return;
+    Rewritten body = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
+    if (body.error.code)
+        return;
+    Source src{word(close + 1), {}, level_first, level_last, d};
+    std::string sql = "SELECT * FROM (" + body.sql + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s_.conn->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const char* n = sqlite3_column_name(st, c);
+            const char* t = sqlite3_column_decltype(st, c);
+            src.columns.push_back({n ? n : "", ascii_upper(t ? t : "")});
+        }
+    }
+    sqlite3_finalize(st);
+    if (src.columns.empty())
+        return;
+    if (std::any_of(src.columns.begin(), src.columns.end(),
+                    [](const ColumnType& c) { return c.type.empty(); }))
+        untyped_views_.push_back({sources_.size(), open});
+    sources_.push_back(std::move(src));
+}
+
+void StatementTypes::add_source(size_t j, size_t level_first, size_t level_last, int d)
+{
+    std::string schema = "main", table = word(j);
+    size_t k = j;
+    if (op(j + 1, ".") && name(j + 2)) {
+        schema = table == s_.conn->schema ? "main" : table;
+        table = word(j + 2);
+        k = j + 2;
+    }
+    std::string alias = table;
+    static const char* kNotAlias[] = {"WHERE", "JOIN",  "LEFT",    "RIGHT",  "INNER", "FULL",
+                                      "CROSS", "ON",    "SET",     "GROUP",  "ORDER", "UNION",
+                                      "MINUS", "START", "CONNECT", "HAVING", "USING"};
+    // The statements MERGE is run as name their aliases after AS.
+    if (word(k + 1) == "AS" && name(k + 2) && tok(k + 1).kind == Token::Word)
+        ++k;
+    if (name(k + 1)) {
+        bool keyword = false;
+        for (const char* w : kNotAlias)
+            keyword = keyword || (tok(k + 1).kind == Token::Word && word(k + 1) == w);
+        if (!keyword)
+            alias = word(k + 1);
+    }
+    Source src{alias, {}, level_first, level_last, d};
+    src.columns = s_.conn->schema_cache->columns(schema, table);
+    if (std::any_of(src.columns.begin(), src.columns.end(),
+                    [](const ColumnType& c) { return c.type.empty(); }))
+        add_view_types(schema == "main" ? s_.conn->schema : schema, table, src.columns);
+    if (!src.columns.empty())
+        sources_.push_back(std::move(src));
+}
+
+void StatementTypes::add_view_types(const std::string& owner, const std::string& view,
+                                    ColumnTypes& columns)
+{
+    InternalScope internal(*s_.conn);
+    SqliteQuery q(s_.conn->db, "SELECT column_name, data_type, data_length, data_precision, "
+                               "data_scale, char_length, char_used FROM " +
+                                   kDict +
+                                   ".dict_columns WHERE owner = ?1 AND "
+                                   "table_name = ?2");
+    q.bind(1, owner).bind(2, view);
+    while (q.row()) {
+        std::string type = q.text(1), length = q.text(2);
+        bool has_precision = sqlite3_column_type(q.st, 3) != SQLITE_NULL;
+        if (type == "NUMBER" && has_precision)
+            type += "(" + q.text(3) + "," + q.text(4) + ")";
+        else if (type == "FLOAT" && has_precision)
+            type += "(" + q.text(3) + ")";
+        else if (type == "VARCHAR2" || type == "CHAR")
+            type += q.text(6) == "C" ? "(" + q.text(5) + " CHAR)" : "(" + length + ")";
+        else if (type == "NVARCHAR2" || type == "NCHAR" || type == "RAW")
+            type += "(" + (type == "RAW" ? length : q.text(5)) + ")";
+        for (ColumnType& c : columns)
+            if (c.type.empty() && c.name == q.text(0))
+                c.type = type;
+    }
+}
+
+} // namespace ocilite

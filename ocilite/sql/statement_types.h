@@ -1,0 +1,103 @@
+// The Oracle types of a statement's columns and expressions, as its words and the tables of its
+// FROM clauses (and an UPDATE's or MERGE's target) show them: the reads that the passes which
+// treat an operand by its type (date comparisons, blank-padded literals, VARCHAR2 bounds, typed
+// arguments, implicit conversions) share. One object per statement, on the session's thread.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "depth_walk.h"
+#include "schema_cache.h"
+#include "statement.h"
+
+namespace ocilite {
+
+class StatementTypes : protected DepthWalk {
+public:
+    explicit StatementTypes(OCIStmt& s) : DepthWalk(s) {}
+
+    // The Oracle type of each select-list item given as a token range [first, last) of the
+    // statement, as far as its words show it: "DATE", "TIMESTAMP", "NUMBER", "VARCHAR2", a
+    // column's declared type, or "" when they do not tell.
+    std::vector<std::string> item_types(const std::vector<std::pair<size_t, size_t>>& items,
+                                        bool aliased = true);
+    // The type of each of a query's result columns (named `names`) where its select list holds
+    // one * or t.*: the items before and after it type the columns before and after it, and the
+    // columns it stands for are typed by their name in the sources of the outermost query.
+    std::vector<std::string> result_types(const std::vector<std::pair<size_t, size_t>>& items,
+                                          const std::vector<std::string>& names);
+
+protected:
+    struct Source {
+        std::string alias; // upper case, or as quoted
+        ColumnTypes columns;
+        size_t level_first, level_last; // tokens its names are seen from
+        int depth;
+    };
+
+    std::string word(size_t k) const;
+    bool name(size_t k) const;
+    // The first token of a column reference ending at k ("c" or "a.c"), or npos.
+    size_t reference_ending_at(size_t k) const;
+    bool keyword(size_t k, const char* w) const;
+    // The token before a NOT at k, else k.
+    size_t before_not(size_t k) const { return k >= 1 && keyword(k, "NOT") ? k - 1 : k; }
+    bool operator_joined(size_t k) const;
+    // The column reference that the literal or bind at k is compared with, or npos.
+    size_t column_compared_with(size_t k) const;
+    std::string type_of(size_t first) const;
+    // The index just past the parenthesised group that opens at k.
+    size_t group_end(size_t k) const;
+    // The arguments of the call whose "(" is at open, as [first, last] ranges.
+    std::vector<std::pair<size_t, size_t>> arguments(size_t open) const;
+    // A literal written '...', not q'...' or N'...'.
+    bool plain_literal(size_t k) const;
+    std::string literal_value(size_t k) const;
+    // Each FROM item that names a table or view, and the target of UPDATE.
+    void collect_sources();
+    // An inline view's columns that the engine declares no type for are typed by their select
+    // items, once every level's sources are known.
+    void type_view_expressions();
+    // An inline view "(select ...) alias": its columns' types are what the engine declares for
+    // its select list.
+    void add_inline_view(size_t open, size_t level_first, size_t level_last, int d);
+    void add_source(size_t j, size_t level_first, size_t level_last, int d);
+    // A view's expression columns have no type in the engine: the dictionary keeps the ones
+    // they were given when the view was made.
+    void add_view_types(const std::string& owner, const std::string& view, ColumnTypes& columns);
+    std::vector<std::string> typed_items(const std::vector<std::pair<size_t, size_t>>& items,
+                                         bool aliased) const;
+    static std::string type_family(const std::string& type);
+    // A computed number keeps no column's precision.
+    static std::string computed(const std::string& type);
+    bool null_word(const std::pair<size_t, size_t>& range) const;
+    // The type of branches of which one is taken (CASE, NVL, DECODE, ...): the first one that
+    // is not a bare NULL gives the family, text is as long as the widest, and CHAR stays CHAR
+    // only where every branch is CHAR and the function keeps it.
+    std::string common_type(const std::vector<std::pair<size_t, size_t>>& branches,
+                            bool keeps_char) const;
+    // Date arithmetic: a date plus or minus days is a date, a date minus a date days; text takes
+    // part as the number it reads as. The family of `sum` with `term` joined by `sign`, "" when
+    // they do not add up.
+    static std::string arithmetic_family(const std::string& sum, const std::string& term,
+                                         char sign);
+    // The type of [first, last] whose top joins operands with + - and || (at `joints`), from the
+    // left as they bind: a run of || is one concatenation, as long as its operands together and
+    // CHAR when all are, whose first operand is everything before the run; a run of + and - is
+    // arithmetic over the same. One pass, so that a long chain costs its length.
+    std::string chain_type(size_t first, size_t last, const std::vector<size_t>& joints) const;
+    // The value of an integer literal at k, or -1.
+    long integer_at(size_t k) const;
+    // The type of a call of a character function, of TO_CHAR or of CAST; "" when not one.
+    std::string character_call_type(const std::string& head, size_t open,
+                                    const std::vector<std::pair<size_t, size_t>>& args) const;
+    // The type of the expression at [first, last] (significant-token indices).
+    std::string expression_type(size_t first, size_t last) const;
+
+    std::vector<Source> sources_;
+    std::vector<std::pair<size_t, size_t>> untyped_views_; // a source and its view's "("
+};
+
+} // namespace ocilite

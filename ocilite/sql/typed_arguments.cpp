@@ -1,0 +1,90 @@
+// The arguments of DUMP, VSIZE, ORA_HASH, REVERSE and LENGTH marked with the Oracle type the
+// statement gives them, whose answer depends on it.
+#include <algorithm>
+
+#include "statement_types.h"
+#include "typed_values.h"
+
+namespace ocilite {
+
+namespace {
+
+// The functions whose answer depends on their first argument's Oracle type.
+bool reads_argument_type(const std::string& w)
+{
+    return w == "DUMP" || w == "VSIZE" || w == "ORA_HASH" || w == "REVERSE" || w == "LENGTH";
+}
+
+class TypedArguments : StatementTypes {
+public:
+    using StatementTypes::StatementTypes;
+
+    // The first arguments of the functions whose answer depends on the Oracle type (DUMP,
+    // VSIZE, ORA_HASH, REVERSE, LENGTH) marked with the type the statement gives them, where it
+    // does: a column, a text literal (CHAR), a DATE or RAW made by an expression.
+    std::vector<Wrap> typed_arguments()
+    {
+        std::vector<Wrap> wraps;
+        for (size_t k = 0; k + 1 < at_.size(); ++k) {
+            if (tok(k).kind != Token::Word || !op(k + 1, "(") || (k > 0 && op(k - 1, ".")) ||
+                !reads_argument_type(word(k)))
+                continue;
+            size_t first = k + 2, last = first;
+            while (last < at_.size() && depth_[last] > depth_[k + 1] &&
+                   !(depth_[last] == depth_[k + 1] + 1 && op(last, ",")))
+                ++last;
+            if (last == first || last >= at_.size())
+                continue;
+            // A DATE literal is put in a call of its own by the translation: the mark goes
+            // around that call.
+            bool date_literal = word(first) == "DATE" && tok(first).kind == Token::Word;
+            if (int type = argument_type(first, last - 1))
+                wraps.push_back({at_[first], at_[last - 1], "OCILITE_TYPED",
+                                 ", " + std::to_string(type), !date_literal});
+        }
+        return wraps;
+    }
+
+    // The type code of the expression at [first, last], or 0 when it does not tell.
+    int argument_type(size_t first, size_t last)
+    {
+        if (first == last && tok(first).kind == Token::String)
+            return kTypeChar;
+        static const char* kDateMakers[] = {"SYSDATE",    "CURRENT_DATE", "TO_DATE",
+                                            "ADD_MONTHS", "LAST_DAY",     "NEXT_DAY"};
+        std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
+        // The call's own parentheses around all the rest, not "f(a) - f(b)".
+        bool whole_call = op(first + 1, "(") && op(last, ")") &&
+                          std::all_of(depth_.begin() + static_cast<long>(first) + 2,
+                                      depth_.begin() + static_cast<long>(last),
+                                      [&](int d) { return d > depth_[first]; });
+        for (const char* maker : kDateMakers)
+            if (head == maker && (first == last || whole_call))
+                return kTypeComputedDate;
+        if (head == "DATE" && last == first + 1 && tok(last).kind == Token::String)
+            return kTypeComputedDate;
+        if ((head == "HEXTORAW" || head == "SYS_GUID") && whole_call)
+            return kTypeRaw;
+        if (reference_ending_at(last) != first)
+            return 0;
+        if (sources_.empty())
+            collect_sources();
+        std::string type = type_of(first);
+        return type.empty() ? 0 : declared_type_code(type);
+    }
+};
+
+} // namespace
+
+std::vector<Wrap> typed_arguments(OCIStmt& s)
+{
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return {};
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && t.len <= 8)
+            if (reads_argument_type(token_word(s.text, t)))
+                return TypedArguments(s).typed_arguments();
+    return {};
+}
+
+} // namespace ocilite
