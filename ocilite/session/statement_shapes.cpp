@@ -171,6 +171,28 @@ bool comparison_op(const SignificantTokens& r, std::size_t k)
            op == "!=" || op == "^=";
 }
 
+// A binary operator of arithmetic or concatenation: the engine reads a placeholder there as it
+// reads the literal, whatever the literal's value.
+bool operand_op(const SignificantTokens& r, std::size_t k)
+{
+    if (k >= r.sig.size() || r.token(k).kind != Token::Op)
+        return false;
+    std::string_view op(r.s.text.data() + r.token(k).pos, r.token(k).len);
+    return op == "+" || op == "-" || op == "*" || op == "/" || op == "||";
+}
+
+// The literal at k is the right operand of a binary operator in an UPDATE's SET: what stands
+// before the operator is a value (a name, a literal or a closed parenthesis), not another
+// operator, so a minus there is a subtraction and never the literal's sign.
+bool set_operand(const SignificantTokens& r, std::size_t k)
+{
+    if (k < 2 || !operand_op(r, k - 1))
+        return false;
+    const Token& before = r.token(k - 2);
+    return r.is_name(k - 2) || r.op(k - 2, ')') || before.kind == Token::Number ||
+           before.kind == Token::String;
+}
+
 // The clause each significant token stands in: the nearest clause word before it on its own
 // level or an enclosing one. One pass for the whole statement, so that a statement of thousands
 // of conditions costs no more than its length.
@@ -230,7 +252,20 @@ bool condition_literals(const OCIStmt& s, const SignificantTokens& r,
     for (std::size_t k = 3; k < r.sig.size(); ++k) {
         depth += r.op(k, '(') ? 1 : r.op(k, ')') ? -1 : 0;
         const Token& t = r.token(k);
-        if ((t.kind != Token::Number && t.kind != Token::String) || !comparison_op(r, k - 1))
+        if (t.kind != Token::Number && t.kind != Token::String)
+            continue;
+        // SET n = n - 5, SET name = name || 'x': an operand of the value a column is given.
+        if (update && set_operand(r, k) && clause_of(k) == "SET") {
+            const bool ends = k + 1 == r.sig.size() || r.op(k + 1, ',') || r.op(k + 1, ')') ||
+                              r.is_word(k + 1, "WHERE") || operand_op(r, k + 1);
+            ShapeLiteral kind = ends ? shape_literal_kind(s.text, t, false) : ShapeLiteral::None;
+            if (kind != ShapeLiteral::None) {
+                literals.push_back(r.sig[k]);
+                marks.push_back(shape_mark_of(kind));
+            }
+            continue;
+        }
+        if (!comparison_op(r, k - 1))
             continue;
         std::size_t name = k - 2;
         if (!r.is_name(name) || pseudo_column(r, name))
@@ -338,29 +373,29 @@ std::string translated_literal(std::string_view literal, ShapeLiteral kind)
     return std::string(literal);
 }
 
-// Where probe stands in sql as a token of its own, when it stands there exactly once.
-std::size_t only_place_of(const std::string& sql, const std::string& probe)
+// Where probe stands in sql as a token of its own: the translation may write a literal more
+// than once (a comparison split by the kinds of values a column holds), each place the same
+// parameter.
+std::vector<std::size_t> places_of(const std::string& sql, const std::string& probe)
 {
     auto part_of_word = [&](std::size_t at) {
         unsigned char c = static_cast<unsigned char>(sql[at]);
         return std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '#';
     };
-    std::size_t found = std::string::npos;
+    std::vector<std::size_t> found;
     for (std::size_t at = sql.find(probe); at != std::string::npos; at = sql.find(probe, at + 1)) {
         std::size_t end = at + probe.size();
         if (probe[0] != '\'' &&
             ((at > 0 && part_of_word(at - 1)) || (end < sql.size() && part_of_word(end))))
             continue;
-        if (found != std::string::npos)
-            return std::string::npos;
-        found = at;
+        found.push_back(at);
     }
     return found;
 }
 
 // Proves the shape of s, compiled on the full path just now, and prepares its shared statement:
 // the probe text translates to the same statement as the real one but for the literals, each
-// of which stands once, as a whole token. Null when it cannot be shown.
+// of which stands as a whole token wherever it stands. Null when it cannot be shown.
 sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
 {
     Conn& c = *s.conn;
@@ -393,10 +428,11 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
     const std::string& sql = probe.rewritten.sql;
     std::vector<std::pair<std::size_t, std::size_t>> places; // in sql, literal
     for (std::size_t k = 0; k < probes.size(); ++k) {
-        std::size_t at = only_place_of(sql, probes[k]);
-        if (at == std::string::npos)
+        const std::vector<std::size_t> found = places_of(sql, probes[k]);
+        if (found.empty())
             return nullptr;
-        places.push_back({at, k});
+        for (std::size_t at : found)
+            places.push_back({at, k});
     }
     std::sort(places.begin(), places.end());
     std::string shared, real;

@@ -1,9 +1,9 @@
 // INSERT ... VALUES statements that differ only in the literals given as whole values, and
 // queries, UPDATEs and DELETEs that differ only in the literals their WHERE conditions compare
-// with a column (or an UPDATE's SET gives a column), share one translation and one prepared
-// engine statement, so that a script's statements cost a bind and a step each. The literals
-// become parameters bound with the very value the engine reads from the literal; whatever
-// cannot be shown to translate alike takes the full path.
+// with a column (or an UPDATE's SET gives a column or reckons its value with), share one
+// translation and one prepared engine statement, so that a script's statements cost a bind and
+// a step each. The literals become parameters bound with the very value the engine reads from
+// the literal; whatever cannot be shown to translate alike takes the full path.
 // Threads: used under the session's call_mutex, like the connection it belongs to.
 #pragma once
 #include <sqlite3.h>

@@ -1,14 +1,37 @@
 // The result grid table over a dataset: counts, cell texts, column properties and row swaps.
 #include "document/ora_grid_data.h"
 
+#include "oracle/dictionary.h"
+#include "oracle/full_value_formats.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_abi.h"
 #include "oracle/oci_dataset.h"
+#include "oracle/oci_lob.h"
+#include "platform/base/msg_buf.h"
 
+#include <string>
 #include <utility>
 
 namespace {
 
 constexpr ub2 kGridOracleNumber = 2;
 constexpr ub2 kGridOracleChar = 96;
+
+// What a column of this type shows in place of its value, or null when it shows the value.
+const WCHAR* ShownInPlace(const oci_col_info& col, CString* dateFormats)
+{
+    if (col.data_type == SQLT_BLOB || col.data_type == SQLT_BFILEE)
+        return u"大きさ";
+    const WCHAR* parameter = nls_format_parameter(col.data_type);
+    if (parameter == nullptr || g_session == nullptr)
+        return nullptr;
+    CString& format = *dateFormats;
+    if (get_nls_session_param(g_session, format, parameter, g_msg_buf) != ORARC_OK ||
+        nls_format_shows_whole_value(parameter, format.GetString()))
+        return nullptr;
+    return format.GetString();
+}
+
 
 } // namespace
 
@@ -80,4 +103,27 @@ int COraGridData::GetCellType(int, int col)
 void COraGridData::SwapRows(int rowA, int rowB)
 {
     std::swap(m_dataset->rows[rowA], m_dataset->rows[rowB]);
+}
+
+int COraGridData::GetCellExportText(int row, int col, std::u16string* text)
+{
+    const WCHAR* shown = oci_get_data(m_dataset, row, col);
+    oci_lob_info* lob = m_dataset->cols[col].data_type == SQLT_CLOB
+                            ? oci_get_lob_info(m_dataset, row, col)
+                            : nullptr;
+    return oci_read_clob_whole(g_session, lob, shown, text, g_msg_buf) == ORARC_OK ? 1 : 0;
+}
+
+CString COraGridData::GetExportNote()
+{
+    std::u16string columns;
+    for (int col = 0; m_dataset != nullptr && col < m_dataset->col_cnt; ++col) {
+        CString format;
+        const WCHAR* shown = ShownInPlace(m_dataset->cols[col], &format);
+        if (shown != nullptr)
+            columns += std::u16string(u"\n") + m_dataset->cols[col].wname + u" (" + shown + u")";
+    }
+    if (columns.empty())
+        return CString();
+    return (u"次の列は値の全部でなく表示のとおりに書きました:" + columns).c_str();
 }

@@ -28,6 +28,11 @@ public:
     int GetColScale(int col) override;
     int GetCellType(int row, int col) override;
     void SwapRows(int rowA, int rowB) override;
+    // A CLOB cell read whole from its locator on g_session; other cells as shown.
+    int GetCellExportText(int row, int col, std::u16string* text) override;
+    // BLOB and BFILE columns (their size is shown) and date and timestamp columns whose session
+    // format leaves out part of the value.
+    CString GetExportNote() override;
 
 private:
     oci_dataset* m_ownDataset = nullptr;

@@ -102,8 +102,12 @@ void CPevraneDoc::OnSaveGridData()
     }
     const int separator = HasTextExtension(path) ? kTabSeparator : kCommaSeparator;
     if (m_gridData.SaveToFile(path, dialog.m_kanjiCode, dialog.m_lineEnd, separator,
-                              dialog.m_putColumnName, dialog.m_putDquote) == 0)
+                              dialog.m_putColumnName, dialog.m_putDquote) == 0) {
         Warn(g_msg_buf);
+        return;
+    }
+    if (const CString note = m_gridData.GetExportNote(); !note.IsEmpty())
+        AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
 }
 
 void CPevraneDoc::OnDownload()

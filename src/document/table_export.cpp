@@ -30,8 +30,6 @@ namespace {
 constexpr int kFetchRows = 100;
 constexpr long long kProgressRows = 100;
 constexpr size_t kClobChunkUnits = 1024;
-// The units one read of a long CLOB asks for.
-constexpr size_t kClobPieceUnits = 32768;
 // A statement is gathered in a buffer of this many units before it goes into the output.
 constexpr size_t kRowBufferUnits = 4096;
 constexpr int kTypeClob = 112;
@@ -222,41 +220,6 @@ private:
     bool m_ok = true;
 };
 
-// The locator and facts of the LOB cell of the current row.
-oci_lob_info* LobInfo(oci_cursor* cursor, int col)
-{
-    char* cell = cursor->col_bufs[col] +
-                 static_cast<size_t>(cursor->fetch_pos) * cursor->cols[col].buf_size;
-    return reinterpret_cast<oci_lob_info*>(cell - OCI_LOB_HEAD_SIZE);
-}
-
-// The whole value of a CLOB cell: the fetched text when it was read in full, else read again
-// from its locator, piece by piece and with its line ends as they are. A failed read fails the
-// row: a part of the value would be written as all of it.
-int ClobValue(oci_session* session, oci_cursor* cursor, int col, std::u16string* value,
-              WCHAR* message)
-{
-    const WCHAR* text = oci_get_fetch_str(cursor, col);
-    const oci_col_info& info = cursor->cols[col];
-    oci_lob_info* lob = info.obj_kind == OCI_OBJ_KIND_LOB ? LobInfo(cursor, col) : nullptr;
-    if (lob == nullptr || lob->fully_read != 0) {
-        *value = text;
-        return ORARC_OK;
-    }
-    std::vector<WCHAR> piece(kClobPieceUnits);
-    value->clear();
-    int rc = ORARC_NEED_DATA;
-    while (rc == ORARC_NEED_DATA) {
-        piece[0] = 0;
-        rc = oci_read_clob_data(session, lob, piece.data(),
-                                static_cast<int>(piece.size() * sizeof(WCHAR)), message);
-        if (rc != ORARC_OK && rc != ORARC_NEED_DATA)
-            return rc;
-        value->append(piece.data());
-    }
-    return ORARC_OK;
-}
-
 void AppendLiteral(std::u16string* out, std::u16string_view text)
 {
     out->push_back(u'\'');
@@ -347,7 +310,11 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
     switch (info.data_type) {
     case kTypeClob: {
         std::u16string value;
-        if (const int rc = ClobValue(session, cursor, col, &value, message); rc != ORARC_OK)
+        oci_lob_info* lob =
+            info.obj_kind == OCI_OBJ_KIND_LOB ? oci_fetch_lob_info(cursor, col) : nullptr;
+        if (const int rc = oci_read_clob_whole(session, lob, oci_get_fetch_str(cursor, col),
+                                               &value, message);
+            rc != ORARC_OK)
             return rc;
         // An empty CLOB is not NULL: it is made again as an empty one.
         if (value.empty())
@@ -361,7 +328,8 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
         if (info.obj_kind != OCI_OBJ_KIND_LOB)
             break;
         std::string bytes;
-        if (const int rc = oci_read_blob_bytes(session, LobInfo(cursor, col), &bytes, message);
+        if (const int rc = oci_read_blob_bytes(session, oci_fetch_lob_info(cursor, col), &bytes,
+                                                   message);
             rc != ORARC_OK)
             return rc;
         AppendBlob(row, bytes);

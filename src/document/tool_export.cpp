@@ -150,6 +150,10 @@ int tool_save_grid_data(const ToolCommandContext& ctx, const WCHAR* rest)
                                        FlagOn(words[0]), FlagOn(words[1])) == 0)
         return 1;
     AppendToolOutput(ctx.link, u"検索結果を保存しました。\n");
+    if (const CString note = ctx.doc->m_gridData.GetExportNote(); !note.IsEmpty()) {
+        AppendToolOutput(ctx.link, note);
+        AppendToolOutput(ctx.link, u"\n");
+    }
     AppendToolOutput(ctx.link, kToolSeparator);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The three statement runners over a cursor of their own.
 #include "oracle/exec_runner.h"
 
+#include "oracle/full_value_formats.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
@@ -13,6 +14,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/progress_sink.h"
 #include "platform/base/wformat.h"
+#include "text/wstr.h"
 #include "text/text_file.h"
 
 #include <new>
@@ -88,30 +90,55 @@ int write_failed(const WCHAR* path)
     return ORARC_FILE_OPEN;
 }
 
+// What a file row writes short: LOB cells written as their size and name.
+struct ShortCells {
+    long long count = 0;
+};
+
 // The cursor's current row as one line: ORARC_OK, ORARC_FILE_OPEN when the file refuses it, or
-// the code of an object value that could not be written as text. object_text holds
+// the code of a value that could not be read whole or written as text. object_text holds
 // OCI_OBJECT_TEXT_BYTES bytes once a row has an object or REF column.
 int write_row(CTextFile& file, oci_cursor* cursor, bool tab, int quote,
-              std::vector<char>& object_text)
+              std::vector<char>& object_text, ShortCells* short_cells)
 {
     for (int c = 0; c < cursor->col_cnt; ++c) {
         if (c > 0 && file.Write(tab ? u"\t" : u",") != 0)
             return ORARC_FILE_OPEN;
-        std::u16string object;
+        std::u16string whole;
         const WCHAR* text = oci_get_fetch_str(cursor, c);
-        if (cursor->cols[c].obj_kind == OCI_OBJ_KIND_OBJECT) {
+        const oci_col_info& col = cursor->cols[c];
+        if (col.obj_kind == OCI_OBJ_KIND_OBJECT) {
             object_text.resize(OCI_OBJECT_TEXT_BYTES);
             if (int rc = oci_object_cell_text(g_session, cursor, c, cursor->fetch_pos,
                                               object_text.data(), g_msg_buf);
                 rc != ORARC_OK)
                 return rc;
-            object = oci_mb_to_u16(object_text.data());
-            text = object.c_str();
+            whole = oci_mb_to_u16(object_text.data());
+            text = whole.c_str();
+        } else if (col.obj_kind == OCI_OBJ_KIND_LOB && col.define_type == SQLT_CLOB) {
+            if (int rc = oci_read_clob_whole(g_session, oci_fetch_lob_info(cursor, c), text,
+                                             &whole, g_msg_buf);
+                rc != ORARC_OK)
+                return rc;
+            text = whole.c_str();
+        } else if (col.obj_kind == OCI_OBJ_KIND_LOB && cursor->col_inds[c][cursor->fetch_pos] != -1) {
+            ++short_cells->count;
         }
         if ((tab ? file.Write(text) : file.WriteField(text, quote)) != 0)
             return ORARC_FILE_OPEN;
     }
     return file.Write(file.GetLineEndStr()) == 0 ? ORARC_OK : ORARC_FILE_OPEN;
+}
+
+// Said after the result message, so that a file with sizes in place of values is not taken
+// for a copy of them.
+void report_short_cells(const ShortCells& cells)
+{
+    if (cells.count == 0)
+        return;
+    const size_t used = wstr_len(g_msg_buf);
+    wfmt_snprintf(g_msg_buf + used, kMsgBufSize - used,
+                  u"\nBLOB・BFILE の値 %lld 個は中身でなく大きさを書きました", cells.count);
 }
 
 bool write_header(CTextFile& file, const oci_cursor* cursor, bool tab, int quote)
@@ -211,6 +238,10 @@ int exec_query_to_file(CTextFile& file, const WCHAR* path, const WCHAR* sql, int
     int rc = oci_cre_sel_cursor(g_session, cursor, sql, kFileRowsPerFetch, 0, g_msg_buf);
     if (rc == ORARC_OK)
         rc = run.bind(binds);
+    // The rows are converted as they are fetched, so the formats hold from execute to the end.
+    FullValueFormats formats;
+    if (rc == ORARC_OK)
+        rc = formats.Apply(g_session, cursor, g_msg_buf);
     if (rc == ORARC_OK)
         rc = oci_exec_non_block_cursor(g_session, cursor, g_msg_buf, cancel_flag, 1, 1);
     if (rc == ORARC_OK)
@@ -221,9 +252,10 @@ int exec_query_to_file(CTextFile& file, const WCHAR* path, const WCHAR* sql, int
         return write_failed(path);
     long long rows = 0;
     std::vector<char> object_text;
+    ShortCells short_cells;
     for (;;) {
         for (; cursor->fetch_pos < cursor->rows_in_batch; ++cursor->fetch_pos) {
-            rc = write_row(file, cursor, tab, quote, object_text);
+            rc = write_row(file, cursor, tab, quote, object_text, &short_cells);
             if (rc == ORARC_FILE_OPEN)
                 return write_failed(path);
             if (rc != ORARC_OK)
@@ -243,7 +275,10 @@ int exec_query_to_file(CTextFile& file, const WCHAR* path, const WCHAR* sql, int
         if (rc != ORARC_OK)
             return rc;
     }
+    if (rc = formats.Restore(g_msg_buf); rc != ORARC_OK)
+        return rc;
     report_rows(progress, rows);
     result_message(cursor);
+    report_short_cells(short_cells);
     return run.close(true);
 }

@@ -17,10 +17,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr ub4 kDownloadPiece = 4096;
+constexpr size_t kClobPieceUnits = 32768;
 constexpr unsigned long long kKilo = 1024;
 constexpr unsigned long long kMega = 1048576;
 constexpr unsigned long long kGiga = 1073741824;
@@ -147,6 +149,34 @@ int oci_read_blob_bytes(oci_session* session, oci_lob_info* lob, std::string* by
         wfmt_snprintf(msg, kMsgBufSize, u"エラー(%s)\n",
                       u"oci_read_blob_bytes: the LOB was not read to its end");
         return ORARC_OCI_ERROR;
+    }
+    return ORARC_OK;
+}
+
+oci_lob_info* oci_fetch_lob_info(const oci_cursor* cursor, int col)
+{
+    char* cell = cursor->col_bufs[col] +
+                 static_cast<size_t>(cursor->fetch_pos) * cursor->cols[col].buf_size;
+    return reinterpret_cast<oci_lob_info*>(cell - OCI_LOB_HEAD_SIZE);
+}
+
+int oci_read_clob_whole(oci_session* session, oci_lob_info* lob, const WCHAR* cell_text,
+                        std::u16string* text, WCHAR* msg)
+{
+    if (lob == nullptr || lob->null_flag != 0 || lob->fully_read != 0) {
+        *text = cell_text;
+        return ORARC_OK;
+    }
+    std::vector<WCHAR> piece(kClobPieceUnits);
+    text->clear();
+    int rc = ORARC_NEED_DATA;
+    while (rc == ORARC_NEED_DATA) {
+        piece[0] = 0;
+        rc = oci_read_clob_data(session, lob, piece.data(),
+                                static_cast<int>(piece.size() * sizeof(WCHAR)), msg);
+        if (rc != ORARC_OK && rc != ORARC_NEED_DATA)
+            return rc;
+        text->append(piece.data());
     }
     return ORARC_OK;
 }

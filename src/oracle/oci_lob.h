@@ -29,6 +29,12 @@ int oci_read_lob_head(oci_session* session, oci_lob_info* lob, ub4* amount, char
 // size bytes; at most size / 2 - 1 client bytes per piece. ORARC_NEED_DATA while more pieces
 // follow, ORARC_OK after the last.
 int oci_read_clob_data(oci_session* session, oci_lob_info* lob, WCHAR* out, int size, WCHAR* msg);
+// The LOB header of a LOB column's cell in the cursor's current fetch row.
+oci_lob_info* oci_fetch_lob_info(const oci_cursor* cursor, int col);
+// The whole text of a fetched CLOB: the cell text when it was read in full, else read again
+// from its locator piece by piece. A failed read is a failure: a part is never the value.
+int oci_read_clob_whole(oci_session* session, oci_lob_info* lob, const WCHAR* cell_text,
+                        std::u16string* text, WCHAR* msg);
 // Writes the whole LOB to the file on g_session; messages into g_msg_buf. A short or failed
 // write, or a LOB that arrives shorter than its length, is a failure.
 int oci_hlob_download(oci_lob_info* lob, const WCHAR* path);

@@ -131,4 +131,51 @@ TEST_F(ResultFilesTest, ASaveFileEndingWithTheRunAsksTheSame)
     }
 }
 
+// What a file export cannot hold as the grid shows it is written whole (a long CLOB, a DATE's
+// time under the program's date format) or named in what the user is told (a BLOB as its size).
+TEST_F(ResultFilesTest, FileExportsWriteLongValuesWholeOrSayWhatIsShort)
+{
+    {
+        ModalRecorder quiet(IDOK);
+        RunInEditor(u"create table lv (c clob, d date, b blob);\n"
+                    u"insert into lv values (to_clob(rpad('x', 4000, 'ab')) || rpad('y', 4000, "
+                    u"'cd') || rpad('z', 1000, 'ef'), to_date('1981-11-17 09:30:15', "
+                    u"'YYYY-MM-DD HH24:MI:SS'), hextoraw('00FF'));\ncommit;\n");
+    }
+    const auto pad = [](char first, const char* fill, size_t length) {
+        std::string text(1, first);
+        while (text.size() < length)
+            text += fill[(text.size() - 1) % 2];
+        return text;
+    };
+    const std::string expectedClob = pad('x', "ab", 4000) + pad('y', "cd", 4000) + pad('z', "ef", 1000);
+    const std::string rows = "C,D,B\r\n" + expectedClob;
+
+    ActiveDoc()->m_sqlText.SetText(u"!save_file " + utf8_to_u16(m_path) +
+                                   u" 1 0 1 UTF8N CRLF\nselect c, d, b from lv;\n");
+    {
+        ModalRecorder quiet(IDOK);
+        Command(ID_SQL_EXECUTE);
+    }
+    EXPECT_EQ(read_file_bytes(m_path), rows + ",1981-11-17 09:30:15,<BLOB 2byte>\r\n");
+    const std::string output = to_utf8(ActiveDoc()->m_resultText.GetAllText().GetString());
+    EXPECT_NE(output.find("BLOB・BFILE の値 1 個は中身でなく大きさを書きました"), std::string::npos)
+        << output;
+
+    {
+        ModalRecorder quiet(IDOK);
+        RunInEditor(u"select c, d, b from lv");
+    }
+    std::u16string told;
+    ModalScript person({Choose(u"UTF8(no signature)"), Answer(IDOK, &told)});
+    Command(ID_SAVE_GRID_DATA);
+    EXPECT_EQ(person.requests().size(), 2u);
+    EXPECT_EQ(read_file_bytes(m_path), rows + ",1981-11-17,<BLOB 2byte>\r\n");
+    EXPECT_EQ(told, u"次の列は値の全部でなく表示のとおりに書きました:\nD (YYYY-MM-DD)\nB (大きさ)");
+    // This fixture unloads the client before it closes the documents: the results holding LOB
+    // locators go first, as when the program closes its window.
+    ActiveDoc()->SetModifiedFlag(FALSE);
+    ActiveDoc()->OnCloseDocument();
+}
+
 } // namespace

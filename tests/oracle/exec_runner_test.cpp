@@ -3,7 +3,9 @@
 // CSV parser, cancel every 100 rows and write failures.
 #include "oci_fixture.h"
 
+#include "oracle/dictionary.h"
 #include "oracle/exec_runner.h"
+#include "oracle/full_value_formats.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/sql_message.h"
@@ -296,6 +298,74 @@ TEST_F(RunnerTest, ObjectAndCollectionColumnsDownloadAsTheirTexts)
                       {"1", "POINT_T(1.5,'北')", "MARKS_T('a',NULL)"},
                       {"2", "", "MARKS_T()"}};
     EXPECT_EQ(parse_csv(read_file_bytes(path), ','), expected);
+}
+
+// A download writes every field of a date or timestamp, whatever part of it the session's
+// format shows; a format that shows it all is kept, and the session's formats are back after.
+TEST_F(RunnerTest, DownloadsWriteWholeDatetimesUnderAnySessionFormat)
+{
+    exec(u"create table dt (d date, t timestamp(6), z timestamp(6) with time zone)");
+    exec(u"insert into dt values (to_date('1981-11-17 09:30:15', 'YYYY-MM-DD HH24:MI:SS'), "
+         u"to_timestamp('2020-01-02 03:04:05.123456', 'YYYY-MM-DD HH24:MI:SS.FF9'), "
+         u"to_timestamp_tz('2021-06-01 12:00:00.25 +05:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'))");
+    const std::string full =
+        "1981-11-17 09:30:15,2020-01-02 03:04:05.123456,2021-06-01 12:00:00.250000 +05:30\r\n";
+    struct Case {
+        const char16_t* date;
+        const char16_t* timestamp;
+        const char16_t* zoned;
+        std::string written;
+    };
+    const Case kCases[] = {
+        {u"YYYY-MM-DD", u"YYYY-MM-DD HH24:MI:SS.FF3", u"YYYY-MM-DD HH24:MI TZH:TZM", full},
+        {u"DD-MON-RR", u"HH24:MI", u"TZR", full},
+        {u"DD.MM.YYYY HH24:MI:SS", u"DD.MM.YYYY HH24:MI:SS.FF", u"YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM",
+         "17.11.1981 09:30:15,02.01.2020 03:04:05.123456,2021-06-01 12:00:00.250000000 +05:30\r\n"},
+    };
+    const std::string path = db->home() + "/dt.csv";
+    for (const Case& c : kCases) {
+        exec(u"alter session set nls_date_format = '" + std::u16string(c.date) + u"'");
+        exec(u"alter session set nls_timestamp_format = '" + std::u16string(c.timestamp) + u"'");
+        exec(u"alter session set nls_timestamp_tz_format = '" + std::u16string(c.zoned) + u"'");
+        ASSERT_EQ(download(path, u"select d, t, z from dt", 0, 0), ORARC_OK) << to_utf8(g_msg_buf);
+        EXPECT_EQ(read_file_bytes(path), c.written) << to_utf8(c.date);
+        CString value;
+        ASSERT_EQ(get_nls_session_param(session, value, u"NLS_DATE_FORMAT", msg), ORARC_OK);
+        EXPECT_EQ(to_utf8(value.GetString()), to_utf8(c.date));
+        ASSERT_EQ(get_nls_session_param(session, value, u"NLS_TIMESTAMP_TZ_FORMAT", msg), ORARC_OK);
+        EXPECT_EQ(to_utf8(value.GetString()), to_utf8(c.zoned));
+    }
+    // A literal in the session's own format still means its date in the query's condition.
+    exec(u"alter session set nls_date_format = 'YYYY-MM-DD'");
+    ASSERT_EQ(download(path, u"select d from dt where d > '1981-11-17'", 0, 0), ORARC_OK)
+        << to_utf8(g_msg_buf);
+    EXPECT_EQ(read_file_bytes(path), "1981-11-17 09:30:15\r\n");
+}
+
+TEST(FullValueFormats, FormatsShowingEveryFieldAreKnown)
+{
+    struct Case {
+        const char16_t* parameter;
+        const char16_t* format;
+        bool whole;
+    };
+    const Case kCases[] = {
+        {u"NLS_DATE_FORMAT", u"YYYY-MM-DD HH24:MI:SS", true},
+        {u"NLS_DATE_FORMAT", u"dd-mon-rrrr hh:mi:ss am", true},
+        {u"NLS_DATE_FORMAT", u"YYYY-MM-DD", false},
+        {u"NLS_DATE_FORMAT", u"DD-MON-RR HH24:MI:SS", false},
+        {u"NLS_DATE_FORMAT", u"YYYY-MM-DD HH:MI:SS", false},
+        {u"NLS_DATE_FORMAT", u"YYYY-MM-DD HH24\"MI\"SS", false},
+        {u"NLS_TIMESTAMP_FORMAT", u"YYYY-MM-DD HH24:MI:SS.FF", true},
+        {u"NLS_TIMESTAMP_FORMAT", u"YYYY-MM-DD HH24:MI:SSXFF9", true},
+        {u"NLS_TIMESTAMP_FORMAT", u"YYYY-MM-DD HH24:MI:SS.FF6", false},
+        {u"NLS_TIMESTAMP_FORMAT", u"YYYY-MM-DD HH24:MI:SS", false},
+        {u"NLS_TIMESTAMP_TZ_FORMAT", u"YYYY-MM-DD HH24:MI:SS.FF TZR", true},
+        {u"NLS_TIMESTAMP_TZ_FORMAT", u"YYYY-MM-DD HH24:MI:SS.FF TZH:TZM", true},
+        {u"NLS_TIMESTAMP_TZ_FORMAT", u"YYYY-MM-DD HH24:MI:SS.FF", false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(nls_format_shows_whole_value(c.parameter, c.format), c.whole) << to_utf8(c.format);
 }
 
 TEST_F(RunnerTest, DownloadCancelIsSeenEveryHundredRows)

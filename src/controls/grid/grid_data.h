@@ -157,10 +157,17 @@ public:
     // The numbers of a normalised range; cell gets the maximum's or minimum's cell. DBL_MAX
     // when no cell was taken.
     double CalcStatistics(int type, POINT from, POINT to, POINT* cell, int* textDecimals);
+    // The whole value of a cell for a file, where the shown text is only a part (a long CLOB):
+    // 1, or 0 with the reason in g_msg_buf.
+    virtual int GetCellExportText(int row, int col, std::u16string* text);
+    // For the user after a save: the columns that WriteText wrote as shown though the shown
+    // text is not the whole value; empty when there are none.
+    virtual CString GetExportNote();
     // Writes all rows to a new file: 1, or 0 with the reason in g_msg_buf.
     int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator, BOOL withHeader,
                    BOOL quote);
-    // 1 written; 0 for a separator other than 0 and 1, or when the file took no bytes.
+    // 1 written; 0 for a separator other than 0 and 1, or when the file took no bytes; -1 when a
+    // value could not be read whole (the reason in g_msg_buf).
     int WriteText(CTextFile* file, int separator, BOOL withHeader, BOOL quote);
     // What WriteText would write as "?" in the code, rows counted as the file's lines (a line
     // break inside a cell not counted).

@@ -211,12 +211,16 @@ int CGridData::WriteText(CTextFile* file, int separator, BOOL withHeader, BOOL q
         failed |= file->Write(file->GetLineEndStr());
     }
     const int rows = GetRowCount();
+    std::u16string text;
     for (int row = 0; row < rows && failed == 0; ++row) {
         for (int col = 0; col < cols; ++col) {
             if (col > 0)
                 failed |= file->Write(sep);
-            if (!IsCellNull(row, col))
-                failed |= file->WriteField(GetCellText(row, col), quote);
+            if (IsCellNull(row, col))
+                continue;
+            if (!GetCellExportText(row, col, &text))
+                return -1;
+            failed |= file->WriteField(text.c_str(), quote);
         }
         failed |= file->Write(file->GetLineEndStr());
     }
@@ -234,14 +238,29 @@ UnencodableChars CGridData::FindLostChars(int kanjiCode, BOOL withHeader)
             AddUnencodableChars(lost, name, wstr_len(name), 0, kanjiCode);
     }
     const int rows = GetRowCount();
+    std::u16string text;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
-            const WCHAR* text = IsCellNull(row, col) ? nullptr : GetCellText(row, col);
-            if (text != nullptr)
-                AddUnencodableChars(lost, text, wstr_len(text), row + first, kanjiCode);
+            if (IsCellNull(row, col))
+                continue;
+            // A value that cannot be read here fails the write itself, with its reason.
+            if (!GetCellExportText(row, col, &text))
+                text = GetCellText(row, col);
+            AddUnencodableChars(lost, text.c_str(), text.size(), row + first, kanjiCode);
         }
     }
     return lost;
+}
+
+int CGridData::GetCellExportText(int row, int col, std::u16string* text)
+{
+    *text = GetCellText(row, col);
+    return 1;
+}
+
+CString CGridData::GetExportNote()
+{
+    return CString();
 }
 
 int CGridData::SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator,
@@ -255,6 +274,10 @@ int CGridData::SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int sep
         return 0;
     }
     const int written = WriteText(&file, separator, withHeader, quote);
+    if (written < 0) {
+        file.Abort();
+        return 0;
+    }
     if (!file.Close() || !written) {
         wfmt_snprintf(g_msg_buf, kMsgBufSize, u"ファイルに書き込めません(ファイル名:%s)\n", path);
         return 0;
