@@ -11,6 +11,7 @@
 #include "document/pevrane_doc.h"
 #include "document/sql_explain_view.h"
 #include "document/sql_history.h"
+#include "objects/ddl_batch.h"
 #include "objects/ddl_generator.h"
 #include "oracle/connection_state.h"
 #include "oracle/exec_runner.h"
@@ -124,7 +125,9 @@ int main(int argc, char** argv)
     g_connected = 1;
     g_user = u"BENCH";
     g_sql_history = std::make_unique<CSqlHistory>();
+    // As the program's start-up registers them: the command writes all of a type as one batch.
     SetObjectSourceGenerator(create_object_source);
+    SetObjectSourceBatchMaker(make_ddl_batch);
     if (!make_tables(count) || !run(u"commit"))
         return 1;
 

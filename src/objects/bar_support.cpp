@@ -3,15 +3,23 @@
 
 #include "oracle/oci_dataset.h"
 #include "platform/base/file_utils.h"
+#include "platform/base/key_state.h"
+#include "platform/ui/frame_wnd.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/wnd.h"
 #include "text/regex/regex.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
 MenuShortcutTextWriter g_shortcut_writer = nullptr;
+// What a filter pass may spend beyond what its texts earn: a blink on the window thread, far
+// more than a sound pattern needs for names and comments.
+constexpr int64_t kFilterPassSteps = 2'000'000;
+// Whether the status bar shows why a filter pass stopped, so the next full pass clears it.
+bool g_filter_stop_shown = false;
 
 } // namespace
 
@@ -57,11 +65,61 @@ void ApplyMenuShortcutTexts(CMenu* menu)
         g_shortcut_writer(menu);
 }
 
-bool FilterMatches(rx_pattern* regex, const WCHAR* text)
+namespace {
+
+int EscapeHeld(void*)
+{
+    return (key_state_sample(VK_ESCAPE) & 0x8000) != 0 ? 1 : 0;
+}
+
+// One text against the pass's remaining budget: 1 found, 0 not, or why the pass stops.
+int MatchWithinBudget(rx_pattern* regex, const WCHAR* text, int64_t& budget)
 {
     CString lower = text != nullptr ? text : u"";
     lower.MakeLower();
-    return rx_match_string(regex, lower) == 1;
+    budget += RX_STEPS_PER_START * (static_cast<int64_t>(lower.GetLength()) + 1);
+    rx_set_limits(regex, budget, EscapeHeld, nullptr);
+    const int r = rx_match_string(regex, lower);
+    budget -= regex->search_steps;
+    if (r == 1 || r < 0)
+        return r;
+    return budget > 0 ? 0 : RX_TOO_COMPLEX;
+}
+
+} // namespace
+
+std::vector<bool> FilterRows(rx_pattern* regex, int count,
+                             const std::function<FilterTexts(int row)>& textsOf, int* stop)
+{
+    *stop = 0;
+    std::vector<bool> kept(static_cast<size_t>(std::max(count, 0)), true);
+    if (regex == nullptr)
+        return kept;
+    int64_t budget = kFilterPassSteps;
+    for (int r = 0; r < count; ++r) {
+        const FilterTexts texts = textsOf(r);
+        int found = MatchWithinBudget(regex, texts.name, budget);
+        if (found == 0 && texts.comment != nullptr)
+            found = MatchWithinBudget(regex, texts.comment, budget);
+        if (found < 0) {
+            *stop = found;
+            return std::vector<bool>(kept.size(), true);
+        }
+        kept[static_cast<size_t>(r)] = found == 1;
+    }
+    return kept;
+}
+
+void ReportFilterStop(CWnd& bar, int stop)
+{
+    if (stop == 0 && !g_filter_stop_shown)
+        return;
+    g_filter_stop_shown = stop != 0;
+    const WCHAR* text = stop == RX_CANCELLED      ? u"フィルタを中止しました"
+                        : stop == RX_TOO_COMPLEX ? u"フィルタが複雑すぎるため、すべて表示しています"
+                                                 : u"";
+    if (CFrameWnd* frame = bar.GetParentFrame())
+        frame->SetMessageText(text);
 }
 
 int ColumnIndex(const oci_dataset* ds, const WCHAR* name)

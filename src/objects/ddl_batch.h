@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/object_source_generator.h"
+#include "objects/ddl_batch_reads.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     static DdlBatch* Current();
     bool DefersReference(const WCHAR* owner, const WCHAR* table) const;
     void Defer(std::u16string statement);
+    const std::u16string& Owner() const { return m_owner; }
+    // The dictionary views read once for all the batch's tables.
+    DdlBatchReads& Reads() { return m_reads; }
 
 private:
     oci_session* m_session;
@@ -35,6 +39,7 @@ private:
     std::vector<std::u16string> m_pending;
     std::vector<std::u16string> m_deferred;
     std::vector<std::u16string> m_deferredNow;
+    DdlBatchReads m_reads;
 };
 
 // The batch maker the get_source command is given.

@@ -2,6 +2,7 @@
 #include "objects/ddl_constraints.h"
 
 #include "objects/ddl_batch.h"
+#include "objects/ddl_batch_reads.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -38,17 +39,45 @@ const WCHAR kConstraintsQueryOld[] =
     u"and a.table_name = :X1 \n"
     u"order by a.constraint_name \n";
 
+// The same for every table of the owner, for a batch (ddl_batch_reads.h).
+const WCHAR kOwnerConstraintsQuery[] =
+    u"select a.owner, a.constraint_name, a.constraint_type, a.search_condition, a.r_owner, \n"
+    u"\ta.r_constraint_name, a.delete_rule, a.status, a.deferrable, a.deferred, a.validated, \n"
+    u"\ta.generated, a.bad, a.rely, a.table_name \n"
+    u"from all_constraints a \n"
+    u"where a.owner = :X0 \n"
+    u"order by a.table_name, a.constraint_name \n";
+
+const WCHAR kOwnerConstraintsQueryOld[] =
+    u"select a.owner, a.constraint_name, a.constraint_type, a.search_condition, a.r_owner, \n"
+    u"\ta.r_constraint_name, a.delete_rule, a.status, '' deferrable, '' deferred, '' validated, \n"
+    u"\t'USER NAME' generated, '' bad, '' rely, a.table_name \n"
+    u"from all_constraints a \n"
+    u"where a.owner = :X0 \n"
+    u"order by a.table_name, a.constraint_name \n";
+
 const WCHAR kConsColumnsQuery[] = u"select a.column_name, a.constraint_name, a.position \n"
                                   u"from all_cons_columns a \n"
                                   u"where a.owner = :X0 \n"
                                   u"and a.table_name = :X1 \n"
                                   u"order by a.constraint_name, a.position \n";
 
+const WCHAR kOwnerConsColumnsQuery[] = u"select a.column_name, a.constraint_name, a.position, \n"
+                                       u"\ta.table_name \n"
+                                       u"from all_cons_columns a \n"
+                                       u"where a.owner = :X0 \n"
+                                       u"order by a.table_name, a.constraint_name, a.position \n";
+
 const WCHAR kNotNullableQuery[] = u"select column_name \n"
                                   u"from all_tab_columns \n"
                                   u"where owner = :X0 \n"
                                   u"and table_name = :X1 \n"
                                   u"and nullable = 'N' \n";
+
+const WCHAR kOwnerNotNullableQuery[] = u"select column_name, table_name \n"
+                                       u"from all_tab_columns \n"
+                                       u"where owner = :X0 \n"
+                                       u"and nullable = 'N' \n";
 
 const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position \n"
                                 u"from all_cons_columns a \n"
@@ -65,6 +94,15 @@ const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition,
                                      u"and a.constraint_type = 'C' \n"
                                      u"and b.owner = a.owner \n"
                                      u"and b.constraint_name = a.constraint_name \n";
+
+const WCHAR kOwnerNotNullColumnsQuery[] =
+    u"select b.column_name, a.search_condition, a.constraint_name, a.generated, a.deferrable, \n"
+    u"\ta.deferred, a.status, a.validated, a.table_name \n"
+    u"from all_constraints a, all_cons_columns b \n"
+    u"where a.owner = :X0 \n"
+    u"and a.constraint_type = 'C' \n"
+    u"and b.owner = a.owner \n"
+    u"and b.constraint_name = a.constraint_name \n";
 
 // A check that only says a column is not null: the column's NOT NULL already says it.
 const WCHAR kNotNullPattern[] = u"^\\s*[^\\s]+\\s+is\\s+not\\s+null\\s*$";
@@ -166,16 +204,16 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
     TempDataset columns = make_temp_dataset();
     if (!constraints || !columns)
         return ddl_no_memory();
-    if (oci_select(session, constraints.get(), kConstraintsQuery, kFetchRows, g_msg_buf, u"SS",
-                   owner, table) != 0) {
+    if (ddl_select_table_rows(session, constraints.get(), kConstraintsQuery,
+                              kOwnerConstraintsQuery, kFetchRows, owner, table) != 0) {
         oci_empty_dataset(constraints.get());
-        const int r = oci_select(session, constraints.get(), kConstraintsQueryOld, kFetchRows,
-                                 g_msg_buf, u"SS", owner, table);
+        const int r = ddl_select_table_rows(session, constraints.get(), kConstraintsQueryOld,
+                                            kOwnerConstraintsQueryOld, kFetchRows, owner, table);
         if (r != 0)
             return r;
     }
-    if (const int r = oci_select(session, columns.get(), kConsColumnsQuery, kFetchRows, g_msg_buf,
-                                 u"SS", owner, table);
+    if (const int r = ddl_select_table_rows(session, columns.get(), kConsColumnsQuery,
+                                            kOwnerConsColumnsQuery, kFetchRows, owner, table);
         r != 0)
         return r;
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
@@ -184,8 +222,9 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
     std::set<std::u16string> notNullable;
     TempDataset nullability = make_temp_dataset();
     const bool nullabilityKnown =
-        nullability && oci_select(session, nullability.get(), kNotNullableQuery, kFetchRows,
-                                  g_msg_buf, u"SS", owner, table) == 0;
+        nullability &&
+        ddl_select_table_rows(session, nullability.get(), kNotNullableQuery,
+                              kOwnerNotNullableQuery, kFetchRows, owner, table) == 0;
     for (int row = 0; nullabilityKnown && row < nullability->row_cnt; ++row)
         notNullable.insert(ddl_cell(nullability.get(), row, u"COLUMN_NAME"));
     std::u16string skipped;
@@ -316,8 +355,8 @@ bool get_not_null_columns(oci_session* session, const WCHAR* owner, const WCHAR*
     TempDataset checks = make_temp_dataset();
     const RxPatternPtr notNull(rx_compile(kNotNullPattern, RX_IGNORE_CASE));
     if (!checks || !notNull ||
-        oci_select(session, checks.get(), kNotNullColumnsQuery, kFetchRows, g_msg_buf, u"SS", owner,
-                   table) != 0)
+        ddl_select_table_rows(session, checks.get(), kNotNullColumnsQuery,
+                              kOwnerNotNullColumnsQuery, kFetchRows, owner, table) != 0)
         return false;
     for (int row = 0; row < checks->row_cnt; ++row)
         if (rx_match_string(notNull.get(), ddl_cell(checks.get(), row, u"SEARCH_CONDITION")) ==

@@ -2,6 +2,7 @@
 // cluster clause and the order of the clauses after the column list.
 #include "objects/ddl_table.h"
 
+#include "objects/ddl_batch_reads.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_constraints.h"
 #include "objects/ddl_output.h"
@@ -78,6 +79,27 @@ const WCHAR kOnNullColumnsQuery[] = u"select column_name \n"
                                     u"and table_name = :X1 \n"
                                     u"and default_on_null = 'YES' \n";
 
+// The same for every table of the owner, for a batch (ddl_batch_reads.h).
+const WCHAR kOwnerIdentityColumnsQuery[] =
+    u"select column_name, generation_type, identity_options, table_name \n"
+    u"from all_tab_identity_cols \n"
+    u"where owner = :X0 \n";
+const WCHAR kOwnerVirtualColumnsQuery[] = u"select column_name, table_name \n"
+                                          u"from all_tab_cols \n"
+                                          u"where owner = :X0 \n"
+                                          u"and virtual_column = 'YES' \n"
+                                          u"and hidden_column = 'NO' \n";
+const WCHAR kOwnerIntegerColumnsQuery[] = u"select column_name, table_name \n"
+                                          u"from all_tab_columns \n"
+                                          u"where owner = :X0 \n"
+                                          u"and data_type = 'NUMBER' \n"
+                                          u"and data_precision is null \n"
+                                          u"and data_scale = 0 \n";
+const WCHAR kOwnerOnNullColumnsQuery[] = u"select column_name, table_name \n"
+                                         u"from all_tab_columns \n"
+                                         u"where owner = :X0 \n"
+                                         u"and default_on_null = 'YES' \n";
+
 // The database's length semantics: C for CHAR, B for BYTE (also when it cannot be read).
 WCHAR DatabaseLengthSemantics(oci_session* session)
 {
@@ -143,12 +165,12 @@ void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool on
 }
 
 // The table's columns a query picks; none when the server cannot answer it, null without memory.
-TempDataset SelectColumns(oci_session* session, const WCHAR* query, const WCHAR* owner,
-                          const WCHAR* table)
+TempDataset SelectColumns(oci_session* session, const WCHAR* query, const WCHAR* ownerQuery,
+                          const WCHAR* owner, const WCHAR* table)
 {
     TempDataset ds = make_temp_dataset();
-    if (ds && oci_select(session, ds.get(), query, kGeneratedColumnRows, g_msg_buf, u"SS", owner,
-                         table) != 0)
+    if (ds && ddl_select_table_rows(session, ds.get(), query, ownerQuery, kGeneratedColumnRows,
+                                    owner, table) != 0)
         oci_empty_dataset(ds.get());
     return ds;
 }
@@ -339,16 +361,16 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
         return ddl_no_memory();
     if (const int r = get_column_list(session, owner, table, columns.get(), g_msg_buf); r != 0)
         return r;
-    const TempDataset identities = SelectColumns(session, kIdentityColumnsQuery, owner, table);
+    const TempDataset identities = SelectColumns(session, kIdentityColumnsQuery, kOwnerIdentityColumnsQuery, owner, table);
     if (!identities)
         return ddl_no_memory();
-    const TempDataset virtuals = SelectColumns(session, kVirtualColumnsQuery, owner, table);
+    const TempDataset virtuals = SelectColumns(session, kVirtualColumnsQuery, kOwnerVirtualColumnsQuery, owner, table);
     if (!virtuals)
         return ddl_no_memory();
-    const TempDataset integers = SelectColumns(session, kIntegerColumnsQuery, owner, table);
+    const TempDataset integers = SelectColumns(session, kIntegerColumnsQuery, kOwnerIntegerColumnsQuery, owner, table);
     if (!integers)
         return ddl_no_memory();
-    const TempDataset onNull = SelectColumns(session, kOnNullColumnsQuery, owner, table);
+    const TempDataset onNull = SelectColumns(session, kOnNullColumnsQuery, kOwnerOnNullColumnsQuery, owner, table);
     if (!onNull)
         return ddl_no_memory();
     std::vector<NotNullColumn> notNull;

@@ -3,6 +3,7 @@
 // statements of a table or view.
 #include "objects/ddl_table.h"
 
+#include "objects/ddl_batch_reads.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_index.h"
 #include "objects/ddl_output.h"
@@ -38,6 +39,28 @@ const WCHAR kColumnCommentsQuery[] = u"select a.column_name, b.comments \n"
                                      u"and a.table_name = :X1 \n"
                                      u"order by a.column_id";
 
+// The same for every table of the owner, for a batch (ddl_batch_reads.h).
+const WCHAR kOwnerIndexesQuery[] = u"select a.owner, a.index_name, a.table_name from all_indexes a \n"
+                                   u"where table_owner = :X0 \n"
+                                   u"and table_type = 'TABLE' \n"
+                                   u"and index_type <> 'LOB' \n"
+                                   u"and index_name not in (select constraint_name from "
+                                   u"all_constraints b \n"
+                                   u"\twhere a.table_owner = b.owner \n"
+                                   u"\tand a.table_name = b.table_name) \n";
+
+const WCHAR kOwnerTableCommentQuery[] = u"select comments, table_name \n"
+                                        u"from all_tab_comments b \n"
+                                        u"where owner = :X0 \n";
+
+const WCHAR kOwnerColumnCommentsQuery[] = u"select a.column_name, b.comments, a.table_name \n"
+                                          u"from all_tab_columns a, all_col_comments b \n"
+                                          u"where a.table_name = b.table_name \n"
+                                          u"and a.column_name = b.column_name \n"
+                                          u"and a.owner = b.owner \n"
+                                          u"and a.owner = :X0 \n"
+                                          u"order by a.table_name, a.column_id";
+
 void PutCommentText(CEditData* out, const WCHAR* comment)
 {
     ddl_put(out, u" IS '");
@@ -54,7 +77,8 @@ int create_table_indexes(oci_session* session, const WCHAR* owner, const WCHAR* 
     if (!ds)
         return ddl_no_memory();
     if (const int r =
-            oci_select(session, ds.get(), kIndexesQuery, kOneRow, g_msg_buf, u"SS", owner, table);
+            ddl_select_table_rows(session, ds.get(), kIndexesQuery, kOwnerIndexesQuery, kOneRow,
+                                  owner, table);
         r != 0)
         return r;
     for (int row = 0; row < ds->row_cnt; ++row) {
@@ -73,8 +97,8 @@ int create_comment_source(oci_session* session, const WCHAR* owner, const WCHAR*
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    if (const int r = oci_select(session, ds.get(), kTableCommentQuery, kOneRow, g_msg_buf, u"SS",
-                                 owner, table);
+    if (const int r = ddl_select_table_rows(session, ds.get(), kTableCommentQuery,
+                                            kOwnerTableCommentQuery, kOneRow, owner, table);
         r != 0)
         return r;
     const WCHAR* comment = ddl_cell(ds.get(), 0, u"COMMENTS");
@@ -85,8 +109,9 @@ int create_comment_source(oci_session* session, const WCHAR* owner, const WCHAR*
         PutCommentText(out, comment);
     }
     oci_empty_dataset(ds.get());
-    if (const int r = oci_select(session, ds.get(), kColumnCommentsQuery, kColumnCommentFetchRows,
-                                 g_msg_buf, u"SS", owner, table);
+    if (const int r =
+            ddl_select_table_rows(session, ds.get(), kColumnCommentsQuery,
+                                  kOwnerColumnCommentsQuery, kColumnCommentFetchRows, owner, table);
         r != 0)
         return r;
     for (int row = 0; row < ds->row_cnt; ++row) {

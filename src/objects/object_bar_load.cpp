@@ -171,15 +171,24 @@ int CObjectBar::FillObjectList(oci_dataset* result, const WCHAR* name)
     SetupColumns(result);
     m_list.DeleteAllItems();
     RxPatternPtr regex(m_filter.CompileFilter());
-    const int commentColumn = ColumnIndex(result, u"COMMENTS");
+    const int commentColumn =
+        g_option.FILTER_SEARCH_COMMENT != 0 ? ColumnIndex(result, u"COMMENTS") : -1;
+    int stop = 0;
+    const std::vector<bool> kept = FilterRows(
+        regex.get(), result->row_cnt,
+        [result, commentColumn](int r) {
+            return FilterTexts{oci_get_data(result, r, 0),
+                               commentColumn >= 0 ? oci_get_data(result, r, commentColumn)
+                                                  : nullptr};
+        },
+        &stop);
+    ReportFilterStop(*this, stop);
     const std::u16string_view wanted = name != nullptr ? name : u"";
     int shown = 0;
     for (int r = 0; r < result->row_cnt; ++r) {
-        const WCHAR* objectName = oci_get_data(result, r, 0);
-        if (regex && !FilterMatches(regex.get(), objectName) &&
-            !(g_option.FILTER_SEARCH_COMMENT != 0 && commentColumn >= 0 &&
-              FilterMatches(regex.get(), oci_get_data(result, r, commentColumn))))
+        if (!kept[static_cast<size_t>(r)])
             continue;
+        const WCHAR* objectName = oci_get_data(result, r, 0);
         const int row = m_list.InsertItem(shown, objectName);
         if (row < 0)
             return 1;

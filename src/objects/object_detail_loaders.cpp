@@ -237,13 +237,21 @@ int CObjectDetailBar::FillColumnRows()
     m_list.DeleteAllItems();
     RxPatternPtr regex(m_filter.CompileFilter());
     const oci_dataset* ds = m_columns;
-    const int commentColumn = ColumnIndex(ds, u"COMMENTS");
+    const int commentColumn =
+        g_option.FILTER_SEARCH_COMMENT != 0 ? ColumnIndex(ds, u"COMMENTS") : -1;
+    int stop = 0;
+    const std::vector<bool> kept = FilterRows(
+        regex.get(), ds->row_cnt,
+        [ds, commentColumn](int r) {
+            return FilterTexts{Cell(ds, r, u"COLUMN_NAME"),
+                               commentColumn >= 0 ? oci_get_data(ds, r, commentColumn) : nullptr};
+        },
+        &stop);
+    ReportFilterStop(*this, stop);
     for (int r = 0; r < ds->row_cnt; ++r) {
-        const WCHAR* name = Cell(ds, r, u"COLUMN_NAME");
-        if (regex && !FilterMatches(regex.get(), name) &&
-            !(g_option.FILTER_SEARCH_COMMENT != 0 && commentColumn >= 0 &&
-              FilterMatches(regex.get(), oci_get_data(ds, r, commentColumn))))
+        if (!kept[static_cast<size_t>(r)])
             continue;
+        const WCHAR* name = Cell(ds, r, u"COLUMN_NAME");
         const WCHAR* expression = Cell(ds, r, u"COLUMN_EXPRESSION");
         const WCHAR* shown =
             m_objectKind == DETAIL_OBJECT_INDEX && *expression != 0 ? expression : name;
@@ -296,10 +304,16 @@ int CObjectDetailBar::FillDescribedColumnRows()
     if (m_tableDef == nullptr)
         return 1;
     RxPatternPtr regex(m_filter.CompileFilter());
+    const oci_table_def* def = m_tableDef;
+    int stop = 0;
+    const std::vector<bool> kept = FilterRows(
+        regex.get(), def->col_cnt,
+        [def](int c) { return FilterTexts{def->cols[c].col.wname, nullptr}; }, &stop);
+    ReportFilterStop(*this, stop);
     for (int c = 0; c < m_tableDef->col_cnt; ++c) {
-        const WCHAR* name = m_tableDef->cols[c].col.wname;
-        if (regex && !FilterMatches(regex.get(), name))
+        if (!kept[static_cast<size_t>(c)])
             continue;
+        const WCHAR* name = m_tableDef->cols[c].col.wname;
         CString type;
         CString size;
         get_table_def_type(m_tableDef, c, type, size);
@@ -481,13 +495,18 @@ int CObjectDetailBar::FillArgumentRows()
     m_list.DeleteAllItems();
     RxPatternPtr regex(m_filter.CompileFilter());
     const oci_dataset* ds = m_columns;
+    int stop = 0;
+    const std::vector<bool> kept = FilterRows(
+        regex.get(), ds->row_cnt,
+        [ds](int r) { return FilterTexts{Cell(ds, r, u"OBJECT_NAME"), nullptr}; }, &stop);
+    ReportFilterStop(*this, stop);
     std::u16string groupName;
     std::u16string groupOverload;
     bool anyGroup = false;
     for (int r = 0; r < ds->row_cnt; ++r) {
-        const WCHAR* object = Cell(ds, r, u"OBJECT_NAME");
-        if (regex && !FilterMatches(regex.get(), object))
+        if (!kept[static_cast<size_t>(r)])
             continue;
+        const WCHAR* object = Cell(ds, r, u"OBJECT_NAME");
         const WCHAR* overload = Cell(ds, r, u"OVERLOAD");
         // A routine's name stands on the first row of each routine and overload.
         const bool starts = !anyGroup || groupName != object || groupOverload != overload;

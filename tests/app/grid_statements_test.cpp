@@ -220,6 +220,15 @@ TEST_F(GridStatementsTest, DatesShownWithoutTheirTimeAreWrittenWhole)
     const std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
     Run(u"update t52 set at = at + 1/3;\n" + updates + whole + query + u";\n");
     EXPECT_EQ(Rows(), fetched) << Editor();
+
+    // Seconds of the day keep the time: the shown text is written, in the session's format.
+    Run(u"alter session set nls_date_format = 'YYYY-MM-DD SSSSS';\n" + query + u";\n");
+    ASSERT_EQ(to_utf8(oci_get_data(m_doc->m_dataset, 0, 4)), "2024-01-02 11045");
+    const std::u16string inSeconds = MakeStatements(ID_GRID_MAKE_INSERT);
+    EXPECT_NE(Editor().find("to_date('2024-01-02 11045','YYYY-MM-DD SSSSS')"), std::string::npos)
+        << Editor();
+    Run(u"delete from t52;\n" + inSeconds + whole + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
 }
 
 TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheReason)

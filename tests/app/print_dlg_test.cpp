@@ -1,17 +1,26 @@
 #include "app/print_dlg.h"
 
+#include "app/print_sql_text.h"
+
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/base/profile_store.h"
 #include "platform/ui/dialog_fields.h"
 #include "platform/ui/font.h"
+#include "support/modal_deadline.h"
+#include "support/pdf_text.h"
 #include "support/profile_sandbox.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
+#include "text/edit_data.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <deque>
@@ -257,3 +266,62 @@ TEST_F(PrintDlgTest, DriverSettingsLastForTheRunAndOnlyThePrinterAfterARestart)
 }
 
 } // namespace
+
+TEST_F(PrintDlgTest, PagesPrintUnderACancelDialogThatEscapeStops)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        bool pressEscape;
+        std::vector<const char16_t*> boxes; // the message boxes, in order
+        bool written;
+    };
+    const Case kCases[] = {
+        {"printed", 200, false, {u"印刷しました"}, true},
+        {"stopped", 5000, true, {u"キャンセルしますか", u"印刷を中止しました"}, false},
+    };
+    for (const Case& c : kCases) {
+        const std::string folder = MakeTempFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string file = folder + "out.pdf";
+        std::u16string all;
+        for (int r = 0; r < c.rows; ++r)
+            all += u"select " + QString::number(r).toStdU16String() + u" from dual;\n";
+        CEditData text;
+        text.SetText(all);
+        std::vector<std::u16string> boxes;
+        const Step answerBox = [&](ModalRequest& r) {
+            boxes.push_back(r.text);
+            return r.type & MB_YESNO ? IDYES : IDOK;
+        };
+        Person person({[](ModalRequest&) { return IDOK; },
+                       [&](ModalRequest& r) {
+                           EXPECT_EQ(r.kind, "FileSave") << c.name;
+                           r.fields["file"] = QString::fromStdString(file).toStdU16String();
+                           return IDOK;
+                       },
+                       answerBox, answerBox});
+        bool pressed = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!c.pressEscape || pressed || dialog == nullptr ||
+                dialog->windowTitle() != QStringLiteral("印刷"))
+                return;
+            pressed = true;
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        press.start(1);
+        {
+            ModalDeadline deadline;
+            PrintSqlText(&text, u"t.sql", 0);
+        }
+        press.stop();
+        EXPECT_EQ(pressed, c.pressEscape) << c.name;
+        std::vector<std::u16string> expected(c.boxes.begin(), c.boxes.end());
+        EXPECT_EQ(boxes, expected) << c.name;
+        std::vector<std::u16string> pages;
+        EXPECT_EQ(ReadPdfPages(file, &pages), c.written) << c.name;
+        RemoveFolder(folder);
+    }
+}

@@ -99,6 +99,7 @@ TEST(SqlLoggerTest, EntriesFollowTheHeaderAsUtf16LeInPrivateFolderAndFile)
     ProfileSandbox sandbox;
     const std::string folder = sandbox.folder() + "logs/today";
     const std::string path = folder + "/" + Today("%Y%m%d") + "_u.sql";
+    const std::string later = sandbox.folder() + "logs/later";
     {
         CSqlLogger logger(0);
         logger.SetLogDir(utf8_to_u16(folder).c_str());
@@ -106,7 +107,13 @@ TEST(SqlLoggerTest, EntriesFollowTheHeaderAsUtf16LeInPrivateFolderAndFile)
         ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"select '表'\nfrom dual"), 0)
             << to_utf8(g_msg_buf);
         ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"create user u identified by pw"), 0);
+        // What was gathered goes to the file it was meant for before the folder changes.
+        logger.SetLogDir(utf8_to_u16(later).c_str());
+        ASSERT_EQ(logger.Write(u"SCOTT", u"TESTDB", u"select 3 from dual"), 0);
     } // the logger's end writes what it gathered
+    const std::string laterText = ReadLog(later + "/" + Today("%Y%m%d") + "_u.sql");
+    EXPECT_NE(laterText.find("select 3 from dual"), std::string::npos) << laterText;
+    EXPECT_EQ(laterText.find("identified"), std::string::npos) << laterText;
 
     const std::string text = ReadLog(path);
     const std::string header = "-- tarnwick log file\n-- date: " + Today("%Y-%m-%d") + "\n\n";

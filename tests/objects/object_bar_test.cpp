@@ -122,6 +122,38 @@ TEST_F(ObjectBarsTest, FilterMatchesNamesAndCommentsByTheOption)
     }
 }
 
+TEST_F(ObjectBarsTest, FilterPassThatCannotFinishShowsEveryRowAndSaysWhy)
+{
+    ASSERT_EQ(g_object_bar.LoadOwnerList(u"SCOTT"), 0);
+    ChooseType(u"TABLE");
+    g_option.FILTER_SEARCH_COMMENT = 1;
+    std::u16string backtracking;
+    for (int i = 0; i < 20; ++i)
+        backtracking += u"(.*)*";
+    backtracking += u"X";
+    struct Case {
+        const char16_t* filter;
+        bool escapeDown;
+        Names shown;
+        const char16_t* status;
+    };
+    const Case kCases[] = {
+        {backtracking.c_str(), false, {u"ITEMS", u"ORDERS"}, u"フィルタが複雑すぎるため、すべて表示しています"},
+        {u"ord", false, {u"ORDERS"}, u""},
+        {backtracking.c_str(), true, {u"ITEMS", u"ORDERS"}, u"フィルタを中止しました"},
+        {u"ite", true, {u"ITEMS"}, u""},
+    };
+    for (const Case& c : kCases) {
+        key_state_set(VK_ESCAPE, c.escapeDown);
+        g_object_bar.m_filter.SetWindowText(c.filter);
+        g_object_bar.SendMessage(WM_COMMAND, MAKELONG(IDC_OBJECT_FILTER, CBN_EDITCHANGE),
+                                 reinterpret_cast<LPARAM>(g_object_bar.m_filter.m_hWnd));
+        key_state_set(VK_ESCAPE, false);
+        EXPECT_EQ(ListNames(g_object_bar.m_list), c.shown) << to_utf8(c.filter);
+        EXPECT_EQ(StatusText(), c.status) << to_utf8(c.filter);
+    }
+}
+
 TEST_F(ObjectBarsTest, NothingLoadsWithoutConnectionOrType)
 {
     ASSERT_EQ(g_object_bar.LoadOwnerList(u"SCOTT"), 0);

@@ -187,12 +187,13 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         EXPECT_NE(scott->error_text().find(": "), std::string::npos);
         EXPECT_NE(scott->error_text().substr(11), "\n") << "an empty message";
     }
-    // What Oracle runs still runs: the same words as names and aliases, the longest literal,
-    // list and name.
+    // What Oracle runs still runs: the same words as names and aliases, the longest literal (a
+    // doubled quote in it one byte), list and name.
     EXPECT_EQ(scott->one("select glob.dummy from dual glob"), "X");
     EXPECT_EQ(scott->one("select 2 isnull from dual"), "2");
     EXPECT_EQ(scott->one("select count(*) from dual where 1 in (" + list1001.substr(3) + ")"), "1");
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
+    EXPECT_EQ(scott->one("select length('" + std::string(4002, '\'') + "') from dual"), "2001");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
     EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "1");
     EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) + "

@@ -26,7 +26,8 @@ TEST_F(OciliteLockTable, TheLockHoldsOthersUntilCommitOrRollback)
         for (const char* attempt : {"lock table emp in share mode nowait",
                                     "lock table dept in row exclusive mode wait 0"}) {
             EXPECT_EQ(other.exec(attempt), OCI_ERROR) << attempt;
-            EXPECT_EQ(other.error_code(), std::string(attempt).find("nowait") != std::string::npos ? 54 : 30006)
+            EXPECT_EQ(other.error_code(),
+                      std::string(attempt).find("nowait") != std::string::npos ? 54 : 30006)
                 << attempt;
         }
         ASSERT_EQ(sql->exec(end), OCI_SUCCESS);
@@ -42,6 +43,26 @@ TEST_F(OciliteLockTable, TheLockHoldsOthersUntilCommitOrRollback)
         << sql->error_text();
     EXPECT_EQ(other.exec("lock table emp in share update mode nowait"), OCI_ERROR);
     ASSERT_EQ(sql->exec("rollback"), OCI_SUCCESS);
+}
+
+// A lock refused ends the transaction it began: each later query of the session reads what
+// others have committed by then.
+TEST_F(OciliteLockTable, ARefusedLockKeepsNoSnapshot)
+{
+    auto other_login = db.login();
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS);
+    SqlSession other(*other_login);
+    const std::string sal = "select sal from emp where empno = 7839";
+    for (const auto& [clause, code] : {std::pair{"nowait", 54}, {"wait 0", 30006}}) {
+        SCOPED_TRACE(clause);
+        ASSERT_EQ(sql->exec("update emp set sal = sal + 1 where empno = 7839"), OCI_SUCCESS);
+        EXPECT_EQ(other.exec(std::string("lock table emp in share mode ") + clause), OCI_ERROR);
+        EXPECT_EQ(other.error_code(), code);
+        const std::string before = other.one(sal);
+        ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
+        EXPECT_NE(other.one(sal), before);
+        EXPECT_EQ(other.one(sal), sql->one(sal));
+    }
 }
 
 // WAIT n waits for the holder's commit and takes the lock then; when the n seconds pass first it

@@ -31,6 +31,7 @@ TEST_F(NumberTextComparisons, NumericTextComparesByValueOtherTextIsNoNumber)
                            {},
                            1722},
                           {"select count(*) from emp where deptno = any ('a', 'b')", {}, 1722},
+                          {"select count(*) from emp where deptno > all ('a', 'b')", {}, 1722},
                           {"select count(*) from emp where empno = 7839 or empno = '1,5'",
                            {},
                            1722},

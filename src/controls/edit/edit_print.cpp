@@ -2,7 +2,10 @@
 // rows wrapped with the text model's wrap rule and drawn with the editor's run painter.
 #include "controls/edit/edit_print.h"
 
+#include "controls/common/check_grep_cancel.h"
 #include "controls/common/draw_text_run.h"
+#include "platform/base/progress_sink.h"
+#include "platform/base/wformat.h"
 #include "platform/ui/dc.h"
 #include "text/edit_data.h"
 #include "text/wstr.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 // Blank digits between the line number and the rule.
 constexpr int kNumberGapDigits = 2;
+constexpr unsigned kFirstPrintableAscii = 0x21;
+constexpr unsigned kLastPrintableAscii = 0x7E;
 
 // Measures on the printer context with the font selected into it.
 class DeviceMeasureDC : public CMeasureDC {
@@ -77,6 +82,25 @@ void DrawLineNumber(EditPrintContext* c, int row, int y)
                           u' ');
     number.append(digits.begin(), digits.end());
     c->device->TextOut(c->left, y, number.c_str(), static_cast<int>(number.size()));
+}
+
+// A column is as wide as the widest narrow character, measured as the rows are wrapped, so
+// that a row of as many characters as the layout promises columns is never wrapped, whatever
+// the font's pitch.
+int WidestNarrowCharacter(EditPrintContext& c)
+{
+    int widest = 0;
+    for (unsigned cp = kFirstPrintableAscii; cp <= kLastPrintableAscii; ++cp)
+        widest = std::max(widest, c.widthCache->GetAdvance(c.measure.get(), cp));
+    return widest;
+}
+
+// 1 when the user chose to stop the job.
+int ReportPage(ProgressSink* progress, int row, int pageNumber)
+{
+    progress->SetPos(row);
+    progress->SetText(1, wfmt_format(u"印刷中... %d ページ", pageNumber).c_str());
+    return CheckGrepCancel(progress, nullptr);
 }
 
 void StartPage(EditPrintContext* c)
@@ -145,9 +169,8 @@ int EditPrintSetup(EditPrintContext* context, const WCHAR* fontFace, int pointSi
 
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
-    // Both divide the page below: no font may make them 0.
+    // Divides the page below: no font may make it 0.
     c.lineHeight = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
-    c.charWidth = std::max(1, static_cast<int>(tm.tmAveCharWidth));
 
     c.measure = std::make_unique<DeviceMeasureDC>(dc);
     c.widthCache = std::make_unique<CCharWidthCache>();
@@ -158,6 +181,7 @@ int EditPrintSetup(EditPrintContext* context, const WCHAR* fontFace, int pointSi
     if (data != nullptr)
         c.widthCache->m_tabSize = data->m_disp.m_widthCache.m_tabSize;
     c.digitWidth = c.widthCache->GetWidth(c.measure.get(), u'0');
+    c.charWidth = std::max(1, WidestNarrowCharacter(c));
     c.tabRule = std::make_unique<int>(kTabToStops);
 
     c.numberColumn =
@@ -208,7 +232,7 @@ void EditPrintNextLine(EditPrintContext* context, int* y, int* textX, int* lineO
     ++*pageNumber;
 }
 
-int EditPrintPages(EditPrintContext* context, CEditData* data)
+int EditPrintPages(EditPrintContext* context, CEditData* data, ProgressSink* progress)
 {
     EditPrintContext& c = *context;
     int textX = c.left + c.numberColumn;
@@ -218,7 +242,15 @@ int EditPrintPages(EditPrintContext* context, CEditData* data)
     StartPage(context);
     DrawHeader(context);
     const int rows = data->GetLineCount();
+    if (progress != nullptr)
+        progress->SetRange(1, rows);
+    int reportedPage = 0;
     for (int row = 0; row < rows && !c.failed; ++row) {
+        if (progress != nullptr && reportedPage != pageNumber) {
+            reportedPage = pageNumber;
+            if (ReportPage(progress, row, pageNumber) != 0)
+                return EDIT_PRINT_CANCELLED;
+        }
         if (c.lineNumberDigits > 0) {
             DrawLineNumber(context, row, y);
             DrawRule(context, textX, y);
@@ -247,5 +279,16 @@ int EditPrintPages(EditPrintContext* context, CEditData* data)
         EditPrintFooter(context, pageNumber);
         EndPage(context);
     }
-    return c.failed;
+    return c.failed ? EDIT_PRINT_FAILED : 0;
+}
+
+int EditPrintDocument(EditPrintContext* context, CEditData* data, ProgressSink* progress)
+{
+    const int result = EditPrintPages(context, data, progress);
+    context->device->SelectObject(context->oldFont);
+    if (result == EDIT_PRINT_CANCELLED) {
+        context->device->AbortDoc();
+        return result;
+    }
+    return context->device->EndDoc() > 0 ? result : EDIT_PRINT_FAILED;
 }

@@ -1,9 +1,11 @@
 // Printing a whole text on a printer context: a header with the title and the date, line
 // numbers with a rule, rows wrapped to the printable width, the page number at the foot. The
 // print command makes a context, fills it with EditPrintInit and EditPrintSetup (which also
-// serves the print dialog's lines-and-columns figure), opens the job, calls EditPrintPages,
-// selects the device's old font back and ends the job. The context owns its font, width cache
-// and tab rule; the device stays the caller's and must outlive the context. UI thread only.
+// serves the print dialog's lines-and-columns figure), opens the job and calls
+// EditPrintDocument, which prints the pages and ends the job. The context owns its font, width
+// cache and tab rule; the device stays the caller's and must outlive the context. The UI thread
+// sets the context up and opens the job; the document may then be printed on a worker while
+// the UI thread waits.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -14,6 +16,7 @@
 
 class CDC;
 class CEditData;
+class ProgressSink;
 
 inline constexpr int kPrintDateTextSize = 100;
 
@@ -36,7 +39,7 @@ struct EditPrintContext {
     int pixelsPerInchX = 0;
     int pixelsPerInchY = 0;
     int lineHeight = 0;
-    int charWidth = 0;
+    int charWidth = 0; // a column: the widest narrow character
     int charsPerLine = 0;
     int textWidth = 0;
     int linesPerPage = 0;
@@ -64,9 +67,18 @@ void EditPrintInit(EditPrintContext* context, CDC* device, const WCHAR* title, c
 // print font into the device. 0, or 1 when the width table cannot be had.
 int EditPrintSetup(EditPrintContext* context, const WCHAR* fontFace, int pointSize,
                    int charsPerLine, CEditData* data);
-// Prints every row of the text, one page after another. 0, or 1 when the device failed (the
-// caller's EndDoc then fails as well).
-int EditPrintPages(EditPrintContext* context, CEditData* data);
+inline constexpr int EDIT_PRINT_FAILED = 1;
+inline constexpr int EDIT_PRINT_CANCELLED = 2;
+
+// Prints every row of the text, one page after another. With a progress sink (the job runs on
+// a worker under the cancel dialog) each page reports the row reached and its number, and asks
+// whether to stop. 0, EDIT_PRINT_FAILED when the device failed (the caller's EndDoc then fails
+// as well), or EDIT_PRINT_CANCELLED when the user stopped it (the caller aborts the job).
+int EditPrintPages(EditPrintContext* context, CEditData* data, ProgressSink* progress = nullptr);
+// The pages, then the device's old font back and the job ended (EndDoc), or aborted when the
+// user stopped it; the same results. Call it on the thread that draws: the toolkit's PDF writer
+// embeds, at the job's end, fonts that live only as long as the drawing thread.
+int EditPrintDocument(EditPrintContext* context, CEditData* data, ProgressSink* progress);
 // One printed line further down; a full page is finished and the next one begun.
 void EditPrintNextLine(EditPrintContext* context, int* y, int* textX, int* lineOnPage,
                        int* pageNumber);

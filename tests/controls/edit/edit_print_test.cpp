@@ -1,9 +1,11 @@
 #include "controls/edit/edit_print.h"
 
+#include "platform/base/progress_sink.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/printer.h"
 #include "support/edit_text.h"
 #include "support/pdf_text.h"
+#include "support/progress_recorder.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
 
@@ -238,6 +240,87 @@ TEST_F(EditPrintTest, FullLastPageEndsWithAPageOfHeaderAndNumberOnly)
                   u"t.sql" + std::u16string(static_cast<std::size_t>(c.rowsOnLastPage), u'x') +
                       Digits(static_cast<int>(c.pages)))
             << c.rows;
+    }
+}
+
+TEST_F(EditPrintTest, EachPageReportsItsRowAndNumberAndAStoppedJobEndsAtOnce)
+{
+    const PrintJob job{{15, 20, 15, 15}, 0, -1, u"t.sql", 1, 0};
+    const int linesPerPage = Run(job, nullptr, std::string()).linesPerPage;
+    std::u16string text = u"x";
+    for (int r = 1; r < 2 * linesPerPage + 1; ++r)
+        text += u"\nx";
+    struct Case {
+        int state;
+        int result;
+        std::vector<long long> positions; // the rows the pages start at
+    };
+    const Case kCases[] = {
+        {CANCEL_FLAG_RUN, 0, {0, linesPerPage, 2 * linesPerPage}},
+        {CANCEL_FLAG_CANCEL, EDIT_PRINT_CANCELLED, {0}},
+    };
+    for (const Case& c : kCases) {
+        CEditData data;
+        LoadText(data, text);
+        CDC dc;
+        DEVMODE settings; // as Run lays the pages out
+        settings.dmPaperSize = DMPAPER_A5;
+        settings.dmPrintQuality = 300;
+        ASSERT_TRUE(dc.CreateDC(nullptr, kPdfPrinterName, nullptr, &settings));
+        EditPrintContext context;
+        EditPrintInit(&context, &dc, job.title, &job.margins, 1, 0, 0);
+        ASSERT_EQ(EditPrintSetup(&context, u"ＭＳ ゴシック", 110, -1, &data), 0);
+        const std::string file = m_folder + "progress" + std::to_string(c.state) + ".pdf";
+        const std::u16string output = QString::fromStdString(file).toStdU16String();
+        DOCINFO info;
+        info.lpszDocName = job.title;
+        info.lpszOutput = output.c_str();
+        ASSERT_GT(dc.StartDoc(&info), 0);
+        ProgressRecorder progress;
+        progress.set_state(c.state);
+        EXPECT_EQ(EditPrintDocument(&context, &data, &progress), c.result) << c.state;
+        std::vector<std::u16string> pages;
+        EXPECT_EQ(ReadPdfPages(file, &pages), c.result == 0) << c.state;
+        std::vector<long long> positions;
+        for (const auto& e : progress.events(WM_CANCELDLG_SETPOS))
+            positions.push_back(e.value);
+        EXPECT_EQ(positions, c.positions) << c.state;
+        const auto range = progress.events(WM_CANCELDLG_SETRANGE);
+        ASSERT_EQ(range.size(), 1u);
+        EXPECT_EQ(range[0].value, 2 * linesPerPage + 1);
+        const auto texts = progress.events(WM_WORKER_SETTEXT);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().text, u"印刷中... " + Digits(static_cast<int>(positions.size())) +
+                                         u" ページ");
+    }
+}
+
+TEST_F(EditPrintTest, RowsOfThePromisedColumnsAreNeverWrappedInAnyFont)
+{
+    CDC dc;
+    DEVMODE settings;
+    settings.dmPaperSize = DMPAPER_A4;
+    settings.dmPrintQuality = 600;
+    ASSERT_TRUE(dc.CreateDC(nullptr, kPdfPrinterName, nullptr, &settings));
+    const RECT margins{15, 15, 15, 15};
+    struct Case {
+        const char16_t* face; // a fixed and a proportional one
+        int charsPerLine;
+    };
+    const Case kCases[] = {
+        {u"ＭＳ ゴシック", -1}, {u"ＭＳ ゴシック", 40}, {u"ＭＳ Ｐゴシック", -1}, {u"ＭＳ Ｐゴシック", 40}};
+    for (const Case& c : kCases) {
+        EditPrintContext context;
+        EditPrintInit(&context, &dc, u"t", &margins, 0, 0, 5);
+        ASSERT_EQ(EditPrintSetup(&context, c.face, 110, c.charsPerLine, nullptr), 0);
+        CEditData data;
+        for (char16_t ch = u'!'; ch <= u'~'; ++ch) {
+            const std::u16string row(static_cast<std::size_t>(context.charsPerLine), ch);
+            EXPECT_EQ(data.CalcWrapPos(row.c_str(), context.charsPerLine, context.textWidth,
+                                       context.measure.get(), *context.widthCache),
+                      context.charsPerLine)
+                << to_utf8(c.face) << " " << c.charsPerLine << " '" << static_cast<char>(ch) << "'";
+        }
     }
 }
 
