@@ -114,7 +114,7 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
          "e.deptno where rownum <= 2 order by e.ename)",
          {{"2"}}},
         {"select distinct d.deptno from dept d join emp e on e.deptno = d.deptno join dept x on "
-         "x.deptno = d.deptno where rownum <= 14 order by 1",
+         "x.deptno = d.deptno where e.empno < 8000 and rownum <= 14 order by 1",
          {{"10"}, {"20"}, {"30"}}},
         {"select count(*) from emp e cross join dept d where rownum <= 5 group by 1 order by 1",
          {{"5"}}},
