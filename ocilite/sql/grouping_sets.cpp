@@ -311,7 +311,8 @@ int written_parentheses(const std::string& text)
 }
 
 // The select list [first, last) split at its commas: [first, last) of each item. An operator
-// made a call reads as a comma inside the call the pass wrote around its operands.
+// made a call reads as a comma inside the call a pass wrote around its operands, in the text
+// around or of a token.
 std::vector<std::pair<size_t, size_t>> select_list_items(Pass& p, size_t first, size_t last)
 {
     std::vector<std::pair<size_t, size_t>> out;
@@ -324,6 +325,8 @@ std::vector<std::pair<size_t, size_t>> select_list_items(Pass& p, size_t first, 
             out.emplace_back(start, m);
             start = m + 1;
         }
+        if (m < last && p.at(m).kind != Token::String && !p.is(m, "(") && !p.is(m, ")"))
+            written += written_parentheses(p.at(m).text);
         if (m < last)
             written += written_parentheses(p.at(m).after);
     }

@@ -123,6 +123,10 @@ TEST_F(OciliteOrderPositions, GroupingSetsSortByAnyExpressionOfTheirGroups)
     };
     for (const Probe& probe : probes)
         EXPECT_EQ(ids(probe.query), probe.answer) << probe.query;
+    // An operator the translation made a call of keeps its select item whole.
+    EXPECT_EQ(sql->query("select s, to_char(-max(id)), 'a' x from op_t where id < 3 group by "
+                         "rollup(s) order by 1"),
+              (Rows{{"a", "-2", "a"}, {"b", "-1", "a"}, {"NULL", "-2", "a"}}));
 }
 
 } // namespace
