@@ -107,12 +107,22 @@ int check_view_query(OCIStmt& s, ErrorRecord& err)
         ++as;
     if (as + 1 >= w.sig.size())
         return 0;
+    // The view's options (WITH READ ONLY, WITH CHECK OPTION) are no part of its query.
+    size_t end = as + 1;
+    for (; end < w.sig.size(); ++end) {
+        if (w.op(end, '('))
+            end = w.match(end);
+        else if (w.word(end) == "WITH" && (w.word(end + 1) == "READ" || w.word(end + 1) == "CHECK"))
+            break;
+    }
+    const size_t query_end = end < w.sig.size() ? w.pos(end) : s.text.size();
     ErrorRecord e;
     size_t at = 0;
     std::string engine_sql;
     {
         ViewBeingMade made(*s.conn, {owner, view});
-        query_column_types(*s.conn, s.text.substr(w.pos(as + 1)), e, at, &engine_sql);
+        query_column_types(*s.conn, s.text.substr(w.pos(as + 1), query_end - w.pos(as + 1)), e,
+                           at, &engine_sql);
     }
     if (e.code == 1731 || (e.empty() && view_reads_itself(*s.conn, view, engine_sql))) {
         err = ora_error(1731);

@@ -280,13 +280,14 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
     if (p.size() < 3 || !p.word(0, "CREATE"))
         return;
     size_t kind = p.word(1, "OR") ? 3 : 1;
-    if (p.word(kind, "BITMAP"))
+    const bool bitmap = p.word(kind, "BITMAP");
+    if (bitmap)
         p.at(kind).text.clear();
     if (p.word(kind, "TABLE") || p.word(kind + 2, "TABLE")) {
         create_table(p, own_schema, error);
         return;
     }
-    const size_t index = p.word(kind, "UNIQUE") || p.word(kind, "BITMAP") ? kind + 1 : kind;
+    const size_t index = p.word(kind, "UNIQUE") || bitmap ? kind + 1 : kind;
     if (p.word(index, "INDEX")) {
         const size_t on = p.is(index + 2, ".") ? index + 4 : index + 2;
         if (p.word(on, "ON"))

@@ -223,12 +223,53 @@ std::string view_query(const std::string& sql)
     return sql;
 }
 
-std::string default_text(std::string d)
+// The sequence calls of a default as the server writes them, "OWNER"."SEQUENCE"."NEXTVAL"; the
+// call names no owner for the table's own schema.
+// A view's query without its options (WITH READ ONLY, WITH CHECK OPTION), as it is compiled.
+std::string view_query_alone(const std::string& text)
+{
+    auto tokens = tokenize(text);
+    auto sig = significant_tokens(tokens);
+    int depth = 0;
+    for (size_t k = 0; k + 1 < sig.size(); ++k) {
+        depth += is_op(text, *sig[k], '(') ? 1 : is_op(text, *sig[k], ')') ? -1 : 0;
+        const std::string next = token_word(text, *sig[k + 1]);
+        if (depth == 0 && token_word(text, *sig[k]) == "WITH" && (next == "READ" || next == "CHECK"))
+            return text.substr(0, sig[k]->pos);
+    }
+    return text;
+}
+
+std::string sequence_calls_written(std::string s, const std::string& schema)
+{
+    for (const std::string pseudo : {"NEXTVAL", "CURRVAL"}) {
+        const std::string call = "OCILITE_" + pseudo + "('";
+        for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at)) {
+            const size_t owner_end = s.find('\'', at + call.size());
+            const size_t name_start =
+                owner_end == std::string::npos ? owner_end : s.find('\'', owner_end + 1);
+            const size_t name_end =
+                name_start == std::string::npos ? name_start : s.find('\'', name_start + 1);
+            const size_t close = name_end == std::string::npos ? name_end : s.find(')', name_end);
+            if (close == std::string::npos)
+                break;
+            const std::string owner = s.substr(at + call.size(), owner_end - at - call.size());
+            const std::string written =
+                quoted(owner.empty() ? schema : owner) + "." +
+                quoted(s.substr(name_start + 1, name_end - name_start - 1)) + ".\"" + pseudo + "\"";
+            s.replace(at, close + 1 - at, written);
+            at += written.size();
+        }
+    }
+    return s;
+}
+
+std::string default_text(std::string d, const std::string& schema)
 {
     // The rewrite put expression defaults in parentheses for SQLite.
     if (d.size() >= 2 && d.front() == '(' && d.back() == ')')
         d = d.substr(1, d.size() - 2);
-    return oracle_text(d);
+    return sequence_calls_written(oracle_text(d), schema);
 }
 
 class Sync {
@@ -373,14 +414,18 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
         std::string dflt = virtual_column ? expression
                            : sqlite3_column_type(cols.st, 3) == SQLITE_NULL
                                ? ""
-                               : default_text(cols.text(3));
+                               : default_text(cols.text(3), schema_);
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
                          "data_length, data_precision, data_scale, nullable, data_default, "
                          "char_length, char_used, virtual_column, data_type_owner) VALUES (?1, ?2, "
                          "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, nullif(?14, ''))");
         put.t(schema_).t(name).t(cols.text(0)).i(++id).t(t.name).i(t.length).opt(t.precision);
-        put.opt(t.scale).t(cols.num(2) || cols.num(4) ? "N" : "Y");
+        if (t.scale == OracleType::kNoScale)
+            put.null();
+        else
+            put.i(t.scale);
+        put.t(cols.num(2) || cols.num(4) ? "N" : "Y");
         if (dflt.empty())
             put.null();
         else
@@ -445,6 +490,15 @@ bool Sync::describe_index(const std::string& name, const std::string& table, boo
         put.null();
     if (!exec(put))
         return false;
+    // An expression names the table's columns in quotes, as the server writes it back.
+    std::set<std::string> table_columns;
+    if (function_based) {
+        Q names(c_.db, "SELECT column_name FROM " + kDict +
+                           ".dict_columns WHERE owner = ?1 AND table_name = ?2");
+        names.t(schema_).t(table);
+        while (names.row())
+            table_columns.insert(names.text(0));
+    }
     long long position = 0;
     for (const auto& ic : columns) {
         ++position;
@@ -455,7 +509,8 @@ bool Sync::describe_index(const std::string& name, const std::string& table, boo
             column = hidden;
             Q e(c_.db, "INSERT OR REPLACE INTO " + kDict +
                            ".dict_ind_expressions VALUES (?1, ?2, ?1, ?3, ?4, ?5)");
-            e.t(schema_).t(name).t(table).t(ic.expression).i(position);
+            e.t(schema_).t(name).t(table);
+            e.t(server_written(condition_as_written(ic.expression), table_columns)).i(position);
             if (!exec(e))
                 return false;
         }
@@ -593,7 +648,7 @@ bool Sync::describe(const std::string& type, const std::string& name, const std:
         ErrorRecord compiled;
         size_t at = 0;
         if (schema_ == c_.schema)
-            types = query_column_types(c_, text, compiled, at);
+            types = query_column_types(c_, view_query_alone(text), compiled, at);
         // A view over what is not there (made with FORCE, or left by a drop) is INVALID.
         return exec(put) && put_view_status(id, compiled) && describe_columns(name, types);
     }
@@ -617,7 +672,7 @@ int Sync::view_status(const std::string& name, long long id, const std::set<std:
         return 0;
     ErrorRecord compiled;
     size_t at = 0;
-    query_column_types(c_, text.text(0), compiled, at);
+    query_column_types(c_, view_query_alone(text.text(0)), compiled, at);
     return put_view_status(id, compiled) ? 1 : -1;
 }
 
@@ -769,6 +824,8 @@ OracleType oracle_type(const std::string& declared)
 {
     std::string d = ascii_upper(declared);
     OracleType t;
+    // A scale may be negative: whether one was written is kept apart from its value.
+    bool scale_written = false;
     auto numbers = [&](long long& a, long long& b) {
         a = b = -1;
         auto open = d.find('(');
@@ -778,8 +835,10 @@ OracleType oracle_type(const std::string& declared)
         a = std::strtoll(d.c_str() + open + 1, &end, 10);
         while (end && *end == ' ')
             ++end;
-        if (end && *end == ',')
+        if (end && *end == ',') {
             b = std::strtoll(end + 1, nullptr, 10);
+            scale_written = true;
+        }
     };
     auto starts = [&](const char* w) {
         std::string s = w;
@@ -804,7 +863,7 @@ OracleType oracle_type(const std::string& declared)
         t.name = "NUMBER";
         t.length = 22;
         t.precision = a;
-        t.scale = a >= 0 ? (b >= 0 ? b : 0) : (starts("NUMBER") ? -1 : 0);
+        t.scale = a >= 0 ? (scale_written ? b : 0) : (starts("NUMBER") ? OracleType::kNoScale : 0);
         return t;
     }
     if (starts("INTEGER") || starts("INT") || starts("SMALLINT")) {

@@ -4,6 +4,7 @@
 // synonyms. Only what changed is rewritten, so creation dates and seeded properties survive.
 // Runs under the session's call_mutex, outside any user transaction (DDL has committed).
 #pragma once
+#include <limits>
 #include <string>
 
 #include "conn.h"
@@ -21,8 +22,10 @@ bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err);
 struct OracleType {
     std::string name;
     long long length = 0;
+    // A scale may be negative (NUMBER(10,-2)), so its NULL is a value no type takes.
+    static constexpr long long kNoScale = std::numeric_limits<long long>::min();
     long long precision = -1; // -1: NULL
-    long long scale = -1;
+    long long scale = kNoScale;
     long long char_length = 0;
     const char* char_used = nullptr; // "B", "C" or null
 };

@@ -171,6 +171,15 @@ std::vector<std::string> LayoutFaults(CWnd* window)
     std::vector<std::string> faults;
     if (!(window->GetStyle() & WS_CHILD) && window->GetWindowText().empty())
         faults.push_back(NameOf(window) + " has no caption");
+    // The title bar shows the whole caption beside at least a close button.
+    if (!(window->GetStyle() & WS_CHILD)) {
+        const QFontMetrics metrics(QApplication::font());
+        CRect rect;
+        window->GetWindowRect(&rect);
+        if (rect.Width() < metrics.horizontalAdvance(QString::fromStdU16String(
+                               window->GetWindowText())) + 2 * metrics.height())
+            faults.push_back(NameOf(window) + " cuts its caption");
+    }
     CollectFaults(window, &faults);
     return faults;
 }

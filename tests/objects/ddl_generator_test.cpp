@@ -68,7 +68,7 @@ TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
                   Segment(u"USERS", 1, false) +
                   u"\n/\n\n"
                   u"CREATE INDEX SCOTT.DOCS_UP_IX\n"
-                  u"\tON SCOTT.DOCS (UPPER(TITLE)) \n\t" +
+                  u"\tON SCOTT.DOCS (UPPER(\"TITLE\")) \n\t" +
                   Segment(u"USERS", 1, false) +
                   u"\n/\n\n"
                   u"COMMENT ON TABLE SCOTT.DOCS IS 'O''Brien''s docs'\n/\n\n"

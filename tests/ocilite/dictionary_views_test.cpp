@@ -77,7 +77,7 @@ TEST_F(OciliteDictionary, DdlWritesObjectsColumnsConstraintsAndIndexes)
               {"ORDERS_UPPER_IX", "FUNCTION-BASED NORMAL", "NONUNIQUE", "SYS_NC00001$", "1",
                "ASC"}}},
             {"select index_name, column_expression, column_position from user_ind_expressions",
-             {{"ORDERS_UPPER_IX", "UPPER(CODE)", "1"}}},
+             {{"ORDERS_UPPER_IX", "UPPER(\"CODE\")", "1"}}},
             {"select view_name, text_length, text from user_views",
              {{"ORDERS_V", "46", "select id, amount from orders where amount > 0"}}},
             {"select column_name, data_type from user_tab_columns where table_name = 'ORDERS_V' "

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,4 +94,38 @@ TEST_F(ClipboardTest, TextBlocksEndAtTheirFirstNul)
     std::string odd = clipboard_text_block(u"ab");
     odd.resize(odd.size() - 1);
     EXPECT_EQ(clipboard_block_text(odd), u"ab") << "a block without a NUL is text to its end";
+}
+
+// Text written in place is the published text, and whichever of it and a text block was set
+// last wins; an emptied or closed clipboard keeps neither.
+TEST_F(ClipboardTest, TextWrittenInPlaceIsPublishedAsTheLastTextSet)
+{
+    auto inPlace = [](std::u16string_view text) {
+        ClipboardText out(text.size());
+        std::copy(text.begin(), text.end(), out.Data());
+        return out;
+    };
+    EXPECT_FALSE(SetClipboardText(inPlace(u"shut"))) << "not open";
+    ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+    EXPECT_FALSE(SetClipboardText(inPlace(u"early"))) << "set before empty";
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, clipboard_text_block(u"block")));
+    ASSERT_TRUE(SetClipboardText(inPlace(u"表\tb\r\n")));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text().toStdU16String(), u"表\tb\r\n");
+
+    ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardText(inPlace(u"dropped")));
+    ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, clipboard_text_block(u"block")));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text().toStdU16String(), u"block");
+
+    ASSERT_TRUE(OpenClipboard(FakeOwner(1)));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardText(inPlace(u"emptied")));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardText(inPlace(u"")));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->text().toStdU16String(), u"");
 }

@@ -6,6 +6,7 @@
 #include "text/display_columns.h"
 #include "text/wstr.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -197,7 +198,12 @@ void WriteWhere(CGridData* data, const GridCopyLayout& layout, const GridCopyRan
 
 void CCopyTextSink::Put(std::u16string_view text)
 {
-    if (m_buffer != nullptr) {
+    if (m_units != nullptr) {
+        if (m_overflowed || text.size() > m_capacity - m_length)
+            m_overflowed = true;
+        else
+            std::copy(text.begin(), text.end(), m_units + m_length);
+    } else if (m_buffer != nullptr) {
         if (m_overflowed || text.size() > m_capacity - m_length) {
             m_overflowed = true;
         } else {

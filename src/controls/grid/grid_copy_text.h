@@ -34,6 +34,8 @@ class CCopyTextSink {
 public:
     CCopyTextSink() = default;
     CCopyTextSink(char* buffer, size_t units) : m_buffer(buffer), m_capacity(units) {}
+    // Writes the units themselves, in the machine's order.
+    CCopyTextSink(WCHAR* units, size_t capacity) : m_units(units), m_capacity(capacity) {}
 
     void Put(WCHAR unit) { Put(std::u16string_view(&unit, 1)); }
     void Put(std::u16string_view text);
@@ -44,6 +46,7 @@ public:
 
 private:
     char* m_buffer = nullptr;
+    WCHAR* m_units = nullptr;
     size_t m_capacity = 0;
     size_t m_length = 0;
     bool m_overflowed = false;

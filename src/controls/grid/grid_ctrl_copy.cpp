@@ -87,20 +87,25 @@ BOOL CGridCtrl::CopyToClipboard(int format, int firstRow, int lastRow, int first
         m_pEdit->Copy();
         return TRUE;
     }
-    size_t bytes = GetCopyTextSize(format, firstRow, lastRow, firstCol, lastCol, flags);
-    if (bytes == 0)
+    const GridCopyLayout layout = CopyLayout(format, flags);
+    const GridCopyRange range = {firstRow, lastRow, firstCol, lastCol};
+    CCopyTextSink counter;
+    if (!WriteGridCopyText(m_pGridData, layout, range, counter))
         return FALSE;
-    std::string block;
+    // The text goes straight into the string the clipboard publishes: one pass to size it, one
+    // to write it, no block in between.
+    std::optional<ClipboardText> text;
     try {
         if (AllocShouldFail())
             throw std::bad_alloc();
-        block.assign(bytes, '\0');
+        text.emplace(counter.Length());
     } catch (const std::bad_alloc&) {
         AfxMessageBox(u"メモリ確保に失敗しました");
         return FALSE;
     }
-    if (FormatCopyText(block.data(), bytes, format, firstRow, lastRow, firstCol, lastCol, flags) ==
-        0)
+    CCopyTextSink sink(text->Data(), text->Size());
+    if (!WriteGridCopyText(m_pGridData, layout, range, sink) || sink.Overflowed() ||
+        sink.Length() != text->Size())
         return FALSE;
     if (!OpenClipboard(m_hWnd)) {
         AfxMessageBox(u"Cannot open the Clipboard");
@@ -111,7 +116,7 @@ BOOL CGridCtrl::CopyToClipboard(int format, int firstRow, int lastRow, int first
         CloseClipboard();
         return FALSE;
     }
-    if (!SetClipboardData(CF_UNICODETEXT, std::move(block))) {
+    if (!SetClipboardText(std::move(*text))) {
         AfxMessageBox(u"Unable to set Clipboard data");
         CloseClipboard();
         return FALSE;

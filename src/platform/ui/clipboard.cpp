@@ -23,6 +23,7 @@ struct ClipboardState {
     HWND owner = nullptr;
     bool emptied = false;
     std::map<UINT, std::string> pending;
+    std::unique_ptr<QString> pendingText; // CF_UNICODETEXT set in place, instead of its block
     std::map<std::u16string, UINT> registered;
 };
 
@@ -104,6 +105,7 @@ BOOL OpenClipboard(HWND owner)
     state.owner = owner;
     state.emptied = false;
     state.pending.clear();
+    state.pendingText.reset();
     return TRUE;
 }
 
@@ -113,6 +115,7 @@ BOOL EmptyClipboard()
     if (!state.open)
         return FALSE;
     state.pending.clear();
+    state.pendingText.reset();
     state.emptied = true;
     return TRUE;
 }
@@ -122,7 +125,38 @@ BOOL SetClipboardData(UINT format, std::string block)
     ClipboardState& state = State();
     if (!state.open || !state.emptied || format == 0)
         return FALSE;
+    if (format == CF_UNICODETEXT)
+        state.pendingText.reset();
     state.pending[format] = std::move(block);
+    return TRUE;
+}
+
+ClipboardText::ClipboardText(size_t units)
+    : m_text(std::make_unique<QString>(static_cast<qsizetype>(units), Qt::Uninitialized))
+{
+}
+
+ClipboardText::~ClipboardText() = default;
+ClipboardText::ClipboardText(ClipboardText&&) noexcept = default;
+ClipboardText& ClipboardText::operator=(ClipboardText&&) noexcept = default;
+
+WCHAR* ClipboardText::Data()
+{
+    return reinterpret_cast<WCHAR*>(m_text->data());
+}
+
+size_t ClipboardText::Size() const
+{
+    return static_cast<size_t>(m_text->size());
+}
+
+BOOL SetClipboardText(ClipboardText text)
+{
+    ClipboardState& state = State();
+    if (!state.open || !state.emptied || !text.m_text)
+        return FALSE;
+    state.pending.erase(CF_UNICODETEXT);
+    state.pendingText = std::move(text.m_text);
     return TRUE;
 }
 
@@ -138,9 +172,12 @@ BOOL CloseClipboard()
         auto mime = std::make_unique<QMimeData>();
         for (const auto& [format, block] : state.pending)
             clipboard_put_block(mime.get(), format, block);
+        if (state.pendingText)
+            mime->setText(*state.pendingText);
         clipboard->setMimeData(mime.release());
     }
     state.pending.clear();
+    state.pendingText.reset();
     state.emptied = false;
     return TRUE;
 }

@@ -6,9 +6,12 @@
 
 #include "platform/base/win_types.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 class QMimeData;
+class QString;
 
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_OEMTEXT = 7;
@@ -23,6 +26,24 @@ BOOL OpenClipboard(HWND owner);
 BOOL EmptyClipboard();
 // Replaces the block of one format; FALSE unless open and emptied, or for format 0.
 BOOL SetClipboardData(UINT format, std::string block);
+// Text for CF_UNICODETEXT written in place into the string the clipboard publishes, so that a
+// copy of a whole result set is made once, without a byte block beside it.
+class ClipboardText {
+public:
+    // Room for units characters, not yet written; throws std::bad_alloc.
+    explicit ClipboardText(size_t units);
+    ~ClipboardText();
+    ClipboardText(ClipboardText&&) noexcept;
+    ClipboardText& operator=(ClipboardText&&) noexcept;
+    WCHAR* Data();
+    size_t Size() const;
+
+private:
+    friend BOOL SetClipboardText(ClipboardText text);
+    std::unique_ptr<QString> m_text;
+};
+// Replaces the CF_UNICODETEXT block with the text; FALSE unless open and emptied.
+BOOL SetClipboardText(ClipboardText text);
 // Publishes what was set since EmptyClipboard; FALSE when not open.
 BOOL CloseClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);

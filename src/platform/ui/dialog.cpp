@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -42,6 +43,24 @@ bool IsTabStop(CWnd* wnd)
 {
     return (wnd->GetStyle() & WS_TABSTOP) && !wnd->GetWidget()->isHidden() &&
            wnd->IsWindowEnabled();
+}
+
+// The title bar holds the window manager's icon and buttons beside the title: about this many
+// lines' height.
+constexpr int kTitleBarButtonLines = 4;
+
+// A dialog is at least as wide as its whole title needs in the title bar.
+void WidenForCaption(CWnd* dialog)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int need = metrics.horizontalAdvance(QString::fromStdU16String(dialog->GetWindowText())) +
+                     kTitleBarButtonLines * metrics.height();
+    CRect window;
+    dialog->GetWindowRect(&window);
+    if (window.Width() >= need)
+        return;
+    dialog->SetWindowPos(nullptr, 0, 0, need, window.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window of the program a dialog made without a parent belongs to: the active one (another
@@ -128,8 +147,10 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
     if (!IsWindow(hwnd))
         return FALSE;
     // Placed at the size its controls gave it.
-    if (!(t.style & WS_CHILD))
+    if (!(t.style & WS_CHILD)) {
+        WidenForCaption(this);
         PlaceOnOwner(this, parent);
+    }
     if (DispatchToWindow(this, WM_INITDIALOG, 0, 0) && IsWindow(hwnd) && !m_ended)
         if (CWnd* first = GetNextDlgTabItem(nullptr))
             GotoDlgCtrl(first);
