@@ -3,6 +3,10 @@
 # bin_dir, the program's folder); the servers' ids go into the array pids.
 export OCILITE_HOME=$work/ocilite XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data HOME=$work
 export OCI_PATH=$(realpath "$bin_dir") QT_QPA_PLATFORM=xcb
+# This bare desktop has no session bus. With no address at all the bus library starts one by
+# forking the program, and a sanitizer build's child can hang for ever on a lock another thread
+# held; an address that leads nowhere just fails.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 "$bin_dir/ocilite-admin" create-db DEMO >/dev/null
 "$bin_dir/ocilite-admin" load-demo DEMO >/dev/null
 

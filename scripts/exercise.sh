@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A seeded random walk through the running program on a desktop, as a careless person drives it:
-# keys (typing, the program's keys, Esc), mouse clicks into the window, menu items chosen with
-# the keyboard, closes while a statement runs, and keys typed into the bind editor's cells, for
-# SECONDS. Runs the built program under Xvfb with openbox on a temporary demo database (like
-# scripts/screens.sh). Prints its seed; the same seed replays the same walk. Exits non-zero when
-# the program crashes (the sanitizer's report or the signal, with the log's tail), or hangs (the
-# window thread busy or a dialog that Esc twice does not close), after a backtrace of every
-# thread. A program the walk ended through its own exit is started again.
+# keys (typing, the program's keys and context menus, Esc), mouse clicks into the window, menu
+# items chosen with the keyboard, closes while a statement runs, and keys typed into the bind
+# editor's cells, for SECONDS. Runs the built program under Xvfb with openbox on a temporary
+# demo database (like scripts/screens.sh). Prints its seed; the same seed replays the same walk.
+# Exits non-zero when the program crashes (the sanitizer's report or the signal, with the log's
+# tail), or hangs (the window thread busy or a dialog that Esc twice does not close), after a
+# backtrace of every thread. A program the walk ended through its own exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -88,13 +88,14 @@ dialog_titles() {
 # advance the walk's).
 pick() { local -n list=$1; picked=${list[RANDOM % ${#list[@]}]}; }
 
-typing=(s e l c t space a b 1 comma period Return BackSpace Delete Tab apostrophe asterisk
+typing=(s e l c t space a b n y 1 comma period Return BackSpace Delete Tab apostrophe asterisk
         parenleft parenright colon semicolon slash minus underscore)
 moves=(Up Down Left Right Home End Page_Up Page_Down shift+Down shift+End ctrl+Home ctrl+End)
 program_keys=(ctrl+r ctrl+w ctrl+f ctrl+h ctrl+g ctrl+l ctrl+z ctrl+y ctrl+a ctrl+c ctrl+v ctrl+x
               ctrl+1 ctrl+2 ctrl+3 ctrl+q ctrl+u ctrl+shift+u ctrl+s ctrl+o ctrl+n ctrl+p ctrl+b
               F2 ctrl+F2 shift+F2 F3 shift+F3 ctrl+F3 F6 shift+F6 ctrl+F6 F9 Insert ctrl+space
-              ctrl+shift+space ctrl+Tab ctrl+shift+Tab ctrl+F4 shift+Insert shift+Delete)
+              ctrl+shift+space ctrl+Tab ctrl+shift+Tab ctrl+F4 shift+Insert shift+Delete Menu
+              shift+F10)
 menus=(alt+f alt+e alt+v alt+s alt+c alt+t alt+w alt+h)
 # Alt+F4 is the window manager's close, Ctrl+F4 the program's own.
 closes=(alt+F4 ctrl+F4)

@@ -356,4 +356,51 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     return WriteResult::Ok;
 }
 
+std::string fetch_mismatch(ub2 dty, ValueKind kind)
+{
+    const char* expected = "-";
+    switch (dty) {
+    case SQLT_STR:
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_VCS:
+    case SQLT_AVC:
+    case SQLT_LNG:
+        expected = "CHAR";
+        break;
+    case SQLT_NUM:
+    case SQLT_VNU:
+    case SQLT_INT:
+    case SQLT_UIN:
+    case SQLT_FLT:
+    case SQLT_BDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_IBFLOAT:
+        expected = "NUMBER";
+        break;
+    case SQLT_BIN:
+    case SQLT_LBI:
+        expected = "BINARY";
+        break;
+    case SQLT_CLOB:
+        expected = "CLOB";
+        break;
+    case SQLT_BLOB:
+        expected = "BLOB";
+        break;
+    case SQLT_BFILEE:
+        expected = "FILE";
+        break;
+    default:
+        break;
+    }
+    static const char* const kGot[] = {"CHAR",  "NUMBER", "DATE", "TIMESTAMP",
+                                       "TIMESTAMP WITH TIME ZONE",
+                                       "TIMESTAMP WITH LOCAL TIME ZONE",
+                                       "BINARY", "LONG",   "CLOB", "BLOB",
+                                       "FILE",  "ROWID",  "ADT",  "REF"};
+    return std::string(": expected ") + expected + " got " + kGot[static_cast<int>(kind)];
+}
+
 } // namespace ocilite

@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 
+#include "ascii.h"
 #include "conn.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "plsql/session.h"
+#include "plsql/unit_store.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -200,7 +202,11 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     if (u.type != "ANONYMOUS BLOCK" || !u.block || u.sub)
         return false;
     BlockSql sql(ss);
-    return bounded_block(*u.block, &sql);
+    if (!bounded_block(*u.block, &sql))
+        return false;
+    // The user's own DBMS_OUTPUT, which unqualified calls reach, may do anything.
+    return ascii_upper(text).find("DBMS_OUTPUT") == std::string::npos || c.schema == "SYS" ||
+           !unit_exists(ss, c.schema, "DBMS_OUTPUT", "PACKAGE");
 }
 
 } // namespace ocilite::plsql

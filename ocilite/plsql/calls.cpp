@@ -344,6 +344,32 @@ bool Interp::may_execute(const std::string& owner, const std::string& name)
     return has_object_privilege(s_.conn, owner, name, "EXECUTE");
 }
 
+bool Interp::own_package(const std::string& name)
+{
+    // SYS's own are the supplied ones.
+    const std::string& owner = running_schema();
+    if (owner == "SYS")
+        return false;
+    try {
+        return stored_unit(owner, name, "PACKAGE") != nullptr;
+    } catch (const RuntimeError&) {
+        return true; // an invalid one: calling it reports why
+    }
+}
+
+int Interp::declared_distance(const Callee& c, const TypeSpec& formal, const Value& v)
+{
+    if (TypeP t = sql_type(formal))
+        return kind_distance(*t, v);
+    const Type* own = type_made_as(v);
+    if (!own || !own->origin)
+        return 1;
+    // A record or collection matches only the overload of its own declaration.
+    Scope declared;
+    declared.parent = c.scope;
+    return fits_declared_type(v, *resolve_type(formal, declared)) ? 0 : 5;
+}
+
 Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
                      const Expr& where, bool want_value, Value* self)
 {
@@ -416,8 +442,7 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
                     for (size_t i = 0; i < c->sub->params.size(); ++i)
                         if (c->sub->params[i].name == a.name)
                             idx = i;
-                TypeP t = sql_type(c->sub->params[idx].type);
-                score += t ? kind_distance(*t, *values[k]) : 1;
+                score += declared_distance(*c, c->sub->params[idx].type, *values[k]);
             }
             if (score < best_score) {
                 best_score = score;

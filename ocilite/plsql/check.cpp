@@ -1,14 +1,18 @@
 // Name checks before a unit runs or is stored. Names are looked up in the enclosing blocks,
 // the unit's package, the stored units of the schema and the names the language itself
-// provides; SQL inside the unit is left to run time, and so are calls with arguments, which
-// may be any SQL function.
+// provides; SQL inside the unit is left to run time. A call that reaches a subprogram declared
+// here or stored is checked for its arguments' count and record or collection types; other
+// calls may be any SQL function, and are left to run time.
 #include "plsql/check.h"
 
+#include <cstdint>
+#include <map>
 #include <set>
 
 #include "conn.h"
 #include "object_types.h"
 #include "owner_synonyms.h"
+#include "plsql/call_types.h"
 #include "plsql/runtime.h"
 #include "plsql/unit_store.h"
 
@@ -55,9 +59,119 @@ public:
     }
 
 private:
-    void push() { names_.emplace_back(); }
-    void pop() { names_.pop_back(); }
+    // What a scope declares beyond its names: the identity of its record and collection
+    // types, the type of each variable, and its subprograms with their formals' types.
+    struct Typed {
+        std::map<std::string, std::string> types, vars;
+        std::multimap<std::string, CallCandidate> subs;
+    };
+
+    void push()
+    {
+        names_.emplace_back();
+        typed_.emplace_back();
+    }
+    void pop()
+    {
+        names_.pop_back();
+        typed_.pop_back();
+    }
     void add(const std::string& n) { names_.back().insert(n); }
+    void add_typed(const std::string& n, const TypeSpec& ts)
+    {
+        add(n);
+        typed_.back().vars[n] = type_identity(ts);
+    }
+
+    // The innermost scope that declares n, or -1.
+    int scope_of(const std::string& n) const
+    {
+        for (size_t i = names_.size(); i-- > 0;)
+            if (names_[i].count(n))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    bool in_package() const { return u_.type == "PACKAGE" || u_.type == "PACKAGE BODY"; }
+
+    std::string type_identity(const TypeSpec& ts)
+    {
+        if (ts.pct_type || ts.pct_rowtype)
+            return {};
+        if (ts.name.find('.') == std::string::npos && !sql_type(ts)) {
+            if (int at = scope_of(ts.name); at >= 0) {
+                auto it = typed_[static_cast<size_t>(at)].types.find(ts.name);
+                return it == typed_[static_cast<size_t>(at)].types.end() ? std::string()
+                                                                         : it->second;
+            }
+        }
+        catalog_used_ = true;
+        return stored_type_identity(in_, ts, in_.session().conn.schema, {}, nullptr);
+    }
+
+    std::string actual_type(const Expr& e)
+    {
+        if (e.kind != Expr::Name || e.parts.size() != 1 || e.parts[0].call)
+            return {};
+        int at = scope_of(e.parts[0].name);
+        if (at < 0)
+            return {};
+        const auto& vars = typed_[static_cast<size_t>(at)].vars;
+        auto it = vars.find(e.parts[0].name);
+        return it == vars.end() ? std::string() : it->second;
+    }
+
+    // A call whose arguments fit none of the subprograms it may reach is refused before
+    // anything runs; a name that reaches nothing known is left to run time.
+    void check_call(const Expr& e, bool want_value, const Where& stmt)
+    {
+        std::vector<std::string> chain;
+        const std::vector<Arg>* args = nullptr;
+        for (const Part& p : e.parts) {
+            if (args)
+                return; // a call's result indexed or selected
+            if (p.call)
+                args = &p.args;
+            else
+                chain.push_back(p.name);
+        }
+        if (chain.empty() || chain.size() > 3)
+            return;
+        std::vector<CallCandidate> candidates;
+        if (int at = scope_of(chain[0]); at >= 0) {
+            auto [from, to] = typed_[static_cast<size_t>(at)].subs.equal_range(chain[0]);
+            if (chain.size() > 1 || from == to)
+                return;
+            for (auto it = from; it != to; ++it)
+                candidates.push_back(it->second);
+        } else {
+            // Most bare names called are SQL functions, which the catalog has no unit for; a
+            // supplied package's members are checked as they are called.
+            if ((chain.size() == 1 && !known(chain[0])) || is_builtin_package(chain[0]))
+                return;
+            catalog_used_ = true;
+            candidates = stored_callees(in_, chain, in_.session().conn.schema);
+        }
+        static const std::vector<Arg> kNone;
+        const std::vector<Arg>& given = args ? *args : kNone;
+        std::vector<std::string> actuals;
+        for (const Arg& a : given)
+            actuals.push_back(actual_type(*a.value));
+        bool any_kind = false;
+        for (const CallCandidate& c : candidates) {
+            if (c.sub->function != want_value)
+                continue;
+            any_kind = true;
+            if (call_fits(c, given, actuals))
+                return;
+        }
+        if (!any_kind)
+            return;
+        errors_.push_back({e.line, e.col,
+                           "PLS-00306: wrong number or types of arguments in call to '" +
+                               chain.back() + "'"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+    }
 
     bool known(const std::string& n)
     {
@@ -124,8 +238,24 @@ private:
     {
         if (d.query)
             catalog_used_ = true;
-        if (d.kind != Decl::ExceptionInit)
-            add(d.name);
+        if (d.kind == Decl::ExceptionInit)
+            return;
+        add(d.name);
+        Typed& here = typed_.back();
+        if (d.kind == Decl::Var)
+            here.vars[d.name] = type_identity(d.type);
+        if (d.kind == Decl::RecordType || d.kind == Decl::TableType) {
+            // A package's types are the same wherever they are named from; a block's are its own.
+            here.types[d.name] = in_package() && names_.size() == 1
+                                     ? "P:" + u_.owner + "." + u_.name + "." + d.name
+                                     : "L:" + std::to_string(reinterpret_cast<std::uintptr_t>(&d));
+        }
+        if (d.kind == Decl::Subprog && d.sub) {
+            CallCandidate c{d.sub.get(), {}, nullptr};
+            for (const Param& p : d.sub->params)
+                c.formals.push_back(type_identity(p.type));
+            here.subs.emplace(d.name, std::move(c));
+        }
     }
 
     std::string unknown_type(const TypeSpec& ts)
@@ -159,7 +289,7 @@ private:
         add(sp.name);
         push();
         for (const Param& p : sp.params) {
-            add(p.name);
+            add_typed(p.name, p.type);
             if (!type_known(p.type)) {
                 errors_.push_back({p.type.line, p.type.col, unknown_type(p.type)});
                 errors_.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
@@ -218,6 +348,11 @@ private:
                 for (const Arg& a : p.args)
                     if ((a.key && !expr(*a.key, stmt)) || !expr(*a.value, stmt))
                         return false;
+            if (e.parts.back().call) {
+                size_t before = errors_.size();
+                check_call(e, true, stmt);
+                return errors_.size() == before;
+            }
             return true;
         }
         case Expr::Attr:
@@ -258,11 +393,13 @@ private:
             }
             if (t.kind == Expr::Name && invalid(t, t.parts[0].name, s))
                 return;
-            if (t.kind == Expr::Name)
+            if (t.kind == Expr::Name) {
                 for (const Part& p : t.parts)
                     for (const Arg& a : p.args)
                         if (!expr(*a.value, s))
                             return;
+                check_call(t, false, s);
+            }
             return;
         }
         case Stmt::If:
@@ -308,6 +445,13 @@ private:
         case Stmt::Nested:
             block(*s.block);
             return;
+        case Stmt::ForAll:
+            if (s.lo)
+                expr(*s.lo, s);
+            if (s.hi)
+                expr(*s.hi, s);
+            forall_index(s);
+            return;
         case Stmt::SqlStmt:
             if ((s.sql->head == "SELECT" || s.sql->head == "WITH") && s.sql->into.empty())
                 errors_.push_back(
@@ -325,12 +469,43 @@ private:
         }
     }
 
+    // A FORALL's index may only subscript a collection, and its statement must bind at least
+    // one collection by it: the statement runs once for the whole set, not once per value.
+    void forall_index(const Stmt& s)
+    {
+        const Sql& q = *s.sql;
+        if (q.head != "INSERT" && q.head != "UPDATE" && q.head != "DELETE" && q.head != "MERGE")
+            return;
+        const std::vector<Tok>& t = q.unit ? q.unit->toks : u_.toks;
+        bool bulk = false;
+        for (size_t k = q.begin; k < q.end && k < t.size(); ++k) {
+            if (t[k].kind != Tok::Ident || t[k].text != s.var)
+                continue;
+            const bool subscript = k >= q.begin + 2 && k + 1 < q.end && t[k - 1].kind == Tok::Op &&
+                                   t[k - 1].text == "(" &&
+                                   (t[k - 2].kind == Tok::Ident || t[k - 2].kind == Tok::Quoted) &&
+                                   t[k + 1].kind == Tok::Op && t[k + 1].text == ")";
+            if (!subscript) {
+                errors_.push_back({t[k].line, t[k].col,
+                                   "PLS-00430: FORALL iteration variable " + s.var +
+                                       " is not allowed in this context"});
+                return;
+            }
+            bulk = true;
+        }
+        if (!bulk)
+            errors_.push_back({s.line, s.col,
+                               "PLS-00435: DML statement without BULK In-BIND cannot be used "
+                               "inside FORALL"});
+    }
+
     Interp& in_;
     const Unit& u_;
     std::vector<CompileError>& errors_;
     CatalogNames own_catalog_; // when the caller keeps none across checks
     CatalogNames& catalog_;
     std::vector<std::set<std::string>> names_;
+    std::vector<Typed> typed_; // beside names_, one per scope
     bool catalog_used_ = false;
 };
 

@@ -61,7 +61,7 @@ public:
         WriteResult r = write_value(*s_.conn, t, sqlite3_column_value(st_, 0), kind);
         sqlite3_reset(st_);
         if (r == WriteResult::BadType)
-            raise(932, "inconsistent datatypes");
+            raise(932, "inconsistent datatypes" + fetch_mismatch(b->dty, kind));
         if (r == WriteResult::Overflow)
             raise(1426, "numeric overflow");
         if (r == WriteResult::Truncated)

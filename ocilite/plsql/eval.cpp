@@ -770,7 +770,9 @@ bool Interp::builtin_member(const Expr& e, Scope& sc, Value& result)
         return builtin_call(parts[1].name, parts[2].name,
                             parts.size() > 3 && parts[3].call ? &parts[3].args : nullptr, sc, e,
                             result);
-    if (parts.size() >= 2 && !parts[1].call && is_builtin_package(parts[0].name))
+    // A name of the running schema's own comes before the public one.
+    if (parts.size() >= 2 && !parts[1].call && is_builtin_package(parts[0].name) &&
+        !lookup_var(sc, parts[0].name) && !own_package(parts[0].name))
         return builtin_call(parts[0].name, parts[1].name,
                             parts.size() > 2 && parts[2].call ? &parts[2].args : nullptr, sc, e,
                             result);
@@ -880,7 +882,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 // The parameters must be in scope, or the query's plan would read them as columns.
                 Scope params = cursor_parameters(*v->value.cur);
                 t->fields = query_columns(*v->value.cur->decl->query, params);
-                return t;
+                return refuse_unheld(t);
             }
             TypeP t = v->type;
             for (size_t i = 1; i < path.size() && t; ++i) {
@@ -903,13 +905,13 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 t->base = Type::Record;
                 t->name = n + "%ROWTYPE";
                 t->fields = cols;
-                return t;
+                return refuse_unheld(t);
             }
         } else if (path.size() >= 2) {
             std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
             for (const auto& [col, t] : table_columns(owner, path[path.size() - 2], true))
                 if (col == path.back())
-                    return t;
+                    return refuse_unheld(t);
         }
         raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
     }
@@ -986,6 +988,17 @@ TypeP sql_type(const TypeSpec& ts)
     if (n == "SYS_REFCURSOR")
         return make(Type::RefCursor);
     return nullptr;
+}
+
+TypeP refuse_unheld(TypeP t)
+{
+    if (!t)
+        return t;
+    for (const auto& [name, field] : t->fields)
+        refuse_unheld(field);
+    if (t->name == "TIMESTAMP WITH TIME ZONE" || t->name == "TIMESTAMP WITH LOCAL TIME ZONE")
+        raise(3001, "unimplemented feature: " + t->name);
+    return t;
 }
 
 bool is_sql_constant(const std::string& name)

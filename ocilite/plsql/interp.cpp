@@ -345,6 +345,8 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
         described = described_columns(*cur.decl->query, params);
     }
     std::vector<bool> dates(cur.columns.size(), false);
+    for (const TypeP& column : described)
+        refuse_unheld(column);
     for (size_t i = 0; i < cur.columns.size(); ++i) {
         dates[i] = described.size() == cur.columns.size() && described[i]->base == Type::Date;
         t->fields.emplace_back(cur.columns[i], dates[i] ? described[i] : scalar_type(Type::Any));

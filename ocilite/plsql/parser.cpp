@@ -981,6 +981,8 @@ public:
             expect_word("IS");
             section.body = std::make_unique<Block>();
             mark(*section.body);
+            // A timing point may declare its own items, fresh each time it runs.
+            decls(section.body->decls, false);
             block_until_end(*section.body);
             for (const auto& w : point)
                 expect_word(w.c_str());

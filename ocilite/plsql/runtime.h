@@ -210,6 +210,10 @@ public:
     // IN OUT); the arguments then fill the parameters after it.
     Value invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
                  const Expr& where, bool want_value, Value* self = nullptr);
+    // Whether the running schema has a package of that name.
+    bool own_package(const std::string& name);
+    // How far v is from an overload's formal: 0 for its very type.
+    int declared_distance(const Callee& c, const TypeSpec& formal, const Value& v);
     // The MEMBER (or STATIC) subprograms of that name in the body of type t, or of the nearest
     // supertype that has them; none when no body declares one.
     std::vector<Callee> type_methods(const Type& t, const std::string& name, bool member);
@@ -333,6 +337,9 @@ private:
 std::string definer_of(const Unit* u);
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);
+// ORA-03001 for a variable, record or field of a type PL/SQL does not hold here (a time
+// zone's); t otherwise.
+TypeP refuse_unheld(TypeP t);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
 // A SQL function's answer as PL/SQL holds it: a DATE where the function gives one, or gives

@@ -128,6 +128,12 @@ bool encode(const Value& v, const Type& t, ObjValue& out)
     }
 }
 
+// A type as ORA-00932 names it: a schema type by its owner and name, a built-in by its own.
+std::string declared_name(const TypeP& t)
+{
+    return !t ? "-" : t->object_name.empty() ? t->sql_name() : t->object_name;
+}
+
 Value decode(Conn& c, const ObjValue& v, const TypeP& declared, SchemaTypeCache& cache)
 {
     TypeP t = declared;
@@ -157,7 +163,8 @@ Value decode(Conn& c, const ObjValue& v, const TypeP& declared, SchemaTypeCache&
         return Value::text(v.text);
     case ObjValue::Object: {
         if (!t || t->base != Type::Record)
-            raise(932, "inconsistent datatypes");
+            raise(932, "inconsistent datatypes: expected " + declared_name(declared) + " got " +
+                           (v.type.empty() ? "-" : v.type));
         Value out = null_object(t);
         out.rec->atomic_null = false;
         for (size_t i = 0; i < v.items.size() && i < t->fields.size(); ++i)
@@ -166,7 +173,8 @@ Value decode(Conn& c, const ObjValue& v, const TypeP& declared, SchemaTypeCache&
     }
     case ObjValue::Collection: {
         if (!t || t->base != Type::Table)
-            raise(932, "inconsistent datatypes");
+            raise(932, "inconsistent datatypes: expected " + declared_name(declared) + " got " +
+                           (v.type.empty() ? "-" : v.type));
         Value out = empty_collection(t);
         for (const ObjValue& item : v.items)
             out.coll->append(decode(c, item, t->elem, cache));

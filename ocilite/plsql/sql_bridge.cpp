@@ -190,6 +190,17 @@ TypeP column_type(const std::string& decl)
     if (t.empty() || t[0].kind != Tok::Ident)
         return scalar_type(Type::Any);
     ts.name = t[0].text;
+    // A zone's types have no PL/SQL value here: named whole, so that a variable of one is
+    // refused, and otherwise kept as the engine gives them rather than as a TIMESTAMP.
+    for (const Tok& k : t)
+        if (k.text == "ZONE") {
+            bool local = false;
+            for (const Tok& l : t)
+                local = local || l.text == "LOCAL";
+            auto zoned = std::make_shared<Type>();
+            zoned->name = local ? "TIMESTAMP WITH LOCAL TIME ZONE" : "TIMESTAMP WITH TIME ZONE";
+            return zoned;
+        }
     if (t.size() > 3 && t[1].text == "(" && t[2].kind == Tok::Number) {
         int v = std::atoi(t[2].text.c_str());
         if (t[3].text == "," && t.size() > 4) {
@@ -383,6 +394,8 @@ bool sql_runs_bounded(Conn& c, const std::string& text)
 
 char placeholder_type(const Value& v)
 {
+    if (v.kind == Value::Text && v.bytes)
+        return 'r';
     if (v.kind != Value::Date)
         return ' ';
     return v.timestamp ? 't' : 'd';
@@ -395,6 +408,9 @@ std::string typed_placeholder(const std::string& placeholder, char type)
         return "TO_DATE(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS')";
     case 't':
         return "TO_TIMESTAMP(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS.FF')";
+    case 'r':
+        // Bound bytes alone may read as a NUMBER's byte form.
+        return "HEXTORAW(RAWTOHEX(" + placeholder + "))";
     default:
         return placeholder;
     }
@@ -516,7 +532,7 @@ std::optional<Value> Interp::engine_object(const void* bytes, size_t n)
         return std::nullopt;
     std::optional<ObjValue> v = decode_object(bytes, n);
     if (!v)
-        raise(932, "inconsistent datatypes");
+        raise(932, "inconsistent datatypes: expected - got -");
     return schema_value(s_.conn, *v, schema_types_);
 }
 

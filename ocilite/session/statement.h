@@ -298,6 +298,9 @@ enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow
 // stepped it before the statement steps again.
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
                         ub1 csform = 0);
+// ORA-00932's detail when write_value finds a value its target cannot take: the target's
+// type first, then the value's, as the server names them.
+std::string fetch_mismatch(ub2 dty, ValueKind kind);
 // An object or REF column's value of fetched row `row` into an object define's instance.
 WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row, sqlite3_stmt* st,
                                int at);

@@ -112,7 +112,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
                 err = ora_error(1405);
                 return OCI_ERROR;
             case WriteResult::BadType:
-                err = ora_error(932, "");
+                err = ora_error(932, fetch_mismatch(d->dty, o.kind));
                 return OCI_ERROR;
             case WriteResult::Overflow:
                 err = ora_error(1426);

@@ -21,6 +21,7 @@
 #include "exact_order.h"
 #include "interval.h"
 #include "order_tokens.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 
 namespace ocilite {
@@ -127,7 +128,7 @@ void fn_range_month_key(sqlite3_context* ctx, int, sqlite3_value** v)
     if (sqlite3_value_type(v[0]) != SQLITE_TEXT ||
         !(sqlite3_value_bytes(v[0]) >= 19 &&
           parse_iso(reinterpret_cast<const char*>(sqlite3_value_text(v[0])), dt)))
-        return result_ora(ctx, ora_error(932, ": expected DATE got NUMBER"));
+        return result_ora(ctx, ora_error(932, mismatch_detail("DATE", v[0])));
     std::istringstream shifts(reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
     for (long shift = 0; shifts >> shift;) {
         long month = dt.year * 12L + (dt.month - 1) + shift;
@@ -150,10 +151,12 @@ void fn_range_key(sqlite3_context* ctx, int, sqlite3_value** v)
         std::string_view text(chars, static_cast<size_t>(sqlite3_value_bytes(v[0])));
         if (stored_date_days(text, days))
             return sqlite3_result_double(ctx, days);
-        return result_ora(ctx, ora_error(932, ": expected NUMBER"));
+        return result_ora(ctx, ora_error(932, mismatch_detail("NUMBER", v[0])));
     }
     default:
-        return result_ora(ctx, ora_error(is_wide_number(v[0]) ? 3001 : 932));
+        return result_ora(ctx, is_wide_number(v[0])
+                                   ? ora_error(3001)
+                                   : ora_error(932, mismatch_detail("NUMBER", v[0])));
     }
 }
 

@@ -32,7 +32,9 @@ template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlit
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = read_datetime(ctx, v[0], dt, Timestamp))
-        return result_ora(ctx, code == 932 ? ora_error(932, ": expected DATE got NUMBER")
+        return result_ora(ctx, code == 932 ? ora_error(932, mismatch_detail(Timestamp ? "TIMESTAMP"
+                                                                                       : "DATE",
+                                                                             v[0]))
                                            : ora_error(code));
     if (!Timestamp)
         dt.nanos = 0;

@@ -94,7 +94,7 @@ void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
         seconds = sqlite3_value_double(v[0]) * 86400;
     else if (!read_interval(text_of(v[0]), months, seconds) || months)
-        return result_ora(ctx, ora_error(932, ": expected INTERVAL DAY TO SECOND got NUMBER"));
+        return result_ora(ctx, ora_error(932, mismatch_detail("INTERVAL DAY TO SECOND", v[0])));
     double scale = std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[2])));
     seconds = std::round(seconds * scale) / scale;
     if (std::fabs(seconds) / 86400 >=

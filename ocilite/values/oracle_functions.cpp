@@ -439,7 +439,7 @@ bool date_argument(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt)
     if (as_date(v, dt))
         return true;
     if (sqlite3_value_type(v) != SQLITE_TEXT) {
-        result_ora(ctx, ora_error(932, ": expected DATE got NUMBER"));
+        result_ora(ctx, ora_error(932, mismatch_detail("DATE", v)));
         return false;
     }
     Conn& c = conn_of(ctx);

@@ -41,6 +41,10 @@ inline std::string text_of(sqlite3_value* v)
 // mismatch, ORA-00932 for a number) (oracle_functions.cpp).
 bool date_argument(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt);
 
+// ORA-00932's detail for a value its place cannot take: the place's type first, then the
+// value's as the server names it (NUMBER, CHAR, DATE, TIMESTAMP, BINARY) (sql_functions.cpp).
+std::string mismatch_detail(const char* expected, sqlite3_value* got);
+
 // Most Oracle functions are NULL when any argument is.
 inline bool any_null(int argc, sqlite3_value** v)
 {

@@ -13,6 +13,31 @@
 
 namespace ocilite {
 
+std::string mismatch_detail(const char* expected, sqlite3_value* got)
+{
+    const char* name = "CHAR";
+    DateTime dt;
+    switch (sqlite3_value_type(got)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        name = "NUMBER";
+        break;
+    case SQLITE_BLOB:
+        name = is_wide_number(got) ? "NUMBER" : "BINARY";
+        break;
+    case SQLITE_TEXT:
+        // The stored forms of dates and timestamps are text of their own shape.
+        if (parse_iso(text_of(got), dt))
+            name = dt.zoned                     ? "TIMESTAMP WITH TIME ZONE"
+                   : sqlite3_value_bytes(got) > 19 ? "TIMESTAMP"
+                                                   : "DATE";
+        break;
+    default:
+        name = "-";
+    }
+    return std::string(": expected ") + expected + " got " + name;
+}
+
 timeval statement_moment(Conn& c)
 {
     StatementClock own;

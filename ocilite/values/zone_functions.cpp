@@ -107,10 +107,10 @@ int zoned_value(Conn& c, sqlite3_value* v, DateTime& out)
     return zoned_from_local(dt, c.time_zone, out);
 }
 
-void result_error(sqlite3_context* ctx, int code)
+void result_error(sqlite3_context* ctx, int code, sqlite3_value* given)
 {
     if (code == 932)
-        return result_ora(ctx, ora_error(932, ": expected TIMESTAMP WITH TIME ZONE got NUMBER"));
+        return result_ora(ctx, ora_error(932, mismatch_detail("TIMESTAMP WITH TIME ZONE", given)));
     result_ora(ctx, ora_error(code));
 }
 
@@ -121,7 +121,7 @@ void fn_zoned_value(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = zoned_value(conn_of(ctx), v[0], dt))
-        return result_error(ctx, code);
+        return result_error(ctx, code, v[0]);
     result_text(ctx, to_stored_zoned(dt));
 }
 
@@ -132,7 +132,7 @@ void fn_local_zone_value(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = zoned_value(conn_of(ctx), v[0], dt))
-        return result_error(ctx, code);
+        return result_error(ctx, code, v[0]);
     result_text(ctx, to_iso(in_zone(dt, database_time_zone()), true));
 }
 
@@ -211,7 +211,7 @@ void fn_sys_extract_utc(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = zoned_value(conn_of(ctx), v[0], dt))
-        return result_error(ctx, code);
+        return result_error(ctx, code, v[0]);
     result_text(ctx, to_iso(utc_of(dt), true));
 }
 
@@ -220,7 +220,7 @@ void at_zone(sqlite3_context* ctx, sqlite3_value* value, const TimeZone& zone)
 {
     DateTime dt;
     if (int code = zoned_value(conn_of(ctx), value, dt))
-        return result_error(ctx, code);
+        return result_error(ctx, code, value);
     result_text(ctx, to_stored_zoned(in_zone(dt, zone)));
 }
 
@@ -270,7 +270,7 @@ void fn_new_time(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (!new_time_zone(text_of(v[1]), from) || !new_time_zone(text_of(v[2]), to))
         return result_ora(ctx, ora_error(1857));
     if (!parse_iso(text_of(v[0]), dt))
-        return result_ora(ctx, ora_error(932, ": expected DATE got NUMBER"));
+        return result_ora(ctx, ora_error(932, mismatch_detail("DATE", v[0])));
     dt.zoned = false;
     DateTime zoned;
     zoned_from_local(dt, from, zoned);

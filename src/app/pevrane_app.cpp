@@ -11,7 +11,6 @@
 #include "document/sql_history.h"
 #include "document/sql_logger.h"
 #include "document/tab_bar.h"
-#include "document/view_hints.h"
 #include "editor/sql_edit_view.h"
 #include "objects/ddl_batch.h"
 #include "objects/ddl_generator.h"
@@ -315,8 +314,6 @@ CPevraneDoc* CPevraneApp::NewDocument(const WCHAR* title)
     if (frame != nullptr)
         docTemplate->InitialUpdateFrame(frame, doc, TRUE);
     doc->SetTitle(title != nullptr && *title != 0 ? title : kDefaultTitle);
-    if (g_editor_font.IsCreated())
-        doc->UpdateAllViews(nullptr, HINT_FONT_CHANGED, &g_editor_font);
     return doc;
 }
 

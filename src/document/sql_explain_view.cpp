@@ -2,6 +2,7 @@
 // appends, separators, settings, and the jump to an error line's position.
 #include "document/sql_explain_view.h"
 
+#include "controls/common/editor_font.h"
 #include "controls/edit/edit_caret_commands.h"
 #include "controls/search/search_commands.h"
 #include "controls/search/search_param.h"
@@ -58,6 +59,8 @@ int CSQLExplainView::OnCreate(LPCREATESTRUCT cs)
     GetClientRect(&client);
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0))
         return -1;
+    if (g_editor_font.IsCreated())
+        m_edit.SetFontObject(&g_editor_font);
     // The result text is the UI thread's own: a script's output may show once per frame.
     PacePaints(&m_edit);
     m_edit.UpdateWrapRows(TRUE, 0, 0);

@@ -2,6 +2,7 @@
 // error-position jump.
 #include "editor/sql_edit_view.h"
 
+#include "controls/common/editor_font.h"
 #include "document/edit_layout_settings.h"
 #include "document/pevrane_doc.h"
 #include "document/result_pane_host.h"
@@ -82,6 +83,9 @@ int CSQLEditView::OnCreate(LPCREATESTRUCT cs)
     if (!m_edit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client,
                        this, 0))
         return -1;
+    // Every document shows its text in the editor font, whichever road made it.
+    if (g_editor_font.IsCreated())
+        m_edit.SetFontObject(&g_editor_font);
     m_edit.UpdateWrapRows(TRUE, 0, 0);
     ApplySettings();
     m_edit.SetWrapMode(g_option.LINE_MODE, g_option.LINE_LEN, TRUE);

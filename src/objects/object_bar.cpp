@@ -203,6 +203,10 @@ LRESULT CObjectBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->idFrom == IDC_OBJECT_LIST)
             OnListNotify(header);
+    } else if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == m_list.m_hWnd) {
+        // The Menu key or Shift+F10 in the list: the menu of a right click, at the selected row.
+        OnContextMenuAt(CPoint(lParam));
+        return 0;
     }
     return CSizingControlBar::WindowProc(message, wParam, lParam);
 }

@@ -327,6 +327,11 @@ LRESULT CObjectDetailBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             LoadCurrentTab();
         else if (header->idFrom == IDC_DETAIL_LIST)
             OnListNotify(header);
+    } else if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == m_list.m_hWnd) {
+        // The Menu key or Shift+F10 in the list: the menu of a right click, at the selected row.
+        if (ListHasMenu())
+            OnContextMenuAt(CPoint(lParam));
+        return 0;
     }
     return CSizingControlBar::WindowProc(message, wParam, lParam);
 }
@@ -345,8 +350,7 @@ void CObjectDetailBar::OnListNotify(NMHDR* header)
         }
         break;
     case NM_RCLICK:
-        if (kind == DETAIL_LIST_COLUMNS || kind == DETAIL_LIST_TRIGGERS ||
-            kind == DETAIL_LIST_INDEXES || kind == DETAIL_LIST_ARGUMENTS) {
+        if (ListHasMenu()) {
             POINT point{0, 0};
             GetCursorPos(&point);
             OnContextMenuAt(CPoint(point.x, point.y));
@@ -359,6 +363,12 @@ void CObjectDetailBar::OnListNotify(NMHDR* header)
     default:
         break;
     }
+}
+
+bool CObjectDetailBar::ListHasMenu() const
+{
+    return m_listKind == DETAIL_LIST_COLUMNS || m_listKind == DETAIL_LIST_TRIGGERS ||
+           m_listKind == DETAIL_LIST_INDEXES || m_listKind == DETAIL_LIST_ARGUMENTS;
 }
 
 void CObjectDetailBar::InsertColumnListText() const

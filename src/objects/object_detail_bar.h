@@ -131,6 +131,8 @@ private:
     void CaptureColumnWidths();
     void OnListNotify(NMHDR* header);
     void OnContextMenuAt(CPoint point);
+    // The lists of columns, triggers, indexes and arguments have a context menu.
+    bool ListHasMenu() const;
     void InsertColumnListText() const;
     std::vector<int> SelectedRows() const;
     CString PrefixedColumn(const CString& column, const CString& prefix) const;

@@ -6,17 +6,23 @@
 #include "desktop_keys.h"
 #include "running_app_fixture.h"
 
+#include "app/accelerator_dlg.h"
 #include "app/main_frame.h"
 #include "controls/grid/grid_ctrl.h"
+#include "controls/search/search_dlg_parts.h"
 #include "document/bind_param_editor_dlg.h"
 #include "document/data_export_dlg.h"
+#include "document/db_ext_file_dialog.h"
 #include "document/tab_bar.h"
+#include "editor/shortcut_key_dlg.h"
+#include "editor/sql_edit_view.h"
 #include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
+#include "platform/ui/first_view.h"
 #include "platform/ui/wnd_impl.h"
 #include "settings/option_data.h"
 #include "support/modal_deadline.h"
@@ -28,6 +34,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +321,85 @@ TEST_F(DialogKeysTest, CommentEditorTabLeavesTheTableCommentAndCellsTakeComments
                               std::to_string(row + 1) + "';"),
                   std::string::npos)
             << script;
+}
+
+// The dialogs open with the keys in their first box: a key-capture box takes the next key
+// pressed, past the key lists before it.
+TEST_F(DialogKeysTest, DialogsOpenWithTheKeysInTheirFirstBox)
+{
+    const struct {
+        const char* name;
+        const char16_t* title;
+        UINT box;
+        const char* typed; // what F5 leaves in the box; null: not typed into
+        std::function<void()> open;
+    } kCases[] = {
+        {"shortcut key", u"キー割り当て", IDC_SHORTCUT_KEY_EDIT, "F5",
+         [] {
+             CShortCutKeyDlg dialog;
+             dialog.m_command = static_cast<int>(ID_SHORTCUT_SQL_FIRST);
+             dialog.DoModal();
+         }},
+        {"key assignment", u"キー割り当て", IDC_ACCEL_NEW_KEY, "F5",
+         [this] { m_frame->SendMessage(WM_COMMAND, ID_KEY_ASSIGN, 0); }},
+        {"file format", u"ファイルフォーマットの設定", IDC_KANJI_CODE, nullptr,
+         [this] { m_frame->SendMessage(WM_COMMAND, ID_FILE_FORMAT, 0); }},
+    };
+    for (const auto& c : kCases) {
+        bool startedInTheBox = false;
+        std::string typed;
+        WhenShown dialog(ModalTitled(c.title), [&](QWidget* shown) {
+            CWnd* wnd = WndFromWidget(shown);
+            ASSERT_NE(wnd, nullptr) << c.name;
+            CWnd* box = wnd->GetDlgItem(static_cast<int>(c.box));
+            startedInTheBox = HasKeys(box);
+            if (c.typed != nullptr && startedInTheBox) {
+                PressKey(Qt::Key_F5);
+                typed = to_utf8(box->GetWindowText());
+            }
+            wnd->PostMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        {
+            ModalDeadline deadline;
+            c.open();
+        }
+        EXPECT_TRUE(startedInTheBox) << c.name;
+        if (c.typed != nullptr) {
+            EXPECT_EQ(typed, c.typed) << c.name;
+        }
+        Activate(m_frame->GetWidget());
+    }
+}
+
+// Find and Replace take the word selected in the editor into their find box, selected, so that
+// what a person types replaces it.
+TEST_F(DialogKeysTest, FindBoxOffersTheSelectedWordToTypeOver)
+{
+    const struct {
+        const char16_t* title;
+        Qt::Key key;
+    } kCases[] = {{u"検索", Qt::Key_F}, {u"置換", Qt::Key_H}};
+    for (const auto& c : kCases) {
+        CSQLEditView* view = FirstViewOf<CSQLEditView>(ActiveDoc());
+        ASSERT_NE(view, nullptr);
+        ActiveDoc()->m_sqlText.SetText(u"select ename from emp");
+        view->m_edit.SetSelection(7, 0, 12, 0, FALSE);
+        view->m_edit.SetFocus();
+        std::string found;
+        WhenShown dialog(ModalTitled(c.title), [&](QWidget* shown) {
+            CWnd* wnd = WndFromWidget(shown);
+            ASSERT_NE(wnd, nullptr);
+            Type("job");
+            found = to_utf8(wnd->GetDlgItem(static_cast<int>(IDC_FIND_TEXT))->GetWindowText());
+            wnd->PostMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        {
+            ModalDeadline deadline;
+            PressKey(c.key, Qt::ControlModifier);
+        }
+        EXPECT_EQ(found, "job") << to_utf8(c.title);
+        Activate(m_frame->GetWidget());
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 
 #include <string>
@@ -159,6 +160,14 @@ TEST_F(FrameTest, StatusPanesShowTheTextsTheProgramSets)
     EXPECT_EQ(status.GetPaneText(status.CommandToIndex(ID_INDICATOR_GRID_CALC)), u"合計: 42");
     const int caret = status.CommandToIndex(ID_INDICATOR_CARET);
     EXPECT_EQ(status.GetPaneText(caret), u" 12 行，3 列");
+    // A text longer than its pane widens the pane instead of being cut.
+    g_file_format_status_text = u"UTF8(no signature), CR+LF(混在)";
+    g_caret_row = 127987;
+    g_caret_col = 7;
+    m_app->OnIdle(0);
+    for (QLabel* pane : status.GetClientWidget()->findChildren<QLabel*>())
+        EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(pane->text()))
+            << pane->text().toStdString();
     // The caret pane changes only with the caret.
     status.SetPaneText(caret, u"other");
     m_app->OnIdle(0);

@@ -12,7 +12,10 @@
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "app/second_instance.h"
+#include "controls/common/editor_font.h"
 #include "controls/common/status_texts.h"
+#include "document/sql_explain_view.h"
+#include "editor/sql_edit_view.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
 #include "oracle/connection_state.h"
@@ -43,6 +46,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -322,6 +326,47 @@ TEST_F(PevraneAppTest, EditorFontIsChosenAppliedAndWritten)
     LOGFONT chosen{};
     g_editor_font.GetLogFont(&chosen);
     EXPECT_EQ(to_utf8(chosen.lfFaceName), "Noto Sans Mono CJK JP");
+}
+
+TEST_F(PevraneAppTest, EveryDocumentShowsItsTextInTheEditorFontWhicheverRoadMadeIt)
+{
+    ModalRecorder cancelLogin(IDCANCEL);
+    WriteProfileInt(u"FONT_U", u"POINT", 120);
+    ASSERT_TRUE(Start({}));
+    const std::string path = WriteScript("typed.sql", "select 1 from dual;\n");
+    struct Road {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Road kRoads[] = {
+        {"new", [&] { m_app->MainFrame()->SendMessage(WM_COMMAND, ID_FILE_NEW, 0); }},
+        {"opened", [&] { m_app->OpenDocumentFile(to_u16(path).c_str()); }},
+        {"made by the program", [&] { m_app->NewDocument(u"DDL"); }},
+    };
+    LOGFONT editor{};
+    ASSERT_NE(g_editor_font.GetLogFont(&editor), 0);
+    for (const Road& road : kRoads) {
+        CPevraneDoc* before = ActiveDoc();
+        road.open();
+        CPevraneDoc* doc = ActiveDoc();
+        ASSERT_NE(doc, before) << road.name;
+        int edits = 0;
+        for (CView* view : doc->GetViews()) {
+            CEditCtrl* edit = nullptr;
+            if (auto* sql = dynamic_cast<CSQLEditView*>(view))
+                edit = &sql->m_edit;
+            else if (auto* result = dynamic_cast<CSQLExplainView*>(view))
+                edit = &result->m_edit;
+            if (edit == nullptr)
+                continue;
+            ++edits;
+            LOGFONT shown{};
+            edit->m_font.GetLogFont(&shown);
+            EXPECT_EQ(to_utf8(shown.lfFaceName), to_utf8(editor.lfFaceName)) << road.name;
+            EXPECT_EQ(shown.lfHeight, editor.lfHeight) << road.name;
+        }
+        EXPECT_EQ(edits, 2) << road.name;
+    }
 }
 
 TEST_F(PevraneAppTest, LogFileOpensAsADocumentThatRefusesToRunAndAMissingOneOpensNothing)

@@ -37,6 +37,7 @@
 #include "objects/comment_editor_dlg.h"
 #include "objects/object_bar.h"
 #include "objects/object_detail_bar.h"
+#include "oracle/main_session.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/ui/combo_box.h"
@@ -171,6 +172,15 @@ std::vector<std::string> LayoutFaults(CWnd* window)
     std::vector<std::string> faults;
     if (!(window->GetStyle() & WS_CHILD) && window->GetWindowText().empty())
         faults.push_back(NameOf(window) + " has no caption");
+    // The title bar shows the whole caption beside at least a close button.
+    if (!(window->GetStyle() & WS_CHILD)) {
+        const QFontMetrics metrics(QApplication::font());
+        CRect rect;
+        window->GetWindowRect(&rect);
+        if (rect.Width() < metrics.horizontalAdvance(QString::fromStdU16String(
+                               window->GetWindowText())) + 2 * metrics.height())
+            faults.push_back(NameOf(window) + " cuts its caption");
+    }
     CollectFaults(window, &faults);
     return faults;
 }
@@ -498,7 +508,9 @@ TEST_F(WindowLayoutTest, ModalDialogTakesTheFocusAndBlocksTheMainFrame)
 
 // Esc cancels and Enter presses the default button of a modal dialog opened from the main frame,
 // pressed as a person presses them, also when no control of the dialog holds the focus and when a
-// box that keeps Enter for its text holds it (the comment editor's table comment).
+// box that keeps Enter for its text holds it (the comment editor's table comment). The key
+// assignment opens in its key-capture box, which takes Esc as a key to assign: there Esc is
+// pressed with the keys elsewhere.
 TEST_F(WindowLayoutTest, KeysCloseModalDialogsOpenedFromTheMainFrame)
 {
     StartLoggedIn();
@@ -514,7 +526,7 @@ TEST_F(WindowLayoutTest, KeysCloseModalDialogsOpenedFromTheMainFrame)
         {ID_SQL_HISTORY, Qt::Key_Escape, false},
         {ID_SQL_HISTORY, Qt::Key_Escape, true},
         {ID_OPTIONS, Qt::Key_Escape, false},
-        {ID_KEY_ASSIGN, Qt::Key_Escape, false},
+        {ID_KEY_ASSIGN, Qt::Key_Escape, true},
         {ID_CONNECT_INFO, Qt::Key_Escape, true},
         {ID_APP_ABOUT, Qt::Key_Escape, true},
         {ID_APP_ABOUT, Qt::Key_Return, true},

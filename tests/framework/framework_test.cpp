@@ -1,6 +1,7 @@
 // The framework through a small MDI application: command routing, update handlers in menus,
 // toolbar and status bar, accelerators rebuilt at run time, documents with two views, MDI
-// activation and the window list, docking-bar state, splitter sizes and the wheel splitter.
+// activation and the window list, docking-bar state, splitter sizes and the wheel splitter, and
+// menu keys typed while the program is busy.
 #include "sample_app.h"
 
 #include "controls/common/active_view.h"
@@ -8,9 +9,11 @@
 #include "platform/ui/command_ids.h"
 #include "platform/ui/frame_messages.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/scroll_bar.h"
 #include "support/modal_recorder.h"
 #include "support/profile_sandbox.h"
+#include "support/pump_events.h"
 #include "support/qt_app.h"
 
 #include <QAction>
@@ -18,6 +21,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +366,40 @@ TEST_F(FrameworkTest, ContextMenuChoiceGoesToTheOwnerAsACommand)
     recorder.QueueAnswer(0);
     EXPECT_FALSE(popup->TrackPopupMenu(TPM_RIGHTBUTTON, 10, 10, m_frame));
     EXPECT_EQ(popup->GetMenuState(ID_LOCKED, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+}
+
+// Keys typed while the program is busy (here a modal loop whose dialog is not shown yet, as in
+// the first moment of a run) wait, and then go to the menu they opened: Alt+S opens the menu,
+// the Down typed after it moves to the second item, and the Return typed once the program
+// answers again picks that item.
+TEST_F(FrameworkTest, MenuKeysTypedWhileBusyGoToTheMenuTheyOpened)
+{
+    NewDocument();
+    m_frame->ShowWindow(SW_SHOW);
+    QWidget* window = m_frame->GetWidget()->window();
+    window->activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([window] { return window->isActiveWindow(); }));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QWidget busy;
+    ModalLoopStarted(&busy);
+    QTest::keyClick(keys, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(keys, Qt::Key_Down);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened while busy";
+    ModalLoopEnded(&busy);
+    QMenu* menu = nullptr;
+    PumpEventsUntil(
+        [&menu] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr && menu->activeAction() != nullptr &&
+                   menu->activeAction()->text() == QStringLiteral("ドキュメント");
+        },
+        std::chrono::seconds(5));
+    ASSERT_NE(menu, nullptr);
+    Trail().clear();
+    QTest::keyClick(menu, Qt::Key_Return);
+    PumpEventsUntil([] { return !Trail().empty(); }, std::chrono::seconds(5));
+    EXPECT_EQ(Trail(), std::vector<std::string>{"doc:doc"});
 }
 
 } // namespace

@@ -165,8 +165,8 @@ TEST_F(PlsqlCollections, BulkCollectAndForallMoveWholeSets)
          "2201|", 0},
         // A FORALL's RETURNING BULK COLLECT gathers the rows of every iteration in turn.
         {"declare type nt is table of number; type vt is table of varchar2(10); ids nt := nt(1, "
-         "3, 4); got nt; vs vt; begin delete from t_fa; forall i in 1 .. 4 insert into t_fa values "
-         "(i, 'v'); forall i in 1 .. ids.count update t_fa set v = 'u' || id "
+         "3, 4); all4 nt := nt(1, 2, 3, 4); got nt; vs vt; begin delete from t_fa; forall i in 1 "
+         ".. 4 insert into t_fa values (all4(i), 'v'); forall i in 1 .. ids.count update t_fa set v = 'u' || id "
          "where id <= ids(i) returning id, v bulk collect into got, vs; "
          "dbms_output.put_line(got.count || ' ' || got(1) || got(2) || got(4) || got(8) || ' ' "
          "|| vs(8)); forall i in 1 .. ids.count delete from t_fa where id = ids(i) return id "
@@ -185,6 +185,16 @@ TEST_F(PlsqlCollections, BulkCollectAndForallMoveWholeSets)
         {"declare type nt is table of number; ids nt := nt(100, 101, 102); begin ids.delete(2); "
          "forall i in 1 .. 3 insert into t_fa values (ids(i), 'x'); end;",
          "", 22160},
+        // FORALL binds collections by its index, which stands for nothing else.
+        {"begin dbms_output.put_line('ran'); forall i in 1 .. 2 insert into t_fa values (i, "
+         "'x'); end;",
+         "", 6550},
+        {"declare type nt is table of number; ids nt := nt(1); begin forall i in 1 .. 1 insert "
+         "into t_fa values (ids(i) + i, 'x'); end;",
+         "", 6550},
+        {"begin dbms_output.put_line('ran'); forall i in 1 .. 2 delete from t_fa where id = 1; "
+         "end;",
+         "", 6550},
         {"declare type vt is table of varchar2(3); v vt; begin select dname bulk collect into v "
          "from dept; end;",
          "", 6502},

@@ -141,6 +141,80 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
     }
 }
 
+// A call whose arguments fit no subprogram it names is a compile error of the whole block:
+// nothing of it runs, not even the calls before it. A record or collection fits only a formal
+// of its own declaration, however alike another is written.
+TEST_F(PlsqlErrors, CallsThatFitNoSubprogramRefuseTheWholeBlock)
+{
+    SqlSession& s = pl->sql();
+    for (const char* ddl :
+         {"create or replace type numlist_t as table of number",
+          "create or replace package lists as type numlist is table of number; type pair is "
+          "record (a number, b number); procedure print_numlist(l numlist); procedure "
+          "print_pair(p pair); procedure show(l numlist); procedure show(p pair); function "
+          "total(l numlist) return number; end;",
+          "create or replace package body lists as procedure print_numlist(l numlist) is begin "
+          "dbms_output.put_line('list ' || l.count); end; procedure print_pair(p pair) is begin "
+          "dbms_output.put_line('pair ' || p.a); end; procedure show(l numlist) is begin "
+          "dbms_output.put_line('show list'); end; procedure show(p pair) is begin "
+          "dbms_output.put_line('show pair'); end; function total(l numlist) return number is "
+          "begin return l.count; end; end;",
+          "create or replace procedure print_list_t(l numlist_t) is begin "
+          "dbms_output.put_line('schema list ' || l.count); end;"})
+        ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
+    const std::string head =
+        "declare type numlist is table of number; type pair is record (a number, b number); n1 "
+        "lists.numlist := lists.numlist(1); n2 numlist := numlist(1, 2); nt numlist_t := "
+        "numlist_t(1, 2, 3); p1 lists.pair; p2 pair; v number := 1; x number; ";
+    struct Case {
+        std::string body;
+        const char* output;  // what the block printed, lines joined with "|"
+        const char* refused; // the call PLS-00306 names; null when the block runs
+    };
+    const Case cases[] = {
+        {"begin lists.print_numlist(n1); lists.print_numlist(n2); end;", "", "PRINT_NUMLIST"},
+        {"begin lists.print_pair(p1); lists.print_pair(p2); end;", "", "PRINT_PAIR"},
+        {"begin lists.print_numlist(n1); lists.print_numlist(nt); end;", "", "PRINT_NUMLIST"},
+        {"begin print_list_t(nt); print_list_t(n2); end;", "", "PRINT_LIST_T"},
+        {"begin lists.print_numlist(n1); x := lists.total(n2); end;", "", "TOTAL"},
+        {"begin lists.print_numlist(n1); lists.print_numlist(v); end;", "", "PRINT_NUMLIST"},
+        {"begin lists.print_numlist(n1); lists.print_numlist(n1, n1); end;", "",
+         "PRINT_NUMLIST"},
+        {"begin lists.print_numlist(n1); lists.print_numlist(list => n1); end;", "",
+         "PRINT_NUMLIST"},
+        {"begin lists.show(n2); end;", "", "SHOW"},
+        // A subprogram of the block itself, and a nested block's own type of the same name.
+        {"procedure own(l numlist) is begin dbms_output.put_line('own ' || l.count); end; "
+         "begin own(n2); declare type numlist is table of number; n3 numlist; begin own(n3); "
+         "end; end;",
+         "", "OWN"},
+        {"begin lists.print_numlist(n1); lists.print_numlist(l => n1); lists.print_pair(p1); "
+         "lists.show(p1); lists.show(n1); print_list_t(nt); x := lists.total(n1); "
+         "dbms_output.put_line(x); end;",
+         "list 1|list 1|pair |show pair|show list|schema list 3|1|", nullptr},
+        {"procedure own(l numlist) is begin dbms_output.put_line('own ' || l.count); end; "
+         "begin own(n2); print_list_t(numlist_t(7)); end;",
+         "own 2|schema list 1|", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string block = head + c.body;
+        pl->run(block);
+        const int code = pl->error_code();
+        const std::string error = pl->error_text();
+        EXPECT_EQ(joined(pl->output()), c.output) << block;
+        if (!c.refused) {
+            EXPECT_EQ(code, 0) << block << "\n" << error;
+            continue;
+        }
+        EXPECT_EQ(code, 6550) << block << "\n" << error;
+        EXPECT_NE(error.find(std::string("PLS-00306: wrong number or types of arguments in call "
+                                         "to '") +
+                             c.refused + "'\nORA-06550: line 1, column"),
+                  std::string::npos)
+            << block << "\n" << error;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -158,6 +232,34 @@ TEST_F(PlsqlErrors, APlainUserMayNotChangeTheSuppliedPackages)
     }
     pl->run("begin dbms_output.put_line('still'); end;");
     EXPECT_EQ(joined(pl->output()), "still|");
+}
+
+// A name is the user's own before it is a public one: their own DBMS_OUTPUT takes their
+// unqualified calls, SYS's the qualified ones.
+TEST_F(PlsqlErrors, AUsersOwnPackageComesBeforeTheSuppliedOneOfItsName)
+{
+    SqlSession& s = pl->sql();
+    ASSERT_EQ(s.exec("create or replace package dbms_output as procedure put_line(s varchar2); "
+                     "end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    ASSERT_EQ(s.exec("create or replace package body dbms_output as procedure put_line(s "
+                     "varchar2) is begin sys.dbms_output.put_line('own ' || s); end; end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    for (const char* block :
+         {"begin dbms_output.put_line('a'); end;", "begin sys.dbms_output.put_line('b'); end;",
+          "declare x varchar2(5) := 'c'; begin dbms_output.put_line(x); end;",
+          "begin dbms_output.put_line('d', 'e'); end;"})
+        pl->run(block);
+    EXPECT_NE(pl->error_text().find("PLS-00306: wrong number or types of arguments in call to "
+                                    "'PUT_LINE'"),
+              std::string::npos)
+        << pl->error_text();
+    // Its own has no GET_LINE: the lines are read once it is gone.
+    ASSERT_EQ(s.exec("drop package dbms_output"), OCI_SUCCESS) << s.error_text();
+    pl->run("begin dbms_output.put_line('f'); end;");
+    EXPECT_EQ(joined(pl->output()), "own a|b|own c|f|");
 }
 
 } // namespace

@@ -409,8 +409,8 @@ TEST_F(OciliteBlocks, ForallSaveExceptionsKeepsTheGoodRowsAndListsTheFailedOnes)
     EXPECT_EQ(joined(pl->output()), "-24381 3 2|3 1|5 1|101|");
     EXPECT_EQ(pl->sql().one("select count(*) from t_saved"), "3");
     // Unhandled, the block fails with ORA-24381 and undoes its rows.
-    EXPECT_EQ(pl->run("begin forall i in 1..2 save exceptions insert into t_saved values (i + "
-                      "2); end;"),
+    EXPECT_EQ(pl->run("declare type nt is table of number; ids nt := nt(3, 4); begin forall i "
+                      "in 1..2 save exceptions insert into t_saved values (ids(i)); end;"),
               OCI_ERROR);
     EXPECT_EQ(pl->error_code(), 24381);
     EXPECT_EQ(pl->sql().one("select count(*) from t_saved"), "3");

@@ -23,7 +23,11 @@ const CrossingType kCrossingTypes[] = {
     {"bf", "binary_float", "1.5"},
     {"bd", "binary_double", "0.1d"},
     {"r", "raw(8)", "hextoraw('0AFF')"},
+    // Bytes that are also a NUMBER's byte form stay bytes.
+    {"rn", "raw(8)", "hextoraw('0A0B')"},
     {"c", "char(5)", "'ab'"},
+    {"i", "tb.i%type", "numtodsinterval(93784.5, 'second')"},
+    {"y", "tb.y%type", "numtoyminterval(14, 'month')"},
 };
 
 struct SessionSetting {
@@ -40,6 +44,7 @@ const SessionSetting kSessionSettings[] = {
     {"nls_timestamp_format = 'DD-MON-RR HH.MI.SSXFF AM'"},
     {"nls_numeric_characters = ',.'"},
     {"time_zone = '-07:00'"},
+    {"nls_timestamp_tz_format = 'DD.MM.RR HH24:MI TZR'"},
 };
 
 // Counts the table's rows equal to the value through each road into SQL, one line each: SELECT
@@ -73,12 +78,15 @@ TEST_P(PlsqlTypedBindsUnder, ValuesCrossIntoSqlUnchanged)
 {
     SqlSession& s = pl->sql();
     const std::string columns = "(d date, ts timestamp, tw timestamp, n number, bf binary_float, "
-                                "bd binary_double, r raw(8), c char(5))";
+                                "bd binary_double, r raw(8), rn raw(8), c char(5), i interval "
+                                "day to second, y interval year to month)";
     ASSERT_EQ(s.exec("create table tb " + columns), OCI_SUCCESS) << s.error_text();
     ASSERT_EQ(s.exec("create table tc " + columns), OCI_SUCCESS) << s.error_text();
     ASSERT_EQ(s.exec("insert into tb values (date '2005-01-01', "
                      "timestamp '2005-01-01 10:11:12.123456', timestamp '2005-01-01 10:11:12', "
-                     "1234567890.12345678901234567890123456, 1.5, 0.1, hextoraw('0AFF'), 'ab')"),
+                     "1234567890.12345678901234567890123456, 1.5, 0.1, hextoraw('0AFF'), "
+                     "hextoraw('0A0B'), 'ab', interval '1 02:03:04.5' day to second, interval "
+                     "'1-2' year to month)"),
               OCI_SUCCESS)
         << s.error_text();
     const SessionSetting& setting = GetParam();
@@ -93,6 +101,49 @@ TEST_P(PlsqlTypedBindsUnder, ValuesCrossIntoSqlUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, PlsqlTypedBindsUnder, ::testing::ValuesIn(kSessionSettings));
+
+// A variable of a time zone's type would lose the zone or read it in the session's: it is
+// refused by name however it is declared, while SQL alone still moves such values.
+TEST_F(PlsqlTypedBinds, ZonedVariablesAreRefusedByName)
+{
+    SqlSession& s = pl->sql();
+    for (const char* ddl :
+         {"create table tz (id number, t timestamp with time zone, l timestamp with local time "
+          "zone)",
+          "insert into tz values (1, timestamp '2005-01-01 10:11:12 +05:00', timestamp "
+          "'2005-01-01 10:11:12')",
+          "alter session set time_zone = '-07:00'"})
+        ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
+    struct Case {
+        const char* block;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"declare v tz.t%type; begin null; end;", "TIMESTAMP WITH TIME ZONE"},
+        {"declare v tz.l%type; begin null; end;", "TIMESTAMP WITH LOCAL TIME ZONE"},
+        {"declare r tz%rowtype; begin null; end;", "TIMESTAMP WITH TIME ZONE"},
+        {"declare cursor c is select l from tz; r c%rowtype; begin null; end;",
+         "TIMESTAMP WITH LOCAL TIME ZONE"},
+        {"begin for r in (select id, t from tz) loop null; end loop; end;",
+         "TIMESTAMP WITH TIME ZONE"},
+        {"declare cursor c is select l from tz; begin for r in c loop null; end loop; end;",
+         "TIMESTAMP WITH LOCAL TIME ZONE"},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        EXPECT_EQ(pl->error_code(), 3001) << c.block << "\n" << pl->error_text();
+        EXPECT_EQ(pl->error_text().rfind(std::string("ORA-03001: unimplemented feature: ") +
+                                             c.refused + "\n",
+                                         0),
+                  0u)
+            << c.block << "\n" << pl->error_text();
+    }
+    pl->run("declare n number; begin insert into tz (id, t) select id + 1, t from tz; select "
+            "count(*) into n from tz a join tz b on a.t = b.t and a.id < b.id; "
+            "dbms_output.put_line(n); end;");
+    EXPECT_EQ(pl->error_code(), 0) << pl->error_text();
+    EXPECT_EQ(joined(pl->output()), "1|");
+}
 
 // A DATE variable against a DATE column, as a script written for Oracle's default format has it.
 TEST_F(PlsqlTypedBinds, DateVariableFiltersUnderEveryDateFormat)

@@ -243,8 +243,9 @@ TEST_F(OciliteTriggeredWrites, CompoundTriggerKeepsItsDeclarationsForOneStatemen
                 "  total number := 0;\n"
                 "  before statement is begin insert into stock_log values ('start ' || seen); "
                 "end before statement;\n"
-                "  before each row is begin :new.qty := nvl(:new.qty, 0) + 1; end before each "
-                "row;\n"
+                // A timing point's own declarations start afresh for each row.
+                "  before each row is step pls_integer := 1; begin :new.qty := nvl(:new.qty, 0) "
+                "+ step; step := step + 1; end before each row;\n"
                 "  after each row is begin seen := seen + 1; total := total + :new.qty; end "
                 "after each row;\n"
                 "  after statement is begin insert into stock_log values (seen || ' rows ' || "

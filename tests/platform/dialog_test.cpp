@@ -4,10 +4,18 @@
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/dlg_controls.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/list_box.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -171,3 +179,95 @@ TEST(DialogTest, AnswererThatNeverEndsTheDialogGetsItCancelled)
 }
 
 } // namespace
+
+namespace {
+
+enum class Kind { List, Button, Edit, ReadOnlyEdit, Combo };
+
+// A dialog of tab stops of the given kinds, ids 100 on, that notes where the keys are once it runs.
+class FieldsDlg : public CDialog {
+public:
+    explicit FieldsDlg(std::vector<Kind> kinds) : m_kinds(std::move(kinds))
+    {
+        m_page.cx = 200;
+        m_page.cy = 200;
+        m_page.title = u"欄";
+        m_template = &m_page;
+    }
+    UINT m_keys = 0; // the id of the control that has the keys
+
+protected:
+    void OnCreateControls() override
+    {
+        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+        for (size_t i = 0; i < m_kinds.size(); ++i) {
+            const CRect rect(0, static_cast<int>(i) * 30, 100, static_cast<int>(i) * 30 + 25);
+            const UINT id = 100 + static_cast<UINT>(i);
+            auto& control = m_controls.emplace_back();
+            switch (m_kinds[i]) {
+            case Kind::List:
+                control = std::make_unique<CListBox>();
+                static_cast<CListBox*>(control.get())->Create(kTab, rect, this, id);
+                break;
+            case Kind::Button:
+                control = std::make_unique<CButton>();
+                static_cast<CButton*>(control.get())->Create(u"b", kTab, rect, this, id);
+                break;
+            case Kind::Edit:
+            case Kind::ReadOnlyEdit:
+                control = std::make_unique<CEdit>();
+                static_cast<CEdit*>(control.get())
+                    ->Create(kTab | (m_kinds[i] == Kind::ReadOnlyEdit ? ES_READONLY : 0), rect,
+                             this, id);
+                break;
+            case Kind::Combo:
+                control = std::make_unique<CComboBox>();
+                static_cast<CComboBox*>(control.get())->Create(kTab | CBS_DROPDOWN, rect, this, id);
+                break;
+            }
+        }
+        PostMessage(WM_USER, 0, 0);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER) {
+            QWidget* focus = GetWidget()->focusWidget();
+            for (const auto& control : m_controls)
+                if (focus != nullptr && (control->GetWidget() == focus ||
+                                         control->GetWidget()->isAncestorOf(focus)))
+                    m_keys = static_cast<UINT>(control->GetDlgCtrlID());
+            EndDialog(IDOK);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    DialogTemplate m_page;
+    std::vector<Kind> m_kinds;
+    std::vector<std::unique_ptr<CWnd>> m_controls;
+};
+
+} // namespace
+
+// A dialog opens with the keys in its first box to type into, past lists and buttons before it;
+// without one, on its first tab stop.
+TEST(DialogTest, KeysStartInTheFirstFieldElseTheFirstTabStop)
+{
+    EnsureTestApplication();
+    const struct {
+        std::vector<Kind> kinds;
+        UINT keys;
+    } kCases[] = {
+        {{Kind::List, Kind::Button, Kind::Edit}, 102},
+        {{Kind::Button, Kind::Combo, Kind::Edit}, 101},
+        {{Kind::List, Kind::ReadOnlyEdit, Kind::Button}, 100},
+        {{Kind::Edit, Kind::List}, 100},
+    };
+    for (const auto& c : kCases) {
+        FieldsDlg dialog(c.kinds);
+        ModalDeadline deadline;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_keys, c.keys);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "controls/common/wnd_measure_dc.h"
 #include "controls/edit/edit_ctrl.h"
+#include "platform/ui/context_menu_anchor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/ime.h"
 #include "platform/ui/message_queue.h"
@@ -578,6 +579,21 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GRID_EDITKEY:
         OnEditKey(static_cast<UINT>(wParam), lParam);
         break;
+    case WM_QUERY_MENU_ANCHOR: {
+        // A menu opened from the keyboard opens at the cursor's cell while it is in view.
+        CGridData* data = GetGridData();
+        if (data == nullptr || data->GetRowCount() == 0)
+            return FALSE;
+        const POINT cell = data->m_cursor;
+        CRect rect;
+        GetCellRect(&cell, &rect);
+        CRect client;
+        GetClientRect(&client);
+        if (!client.PtInRect(CPoint(rect.left, rect.bottom - 1)))
+            return FALSE;
+        *reinterpret_cast<POINT*>(lParam) = {rect.left, rect.bottom};
+        return TRUE;
+    }
     default:
         break;
     }

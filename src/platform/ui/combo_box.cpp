@@ -150,6 +150,11 @@ void CComboBox::ShowSelectionInEdit()
     if (!m_edit || m_cur < 0)
         return;
     SetWindowText(m_items[m_cur].text.c_str());
+    // A box that has the keys (or gets them when its window shows) offers the chosen text
+    // selected, so that typing replaces it.
+    QWidget* keys = GetWidget()->window()->focusWidget();
+    if (keys != nullptr && (keys == m_edit->GetWidget() || m_edit->GetWidget()->isAncestorOf(keys)))
+        m_edit->SetSel(0, -1);
 }
 
 std::u16string CComboBox::GetLBText(int index) const
@@ -287,6 +292,9 @@ LRESULT CComboBox::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam)
         ImplOf(this)->text = text != nullptr ? text : u"";
         return TRUE;
     }
+    // A list box shows that it has the keys by its highlighted choice.
+    if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && !m_edit)
+        Invalidate();
     // The user edited the drop-down's text.
     if (message == WM_COMMAND && m_edit && LOWORD(wParam) == kComboEditId &&
         HIWORD(wParam) == EN_CHANGE) {
@@ -327,9 +335,15 @@ void CComboBox::OnPaint()
         return;
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    const std::u16string text = GetLBText(m_cur);
     const CRect textArea(inside.left + 2, inside.top, button.left - 1, inside.bottom);
+    const bool keys = GetClientWidget()->hasFocus() && IsWindowEnabled();
+    if (keys) {
+        CRect mark = textArea;
+        mark.DeflateRect(0, 1);
+        dc.FillSolidRect(&mark, GetSysColor(COLOR_HIGHLIGHT));
+    }
+    dc.SetTextColor(GetSysColor(keys ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::u16string text = GetLBText(m_cur);
     const int count = static_cast<int>(text.size());
     const CSize extent = dc.GetTextExtent(text.c_str(), count);
     dc.ExtTextOut(textArea.left, textArea.top + (textArea.Height() - extent.cy) / 2, ETO_CLIPPED,

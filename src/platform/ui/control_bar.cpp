@@ -15,7 +15,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
+
+// A pane's sunken frame and margins beside the width its owner gives the text.
+constexpr int kPaneBorderWidth = 8;
 
 Qt::DockWidgetArea AreaOf(UINT dockBarId)
 {
@@ -345,8 +350,10 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
 void CStatusBar::ShowPane(Pane& pane)
 {
     pane.label->setText((pane.style & SBPS_DISABLED) ? QString() : ToQString(pane.text));
+    // The pane's width is a floor: a longer text widens it rather than being cut.
     if (!(pane.style & SBPS_STRETCH))
-        pane.label->setFixedWidth(pane.width + 8);
+        pane.label->setFixedWidth(
+            std::max(pane.width + kPaneBorderWidth, pane.label->sizeHint().width()));
 }
 
 UINT CStatusBar::GetItemID(int index) const

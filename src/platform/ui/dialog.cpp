@@ -15,12 +15,15 @@
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/list_ctrl.h"
 #include "platform/ui/modal_block.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -42,6 +45,38 @@ bool IsTabStop(CWnd* wnd)
 {
     return (wnd->GetStyle() & WS_TABSTOP) && !wnd->GetWidget()->isHidden() &&
            wnd->IsWindowEnabled();
+}
+
+// A box a person types into: an edit that is not read-only, a combo box, or a control that asks
+// for typed characters. Buttons, labels and lists are not.
+bool IsField(CWnd* control)
+{
+    if (dynamic_cast<CComboBox*>(control) != nullptr)
+        return true;
+    if (dynamic_cast<CEdit*>(control) != nullptr && (control->GetStyle() & ES_READONLY))
+        return false;
+    if (dynamic_cast<CListBox*>(control) != nullptr || dynamic_cast<CListCtrl*>(control) != nullptr)
+        return false;
+    const UINT code = static_cast<UINT>(control->SendMessage(WM_GETDLGCODE, 0, 0));
+    return !(code & DLGC_BUTTON) && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
+}
+
+// The title bar holds the window manager's icon and buttons beside the title: about this many
+// lines' height.
+constexpr int kTitleBarButtonLines = 4;
+
+// A dialog is at least as wide as its whole title needs in the title bar.
+void WidenForCaption(CWnd* dialog)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int need = metrics.horizontalAdvance(QString::fromStdU16String(dialog->GetWindowText())) +
+                     kTitleBarButtonLines * metrics.height();
+    CRect window;
+    dialog->GetWindowRect(&window);
+    if (window.Width() >= need)
+        return;
+    dialog->SetWindowPos(nullptr, 0, 0, need, window.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window of the program a dialog made without a parent belongs to: the active one (another
@@ -128,10 +163,12 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
     if (!IsWindow(hwnd))
         return FALSE;
     // Placed at the size its controls gave it.
-    if (!(t.style & WS_CHILD))
+    if (!(t.style & WS_CHILD)) {
+        WidenForCaption(this);
         PlaceOnOwner(this, parent);
+    }
     if (DispatchToWindow(this, WM_INITDIALOG, 0, 0) && IsWindow(hwnd) && !m_ended)
-        if (CWnd* first = GetNextDlgTabItem(nullptr))
+        if (CWnd* first = GetFirstField())
             GotoDlgCtrl(first);
     return IsWindow(hwnd);
 }
@@ -148,7 +185,7 @@ INT_PTR CDialog::DoModal()
     HWND hwnd = m_hWnd;
     // A dialog that chose no control starts on its first one: the keys must reach it.
     if (!m_ended && GetWidget()->focusWidget() == nullptr)
-        GotoDlgCtrl(GetNextDlgTabItem(nullptr));
+        GotoDlgCtrl(GetFirstField());
     if (!m_ended && !(m_askModalAnswerer && AnswerThroughSeam())) {
         // Until it ends, the dialog is the only window of the program that takes input, also
         // while it is not shown yet.
@@ -323,6 +360,21 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
             return candidate;
     }
     return nullptr;
+}
+
+CWnd* CDialog::GetFirstField() const
+{
+    // Typed keys go where the dialog takes them: a list or a button before the first box would
+    // leave them unheard. A dialog without a box starts on its first tab stop.
+    CWnd* first = GetNextDlgTabItem(nullptr);
+    for (CWnd* item = first; item != nullptr;) {
+        if (IsField(item))
+            return item;
+        item = GetNextDlgTabItem(item);
+        if (item == first)
+            break;
+    }
+    return first;
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)

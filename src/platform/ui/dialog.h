@@ -83,6 +83,9 @@ public:
     void GotoDlgCtrl(CWnd* control);
     // The next (or previous) enabled, visible control with WS_TABSTOP after current.
     CWnd* GetNextDlgTabItem(CWnd* current, BOOL previous = FALSE) const;
+    // Where the keys go when the dialog opens and its OnInitDialog left the choice here: the
+    // first tab stop a person types into, else the first tab stop.
+    CWnd* GetFirstField() const;
 
     // The font the dialog and its controls draw with.
     CFont* GetFont() const;

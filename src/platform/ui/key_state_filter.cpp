@@ -5,6 +5,7 @@
 #include "platform/base/key_state.h"
 #include "platform/ui/key_map.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/typed_ahead.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,8 +128,12 @@ public:
         default:
             break;
         }
-        if (InInputOnlyPump() && IsInputEvent(event->type()))
+        if (InInputOnlyPump() && IsInputEvent(event->type())) {
+            // Keys wait for the window they were typed into; a click is for what is under the
+            // mouse now and is dropped.
+            HoldTypedKey(watched, event);
             return true;
+        }
         // Nor does a window close in the middle of the long work: it may use what the window
         // holds. The close is refused as under a modal dialog.
         if (InInputOnlyPump() && event->type() == QEvent::Close && watched->isWindowType()) {

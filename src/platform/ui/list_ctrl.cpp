@@ -4,6 +4,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/context_menu_anchor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
 #include "platform/ui/messages.h"
@@ -565,6 +566,18 @@ UINT CListCtrl::OnGetDlgCode()
 
 LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A menu opened from the keyboard opens at the row with the keys, or the first selected one.
+    if (message == WM_QUERY_MENU_ANCHOR) {
+        int row = GetNextItem(-1, LVNI_FOCUSED);
+        if (row < 0)
+            row = GetNextItem(-1, LVNI_SELECTED);
+        if (row < m_top || row >= m_top + GetCountPerPage())
+            return FALSE;
+        auto* anchor = reinterpret_cast<POINT*>(lParam);
+        anchor->x = RowHeight();
+        anchor->y = HeaderHeight() + (row - m_top + 1) * RowHeight();
+        return TRUE;
+    }
     const LRESULT result = CDlgControl::WindowProc(message, wParam, lParam);
     // The rows' height follows the font.
     if (message == WM_SETFONT)

@@ -3,6 +3,7 @@
 #include "platform/ui/modal_block.h"
 
 #include "platform/ui/key_state_filter.h"
+#include "platform/ui/typed_ahead.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,6 +37,7 @@ bool IsPersonInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -47,6 +49,13 @@ bool IsPersonInput(QEvent::Type type)
     default:
         return false;
     }
+}
+
+bool IsModalLoopDialog(const QObject* watched)
+{
+    const auto& loops = ModalLoops();
+    return std::any_of(loops.begin(), loops.end(),
+                       [watched](const QPointer<QWidget>& loop) { return loop == watched; });
 }
 
 // A close of a top-level window reaches its native window first, from the window manager (the
@@ -62,11 +71,14 @@ QWidget* ClosingTopLevel(QObject* watched, const QEvent* event)
     return nullptr;
 }
 
-// Key releases pass: a window that saw a press hears its release.
+// Key releases are held with the presses, so that a window hears them in their order.
 class HiddenModalGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Shown, the dialog is where those keys went.
+        if (event->type() == QEvent::Show && IsModalLoopDialog(watched))
+            DropTypedKeys();
         if (QApplication::activeModalWidget() != nullptr)
             return false;
         if (QWidget* closing = ClosingTopLevel(watched, event)) {
@@ -76,8 +88,13 @@ protected:
             event->ignore();
             return true;
         }
-        return watched->isWidgetType() && IsPersonInput(event->type()) &&
-               IsBlockedByModal(static_cast<QWidget*>(watched));
+        if (!watched->isWidgetType() || !IsPersonInput(event->type()) ||
+            !IsBlockedByModal(static_cast<QWidget*>(watched)))
+            return false;
+        // Keys wait for the window they were typed into; a click is for what is under the mouse
+        // now and is dropped.
+        HoldTypedKey(watched, event);
+        return true;
     }
 };
 
@@ -104,6 +121,16 @@ void ModalLoopEnded(QWidget* dialog)
     auto it = std::find(loops.begin(), loops.end(), dialog);
     if (it != loops.end())
         loops.erase(it);
+    if (!AnyModalLoop())
+        HandBackTypedKeys();
+}
+
+bool AnyModalLoop()
+{
+    const auto& loops = ModalLoops();
+    return std::any_of(loops.begin(), loops.end(), [](const QPointer<QWidget>& loop) {
+        return !loop.isNull();
+    });
 }
 
 bool IsBlockedByModal(const QWidget* widget)

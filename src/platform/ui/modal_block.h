@@ -12,6 +12,9 @@ class QWidget;
 void ModalLoopStarted(QWidget* dialog);
 void ModalLoopEnded(QWidget* dialog);
 
+// True while a modal loop of the program runs, its dialog shown or not.
+bool AnyModalLoop();
+
 // True when a modal window other than the one holding widget is on top: the shown modal window
 // the toolkit knows of, else the latest modal loop of the program.
 bool IsBlockedByModal(const QWidget* widget);

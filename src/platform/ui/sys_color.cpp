@@ -15,6 +15,12 @@ COLORREF GetSysColor(int index)
     case COLOR_WINDOWTEXT:
         color = palette.color(QPalette::WindowText);
         break;
+    case COLOR_HIGHLIGHT:
+        color = palette.color(QPalette::Highlight);
+        break;
+    case COLOR_HIGHLIGHTTEXT:
+        color = palette.color(QPalette::HighlightedText);
+        break;
     case COLOR_BTNFACE:
         color = palette.color(QPalette::Button);
         break;

@@ -1,5 +1,7 @@
 // The window procedure of CWnd: cracking messages into the On... handlers, and the platform's
 // default processing for the messages whose defaults the program relies on.
+#include "platform/base/key_state.h"
+#include "platform/ui/context_menu_anchor.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
@@ -231,6 +233,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_IME_CHAR:
         return SendMessage(WM_CHAR, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        // Shift+F10 opens the context menu of the window with the keys, as the Menu key does.
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) &&
+            !(GetKeyState(VK_CONTROL) & 0x8000)) {
+            const CPoint at = KeyboardMenuPoint(this);
+            SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
+                        MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        }
+        return 0;
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 // platform: key down then its characters, button down/up then the double click, WM_SETCURSOR
 // before each mouse message, the context menu from the default processing of a right click.
 #include "platform/ui/caret.h"
+#include "platform/ui/context_menu_anchor.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/font.h"
 #include "platform/ui/key_map.h"
@@ -365,8 +366,9 @@ void WndClientWidget::contextMenuEvent(QContextMenuEvent* event)
     // A right click reaches WM_CONTEXTMENU through WM_RBUTTONUP; only the menu key comes here.
     if (m_wnd == nullptr || event->reason() != QContextMenuEvent::Keyboard)
         return;
+    const CPoint at = KeyboardMenuPoint(m_wnd);
     DispatchToWindow(m_wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_wnd->m_hWnd),
-                     PackPoint(-1, -1));
+                     PackPoint(at.x, at.y));
 }
 
 void WndClientWidget::timerEvent(QTimerEvent* event)
