@@ -22,7 +22,7 @@ const std::set<std::string> kCreateKinds = {
     "TRIGGER", "TYPE", "USER",  "DIRECTORY", "DATABASE", "ROLE",      "MATERIALIZED", "SNAPSHOT"};
 const std::set<std::string> kAlterKinds = {
     "TABLE",    "SESSION", "INDEX",   "SEQUENCE", "USER",   "VIEW",         "PROCEDURE",
-    "FUNCTION", "PACKAGE", "TRIGGER", "TYPE",     "SYSTEM", "MATERIALIZED", "SNAPSHOT"};
+    "FUNCTION", "PACKAGE", "TRIGGER", "TYPE",     "SYSTEM", "MATERIALIZED", "SNAPSHOT", "ROLE"};
 // What may stand between CREATE / ALTER / DROP and the object kind.
 const std::set<std::string> kKindModifiers = {"OR",        "REPLACE",     "UNIQUE",        "BITMAP",
                                               "FORCE",     "NOFORCE",     "PUBLIC",        "GLOBAL",

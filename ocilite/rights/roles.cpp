@@ -161,6 +161,26 @@ bool drop_role(Conn& c, const std::string& role, ErrorRecord& err)
            c.commit(err);
 }
 
+// ALTER ROLE r NOT IDENTIFIED: the only form a role without a password takes, which leaves it
+// as it is.
+bool alter_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    const std::string& role = words[2];
+    if (!(words.size() == 5 && words[3] == "NOT" && words[4] == "IDENTIFIED")) {
+        err = ora_error(words.size() > 3 && words[3] == "IDENTIFIED" ? 3001 : 922, "");
+        return false;
+    }
+    if (!role_exists(c, role)) {
+        err = ora_error(1919, role);
+        return false;
+    }
+    if (!administers(c, "dict_role_privs", "granted_role", role, "ALTER ANY ROLE")) {
+        err = ora_error(1031);
+        return false;
+    }
+    return true;
+}
+
 struct GrantItem {
     std::string name;
     bool role;
@@ -233,7 +253,9 @@ bool run_role_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& e
         return false;
     }
     InternalScope internal(c);
-    bool ok = words[0] == "DROP" ? drop_role(c, words[2], err) : create_role(c, words, err);
+    bool ok = words[0] == "DROP"    ? drop_role(c, words[2], err)
+              : words[0] == "ALTER" ? alter_role(c, words, err)
+                                    : create_role(c, words, err);
     c.dictionary_dirty = true;
     return ok;
 }

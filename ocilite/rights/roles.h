@@ -11,7 +11,8 @@
 
 namespace ocilite {
 
-// CREATE ROLE name [NOT IDENTIFIED] / DROP ROLE name, from the statement's words.
+// CREATE ROLE name [NOT IDENTIFIED] / ALTER ROLE name NOT IDENTIFIED / DROP ROLE name, from
+// the statement's words.
 bool run_role_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& err);
 
 // GRANT / REVOKE of roles and system privileges (a statement without ON).

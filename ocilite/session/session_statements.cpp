@@ -112,7 +112,7 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
         return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
     if (fn == 35)
         return describe_only || lock_table(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
-    if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 2) {
+    if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 79 || fn == 2) {
         if (describe_only)
             return OCI_SUCCESS;
         std::vector<std::string> words = statement_words(s);
@@ -120,7 +120,7 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
             return run_set_role(c, words, err) ? OCI_SUCCESS : OCI_ERROR;
         if (!c.commit(err))
             return OCI_ERROR;
-        bool ok = fn == 12 || fn == 6 ? run_role_ddl(c, words, err)
+        bool ok = fn == 12 || fn == 6 || fn == 79 ? run_role_ddl(c, words, err)
                   : fn <= 29          ? run_grant(c, words, err)
                                       : run_synonym_ddl(c, words, err);
         return ok ? OCI_SUCCESS : OCI_ERROR;

@@ -173,6 +173,8 @@ void spell_older_forms(OCIStmt& s);
 // INSERT INTO t alias ...: the alias, and the alias's prefix on the inserted columns, left out
 // (the engine takes no alias there).
 void drop_insert_alias(OCIStmt& s);
+// INSERT ... VALUES (..., DEFAULT, ...): the columns given DEFAULT left out of the statement.
+void drop_default_values(OCIStmt& s);
 // The Oracle type each select-list item (a token range, its alias left out) has by its words
 // and the columns it reads: "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)",
 // "TIMESTAMP", a column's declared type, "VARCHAR2" for text of unknown length, or "" when the

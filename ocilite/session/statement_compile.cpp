@@ -236,8 +236,13 @@ bool resolve_bare_call(OCIStmt& s)
     const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
     SignificantTokens r(s);
     size_t k = 0;
-    while (k < r.sig.size() && s.tokens[r.sig[k]].pos != origin)
+    while (k < r.sig.size() && !(r.pos(k) == origin && r.is_name(k)))
         ++k;
+    // Where the translation wrapped the name (the conversion of a value stored into a column),
+    // the offset falls at the end of the name's token rather than at its start.
+    for (k = k < r.sig.size() ? k : 0; k < r.sig.size(); ++k)
+        if (r.pos(k) <= origin && origin <= r.pos(k) + r.token(k).len && r.is_name(k))
+            break;
     const size_t parts = static_cast<size_t>(std::count(name.begin(), name.end(), '.')) + 1;
     const size_t last = k + 2 * (parts - 1);
     if (last >= r.sig.size() || r.op(last + 1, '(') || s.bare_calls.count(r.sig[k]))

@@ -71,6 +71,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
     drop_insert_alias(s);
+    drop_default_values(s);
     if (!expand_pivots(s, err) || !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;

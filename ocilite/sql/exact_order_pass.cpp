@@ -10,6 +10,7 @@
 // back as written.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -426,10 +427,10 @@ bool offset_range_frame(Pass& p, size_t k, size_t close)
     return false;
 }
 
-enum class OrderPlace { Query, Compound, Native, RangeOffset };
+enum class OrderPlace { Query, Window, Compound, Native, RangeOffset };
 
-// Where the ORDER BY at k sorts: a query's rows, a compound query's result, the rows of a
-// WITHIN GROUP or KEEP, which read the key as it stands, or an offset RANGE frame's.
+// Where the ORDER BY at k sorts: a query's rows, a window's, a compound query's result, the rows
+// of a WITHIN GROUP or KEEP, which read the key as it stands, or an offset RANGE frame's.
 OrderPlace order_place(Pass& p, size_t k)
 {
     int d = p.depth(k);
@@ -437,7 +438,7 @@ OrderPlace order_place(Pass& p, size_t k)
         if (p.depth(j) < d) {
             if (j > 0 && p.word(j - 1, "OVER"))
                 return offset_range_frame(p, k, p.match(j)) ? OrderPlace::RangeOffset
-                                                            : OrderPlace::Query;
+                                                            : OrderPlace::Window;
             bool native = j > 0 && (p.word(j - 1, "GROUP") || p.word(j - 1, "KEEP"));
             return native ? OrderPlace::Native : OrderPlace::Query;
         }
@@ -458,9 +459,13 @@ std::vector<OutTok> floor_key(std::vector<OutTok>& toks, Pass& p, const OrderIte
     return b.op(",").raw(Token::Space, " ").out;
 }
 
-// The name the compound query's result gives the column of the first query's select item n
-// (an alias or a column's own name); npos when it has none to refer to.
-size_t result_name(Pass& p, size_t select, long n)
+// Item n of the select list that starts at select: its tokens [first, last] and, when it ends in
+// an alias, the alias's index (npos otherwise). Empty past the last item.
+struct SelectItem {
+    size_t first, last, alias;
+};
+
+std::optional<SelectItem> select_item(Pass& p, size_t select, long n)
 {
     int d = p.depth(select);
     size_t j = select + 1;
@@ -470,23 +475,60 @@ size_t result_name(Pass& p, size_t select, long n)
     for (long item = 1;; ++j) {
         bool end = j >= p.size() || p.depth(j) < d ||
                    (p.depth(j) == d && (p.word(j, "FROM") || set_operator(p, j)));
-        if (!end && !(p.depth(j) == d && p.is(j, ","))) {
+        if (!end && !(p.depth(j) == d && p.is(j, ",")))
             continue;
-        }
         if (item == n && j > first) {
             size_t last = j - 1;
             const OutTok& t = p.at(last);
             bool name = (t.kind == Token::Word || t.kind == Token::Quoted) && primary(p, last);
-            bool lone_or_dotted = last == first || p.is(last - 1, ".");
-            bool aliased = last > first && (p.word(last - 1, "AS") || p.is(last - 1, ")") ||
-                                            p.word(last - 1, "END") || primary(p, last - 1));
-            return name && (lone_or_dotted || aliased) ? last : Pass::npos;
+            bool aliased = name && last > first &&
+                           (p.word(last - 1, "AS") || p.is(last - 1, ")") ||
+                            p.word(last - 1, "END") || primary(p, last - 1));
+            return SelectItem{first, last, aliased ? last : Pass::npos};
         }
         if (end)
-            return Pass::npos;
+            return std::nullopt;
         ++item;
         first = j + 1;
     }
+}
+
+// The name the compound query's result gives the column of the first query's select item n
+// (an alias or a column's own name); npos when it has none to refer to.
+size_t result_name(Pass& p, size_t select, long n)
+{
+    std::optional<SelectItem> item = select_item(p, select, n);
+    if (!item)
+        return Pass::npos;
+    const OutTok& t = p.at(item->last);
+    bool name = (t.kind == Token::Word || t.kind == Token::Quoted) && primary(p, item->last);
+    bool lone_or_dotted = item->last == item->first || p.is(item->last - 1, ".");
+    return name && (lone_or_dotted || item->alias != Pass::npos) ? item->last : Pass::npos;
+}
+
+// The expression of the select item a query's ORDER BY position names, for its ordering key:
+// [first, last], or empty where the position does not name one expression (a star before it).
+std::optional<std::pair<size_t, size_t>> positioned_expression(Pass& p, size_t k, long n)
+{
+    int d = p.depth(k);
+    size_t select = Pass::npos;
+    for (size_t j = k; j-- > 0 && p.depth(j) >= d;)
+        if (p.depth(j) == d && p.word(j, "SELECT"))
+            select = j;
+    if (select == Pass::npos)
+        return std::nullopt;
+    for (long i = 1; i <= n; ++i) {
+        std::optional<SelectItem> item = select_item(p, select, i);
+        if (!item || p.is(item->last, "*"))
+            return std::nullopt;
+        if (i == n) {
+            size_t last = item->alias == Pass::npos ? item->last : item->alias - 1;
+            if (last > item->first && p.word(last, "AS"))
+                --last;
+            return std::make_pair(item->first, last);
+        }
+    }
+    return std::nullopt;
 }
 
 // A compound query's ORDER BY sorts its result wrapped as a query of its own, where the keys
@@ -512,22 +554,43 @@ size_t compound_order(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateErr
         return refuse(k);
     std::vector<OrderItem> items = order_items(p, k);
     std::vector<std::vector<OutTok>> keys;
+    // Items of the first query that a position names but that have no name of their own: each
+    // takes an alias, after which the result's column is named (the client still sees the
+    // name the query wrote, which describe takes from the text).
+    std::map<size_t, std::string> named;
     for (const OrderItem& item : items) {
         size_t name = Pass::npos;
-        if (item.first == item.expr_last && p.at(item.first).kind == Token::Number)
-            name = result_name(p, select, std::atol(p.at(item.first).text.c_str()));
-        else if (item.first == item.expr_last &&
-                 (p.at(item.first).kind == Token::Word || p.at(item.first).kind == Token::Quoted))
+        std::string alias;
+        if (item.first == item.expr_last && p.at(item.first).kind == Token::Number) {
+            const long n = std::atol(p.at(item.first).text.c_str());
+            name = result_name(p, select, n);
+            std::optional<SelectItem> unnamed = select_item(p, select, n);
+            if (name == Pass::npos && unnamed && !p.is(unnamed->last, "*")) {
+                alias = "OCILITE_POSITION_" + std::to_string(n);
+                named.emplace(unnamed->last, alias);
+            }
+        } else if (item.first == item.expr_last &&
+                   (p.at(item.first).kind == Token::Word || p.at(item.first).kind == Token::Quoted)) {
             name = item.first;
-        if (name == Pass::npos)
+        }
+        if (name == Pass::npos && alias.empty())
             return refuse(item.first);
-        keys.push_back(floor_key(toks, p, item, copy_of(toks, p, name, name)));
+        std::vector<OutTok> key = name == Pass::npos
+                                      ? std::vector<OutTok>{made(p.at(item.first), Token::Word, alias)}
+                                      : copy_of(toks, p, name, name);
+        keys.push_back(floor_key(toks, p, item, std::move(key)));
     }
     auto raw = [&](size_t j) { return toks.begin() + (&p.at(j) - toks.data()); };
     for (size_t i = items.size(); i-- > 0;)
         toks.insert(raw(items[i].first), keys[i].begin(), keys[i].end());
     toks.insert(raw(k), made(p.at(k), Token::Op, ")"));
     toks.insert(raw(k), made(p.at(k), Token::Space, " "));
+    size_t aliases = 0;
+    for (auto it = named.rbegin(); it != named.rend(); ++it) {
+        std::vector<OutTok> alias = TokenBuilder(p.at(it->first)).word("AS").raw(Token::Word, it->second).out;
+        toks.insert(raw(it->first) + 1, alias.begin(), alias.end());
+        aliases += alias.size();
+    }
     std::vector<OutTok> wrap = TokenBuilder(p.at(select))
                                    .raw(Token::Word, "SELECT")
                                    .raw(Token::Space, " ")
@@ -536,7 +599,7 @@ size_t compound_order(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateErr
                                    .op("(")
                                    .out;
     toks.insert(raw(select), wrap.begin(), wrap.end());
-    return wrap.size() + 2;
+    return wrap.size() + 2 + aliases;
 }
 
 void order_keys(std::vector<OutTok>& toks, TranslateError& error)
@@ -570,9 +633,19 @@ void order_keys(std::vector<OutTok>& toks, TranslateError& error)
         // Last first, so that earlier positions stay put.
         size_t added = 0;
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if (it->first == it->expr_last && p.at(it->first).kind == Token::Number)
-                continue;
-            auto key = floor_key(toks, p, *it, copy_of(toks, p, it->first, it->expr_last));
+            std::vector<OutTok> key_tokens;
+            if (it->first == it->expr_last && p.at(it->first).kind == Token::Number) {
+                // A position sorts by its item's value, which SQLite orders only by class.
+                auto item = place == OrderPlace::Query
+                                ? positioned_expression(p, k, std::atol(p.at(it->first).text.c_str()))
+                                : std::nullopt;
+                if (!item)
+                    continue;
+                key_tokens = copy_of(toks, p, item->first, item->second);
+            } else {
+                key_tokens = copy_of(toks, p, it->first, it->expr_last);
+            }
+            auto key = floor_key(toks, p, *it, std::move(key_tokens));
             auto at = toks.begin() + (&p.at(it->first) - toks.data());
             added += key.size();
             toks.insert(at, key.begin(), key.end());

@@ -2,6 +2,7 @@
 // UNION ALL; in each, the grouping columns the set leaves out read as NULL outside the
 // aggregates, and GROUPING(expr) is 1 for them and 0 for the others.
 #include <algorithm>
+#include <optional>
 
 #include "translate_pass.h"
 
@@ -204,7 +205,8 @@ size_t column_reference(Pass& p, size_t m, size_t last)
 // end with the item ending at it.
 bool alias_at(Pass& p, size_t m, size_t first, size_t last)
 {
-    if (m == first || (p.at(m).kind != Token::Word && p.at(m).kind != Token::Quoted))
+    if (m == first || (p.at(m).kind != Token::Word && p.at(m).kind != Token::Quoted) ||
+        (p.at(m).kind == Token::Word && kBoundaryWords.count(p.at(m).text)))
         return false;
     if (p.word(m - 1, "AS"))
         return true;
@@ -296,6 +298,88 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
     return out;
 }
 
+// The parentheses a pass wrote around tokens (calls made of operators): opened less closed.
+int written_parentheses(const std::string& text)
+{
+    int open = 0;
+    bool quoted = false;
+    for (char c : text) {
+        quoted = quoted != (c == '\'');
+        open += quoted ? 0 : (c == '(') - (c == ')');
+    }
+    return open;
+}
+
+// The select list [first, last) split at its commas: [first, last) of each item. An operator
+// made a call reads as a comma inside the call a pass wrote around its operands, in the text
+// around or of a token.
+std::vector<std::pair<size_t, size_t>> select_list_items(Pass& p, size_t first, size_t last)
+{
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t start = first;
+    int written = 0;
+    for (size_t m = first; m <= last; ++m) {
+        if (m < last)
+            written += written_parentheses(p.at(m).before);
+        if (m == last || (p.is(m, ",") && p.depth(m) == p.depth(first) && written == 0)) {
+            out.emplace_back(start, m);
+            start = m + 1;
+        }
+        if (m < last && p.at(m).kind != Token::String && !p.is(m, "(") && !p.is(m, ")"))
+            written += written_parentheses(p.at(m).text);
+        if (m < last)
+            written += written_parentheses(p.at(m).after);
+    }
+    return out;
+}
+
+// The ORDER BY of a query over grouping sets sorts the rows of all its sets, so it stands outside
+// their union, where only the select list's names reach: every item that reads the grouped rows
+// becomes a column of each set's query, and the outer query names its own columns. Returns
+// the select lists' added columns (text after each set's items) and the outer select list;
+// empty when the select list has a star, whose columns cannot be named.
+struct OuterOrder {
+    std::vector<std::pair<size_t, size_t>> items; // the select list's expressions, no aliases
+    std::vector<std::pair<size_t, size_t>> keys;  // ORDER BY expressions moved into the sets
+    std::string outer_list;
+};
+
+std::optional<OuterOrder> outer_order(Pass& p, size_t list_first, size_t from, size_t order)
+{
+    OuterOrder o;
+    o.items = select_list_items(p, list_first, from);
+    std::set<std::string> names;
+    for (size_t i = 0; i < o.items.size(); ++i) {
+        auto [first, last] = o.items[i];
+        if (p.is(last - 1, "*"))
+            return std::nullopt;
+        const std::string hidden = "OCILITE_GROUPED_" + std::to_string(i + 1);
+        std::string name;
+        if (alias_at(p, last - 1, first, last)) {
+            name = p.at(last - 1).text;
+            o.items[i].second = p.word(last - 2, "AS") ? last - 2 : last - 1;
+        } else if (column_reference(p, first, last) == last) {
+            name = p.at(last - 1).text;
+        }
+        names.insert(name);
+        o.outer_list += (i ? ", " : "") + hidden + (name.empty() ? "" : " AS " + name);
+    }
+    for (const OrderItem& item : order_items(p, order)) {
+        bool outside = true;
+        for (size_t m = item.first; m <= item.expr_last && outside; ++m) {
+            const size_t end = column_reference(p, m, item.expr_last + 1);
+            if (end > m)
+                outside = end == m + 1 && names.count(p.at(m).text);
+            else if (p.at(m).kind == Token::Word && p.is(m + 1, "("))
+                outside = !kAggregateNames.count(p.at(m).text) && !p.word(m, "GROUPING") &&
+                          !p.word(m, "GROUPING_ID") && !p.word(m, "GROUP_ID");
+        }
+        if (!outside)
+            o.keys.emplace_back(item.first, item.expr_last + 1);
+    }
+    return o;
+}
+
 void expand_level(Pass& p, size_t select)
 {
     int d = p.depth(select);
@@ -332,6 +416,15 @@ void expand_level(Pass& p, size_t select)
         return;
     size_t query_end = order == Pass::npos ? end : order;
     std::string body_from = p.text(from, group);
+    size_t list_first = select + 1;
+    if (p.word(list_first, "DISTINCT") || p.word(list_first, "UNIQUE") || p.word(list_first, "ALL"))
+        ++list_first;
+    std::optional<OuterOrder> outer;
+    if (order != Pass::npos)
+        outer = outer_order(p, list_first, from, order);
+    bool aggregated = false;
+    for (size_t m = select; m < query_end && !aggregated; ++m)
+        aggregated = p.at(m).kind == Token::Word && p.is(m + 1, "(") && kAggregateNames.count(p.at(m).text);
     std::string branches;
     for (size_t i = 0; i < sets.size(); ++i) {
         const Set& set = sets[i];
@@ -346,17 +439,43 @@ void expand_level(Pass& p, size_t select)
         std::string group_by;
         for (const auto& e : set)
             group_by += (group_by.empty() ? " GROUP BY " : ", ") + e;
-        branches +=
-            (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-            for_set(p, select + 1, from, set, all, true, group_id) + body_from + group_by + " " +
-            (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false, group_id));
+        // The set of no columns is one group, also where no aggregate says so.
+        if (set.empty() && !aggregated)
+            group_by = " GROUP BY NULL";
+        std::string list = for_set(p, select + 1, from, set, all, true, group_id);
+        if (outer) {
+            list = p.text(select + 1, list_first);
+            for (size_t n = 0; n < outer->items.size(); ++n) {
+                auto [first, last] = outer->items[n];
+                list += (n ? ", " : "") + for_set(p, first, last, set, all, false, group_id) + " AS OCILITE_GROUPED_" +
+                        std::to_string(n + 1);
+            }
+            for (size_t n = 0; n < outer->keys.size(); ++n) {
+                auto [first, last] = outer->keys[n];
+                list += ", " + for_set(p, first, last, set, all, false, group_id) + " AS OCILITE_ORDER_KEY_" +
+                        std::to_string(n + 1);
+            }
+            list += " ";
+        }
+        branches += (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + list + body_from + group_by +
+                    " " + (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false, group_id));
     }
     for (size_t m = select; m < query_end; ++m) {
         p.at(m).text.clear();
         p.at(m).before.clear();
         p.at(m).after.clear();
     }
-    p.at(select).text = "SELECT * FROM (" + branches + ")";
+    p.at(select).text = "SELECT " + (outer ? outer->outer_list : std::string("*")) + " FROM (" + branches + ")";
+    if (outer)
+        for (size_t n = 0; n < outer->keys.size(); ++n) {
+            auto [first, last] = outer->keys[n];
+            for (size_t m = first; m < last; ++m) {
+                p.at(m).text.clear();
+                p.at(m).before.clear();
+                p.at(m).after.clear();
+            }
+            p.at(first).text = "OCILITE_ORDER_KEY_" + std::to_string(n + 1);
+        }
 }
 
 } // namespace

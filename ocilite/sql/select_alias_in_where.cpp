@@ -8,9 +8,28 @@ namespace ocilite {
 
 namespace {
 
+const std::set<std::string> kIntervalUnitWords = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+
 class AliasInWhere : StatementTypes {
 public:
     using StatementTypes::StatementTypes;
+
+    // The word at k is a unit of an INTERVAL literal ('2' DAY, '1-2' YEAR TO MONTH, '3' DAY(3)
+    // TO SECOND), never a name.
+    bool interval_unit(size_t k) const
+    {
+        if (!kIntervalUnitWords.count(word(k)))
+            return false;
+        size_t j = k;
+        if (j >= 2 && word(j - 1) == "TO") {
+            j -= 2;
+            if (j >= 3 && op(j, ")") && op(j - 2, "("))
+                j -= 3;
+            if (!kIntervalUnitWords.count(word(j)))
+                return false;
+        }
+        return j >= 2 && tok(j - 1).kind == Token::String && word(j - 2) == "INTERVAL";
+    }
 
     // The first name in a WHERE clause that only a select-list alias of its own query gives
     // (the server resolves WHERE before the select list: ORA-00904), as a token index; npos when
@@ -32,6 +51,7 @@ public:
                 if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
                     continue;
                 if (j > item + 1 && tok(j - 1).kind == Token::Word && word(j - 1) != "END" &&
+                    !interval_unit(j - 1) &&
                     (word(j - 2) == "AS" || !(tok(j - 2).kind == Token::Op && !op(j - 2, ")"))))
                     aliases.insert(word(j - 1));
                 item = j + 1;
@@ -63,6 +83,7 @@ public:
                     continue;
                 }
                 if (tok(w).kind == Token::Word && aliases.count(word(w)) && !op(w - 1, ".") &&
+                    !interval_unit(w) &&
                     !op(w + 1, ".") && !op(w + 1, "(") && type_of(w).empty())
                     return at_[w];
             }

@@ -35,7 +35,8 @@ struct StatementCode {
 // Statement type and SQL function code by the leading words (after CREATE OR REPLACE etc.);
 // the first match counts.
 const StatementCode kCodes[] = {
-    {"CREATE", "ROLE", 5, 12},    {"DROP", "ROLE", 6, 6},          {"SELECT", nullptr, 1, 4},
+    {"CREATE", "ROLE", 5, 12},    {"DROP", "ROLE", 6, 6},          {"ALTER", "ROLE", 7, 79},
+    {"SELECT", nullptr, 1, 4},
     {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},       {"UPDATE", nullptr, 2, 5},
     {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},     {"CREATE", "TABLE", 5, 1},
     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},      {"CREATE", "SEQUENCE", 5, 13},

@@ -438,25 +438,39 @@ std::optional<std::string> single_source(Pass& p, size_t first, size_t last)
     return name;
 }
 
-// The aliases of a FROM clause of several tables ("a x, b y"); nullopt when an item is anything
-// else or an outer join is among them.
+// The aliases of a FROM clause of several tables, listed ("a x, b y") or joined ("a x JOIN b y
+// ON ..."); nullopt when an item is anything else or an outer join is among them.
 std::optional<std::vector<std::string>> table_aliases(Pass& p, size_t first, size_t last)
 {
     std::vector<std::string> aliases;
-    size_t item = first;
+    const int d = p.depth(first);
+    auto join_word = [&](size_t j) {
+        return p.depth(j) == d && (p.word(j, "JOIN") || p.word(j, "INNER") || p.word(j, "CROSS") ||
+                                   p.word(j, "NATURAL"));
+    };
+    size_t item = first, item_end = Pass::npos; // item_end: where its ON or USING starts
     for (size_t j = first; j <= last + 1; ++j) {
         // An outer join's missing rows have no rowid to name them by.
-        if (j <= last && (p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN"))
+        if (j <= last && (p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN" ||
+                          (p.depth(j) == d && (p.word(j, "LEFT") || p.word(j, "RIGHT") ||
+                                               p.word(j, "FULL") || p.word(j, "OUTER")))))
             return std::nullopt;
-        bool separator = j == last + 1 || (p.depth(j) == p.depth(first) && p.is(j, ","));
+        if (j <= last && p.depth(j) == d && (p.word(j, "ON") || p.word(j, "USING")) &&
+            item_end == Pass::npos)
+            item_end = j;
+        bool separator = j == last + 1 || (p.depth(j) == d && (p.is(j, ",") || join_word(j)));
         if (!separator)
             continue;
+        size_t end = item_end == Pass::npos ? j : item_end;
         auto alias =
-            item <= last && !p.is(item, "(") ? single_source(p, item, j - 1) : std::nullopt;
+            item < end && !p.is(item, "(") ? single_source(p, item, end - 1) : std::nullopt;
         if (!alias || alias->empty())
             return std::nullopt;
         aliases.push_back(*alias);
+        while (j + 1 <= last && join_word(j + 1))
+            ++j;
         item = j + 1;
+        item_end = Pass::npos;
     }
     return aliases;
 }
@@ -617,7 +631,8 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
                     lv.aliases = table_aliases(p, l.from + 1, l.where - 1);
                 // A WITH query's rows have no rowid to name them by.
                 for (size_t j = l.from + 1; j < l.where && lv.aliases; ++j)
-                    if ((j == l.from + 1 || p.is(j - 1, ",")) && query_names.count(p.at(j).text))
+                    if ((j == l.from + 1 || p.is(j - 1, ",") || p.word(j - 1, "JOIN")) &&
+                        query_names.count(p.at(j).text))
                         lv.aliases.reset();
             }
         }

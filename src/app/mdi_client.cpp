@@ -52,8 +52,3 @@ void CMDIClient::SubclassArea(QMdiArea* area)
     m_filter = new CreationPaintHold(area);
     area->viewport()->installEventFilter(m_filter);
 }
-
-bool CMDIClient::IsHoldingPaint() const
-{
-    return m_area != nullptr && !m_area->updatesEnabled();
-}

@@ -16,9 +16,6 @@ public:
 
     // Takes over area (null: lets go).
     void SubclassArea(QMdiArea* area);
-    QMdiArea* GetArea() const { return m_area; }
-    // Whether the area is holding its paint for a window being created.
-    bool IsHoldingPaint() const;
 
 private:
     // The area goes with the frame's window, before the frame object.

@@ -39,7 +39,6 @@ public:
     // Writes what is gathered: 0, or 1 with the reason in g_msg_buf.
     int Flush();
 
-    const CString& GetLogDir() const { return m_logDir; }
     const CString& GetFilePath() const { return m_filePath; }
 
 private:

@@ -581,13 +581,13 @@ private:
     CStrToken* m_token;
     POINT m_end;
     POINT m_caret;
-    TableRefMap& m_names; // N
+    TableRefMap& m_names; // the WITH queries in scope, by name, shared with the enclosing levels
     int m_depth;
     POINT m_pos = {0, 0};
-    TableRefMap m_local; // L
-    TableRefMap m_sub;   // S: the WITH queries of the nested levels
-    CString m_table;     // T
-    CString m_alias;     // W
+    TableRefMap m_local; // this level's FROM items: alias -> table or WITH query
+    TableRefMap m_sub;   // the WITH queries of the nested levels
+    CString m_table;     // the FROM item being read, until its alias
+    CString m_alias;     // the alias just read, or the WITH query's name
     int m_state = kNoClause;
     bool m_with = false;
     bool m_afterWith = false;

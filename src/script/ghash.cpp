@@ -265,17 +265,6 @@ scm_cell* mk_hash(scm_ctx* ctx, std::size_t buckets, const char16_t* kind)
     return c;
 }
 
-scm_cell* mk_hash_iter(scm_ctx* ctx, ghash* table)
-{
-    scm_cell* c = mk_atom_cell(ctx, SCM_T_HASH_ITER, 0);
-    auto* rec = static_cast<scm_hash_iter_rec*>(scm_alloc(ctx, sizeof(scm_hash_iter_rec)));
-    rec->table = table;
-    rec->bucket = 0;
-    rec->entry = nullptr;
-    c->ptr = rec;
-    return c;
-}
-
 void** scm_hash_lookup(scm_ctx*, scm_cell* table, scm_cell* key, int mode)
 {
     auto* rec = static_cast<scm_hash_rec*>(table->ptr);

@@ -64,7 +64,6 @@ std::uint32_t fnv_hash_bytes(const void* bytes, std::size_t n);
 std::uint32_t fnv_hash_wstr(const void* text_ptr, std::size_t unused);
 
 scm_cell* mk_hash(scm_ctx* ctx, std::size_t buckets, const char16_t* kind);
-scm_cell* mk_hash_iter(scm_ctx* ctx, ghash* table);
 // The hash of a cell key in a Scheme hash table of the given kind.
 std::uint32_t scm_hash_key(int kind, scm_cell* key);
 // Entry of a cell key in a hash-table cell (mode as ghash_lookup).

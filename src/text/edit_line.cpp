@@ -23,25 +23,6 @@ CEditLine* CEditLine::Create()
     return line;
 }
 
-CEditLine* CEditLine::CreateWithText(const WCHAR* units, int n)
-{
-    CEditLine* line = Create();
-    if (line == nullptr || n <= 0)
-        return line;
-    auto* text =
-        static_cast<WCHAR*>(mpool_alloc(g_mem_pool, static_cast<size_t>(n + 1) * kLineUnitBytes));
-    if (text == nullptr) {
-        Destroy(line);
-        return nullptr;
-    }
-    std::memcpy(text, units, static_cast<size_t>(n) * kLineUnitBytes);
-    text[n] = 0;
-    line->m_text = text;
-    line->m_len1 = n + 1;
-    line->m_flags = LINE_DIRTY;
-    return line;
-}
-
 int CEditLine::CreateMany(CEditLine** rows, int n)
 {
     const int made = g_EditLinePool.AllocMany(reinterpret_cast<void**>(rows), n);

@@ -38,9 +38,6 @@ struct CEditLine {
 
     // A fresh empty row from g_EditLinePool; null when out of memory.
     static CEditLine* Create();
-    // A fresh row holding n units in a buffer of just that size (loading); null when out of
-    // memory.
-    static CEditLine* CreateWithText(const WCHAR* units, int n);
     // Rows for loading: n records at once (null entries when out of memory), each made a row
     // on `units` (NUL-terminated, `length` units before the NUL) of a load block.
     static int CreateMany(CEditLine** rows, int n);

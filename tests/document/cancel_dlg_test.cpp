@@ -33,6 +33,7 @@
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
 #include "support/quiet_worker_link.h"
+#include "support/read_on_ui.h"
 #include "support/scott_session.h"
 #include "support/u16.h"
 #include "support/wait_until.h"
@@ -50,20 +51,6 @@ namespace {
 
 // The dialog's timer that ends its first half second hidden.
 constexpr UINT_PTR kCancelDlgShowTimer = 1;
-
-// Asks the dialog on the UI thread while the worker waits.
-template <class Read> auto OnUi(Read read)
-{
-    decltype(read()) value{};
-    LRESULT ignored;
-    RunOnUiThread(
-        [&] {
-            value = read();
-            return LRESULT{0};
-        },
-        &ignored);
-    return value;
-}
 
 // The dialog whose real half-second timer is stopped as soon as it is armed, before the worker
 // runs: the test fires the show timer itself, and a slow worker never finds it fired already.
@@ -108,19 +95,20 @@ TEST(CancelDlgTest, HiddenAtFirstThenShownWithTheClock)
     std::u16string clock;
     std::u16string fetchAfterShow;
     RunDialog(dialog, [&] {
-        hiddenAtStart = !OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
+        hiddenAtStart = !ReadOnUi([&] { return dialog.IsWindowVisible() != FALSE; });
         dialog.FetchCount(5);
         dialog.SetText(2, u"ignored line"); // line 1 of the dialog: the long-operation line
         // The worker's next message has the hidden dialog take in what was queued.
         dialog.EnableCancel(TRUE);
         // Half a second on, as the clock would have it.
-        ::SendMessage(OnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer, 0);
-        shown = OnUi([&] { return dialog.IsWindowVisible() != FALSE; });
-        fetchBeforeShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
-        clock = OnUi([&] { return dialog.GetStatusText(2).str(); });
+        ::SendMessage(ReadOnUi([&] { return dialog.GetSafeHwnd(); }), WM_TIMER, kCancelDlgShowTimer,
+                      0);
+        shown = ReadOnUi([&] { return dialog.IsWindowVisible() != FALSE; });
+        fetchBeforeShow = ReadOnUi([&] { return dialog.GetStatusText(0).str(); });
+        clock = ReadOnUi([&] { return dialog.GetStatusText(2).str(); });
         dialog.FetchCount(7);
-        WaitUntil([&] { return !OnUi([&] { return dialog.GetStatusText(0).IsEmpty(); }); });
-        fetchAfterShow = OnUi([&] { return dialog.GetStatusText(0).str(); });
+        WaitUntil([&] { return !ReadOnUi([&] { return dialog.GetStatusText(0).IsEmpty(); }); });
+        fetchAfterShow = ReadOnUi([&] { return dialog.GetStatusText(0).str(); });
         dialog.EnableCancel(FALSE);
         dialog.Done(42);
     });
@@ -144,13 +132,13 @@ TEST(CancelDlgTest, CancelAsksFirstAndOkCancelsTheRun)
     bool cancelled = false;
     bool buttonDisabled = false;
     RunDialog(dialog, [&] {
-        HWND hwnd = OnUi([&] { return dialog.GetSafeHwnd(); });
+        HWND hwnd = ReadOnUi([&] { return dialog.GetSafeHwnd(); });
         ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
         afterNo = dialog.GetState();
         ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
         cancelled = WaitUntil([&] { return dialog.GetState() == CANCEL_FLAG_CANCEL; });
         buttonDisabled =
-            !OnUi([&] { return dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled() != FALSE; });
+            !ReadOnUi([&] { return dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled() != FALSE; });
         dialog.Done(ORARC_CANCELLED);
     });
     ASSERT_EQ(recorder.requests().size(), 2u);
@@ -256,10 +244,10 @@ TEST(CancelDlgTest, MinimisingTheDialogMinimisesTheMainWindowAndActivationRestor
     bool mainRestored = false;
     RunDialog(dialog, [&] {
         // As the window manager minimises it.
-        OnUi([&] { return dialog.ShowWindow(SW_MINIMIZE); });
-        mainMinimised = OnUi([&] { return main.IsIconic() != FALSE; });
-        dialogMinimised = OnUi([&] { return dialog.IsIconic() != FALSE; });
-        mainRestored = OnUi([&] {
+        ReadOnUi([&] { return dialog.ShowWindow(SW_MINIMIZE); });
+        mainMinimised = ReadOnUi([&] { return main.IsIconic() != FALSE; });
+        dialogMinimised = ReadOnUi([&] { return dialog.IsIconic() != FALSE; });
+        mainRestored = ReadOnUi([&] {
             MainFrameNotifyActivateApp(TRUE);
             return main.IsIconic() == FALSE;
         });
@@ -376,7 +364,7 @@ TEST(CancelDlgTest, PaneSwitchesOfARunAreCoalescedAndTheLastOneShows)
         }
         dialog.QueueViews(HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_TEXT));
         dialog.UpdateViews(HINT_ACTIVATE_GRID, ResultPaneHint(RESULT_PANE_GRID));
-        resultsAtActivate = OnUi([&] { return view.m_results; });
+        resultsAtActivate = ReadOnUi([&] { return view.m_results; });
         dialog.QueueViews(HINT_SHOW_RESULT_PANE, ResultPaneHint(RESULT_PANE_GRID));
         dialog.QueueViews(HINT_STATUS_TEXT, HintText(u"last"));
         dialog.EnableCancel(FALSE);
@@ -541,7 +529,7 @@ public:
     void StatementBegin() override
     {
         CountingCancelDlg::StatementBegin();
-        g_cancelDialog = OnUi([&] { return GetSafeHwnd(); });
+        g_cancelDialog = ReadOnUi([&] { return GetSafeHwnd(); });
     }
 };
 

@@ -20,6 +20,7 @@
 #include "settings/option_data.h"
 #include "support/ocilite_db.h"
 #include "support/qt_app.h"
+#include "support/read_on_ui.h"
 #include "support/u16.h"
 #include "support/wait_until.h"
 
@@ -33,19 +34,6 @@
 namespace {
 
 constexpr UINT_PTR kElapsedTimer = 2;
-
-template <class Read> auto ReadOnUi(Read read)
-{
-    decltype(read()) value{};
-    LRESULT ignored;
-    RunOnUiThread(
-        [&] {
-            value = read();
-            return LRESULT{0};
-        },
-        &ignored);
-    return value;
-}
 
 using SetKnob = void (*)(const char*, const char*);
 

@@ -170,8 +170,18 @@ TEST_F(SqlEditCtrlTest, UnfinishedTextEndsTheScanQuietly)
           u"declare x number := (|", u"begin end; end; end; declare ); begin |", u"/|",
           u"declare v /* begin */ number; begin for r in (|", u"create trigger t on|"}) {
         Make(text);
-        Names(u"", TRUE);
-        for (const char16_t* name : {u"r", u"v", u"c", u":new"})
-            edit.ResolveRecordSource(name);
+        // What the scan gives, it read in the text: a name, or a record's source.
+        const std::u16string written(text);
+        for (const std::u16string& row : Names(u"", TRUE)) {
+            const std::u16string name = row.substr(0, row.find(u'|'));
+            EXPECT_FALSE(name.empty()) << to_utf8(text);
+            EXPECT_NE(written.find(name), std::u16string::npos)
+                << to_utf8(text) << ": " << to_utf8(row);
+        }
+        for (const char16_t* name : {u"r", u"v", u"c", u":new"}) {
+            const std::u16string source = edit.ResolveRecordSource(name).str();
+            EXPECT_TRUE(source.empty() || written.find(source) != std::u16string::npos)
+                << to_utf8(text) << ": " << to_utf8(name) << " -> " << to_utf8(source);
+        }
     }
 }

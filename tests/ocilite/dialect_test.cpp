@@ -107,7 +107,22 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
         {"select count(*) from (select e.ename from emp e, dept d where d.deptno = e.deptno"
          " and rownum <= 2 order by e.ename)",
          {{"2"}}},
+        {"select d.dname from dept d join emp e on d.deptno = e.deptno where e.empno = 7369 and "
+         "rownum <= 5 order by d.dname",
+         {{"RESEARCH"}}},
+        {"select count(*) from (select e.ename from emp e inner join dept d on d.deptno = "
+         "e.deptno where rownum <= 2 order by e.ename)",
+         {{"2"}}},
+        {"select distinct d.deptno from dept d join emp e on e.deptno = d.deptno join dept x on "
+         "x.deptno = d.deptno where e.empno < 8000 and rownum <= 14 order by 1",
+         {{"10"}, {"20"}, {"30"}}},
+        {"select count(*) from emp e cross join dept d where rownum <= 5 group by 1 order by 1",
+         {{"5"}}},
         {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 4",
+         {},
+         3001},
+        {"select d.dname from dept d left join emp e on e.deptno = d.deptno where rownum <= 2 "
+         "order by 1",
          {},
          3001},
         {"select d.dname, count(*) from dept d, emp e where e.deptno = d.deptno and e.empno = 7369"

@@ -110,8 +110,15 @@ TEST_F(ExactOrder, CompoundQueriesSortTheirResultByNumber)
           {{".49999999999999999999"}, {".5"}, {".50000000000000000001"}}},
          {"select v from w intersect select v from w where id in (1, 2, 6) order by v desc",
           {{"2"}, {".50000000000000000001"}, {".49999999999999999999"}}},
-         // A position whose column has no name to sort by cannot be sorted exactly.
-         {"select v + 0 from w union select 1 from dual order by 1", {}, 3001}});
+         // A position whose column has no name of its own.
+         {"select v + 0 from w union select 1 from dual order by 1",
+          {{"-3"},
+           {".49999999999999999999"},
+           {".5"},
+           {".50000000000000000001"},
+           {"1"},
+           {"2"},
+           {"12345678901234567890123"}}}});
 }
 
 TEST_F(ExactOrder, ComparisonsNestedInCaseOperandsAreExact)

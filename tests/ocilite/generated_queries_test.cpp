@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Seed4, GeneratedQueries, ::testing::Values(4));
 INSTANTIATE_TEST_SUITE_P(Seed5, GeneratedQueries, ::testing::Values(5));
 INSTANTIATE_TEST_SUITE_P(Seed6, GeneratedQueries, ::testing::Values(6));
 INSTANTIATE_TEST_SUITE_P(Seed7, GeneratedQueries, ::testing::Values(7));
+INSTANTIATE_TEST_SUITE_P(Seed8, GeneratedQueries, ::testing::Values(8));
 INSTANTIATE_TEST_SUITE_P(Seed9, GeneratedQueries, ::testing::Values(9));
 INSTANTIATE_TEST_SUITE_P(Seed10, GeneratedQueries, ::testing::Values(10));
 INSTANTIATE_TEST_SUITE_P(Seed11, GeneratedQueries, ::testing::Values(11));

@@ -114,4 +114,27 @@ TEST_F(IntervalArithmetic, RangeFramesTakeIntervalsMadeByFunctions)
                   3001);
 }
 
+// The unit closing an INTERVAL literal in the select list is no alias, so the same unit in the
+// WHERE clause is no reference to one; a real alias of that name still is.
+TEST_F(IntervalArithmetic, IntervalUnitsAreNoNames)
+{
+    ASSERT_EQ(sql->exec("create table iu (id number, d date)"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into iu values (1, date '2024-01-01')"), OCI_SUCCESS);
+    check_cases(
+        *sql,
+        {{"select d - interval '2' day from iu where date '2024-01-03' <= d + (interval '1' day + "
+          "interval '2' day)",
+          {{"2023-12-30 00:00:00"}}},
+         {"select d + interval '1-2' year to month from iu where d < d + interval '1' month",
+          {{"2025-03-01 00:00:00"}}},
+         {"select d + interval '1' month from iu where d < d + interval '1-2' year to month",
+          {{"2024-02-01 00:00:00"}}},
+         {"select d + interval '3 4' day(3) to hour from iu where d < d + interval '1' hour",
+          {{"2024-01-04 04:00:00"}}},
+         {"select id, interval '5' minute from iu where d + interval '5' minute > d",
+          {{"1", "+00 00:05:00.000000"}}},
+         {"select 1 day from iu where d > d - interval '1' day", {{"1"}}},
+         {"select id day from iu where day > 0", {}, 904}});
+}
+
 } // namespace

@@ -102,6 +102,32 @@ TEST_F(OciliteUnits, ProceduresFunctionsAndPackagesAreCalledFromBlocksSqlAndCall
     EXPECT_EQ(pl->error_code(), 955);
 }
 
+// A function without arguments named without parentheses is a call also where its value is
+// stored into a column, which the translation wraps in the column's conversion.
+TEST_F(OciliteUnits, BareCallsStoreIntoColumns)
+{
+    ASSERT_EQ(pl->run("create or replace function f0 return number is begin return 42; end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace package pk0 as function label return varchar2; end;"),
+              OCI_SUCCESS);
+    ASSERT_EQ(pl->run("create or replace package body pk0 as function label return varchar2 is "
+                      "begin return 'p'; end; end;"),
+              OCI_SUCCESS);
+    SqlSession& sql = pl->sql();
+    ASSERT_EQ(sql.exec("create table bc (n number, s varchar2(10), d date)"), OCI_SUCCESS);
+    for (const char* statement :
+         {"insert into bc (n, s, d) values (f0, pk0.label, sysdate)",
+          "insert into bc (n, s) select f0 + 1, pk0.label || 'q' from dual",
+          "update bc set n = f0 * 2, s = pk0.label, d = sysdate where n = 43",
+          "update bc set s = user where n = f0"})
+        EXPECT_EQ(sql.exec(statement), OCI_SUCCESS) << statement << "\n" << sql.error_text();
+    EXPECT_EQ(sql.query("select n, s, nvl2(d, 1, 0) from bc order by n"),
+              (Rows{{"42", owner, "1"}, {"84", "p", "1"}}));
+    EXPECT_NE(sql.exec("insert into bc (n) values (no_such_name)"), OCI_SUCCESS);
+    EXPECT_EQ(sql.error_code(), 904);
+}
+
 TEST_F(OciliteUnits, ErrorsCarryTheStackOfUnitsTheyLeft)
 {
     ASSERT_EQ(pl->run("create or replace procedure inner_p(n number) is\nbegin\n  if n > 1 "

@@ -90,6 +90,11 @@ TEST_F(OciliteRoles, PrivilegesReachTheUserThroughEnabledRoles)
         {'o', "grant no_such_role to scott", 1919},
         {'o', "grant clerk to nobody", 1917},
         {'o', "grant select on emp to clerk with grant option", 1926},
+        // NOT IDENTIFIED leaves a role as it is; only its administrators may say it.
+        {'o', "alter role staff not identified"},
+        {'s', "alter role staff not identified", 1031},
+        {'o', "alter role no_such_role not identified", 1919},
+        {'o', "alter role staff identified by pw", 3001},
         // A revoked role stays enabled until the session sets its roles again.
         {'o', "revoke staff from scott"},
         {'s', count, 0, "2000"},

@@ -58,7 +58,6 @@ public:
     ~CFileTabCtrl() override;
 
     void SetTabStyle(DWORD style);
-    DWORD GetTabStyle() const { return m_style; }
     void UpdateCloseButtons(BOOL repaint);
 
     // The drop target's side of a tab drag (through m_dropTarget); only data in the tab format

@@ -30,7 +30,6 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     BOOL Open(const WCHAR* path, UINT flags);
-    BOOL IsOpen() const { return m_fd >= 0; }
     // Bytes read; fewer than asked only at the end of the file or on an error.
     UINT Read(void* buf, UINT count);
     BOOL Write(const void* buf, UINT count);

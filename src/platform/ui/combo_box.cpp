@@ -210,12 +210,6 @@ std::u16string CComboBox::GetText() const
     return m_edit ? GetWindowText() : GetLBText(m_cur);
 }
 
-void CComboBox::LimitText(UINT limit)
-{
-    if (m_edit)
-        m_edit->SetLimitText(limit);
-}
-
 void CComboBox::ChooseFromList(int index)
 {
     HWND hwnd = m_hWnd;

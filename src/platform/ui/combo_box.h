@@ -70,7 +70,6 @@ public:
     bool IsDropList() const { return (GetStyle() & 0x3) == CBS_DROPDOWNLIST; }
     // The drop-down's edit part (null for a drop-down list).
     CEdit* GetEditCtrl() const { return m_edit.get(); }
-    void LimitText(UINT limit);
     // What the user's choice from the open list does: select, show, then tell the parent.
     void ChooseFromList(int index);
 

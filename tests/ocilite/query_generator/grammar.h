@@ -36,6 +36,7 @@ struct GrammarSwitches {
 inline GrammarSwitches answered_classes()
 {
     GrammarSwitches answered;
+    answered.rownum = true;
     answered.interval_arithmetic = true;
     answered.rollup_number_precision = true;
     return answered;
