@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kCasesPerSeed = 60;
+constexpr int kCasesPerSeed = 30;
 constexpr int kReduceBudget = 120;
 
 class GeneratedQueries : public ::testing::TestWithParam<uint64_t> {};
@@ -44,5 +44,17 @@ INSTANTIATE_TEST_SUITE_P(Seed9, GeneratedQueries, ::testing::Values(9));
 INSTANTIATE_TEST_SUITE_P(Seed10, GeneratedQueries, ::testing::Values(10));
 INSTANTIATE_TEST_SUITE_P(Seed11, GeneratedQueries, ::testing::Values(11));
 INSTANTIATE_TEST_SUITE_P(Seed12, GeneratedQueries, ::testing::Values(12));
+INSTANTIATE_TEST_SUITE_P(Seed13, GeneratedQueries, ::testing::Values(13));
+INSTANTIATE_TEST_SUITE_P(Seed14, GeneratedQueries, ::testing::Values(14));
+INSTANTIATE_TEST_SUITE_P(Seed15, GeneratedQueries, ::testing::Values(15));
+INSTANTIATE_TEST_SUITE_P(Seed16, GeneratedQueries, ::testing::Values(16));
+INSTANTIATE_TEST_SUITE_P(Seed17, GeneratedQueries, ::testing::Values(17));
+INSTANTIATE_TEST_SUITE_P(Seed18, GeneratedQueries, ::testing::Values(18));
+INSTANTIATE_TEST_SUITE_P(Seed19, GeneratedQueries, ::testing::Values(19));
+INSTANTIATE_TEST_SUITE_P(Seed20, GeneratedQueries, ::testing::Values(20));
+INSTANTIATE_TEST_SUITE_P(Seed21, GeneratedQueries, ::testing::Values(21));
+INSTANTIATE_TEST_SUITE_P(Seed22, GeneratedQueries, ::testing::Values(22));
+INSTANTIATE_TEST_SUITE_P(Seed23, GeneratedQueries, ::testing::Values(23));
+INSTANTIATE_TEST_SUITE_P(Seed24, GeneratedQueries, ::testing::Values(24));
 
 } // namespace
