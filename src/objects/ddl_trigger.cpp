@@ -20,12 +20,13 @@ namespace {
 // Trigger bodies are LONG; read them whole up to this size.
 constexpr int kTriggerLongSize = 0x100000;
 
-const WCHAR kTriggerQuery[] = u"select description, when_clause, trigger_body, \n"
-                              u"trigger_type, triggering_event, base_object_type, table_name, status, \n"
-                              u"table_owner \n"
-                              u"from all_triggers \n"
-                              u"where owner = :X0 \n"
-                              u"and trigger_name = :X1 \n";
+const WCHAR kTriggerQuery[] =
+    u"select description, when_clause, trigger_body, \n"
+    u"trigger_type, triggering_event, base_object_type, table_name, status, \n"
+    u"table_owner \n"
+    u"from all_triggers \n"
+    u"where owner = :X0 \n"
+    u"and trigger_name = :X1 \n";
 
 // TRIGGER "OWNER". at the head: the owner the description carries.
 const WCHAR kQuotedOwnerPattern[] = u"TRIGGER \"\\w+?\"\\.";
@@ -77,7 +78,8 @@ size_t SkipBlanks(std::u16string_view text, size_t at)
 void QualifyName(std::u16string* text, size_t at, const WCHAR* owner)
 {
     const size_t end = NameEnd(*text, at);
-    if (end == at || (SkipBlanks(*text, end) < text->size() && (*text)[SkipBlanks(*text, end)] == u'.'))
+    const size_t next = SkipBlanks(*text, end);
+    if (end == at || (next < text->size() && (*text)[next] == u'.'))
         return;
     CEditData name;
     ddl_put_name(&name, owner);
