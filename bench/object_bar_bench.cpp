@@ -88,17 +88,25 @@ int main(int argc, char** argv)
         return 1;
     }
     CMainFrame* frame = app.MainFrame();
+    auto finish = [&app, &home](int code) {
+        app.ExitInstance();
+        if (app.m_pMainWnd != nullptr)
+            app.m_pMainWnd->DestroyWindow();
+        std::filesystem::remove_all(home);
+        return code;
+    };
     PaintOnScreenNow(frame, kPaintLimitMs);
     CComboBox& types = g_object_bar.m_typeCombo;
     types.SetCurSel(types.FindStringExact(-1, u"TABLE"));
     g_object_bar.OnSelChangeObjectType();
     PaintOnScreenNow(frame, kPaintLimitMs);
-    if (g_object_bar.m_list.GetItemCount() != tables) {
-        std::fprintf(stderr, "the bar lists %d tables, not %d\n",
-                     g_object_bar.m_list.GetItemCount(), tables);
-        return 1;
+    // The scratch database's own table besides those made here.
+    const int listed = g_object_bar.m_list.GetItemCount();
+    if (listed < tables) {
+        std::fprintf(stderr, "the bar lists %d tables, not %d\n", listed, tables);
+        return finish(1);
     }
-    std::vector<double> refresh, cpu, shell;
+    std::vector<double> refresh, cpu, shell, shellCpu;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = Clock::now();
         const double c0 = ProcessCpuSeconds();
@@ -106,26 +114,26 @@ int main(int argc, char** argv)
         PaintOnScreenNow(frame, kPaintLimitMs);
         refresh.push_back(SecondsSince(t0));
         cpu.push_back(ProcessCpuSeconds() - c0);
-        if (g_object_bar.m_list.GetItemCount() != tables) {
+        if (g_object_bar.m_list.GetItemCount() != listed) {
             std::fprintf(stderr, "the refresh lists %d tables\n",
                          g_object_bar.m_list.GetItemCount());
-            return 1;
+            return finish(1);
         }
-        const double s = RunSqliteShell(home + "/BENCH/BENCH.db", listing);
+        double listingCpu = 0;
+        const double s = RunSqliteShell(home + "/BENCH/BENCH.db", listing, &listingCpu);
         if (s < 0) {
             std::fprintf(stderr, "the sqlite3 shell failed\n");
-            return 1;
+            return finish(1);
         }
         shell.push_back(s);
+        shellCpu.push_back(listingCpu);
     }
-    std::printf("object bar of %d tables, median of %d\n", tables, runs);
+    std::printf("object bar of %d tables, median of %d\n", listed, runs);
     std::printf("%-38s %7.3f s, %.3f s processor\n", "refresh command, to the paint:",
                 MedianOf(refresh), MedianOf(cpu));
-    std::printf("%-38s %7.3f s\n", "sqlite3 shell, .tables:", MedianOf(shell));
-    std::printf("ratio to the shell %.2f\n", MedianOf(refresh) / MedianOf(shell));
-    app.ExitInstance();
-    if (app.m_pMainWnd != nullptr)
-        app.m_pMainWnd->DestroyWindow();
-    std::filesystem::remove_all(home);
-    return 0;
+    std::printf("%-38s %7.3f s, %.3f s processor\n", "sqlite3 shell, .tables:", MedianOf(shell),
+                MedianOf(shellCpu));
+    std::printf("ratio to the shell %.2f, processor time %.2fx\n",
+                MedianOf(refresh) / MedianOf(shell), MedianOf(cpu) / MedianOf(shellCpu));
+    return finish(0);
 }
