@@ -101,4 +101,57 @@ TEST_F(IdentityWrites, MultiTableInsertDrawsNextvalOncePerSourceRow)
     });
 }
 
+// An identity column draws between its bounds as a sequence does: past MAXVALUE (or below
+// MINVALUE going down) ORA-08004, or round again from the other bound with CYCLE; bounds that
+// leave nothing to draw are refused when the table is made. CACHE changes nothing one sees.
+TEST_F(IdentityWrites, DrawsStayWithinTheColumnsBoundsOrCycle)
+{
+    struct Column {
+        const char* options;
+        std::vector<const char*> draws; // the values of successive inserts; "" for ORA-08004
+    };
+    const Column columns[] = {
+        {"(maxvalue 3)", {"1", "2", "3", ""}},
+        {"(maxvalue 3 cache 2)", {"1", "2", "3", ""}},
+        {"(start with 2 maxvalue 3 cycle nocache)", {"2", "3", "1", "2"}},
+        {"(minvalue 5 maxvalue 6 cycle)", {"5", "6", "5"}},
+        {"(increment by 2 maxvalue 5 nocycle)", {"1", "3", "5", ""}},
+        {"(increment by -1 minvalue -2)", {"-1", "-2", ""}},
+        {"(increment by -1 minvalue -2 maxvalue 0 cycle)", {"0", "-1", "-2", "0"}},
+        {"(maxvalue 2 cycle nomaxvalue)", {"1", "2", "3"}},
+    };
+    for (const auto& column : columns) {
+        SCOPED_TRACE(column.options);
+        ASSERT_EQ(sql->exec(std::string("create table bounded (id number generated always as "
+                                        "identity ") +
+                            column.options + ", n number)"),
+                  OCI_SUCCESS)
+            << sql->error_text();
+        for (size_t n = 0; n < column.draws.size(); ++n) {
+            const std::string insert = "insert into bounded (n) values (" + std::to_string(n) + ")";
+            if (!*column.draws[n]) {
+                EXPECT_EQ(sql->exec(insert), OCI_ERROR);
+                EXPECT_EQ(sql->error_code(), 8004) << sql->error_text();
+                continue;
+            }
+            ASSERT_EQ(sql->exec(insert), OCI_SUCCESS) << sql->error_text();
+            EXPECT_EQ(sql->one("select id from bounded where n = " + std::to_string(n)),
+                      column.draws[n]);
+        }
+        ASSERT_EQ(sql->exec("drop table bounded purge"), OCI_SUCCESS) << sql->error_text();
+    }
+    check_refused(*sql,
+                  {"create table bad (id number generated as identity (minvalue 5 maxvalue 5))",
+                   "create table bad (id number generated as identity (maxvalue -3))"},
+                  4004);
+    check_refused(*sql,
+                  {"create table bad (id number generated as identity (start with 0))",
+                   "create sequence bad_s start with 1 minvalue 2"},
+                  4006);
+    check_refused(*sql,
+                  {"create table bad (id number generated as identity (start with 9 maxvalue 8))",
+                   "create sequence bad_s start with 9 maxvalue 8"},
+                  4008);
+}
+
 } // namespace
