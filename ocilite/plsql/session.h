@@ -114,5 +114,7 @@ struct Session {
 Session& session_of(Conn& c);
 // The catalog connection of the session's database, with the unit tables created.
 sqlite3* catalog_of(Session& s);
+// The catalog stamp as it is now (catalog: catalog_of(s), may be null).
+CatalogStamp catalog_stamp(Session& s, sqlite3* catalog);
 
 } // namespace ocilite::plsql

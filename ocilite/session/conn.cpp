@@ -806,6 +806,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));
     if (std::strstr(msg, "access to ") && std::strstr(msg, " is prohibited"))
         return ora_error(942);
+    // A schema no account has: the engine has no file of that name to reach.
+    if (std::strstr(msg, "unknown database ")) {
+        std::string schema = after(msg, "unknown database ");
+        if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
+            schema = schema.substr(1, schema.size() - 2);
+        return ora_error(1918, schema);
+    }
     if (std::strstr(msg, "already exists"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))

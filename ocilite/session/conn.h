@@ -292,10 +292,16 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
 // DBMS_METADATA.GET_DDL, which writes DDL from the data dictionary.
 void register_metadata_functions(Conn& c);
-// An identity column's sequence takes a new increment and, when given, its next value; nothing
-// to do while the column has drawn no value yet (its definition then tells).
+// An identity column's sequence takes new options and, when given, its next value; nothing to
+// do while the column has drawn no value yet (its definition then tells).
+struct IdentityOptions;
+// Drops the sequences of the identity columns a table's stored definition declares, with the
+// table: a table made again under its name counts from its own START WITH.
+bool drop_identity_sequences(Conn& c, const std::string& schema, const std::string& definition,
+                             ErrorRecord& err);
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
-                           long long increment, std::optional<long long> next, ErrorRecord& err);
+                           const IdentityOptions& options, std::optional<long long> next,
+                           ErrorRecord& err);
 // Our own statements compiled while it lives pass the authorizer (Conn::internal).
 struct InternalScope {
     Conn& c;

@@ -89,8 +89,8 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
          "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
          942},
         {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
-        // A query of the statement's own named as the view opens them no more, and none can be
-        // named as the engine names the query of a view across schemas (a name holding a quote).
+        // A query of the statement's own named as the view opens them no more, nor can one be
+        // named as the engine names the query of a view across schemas (no name holds a quote).
         {'B',
          "with ledger_v as (select n from " + t +
              ") select n from ledger_v where n in (select n from " + owner_name + ".ledger_v)",
