@@ -314,15 +314,6 @@ size_t engine_database_owner(const SignificantTokens& r)
     return std::string::npos;
 }
 
-// A quoted name at k that the engine reads on into the next ("a""b" as one name holding a
-// double quotation mark, which Oracle's names never hold).
-bool quote_in_name(const SignificantTokens& r, size_t k)
-{
-    const Token& t = r.token(k);
-    return t.kind == Token::Quoted && k + 1 < r.sig.size() &&
-           r.token(k + 1).kind == Token::Quoted && r.token(k + 1).pos == t.pos + t.len;
-}
-
 // The first name in a column's place that the engine would read as a row id: no table the
 // statement names (the one its qualifier names, when it has one) has a column of that name.
 // npos when none.
@@ -390,9 +381,10 @@ ReachRefusal engine_reach(OCIStmt& s)
                               ": an object named as the engine's catalog");
         return named;
     }
-    if (!plsql)
-        if (size_t k = engine_database_owner(r); k != std::string::npos)
-            return refuse(r.pos(k), 942);
+    // An object made there is in a schema no account has; one named there is not there.
+    if (size_t k = plsql ? std::string::npos : engine_database_owner(r); k != std::string::npos)
+        return !made.empty() && read_object_name(r) == k + 2 ? refuse(r.pos(k), 1918, r.name(k))
+                                                             : refuse(r.pos(k), 942);
     int depth = 0;
     for (size_t k = 0; k < r.sig.size(); ++k) {
         const Token& t = r.token(k);
@@ -414,12 +406,6 @@ ReachRefusal engine_reach(OCIStmt& s)
             return refuse(t.pos, 972);
         if (t.kind == Token::Quoted && t.len == 2)
             return refuse(t.pos, 1741);
-        if (quote_in_name(r, k)) {
-            ReachRefusal quoted = refuse(t.pos, 3001);
-            quoted.err.text.insert(quoted.err.text.size() - 1,
-                                   ": a name holding a double quotation mark");
-            return quoted;
-        }
         if (unreachable_call(s, r, k))
             return refuse(t.pos, 904,
                           t.kind == Token::Quoted ? std::string(text) : "\"" + r.word(k) + "\"");

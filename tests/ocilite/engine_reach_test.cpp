@@ -191,7 +191,8 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"update \"main\".reach_n set n = 1", 942},
         {"delete from main.reach_n", 942},
         {"drop table main.reach_n", 942},
-        {"create table main.reach_c (n number)", 942},
+        {"create table main.reach_c (n number)", 1918},
+        {"create view \"main\".reach_v as select 1 x from dual", 1918},
         {"create index reach_i on main.reach_n (n)", 942},
         {"create view reach_v as select n from main.reach_n", 942},
         // Its conflict clauses.
@@ -214,9 +215,7 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select 1 " + std::string(129, 'A') + " from dual", 972},
         {"select " + std::string(129, 'N') + " from reach_n", 972},
         {"create table " + std::string(129, 'T') + " (n number)", 972},
-        // Oracle's names hold no double quotation mark, nor are they empty.
-        {"create table \"reach\"\"c\" (n number)", 3001},
-        {"select n \"a\"\"b\" from reach_n", 3001},
+        // Oracle's names are never empty.
         {"select 1 \"\" from dual", 1741},
         {"declare v varchar2(32767); begin v := '" + std::string(32768, 'x') + "'; end;", 6550},
     };
