@@ -109,6 +109,8 @@ struct Session {
     sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
     sqlite3_stmt* unit_lookup = nullptr;     // a stored unit's status and source, on catalog
     CheckedBlocks blocks;
+    // The PL/SQL type of each column type the engine declares, as every block's SQL reads them.
+    std::map<std::string, TypeP> column_types;
 };
 
 Session& session_of(Conn& c);
