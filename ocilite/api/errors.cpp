@@ -137,6 +137,8 @@ const Message kMessages[] = {
     {6592, "CASE not found while executing CASE statement"},
     {1410, "invalid ROWID"},
     {51, "timeout occurred while waiting for a resource"},
+    {60, "deadlock detected while waiting for resource"},
+    {8177, "can't serialize access for this transaction"},
     {4002, "INCREMENT must be a non-zero integer"},
     {4004, "MINVALUE must be less than MAXVALUE"},
     {4006, "START WITH cannot be less than MINVALUE"},
