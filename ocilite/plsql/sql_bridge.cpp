@@ -217,6 +217,18 @@ TypeP column_type(const std::string& decl)
     return out ? out : scalar_type(Type::Any);
 }
 
+// A word the server reserves, which names no table unless quoted: the words of the statements
+// a block holds most often, which need no look-up of their columns.
+bool names_no_table(const std::string& word)
+{
+    static const std::set<std::string, std::less<>> kReserved = {
+        "AND",    "AS",     "BETWEEN", "BY",     "DATE",  "DELETE", "DISTINCT", "FROM",
+        "GROUP",  "HAVING", "IN",      "INSERT", "INTO",  "IS",     "LIKE",     "NOT",
+        "NULL",   "OR",     "ORDER",   "SELECT", "SET",   "TABLE",  "UNION",    "UPDATE",
+        "VALUES", "WHERE",  "WITH"};
+    return kReserved.count(word) != 0;
+}
+
 // The package whose public function `name` is, when SQL inside that package's body calls it
 // without the package's name (the server resolves it there); empty otherwise.
 // The end of a name chain's steps from k: ".NAME" and "(...)".
@@ -572,8 +584,12 @@ Interp::table_columns(const std::string& owner, const std::string& table, bool w
     InternalScope internal(s_.conn);
     // A block names many words that are no table: the connection remembers those too.
     for (const auto& [name, type] :
-         s_.conn.schema_cache->listed_columns(schema, table, with_virtual))
-        cols.emplace_back(name, column_type(type));
+         s_.conn.schema_cache->listed_columns(schema, table, with_virtual)) {
+        auto [known, made] = s_.column_types.try_emplace(type);
+        if (made)
+            known->second = column_type(type);
+        cols.emplace_back(name, known->second);
+    }
     // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
     std::string target_owner = owner, target = table;
     if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
@@ -625,7 +641,7 @@ std::set<std::string> Interp::columns_named(const Sql& q, const std::string& def
     const auto& t = q.unit->toks;
     std::set<std::string> columns;
     for (size_t k = q.begin; k < q.end; ++k) {
-        if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
+        if ((t[k].kind != Tok::Ident || names_no_table(t[k].text)) && t[k].kind != Tok::Quoted)
             continue;
         bool qualified = k + 2 < q.end && t[k + 1].text == "." && t[k + 1].kind == Tok::Op;
         auto cols =

@@ -87,6 +87,10 @@ struct Conn {
     // Set by a statement that waits for another session's write only so long (LOCK TABLE ...
     // NOWAIT or WAIT n): past it the wait gives up and the statement answers ORA-00054.
     std::optional<std::chrono::steady_clock::time_point> wait_deadline;
+    // The session counts among those waiting for another's write lock (lock_waits.h).
+    bool lock_waiting = false;
+    // Its wait ended because it closed a circle of waits: the statement answers ORA-00060.
+    bool deadlocked = false;
     // Steps a statement. A break ends a writing statement with the engine's rollback of the
     // whole transaction, where the server rolls back only the statement: one that follows
     // earlier changes of its transaction is therefore not interrupted midway. A transaction that

@@ -100,6 +100,11 @@ Wrap store_rule(const std::string& type, const std::string& column)
         w.function = zone == ZoneKeeping::Zoned   ? "OCILITE_ZONED_VALUE"
                      : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                   : "OCILITE_TIMESTAMP_VALUE";
+        // A plain TIMESTAMP keeps the fractional digits it declares (six when it declares none).
+        if (zone != ZoneKeeping::Zoned && zone != ZoneKeeping::Local)
+            w.more_args = ", " + std::to_string(type.size() > 10 && type[9] == '('
+                                                    ? std::strtol(type.c_str() + 10, nullptr, 10)
+                                                    : 6);
         return w;
     }
     if (starts("RAW") || starts("BLOB")) {
@@ -199,6 +204,13 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.name));
         }
+        // An ON NULL identity column numbers a NULL given to it as one left out.
+        auto on_null_default = [&](const std::string& name) {
+            for (const auto& c : cols)
+                if (ascii_upper(c.name) == name || c.name == name)
+                    return c.on_null_default;
+            return std::string();
+        };
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
             for (size_t i = 0; i < items.size() && i < names.size(); ++i) {
                 if (!listed && always(names[i]))
@@ -208,6 +220,9 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
                     w.last = g.at[items[i].second];
                     wraps.push_back(std::move(w));
                 }
+                if (const std::string fill = on_null_default(names[i]); !fill.empty())
+                    wraps.push_back(
+                        {g.at[items[i].first], g.at[items[i].second], "COALESCE", ", " + fill});
             }
         };
         // Without a column list every column is given a value, the identity column too.
