@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ocilite/api/admin_api.h"
@@ -197,6 +198,62 @@ TEST_F(OciliteNames, ExplainPlanFillsThePlanTableInTheServersTerms)
     EXPECT_EQ(owner->exec("explain plan for select * from no_such_table"), OCI_ERROR);
     EXPECT_EQ(owner->error_code(), 942);
     EXPECT_EQ(owner->one("select count(*) from plan_table"), "0");
+}
+
+// Whatever form the statement takes, the plan is told in the server's operations: none of the
+// engine's own words or names may show through.
+TEST_F(OciliteNames, ExplainPlanNeverShowsTheEnginesOwnTerms)
+{
+    run(*owner, "create index emp_job_ix on emp (job)");
+    const char* kForms[] = {
+        "select empno from emp where deptno in (select deptno from dept) order by sal * 12",
+        "select empno from emp where deptno in (10, 20)",
+        "select empno from emp where empno in (7369, 7499)",
+        "select empno from emp where job = 'CLERK' or deptno = 10",
+        "select e.empno, (select d.dname from dept d where d.deptno = e.deptno) from emp e",
+        "select empno from emp e where exists (select 1 from dept d where d.deptno = e.deptno)",
+        "select deptno from emp union select deptno from dept",
+        "select deptno from emp minus select deptno from dept",
+        "select deptno from emp intersect select deptno from dept",
+        "select deptno from emp union all select deptno from dept order by 1",
+        "with x as (select deptno, count(*) n from emp group by deptno) select * from x where n > 1",
+        "select distinct job from emp",
+        "select count(distinct job) from emp",
+        "select e.ename, d.dname from emp e left join dept d on d.deptno = e.deptno",
+        "select e.ename, d.dname from dept d right join emp e on d.deptno = e.deptno",
+        "select e.ename, d.dname from emp e full join dept d on d.deptno = e.deptno",
+        "select ename, level from emp start with mgr is null connect by prior empno = mgr",
+        "select ename, row_number() over (partition by deptno order by sal) from emp",
+        "select * from (select ename from emp order by sal desc) where rownum <= 3",
+        "select * from dual",
+        "update emp set sal = sal + 1 where deptno in (select deptno from dept where loc = 'X')",
+        "delete from emp where empno in (select empno from emp where sal < 0)",
+        "insert into dept (deptno, dname, loc) select deptno + 100, dname, loc from dept",
+    };
+    const char* kEngineWords[] = {"SQLITE", "B-TREE", "USING", "SUBQUERY", "IN-OPERATOR", "CO-ROUTINE",
+                                  "MATERIALIZE", "BLOOM", "MULTI-INDEX", "COMPOUND", "LEFT-MOST",
+                                  "CONSTANT ROW", "SEARCH", "SCAN ", "RIGHT-JOIN", "SETUP", "RECURSIVE",
+                                  "AUTOMATIC", "MERGE (", "?", "OCILITE"};
+    const std::set<std::string> kServerOperations = {
+        "SELECT STATEMENT", "INSERT STATEMENT", "UPDATE STATEMENT", "DELETE STATEMENT",
+        "LOAD TABLE CONVENTIONAL", "UPDATE", "DELETE", "TABLE ACCESS", "INDEX", "NESTED LOOPS",
+        "SORT", "UNION-ALL", "MINUS", "INTERSECTION", "CONCATENATION", "VIEW", "FILTER",
+        "FAST DUAL", "CONNECT BY PUMP"};
+    for (const char* form : kForms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(owner->exec(std::string("explain plan set statement_id = 'forms' for ") + form),
+                  OCI_SUCCESS)
+            << owner->error_text();
+        Rows plan = owner->query("select operation || '|' || options || '|' || object_name from "
+                                 "plan_table where statement_id = 'forms' order by id");
+        ASSERT_FALSE(plan.empty());
+        for (const auto& row : plan) {
+            EXPECT_TRUE(kServerOperations.count(row[0].substr(0, row[0].find('|')))) << row[0];
+            for (const char* word : kEngineWords)
+                EXPECT_EQ(row[0].find(word), std::string::npos) << row[0];
+        }
+        run(*owner, "delete from plan_table where statement_id = 'forms'");
+    }
 }
 
 TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
