@@ -250,6 +250,14 @@ bool valid_format(std::string_view fmt)
     return true;
 }
 
+int date_model_error(std::string_view fmt)
+{
+    constexpr size_t kMaxModelBytes = 255;
+    if (fmt.size() > kMaxModelBytes)
+        return 1801;
+    return valid_format(fmt) ? 0 : 1821;
+}
+
 namespace {
 
 // Writes a date in a format model, element by element. A number element stays open until the

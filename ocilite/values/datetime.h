@@ -42,6 +42,9 @@ DateTime utc_of(const DateTime& dt);
 int zoned_from_local(const DateTime& local, const TimeZone& zone, DateTime& out);
 // True when the model holds only elements that format_datetime knows.
 bool valid_format(std::string_view fmt);
+// 0 for a model a user may give TO_CHAR, TO_DATE and their kin; ORA-01801 for one longer than
+// the server's buffer for a model, ORA-01821 for one with an element format_datetime lacks.
+int date_model_error(std::string_view fmt);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());

@@ -97,6 +97,8 @@ template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_
 const char* error_text(int code)
 {
     switch (code) {
+    case 1801:
+        return "date format is too long for internal buffer";
     case 1820:
         return "format code cannot appear in date input format";
     case 1821:
@@ -150,8 +152,8 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     if (argc == 1 && parse_iso(text, dt))
         return result_text(ctx, to_iso(dt, timestamp));
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
-    if (!valid_format(fmt))
-        return ora(ctx, 1821, error_text(1821));
+    if (int code = date_model_error(fmt))
+        return ora(ctx, code, error_text(code));
     // A model without the year or month takes the current one (and the first day).
     DateTime today;
     if (parse_iso(statement_now_text(c), today)) {
@@ -272,8 +274,8 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
                           : dt.zoned                  ? c.timestamp_tz_format
                           : text_of(v[0]).size() > 19 ? c.timestamp_format
                                                       : c.date_format;
-        if (!valid_format(fmt))
-            return ora(ctx, 1821, error_text(1821));
+        if (int code = date_model_error(fmt))
+            return ora(ctx, code, error_text(code));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
