@@ -1,4 +1,4 @@
-// Dates and timestamps as ocilite stores them (ISO text "YYYY-MM-DD HH:MM:SS[.ffffff]") and
+// Dates and timestamps as ocilite stores them (ISO text "YYYY-MM-DD HH:MM:SS[.ffffff[fff]]") and
 // Oracle's format models (YYYY MM DD HH24 MI SS FF MON DY FM ...) for TO_CHAR, TO_DATE and the
 // NLS date and timestamp formats of a session. Pure functions.
 #pragma once
@@ -24,8 +24,9 @@ struct DateTime {
     ZoneState zone_state;
 };
 
-// The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]", and for a value WITH TIME ZONE the UTC time
-// with six fraction digits, "Z", a blank and the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
+// The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]" (nine digits where the nanoseconds need
+// them), and for a value WITH TIME ZONE the UTC time with six fraction digits, "Z", a blank and
+// the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
 // so that text order is the order of instants and no text a user writes reads as one.
 // parse_iso gives a zoned value as its wall-clock time in its zone; to_iso writes the wall
 // clock, without a zone, and to_stored_zoned the zoned form.
