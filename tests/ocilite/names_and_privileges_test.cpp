@@ -334,4 +334,50 @@ TEST_F(OciliteNames, OldServerSwitchAndDictionaryFaults)
     EXPECT_EQ(owner->one("select count(*) from user_tables"), "5");
 }
 
+// What a session may not do to a name is told as the server tells it: a name its schema lacks
+// does not exist for DROP, though the engine finds one of its own tables or another schema's
+// by it; another schema's table that the session may see but has no right for gives
+// ORA-01031 (for TRUNCATE, a trigger or an index on it), one it may not see ORA-00942.
+TEST_F(OciliteNames, RefusalsTellWhetherTheSessionMaySeeTheTable)
+{
+    const std::string emp = owner_name + ".emp";
+    run(*owner, "create table owners_only (x number)");
+    const struct {
+        SqlSession* session;
+        std::string sql;
+        int code;
+    } kRefusals[] = {
+        {owner.get(), "drop table accounts", 942},
+        {owner.get(), "drop view accounts", 942},
+        {owner.get(), "drop table sequences", 942},
+        {scott.get(), "drop table owners_only", 942},
+        {scott.get(), "drop view owners_only", 942},
+        {scott.get(), "drop table " + owner_name + ".owners_only", 942},
+        {scott.get(), "truncate table " + owner_name + ".owners_only", 942},
+        {scott.get(), "create index i on " + owner_name + ".owners_only (x)", 942},
+        {scott.get(),
+         "create trigger trg before insert on " + owner_name +
+             ".owners_only for each row begin null; end;",
+         942},
+        {scott.get(), "drop table " + emp, 1031},
+        {scott.get(), "truncate table " + emp, 1031},
+        {scott.get(), "create index i on " + emp + " (ename)", 1031},
+        {scott.get(),
+         "create trigger trg before insert on " + emp + " for each row begin null; end;", 1031},
+        {owner.get(), "select * from dual where (select 1, 2 from dual) = 1", 913},
+        {owner.get(), "select * from dual where 1 = (select 1, 2 from dual)", 913},
+    };
+    run(*owner, "grant select on emp to scott");
+    for (const auto& r : kRefusals) {
+        EXPECT_EQ(r.session->exec(r.sql), OCI_ERROR) << r.sql;
+        EXPECT_EQ(r.session->error_code(), r.code) << r.sql << "\n" << r.session->error_text();
+    }
+    // The right to index another's table comes with a grant; the engine still keeps an index
+    // beside its table only.
+    run(*owner, "grant index on emp to scott");
+    EXPECT_EQ(scott->exec("create index i on " + emp + " (ename)"), OCI_ERROR);
+    EXPECT_EQ(scott->error_code(), 3001);
+    EXPECT_EQ(owner->one("select count(*) from owners_only"), "0");
+}
+
 } // namespace
