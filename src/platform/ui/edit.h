@@ -49,7 +49,6 @@ public:
     // At most limit UTF-16 units (0: no limit of its own); longer text is cut, typing beyond
     // it is refused with EN_MAXTEXT.
     void SetLimitText(UINT limit);
-    void LimitText(UINT limit) { SetLimitText(limit); }
     UINT GetLimitText() const { return m_limit; }
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     // end -1: to the end of the text; start -1: no selection (the caret stays).
