@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs ocilite's query generator (tests/ocilite/query_generator) for SECONDS over the seeds from
 # SEED (default 1) on an optimised build, printing each failing query reduced and a count.
-# Usage: scripts/sqlcheck.sh SECONDS [SEED] [--all]   --all: also the classes still left out.
+# Usage: scripts/sqlcheck.sh SECONDS [SEED] [--all] [--class NAME]...   --all: also the classes
+# still left out; --class NAME: one of them beside the answered ones (names in grammar.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ]; then
-    echo "usage: $0 SECONDS [SEED] [--all]" >&2
+    echo "usage: $0 SECONDS [SEED] [--all] [--class NAME]..." >&2
     exit 2
 fi
 scripts/setup.sh packages

@@ -1,10 +1,12 @@
 // The one rule for values of different types that meet. Each meeting place is found in the
 // statement's tokens with its operands, the operands are typed together (expression_types), and
 // the rule of the place decides: a comparison reads its text operands as numbers when any operand
-// is a number; DECODE, NVL, GREATEST and LEAST follow the type of the argument that leads; a
-// numeric parameter reads text as a number; a number never meets a date (ORA-00932), a simple
-// CASE takes no other type than its operand's, and the columns of set operators keep one type
-// each (ORA-01790). Binds count as text, which a number reads as it reads a text literal.
+// is a number, and as dates by the session's format when one is a date; DECODE, NVL, GREATEST and
+// LEAST follow the type of the argument that leads; a numeric parameter reads text as a number; a
+// concatenation, LIKE and a character function write a date as text by the session's format; a
+// number never meets a date (ORA-00932), a simple CASE takes no other type than its operand's,
+// and the columns of set operators keep one type each (ORA-01790). Binds count as text, which a
+// number reads as it reads a text literal.
 #include "implicit_conversions.h"
 
 #include <algorithm>
@@ -73,6 +75,14 @@ const std::map<std::string, std::vector<size_t>> kNumberParameters = {
     {"CHR", {0}},       {"ADD_MONTHS", {1}},  {"NUMTOYMINTERVAL", {0}},    {"NUMTODSINTERVAL", {0}},
     {"BITAND", {0, 1}}, {"REMAINDER", {0, 1}}};
 
+// The parameters a function reads as text, by their places.
+const std::map<std::string, std::vector<size_t>> kTextParameters = {
+    {"UPPER", {0}},     {"LOWER", {0}},   {"INITCAP", {0}}, {"LENGTH", {0}},
+    {"LENGTHB", {0}},   {"LTRIM", {0}},   {"RTRIM", {0}},   {"TRIM", {0}},
+    {"CONCAT", {0, 1}}, {"SUBSTR", {0}},  {"SUBSTRB", {0}}, {"INSTR", {0, 1}},
+    {"INSTRB", {0, 1}}, {"LPAD", {0, 2}}, {"RPAD", {0, 2}}, {"REPLACE", {0, 1, 2}},
+    {"TRANSLATE", {0}}, {"ASCII", {0}}};
+
 // Words that end an operand of a comparison.
 const std::set<std::string> kOperandEnds = {
     "SELECT", "FROM",  "WHERE",  "AND",    "OR",        "NOT",   "ON",      "WHEN",     "THEN",
@@ -87,6 +97,7 @@ enum class Rule {
     Compare,        // any number makes the text numbers
     Leading,        // the first operand's type leads the others
     NumberArgument, // the one operand is read as a number
+    TextArgument,   // each operand is read as text (a concatenation, a character function)
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
 };
@@ -154,6 +165,10 @@ private:
                 add_call(k);
             else if (set_operator(k))
                 add_set_columns(k);
+            else if (op(k, "||"))
+                add_concatenation(k);
+            else if (word(k) == "LIKE" && tok(k).kind == Token::Word)
+                add_like(k);
         }
     }
 
@@ -171,13 +186,13 @@ private:
             type_operands();
         else
             type_declared_operands();
-        std::set<std::pair<size_t, size_t>> wrapped;
+        std::map<std::pair<size_t, size_t>, const char*> wrapped;
         for (const Meeting& m : meetings_) {
             if (decide(m, wrapped, out))
                 return out;
         }
-        for (const auto& [first, last] : wrapped)
-            out.wraps.push_back({at_[first], at_[last], "OCILITE_NUMBER_TEXT", {}, true});
+        for (const auto& [range, function] : wrapped)
+            out.wraps.push_back({at_[range.first], at_[range.second], function, {}, true});
         // A wrap inside another goes on first, so that the outer one closes outside it.
         std::stable_sort(out.wraps.begin(), out.wraps.end(), [](const Wrap& a, const Wrap& b) {
             return a.last - a.first < b.last - b.first;
@@ -186,7 +201,7 @@ private:
     }
 
     // True when the meeting is an error, which out then holds.
-    bool decide(const Meeting& m, std::set<std::pair<size_t, size_t>>& wrapped,
+    bool decide(const Meeting& m, std::map<std::pair<size_t, size_t>, const char*>& wrapped,
                 ImplicitConversions& out)
     {
         std::vector<TypeGroup> f;
@@ -200,11 +215,21 @@ private:
                              group_name(got);
             return true;
         };
-        auto wrap_text = [&](size_t from) {
+        auto wrap_where = [&](size_t from, auto which, const char* function) {
             for (size_t i = from; i < f.size(); ++i)
-                if (textual(f[i]))
-                    wrapped.insert({m.operands[i].first, m.operands[i].last});
+                if (which(f[i]))
+                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
+                                    function);
         };
+        auto wrap_text = [&](size_t from) { wrap_where(from, textual, "OCILITE_NUMBER_TEXT"); };
+        // Text (not a bind, which the client may have bound as a date) read as a date by the
+        // session's format; a date written as text by it.
+        auto text_as = [&](size_t from, TypeGroup date) {
+            wrap_where(
+                from, [](TypeGroup g) { return g == TypeGroup::Text; },
+                date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
+        };
+        auto dates_as_text = [&](size_t from) { wrap_where(from, dated, "TO_CHAR"); };
         switch (m.rule) {
         case Rule::Compare: {
             size_t number = npos, date = npos;
@@ -220,6 +245,8 @@ private:
             }
             if (number != npos)
                 wrap_text(0);
+            else if (date != npos)
+                text_as(0, f[date]);
             return false;
         }
         case Rule::Leading:
@@ -228,7 +255,14 @@ private:
                     if (dated(f[i]))
                         return fail(932, i, f[0], f[i]);
                 wrap_text(1);
+            } else if (dated(f[0])) {
+                text_as(1, f[0]);
+            } else if (f[0] == TypeGroup::Text) {
+                dates_as_text(1);
             }
+            return false;
+        case Rule::TextArgument:
+            dates_as_text(0);
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -507,6 +541,64 @@ private:
                 if (place < args.size())
                     meetings_.push_back({Rule::NumberArgument, {args[place]}});
         }
+        if (auto it = kTextParameters.find(name); it != kTextParameters.end())
+            for (size_t place : it->second)
+                if (place < args.size())
+                    meetings_.push_back({Rule::TextArgument, {args[place]}});
+    }
+
+    // The terms either side of a concatenation: || joins as + and - do, from the left.
+    void add_concatenation(size_t k)
+    {
+        Range before = left_operand(k), after = right_operand(k + 1);
+        if (before.first == npos || after.first == npos)
+            return;
+        for (size_t j = before.last; j > before.first; --j) {
+            if (depth_[j] != depth_[before.first])
+                continue;
+            if (word(j) == "END" && tok(j).kind == Token::Word) {
+                j = case_start(j);
+                if (j == npos)
+                    return;
+                continue;
+            }
+            if (joint(j)) {
+                before.first = j + 1;
+                break;
+            }
+        }
+        for (size_t j = after.first + 1; j <= after.last; ++j) {
+            if (depth_[j] != depth_[after.first])
+                continue;
+            if (word(j) == "CASE" && tok(j).kind == Token::Word) {
+                j = case_end(j);
+                if (j == npos)
+                    return;
+                continue;
+            }
+            if (joint(j)) {
+                after.last = j - 1;
+                break;
+            }
+        }
+        meetings_.push_back({Rule::TextArgument, {before, after}});
+    }
+
+    // A binary ||, + or -: where a term of a concatenation or a sum ends.
+    bool joint(size_t k) const
+    {
+        const bool binary = k > 0 && (tok(k - 1).kind != Token::Op || op(k - 1, ")"));
+        return op(k, "||") || (binary && (op(k, "+") || op(k, "-")));
+    }
+
+    void add_like(size_t k)
+    {
+        size_t end = word(k - 1) == "NOT" ? k - 1 : k;
+        if (end == 0)
+            return;
+        Range left = left_operand(end);
+        if (left.first != npos)
+            meetings_.push_back({Rule::TextArgument, {left}});
     }
 
     // The select items of the branches on either side of the set operator at k, column by

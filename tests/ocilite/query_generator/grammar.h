@@ -42,17 +42,40 @@ inline GrammarSwitches answered_classes()
     return answered;
 }
 
+// Each class by the name scripts/sqlcheck.sh's --class takes.
+struct NamedClass {
+    const char* name;
+    bool GrammarSwitches::*on;
+};
+inline const std::vector<NamedClass>& named_classes()
+{
+    using G = GrammarSwitches;
+    static const std::vector<NamedClass> kClasses = {
+        {"order_by_operator_endings", &G::order_by_operator_endings},
+        {"nested_correlation", &G::nested_correlation},
+        {"rownum", &G::rownum},
+        {"group_by_constants", &G::group_by_constants},
+        {"connect_by_in_set_operators", &G::connect_by_in_set_operators},
+        {"implicit_conversion", &G::implicit_conversion},
+        {"interval_arithmetic", &G::interval_arithmetic},
+        {"rollup_number_precision", &G::rollup_number_precision},
+        {"ordered_aggregates_under_grouping_sets", &G::ordered_aggregates_under_grouping_sets},
+        {"ordered_aggregates_in_having", &G::ordered_aggregates_in_having},
+        {"qualified_order_by_over_grouping_sets", &G::qualified_order_by_over_grouping_sets},
+        {"expression_keys_in_grouping_sets", &G::expression_keys_in_grouping_sets},
+        {"extract_beside_interval_literals", &G::extract_beside_interval_literals},
+        {"date_differences_against_numbers", &G::date_differences_against_numbers},
+        {"numbers_in_concatenations", &G::numbers_in_concatenations},
+    };
+    return kClasses;
+}
+
 // Every class, for a run that looks at what is still wrong.
 inline GrammarSwitches all_classes()
 {
     GrammarSwitches all;
-    for (bool* b : {&all.order_by_operator_endings, &all.nested_correlation, &all.rownum, &all.group_by_constants,
-                    &all.connect_by_in_set_operators, &all.implicit_conversion, &all.interval_arithmetic,
-                    &all.rollup_number_precision, &all.ordered_aggregates_under_grouping_sets,
-                    &all.ordered_aggregates_in_having, &all.qualified_order_by_over_grouping_sets,
-                    &all.expression_keys_in_grouping_sets, &all.extract_beside_interval_literals,
-                    &all.date_differences_against_numbers, &all.numbers_in_concatenations})
-        *b = true;
+    for (const NamedClass& c : named_classes())
+        all.*c.on = true;
     return all;
 }
 
@@ -76,6 +99,7 @@ enum class CheckKind {
     OrderBy,            // parts: query, ORDER BY items
     AggregatePartition, // parts: FROM, group key (optional), number, text, predicate
     SameAsEngine,       // parts: query in the dialect both engines share
+    SameAsExplicit,     // parts: query with implicit conversions, the same as with them written out
 };
 
 struct Case {
@@ -134,6 +158,14 @@ private:
     Case aggregate_case();
     Case engine_case();
     Case runs_case();
+    Case explicit_case();
+
+    // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
+    // that text reads, and the places that convert them.
+    Node numeric_text(const Scope& s, int depth);
+    Node date_text();
+    Node converted_number(const Scope& s, int depth);
+    Node converted_comparison(const Scope& s, int depth);
 
     std::mt19937_64 rng_;
     GrammarSwitches sw_;

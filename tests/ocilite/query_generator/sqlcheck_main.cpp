@@ -1,8 +1,10 @@
 // scripts/sqlcheck.sh's program: the query generator over seed, seed + 1, ... until the given
 // seconds have passed, printing each finding reduced and a count at the end. Exits 1 on findings.
-// Usage: sqlcheck SECONDS [SEED] [--all]   (--all also makes the classes ocilite still gets wrong)
+// Usage: sqlcheck SECONDS [SEED] [--all] [--class NAME]...   (--all also makes the classes ocilite
+// still gets wrong; --class NAME adds one of them to the answered ones)
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +17,27 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s SECONDS [SEED] [--all]\n", argv[0]);
+        fprintf(stderr, "usage: %s SECONDS [SEED] [--all] [--class NAME]...\n", argv[0]);
         return 2;
     }
     const double seconds = atof(argv[1]);
     uint64_t seed = argc > 2 && argv[2][0] != '-' ? strtoull(argv[2], nullptr, 10) : 1;
     querygen::GrammarSwitches switches = querygen::answered_classes();
-    for (int i = 2; i < argc; ++i)
-        if (strcmp(argv[i], "--all") == 0)
+    for (int i = 2; i < argc; ++i) {
+        if (strcmp(argv[i], "--all") == 0) {
             switches = querygen::all_classes();
+        } else if (strcmp(argv[i], "--class") == 0 && i + 1 < argc) {
+            const char* name = argv[++i];
+            auto& named = querygen::named_classes();
+            auto c = std::find_if(named.begin(), named.end(),
+                                  [&](const querygen::NamedClass& n) { return strcmp(n.name, name) == 0; });
+            if (c == named.end()) {
+                fprintf(stderr, "no class %s\n", name);
+                return 2;
+            }
+            switches.*c->on = true;
+        }
+    }
     OciliteDb db(false);
     if (!db.ok()) {
         fprintf(stderr, "%s\n", db.error().c_str());
