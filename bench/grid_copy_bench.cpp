@@ -1,15 +1,22 @@
 // Copies 1,000,000 rows x 10 columns of a grid to the clipboard in the TAB layout (size pass,
-// fill pass, clipboard hand-over) and compares time and peak memory with the peer: a plain join
-// of the same strings into one reserved wide string. Each run is a child process of its own, so
-// its peak is its own; both check the text they made against each other by a hash.
+// fill pass, clipboard hand-over) and compares time and peak memory with two peers: Qt's own
+// copy of the same cells from a table view (select all, then the display texts of the
+// selection's ranges joined onto the clipboard, as a Qt program copies a selection: the view's
+// own Ctrl+C takes only the current cell), and a plain join of the same strings into one
+// reserved wide string.
+// Each run is a child process of its own, so its peak is its own; all check the text they made
+// against each other by a hash.
 // Usage: grid_copy_bench [rows] (release build).
 #include "bench_window.h"
 #include "child_run.h"
 #include "controls/grid/grid_ctrl.h"
 #include "platform/ui/clipboard.h"
 
+#include <QAbstractTableModel>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QTableView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +86,45 @@ void GridCopy(CGridData* data)
         std::fprintf(stderr, "copy failed\n");
 }
 
+// The same cells as a Qt model: each display text made from the grid's cell, as a model over
+// any store makes it.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(CGridData* data) : m_data(data) {}
+    int rowCount(const QModelIndex&) const override { return m_data->GetRowCount(); }
+    int columnCount(const QModelIndex&) const override { return m_data->GetColCount(); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return QString::fromUtf16(m_data->GetCellFullText(index.row(), index.column()));
+    }
+
+private:
+    CGridData* m_data;
+};
+
+// Qt's copy: select all in a table view, then the display text of each cell of the selection's
+// ranges, a tab between the cells of a row and a line end after each row, onto the clipboard.
+void QtViewCopy(CGridData* data)
+{
+    GridModel model(data);
+    QTableView view;
+    view.setModel(&model);
+    view.selectAll();
+    QString text;
+    for (const QItemSelectionRange& range : view.selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            for (int c = range.left(); c <= range.right(); ++c) {
+                if (c > range.left())
+                    text += QLatin1Char('\t');
+                text += model.index(r, c).data(Qt::DisplayRole).toString();
+            }
+            text += QStringLiteral("\r\n");
+        }
+    QGuiApplication::clipboard()->setText(text);
+}
+
 void CheckClipboard(CGridData*, BenchFigures& f)
 {
     const QString text = QGuiApplication::clipboard()->mimeData()->text();
@@ -130,21 +176,27 @@ int main(int argc, char** argv)
     int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::printf("%d rows x %d columns, TAB layout, median of %d\n", rows, kColumns, kRuns);
-    std::vector<BenchFigures> joins;
-    std::vector<BenchFigures> copies;
+    std::vector<BenchFigures> joins, views, copies;
     for (int run = 0; run < kRuns; ++run) {
         BenchFigures join = InChild(rows, PlainJoin, CheckJoin);
+        BenchFigures view = InChild(rows, QtViewCopy, CheckClipboard);
         BenchFigures copy = InChild(rows, GridCopy, CheckClipboard);
         Print("plain join", join);
+        Print("Qt view", view);
         Print("grid copy", copy);
-        if (copy.hash != join.hash || copy.count != join.count)
+        if (copy.hash != join.hash || copy.count != join.count || view.hash != join.hash ||
+            view.count != join.count)
             std::printf("texts differ\n");
         joins.push_back(join);
+        views.push_back(view);
         copies.push_back(copy);
     }
     const BenchFigures join = MedianRun(joins);
+    const BenchFigures view = MedianRun(views);
     const BenchFigures copy = MedianRun(copies);
-    std::printf("median: join %.3f s (cpu %.3f s), copy %.3f s (cpu %.3f s): %.2fx\n", join.seconds,
-                join.cpuSeconds, copy.seconds, copy.cpuSeconds, copy.seconds / join.seconds);
+    std::printf("median: Qt view %.3f s (cpu %.3f s), join %.3f s (cpu %.3f s), copy %.3f s (cpu "
+                "%.3f s): %.2fx Qt, %.2fx the join\n",
+                view.seconds, view.cpuSeconds, join.seconds, join.cpuSeconds, copy.seconds,
+                copy.cpuSeconds, copy.seconds / view.seconds, copy.seconds / join.seconds);
     return 0;
 }

@@ -3,8 +3,8 @@
 // PL/SQL blocks, then the main window's execute command runs it, timed until the last result is
 // painted; beside it, in turn, the sqlite3 shell runs the same statements (a block's body for
 // the block) in one transaction, its rows to /dev/null. The same with the SQL log on. Medians;
-// processor time of the whole program per statement beside the wall times. A run that meets an
-// error ends the bench with the error's text instead of a time.
+// processor time of the whole program (and of the shell) per statement beside the wall times. A
+// run that meets an error ends the bench with the error's text instead of a time.
 // Usage: mixed_script_bench [megabytes, default 20, may be a fraction] [runs, default 3] [kinds]
 //   kinds: the statements of each round, letters of i (INSERT), c (INSERT with a column list),
 //   b (a block holding an INSERT), u (UPDATE), s (SELECT), d (DELETE), U, S and D (a block
@@ -295,7 +295,7 @@ int main(int argc, char** argv)
     PaintOnScreenNow(frame, kPaintLimitMs);
     const std::string logFolder = home + "/log/";
     Times plain, logged;
-    std::vector<double> peer;
+    std::vector<double> peer, peerCpu;
     // The program without and with the log in turn, each first in every other round, the shell
     // between them.
     auto withLog = [&](bool on) {
@@ -311,12 +311,14 @@ int main(int argc, char** argv)
             return 1;
         // A new database each time.
         std::remove((home + "/shell.db").c_str());
-        const double s = RunSqliteShell(home + "/shell.db", shell);
+        double cpu = 0;
+        const double s = RunSqliteShell(home + "/shell.db", shell, &cpu);
         if (s < 0) {
             std::fprintf(stderr, "the sqlite3 shell failed\n");
             return 1;
         }
         peer.push_back(s);
+        peerCpu.push_back(cpu);
         if (!withLog(r % 2 == 0))
             return 1;
     }
@@ -334,11 +336,14 @@ int main(int argc, char** argv)
     };
     line("execute command, to the last paint:", plain);
     line("the same with the SQL log on:", logged);
-    std::printf("%-40s %8.2f s %9.0f statements/s\n",
-                "sqlite3 shell, one transaction:", MedianOf(peer), n / MedianOf(peer));
-    std::printf("ratio to the shell %.2f, with the log %.2f; the log costs %.2fx\n",
+    std::printf("%-40s %8.2f s %9.0f statements/s, %6.1f us processor each\n",
+                "sqlite3 shell, one transaction:", MedianOf(peer), n / MedianOf(peer),
+                MedianOf(peerCpu) / n * 1e6);
+    std::printf("ratio to the shell %.2f, with the log %.2f; the log costs %.2fx; processor "
+                "time %.2fx the shell's\n",
                 MedianOf(plain.wall) / MedianOf(peer), MedianOf(logged.wall) / MedianOf(peer),
-                MedianOf(logged.wall) / MedianOf(plain.wall));
+                MedianOf(logged.wall) / MedianOf(plain.wall),
+                MedianOf(plain.cpu) / MedianOf(peerCpu));
     app.ExitInstance();
     if (app.m_pMainWnd != nullptr)
         app.m_pMainWnd->DestroyWindow();

@@ -7,14 +7,16 @@
 # Exits non-zero when the program crashes (the sanitizer's report or the signal, with the log's
 # tail), or hangs (the window thread busy or a dialog that Esc twice does not close), after a
 # backtrace of every thread. A program the walk ended through its own exit is started again.
-# Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build).
+# Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build); its log,
+# steps and any failure's picture and stacks go to build/exercise/SEED/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/exercise.sh SECONDS [SEED] [program]}
 seed=${2:-$((RANDOM * 32768 + RANDOM))}
 bin_dir=$(dirname "${3:-build/test/bin/tarnwick}")
 program=$(realpath "${3:-build/test/bin/tarnwick}")
-out=build/exercise
+# A folder per seed, so that walks run side by side keep their logs apart.
+out=build/exercise/$seed
 mkdir -p "$out"
 work=$(mktemp -d)
 display=:$((50 + seed % 400))

@@ -2,7 +2,7 @@
 # Runs ocilite's query generator (tests/ocilite/query_generator) for SECONDS over the seeds from
 # SEED (default 1) on an optimised build, printing each failing query reduced and a count.
 # Usage: scripts/sqlcheck.sh SECONDS [SEED] [--all] [--class NAME]...   --all: also the classes
-# still left out; --class NAME: one of them beside the answered ones (names in grammar.h).
+# still left out; --class NAME: that one of them (grammar.h names them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ]; then

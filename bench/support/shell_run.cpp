@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 extern char** environ;
 
-double RunSqliteShell(const std::string& db, const std::string& script)
+double RunSqliteShell(const std::string& db, const std::string& script, double* cpu)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -27,8 +28,13 @@ double RunSqliteShell(const std::string& db, const std::string& script)
     const int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+    rusage usage{};
+    if (rc != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return -1;
-    return SecondsSince(t0);
+    const double seconds = SecondsSince(t0);
+    auto of = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    if (cpu != nullptr)
+        *cpu = of(usage.ru_utime) + of(usage.ru_stime);
+    return seconds;
 }

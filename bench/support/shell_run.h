@@ -4,5 +4,6 @@
 
 #include <string>
 
-// Seconds the shell took to run script on the database file db, or -1 when it failed.
-double RunSqliteShell(const std::string& db, const std::string& script);
+// Seconds the shell took to run script on the database file db, or -1 when it failed; the
+// shell's processor seconds (user and system) in *cpu when cpu is not null, for a loaded machine.
+double RunSqliteShell(const std::string& db, const std::string& script, double* cpu = nullptr);

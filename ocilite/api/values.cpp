@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "datetime.h"
 #include "exact_numbers.h"
@@ -166,6 +167,187 @@ WriteResult put_number_bytes(const Target& t, sqlite3_value* v, const std::optio
     return WriteResult::Ok;
 }
 
+// Marks a value written whole.
+WriteResult written_whole(const Target& t)
+{
+    if (t.ind)
+        *t.ind = 0;
+    if (t.rcode)
+        *t.rcode = 0;
+    return WriteResult::Ok;
+}
+
+WriteResult put_null(const Target& t)
+{
+    if (!t.ind)
+        return WriteResult::NullNoIndicator;
+    *t.ind = -1;
+    if (t.len)
+        *t.len = 0;
+    if (t.rcode)
+        *t.rcode = 1405;
+    if (t.dty == SQLT_STR && t.size > 0)
+        *static_cast<char*>(t.value) = '\0';
+    return WriteResult::Null;
+}
+
+// A date or timestamp kept as ISO text, in the session's NLS format; nothing when the text is
+// not a date after all and goes out as it is.
+std::optional<WriteResult> put_datetime_text(const Conn& c, const Target& t, const char* p,
+                                             size_t n, ValueKind kind)
+{
+    static constexpr std::string_view kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
+    const std::string& fmt = kind == ValueKind::Date          ? c.date_format
+                             : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
+                                                              : c.timestamp_format;
+    const bool stored_date = kind == ValueKind::Date && n == 19;
+    const bool stored_as_shown = stored_date && fmt == kIsoDateFormat;
+    // Digits and punctuation read the same in every client character set.
+    char digits[kMaxDateModel];
+    size_t length = 0;
+    if (stored_date && !stored_as_shown && fmt.size() <= sizeof digits &&
+        format_stored_date(std::string_view(p, n), fmt, digits, length))
+        return put_text(c, t, digits, length);
+    DateTime dt;
+    if (stored_as_shown || !parse_iso(std::string_view(p, n), dt))
+        return std::nullopt;
+    // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the session's.
+    if (kind == ValueKind::TimestampLtz &&
+        (dt.zoned || zoned_from_local(dt, database_time_zone(), dt) == 0))
+        dt = in_zone(dt, c.time_zone);
+    std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language));
+    return put_text(c, t, s.data(), s.size());
+}
+
+WriteResult put_as_text(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
+                        const std::optional<Decimal>& wide)
+{
+    int type = sqlite3_value_type(v);
+    // A number as text carries the session's decimal character.
+    if (type == SQLITE_FLOAT) {
+        char num[64];
+        size_t n = format_number(sqlite3_value_double(v), num);
+        std::replace(num, num + n, '.', c.decimal_mark);
+        return put_text(c, t, num, n);
+    }
+    if (wide) {
+        std::string s = wide->text();
+        std::replace(s.begin(), s.end(), '.', c.decimal_mark);
+        return put_text(c, t, s.data(), s.size());
+    }
+    const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
+    if (type == SQLITE_INTEGER && !raw && kind != ValueKind::Bfile) {
+        char num[24];
+        size_t n = format_integer(sqlite3_value_int64(v), num);
+        return put_text(c, t, num, n);
+    }
+    if (type == SQLITE_BLOB || raw) {
+        std::string s = hex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+        return put_text(c, t, s.data(), s.size());
+    }
+    auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
+    static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
+    if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
+        p[kZonedMark] == 'Z')
+        kind = ValueKind::TimestampTz;
+    if (is_datetime(kind) && type == SQLITE_TEXT)
+        if (std::optional<WriteResult> shown = put_datetime_text(c, t, p, n, kind))
+            return *shown;
+    if (kind == ValueKind::Bfile) {
+        std::string s = std::string("bfilename('") + std::string(p, n) + "')";
+        return put_text(c, t, s.data(), s.size());
+    }
+    if (c.cs.is_utf8())
+        return put_text(c, t, p, n);
+    std::string s = c.cs.to_client(std::string_view(p, n));
+    return put_text(c, t, s.data(), s.size());
+}
+
+WriteResult put_integer(const Target& t, sqlite3_value* v, const std::optional<Decimal>& wide)
+{
+    const bool floating = sqlite3_value_type(v) == SQLITE_FLOAT;
+    long long n = sqlite3_value_int64(v);
+    if (floating) {
+        double d = std::round(sqlite3_value_double(v));
+        if (!(d >= -0x1p63 && d < 0x1p63))
+            return WriteResult::Overflow;
+        n = static_cast<long long>(d);
+    }
+    if (wide) {
+        auto whole = wide->rounded(0).as_int64();
+        if (!whole)
+            return WriteResult::Overflow;
+        n = *whole;
+    }
+    if (!integer_fits(n, t.size, t.dty == SQLT_UIN))
+        return WriteResult::Overflow;
+    switch (t.size) {
+    case 1:
+        *static_cast<int8_t*>(t.value) = static_cast<int8_t>(n);
+        break;
+    case 2:
+        *static_cast<int16_t*>(t.value) = static_cast<int16_t>(n);
+        break;
+    case 4:
+        *static_cast<int32_t*>(t.value) = static_cast<int32_t>(n);
+        break;
+    case 8:
+        *static_cast<int64_t*>(t.value) = n;
+        break;
+    default:
+        return WriteResult::BadType;
+    }
+    return written_whole(t);
+}
+
+WriteResult put_floating(const Target& t, sqlite3_value* v, const std::optional<Decimal>& wide)
+{
+    double d = wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_value_double(v);
+    if (t.size == 4)
+        *static_cast<float*>(t.value) = static_cast<float>(d);
+    else if (t.size == 8)
+        *static_cast<double*>(t.value) = d;
+    else
+        return WriteResult::BadType;
+    return written_whole(t);
+}
+
+WriteResult put_bytes(const Target& t, sqlite3_value* v)
+{
+    auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    size_t cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
+    std::memcpy(t.value, p, std::min(n, cap));
+    if (t.len)
+        *t.len = static_cast<ub2>(std::min(n, cap));
+    if (n > cap) {
+        if (t.ind)
+            *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
+        if (t.rcode)
+            *t.rcode = 1406;
+        return WriteResult::Truncated;
+    }
+    return written_whole(t);
+}
+
+WriteResult put_locator(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
+                        ub1 csform)
+{
+    if (kind != ValueKind::Clob && kind != ValueKind::Blob && kind != ValueKind::Bfile &&
+        kind != ValueKind::Text && kind != ValueKind::Long)
+        return WriteResult::BadType;
+    auto* loc = *static_cast<OCILobLocator**>(t.value);
+    if (!loc)
+        return WriteResult::BadType;
+    fill_locator(
+        c, loc, v,
+        kind == ValueKind::Bfile ? kind : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob),
+        csform);
+    return written_whole(t);
+}
+
 } // namespace
 
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
@@ -175,185 +357,43 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     if (kind == ValueKind::Object || kind == ValueKind::Ref)
         return WriteResult::BadType;
     int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL) {
-        if (!t.ind)
-            return WriteResult::NullNoIndicator;
-        *t.ind = -1;
-        if (t.len)
-            *t.len = 0;
-        if (t.rcode)
-            *t.rcode = 1405;
-        if (t.dty == SQLT_STR && t.size > 0)
-            *static_cast<char*>(t.value) = '\0';
-        return WriteResult::Null;
-    }
+    if (type == SQLITE_NULL)
+        return put_null(t);
     if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(v)))
         return WriteResult::Overflow;
     std::optional<Decimal> wide;
     if (type == SQLITE_BLOB && (kind == ValueKind::Number || kind == ValueKind::Text))
         wide = wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v));
-    if (t.dty == SQLT_NUM || t.dty == SQLT_VNU)
-        return put_number_bytes(t, v, wide);
     switch (t.dty) {
+    case SQLT_NUM:
+    case SQLT_VNU:
+        return put_number_bytes(t, v, wide);
     case SQLT_STR:
     case SQLT_CHR:
     case SQLT_AFC:
     case SQLT_LNG:
     case SQLT_VCS:
-    case SQLT_AVC: {
-        // A number as text carries the session's decimal character.
-        if (type == SQLITE_FLOAT) {
-            char num[64];
-            size_t n = format_number(sqlite3_value_double(v), num);
-            std::replace(num, num + n, '.', c.decimal_mark);
-            return put_text(c, t, num, n);
-        }
-        if (wide) {
-            std::string s = wide->text();
-            std::replace(s.begin(), s.end(), '.', c.decimal_mark);
-            return put_text(c, t, s.data(), s.size());
-        }
-        const bool raw = kind == ValueKind::Raw || kind == ValueKind::Blob;
-        if (type == SQLITE_INTEGER && !raw && kind != ValueKind::Bfile) {
-            char num[24];
-            size_t n = format_integer(sqlite3_value_int64(v), num);
-            return put_text(c, t, num, n);
-        }
-        if (type == SQLITE_BLOB || raw) {
-            std::string s = hex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
-            return put_text(c, t, s.data(), s.size());
-        }
-        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
-        // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
-        static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
-        if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
-            p[kZonedMark] == 'Z')
-            kind = ValueKind::TimestampTz;
-        if (is_datetime(kind) && type == SQLITE_TEXT) {
-            // Dates are kept as ISO text and shown in the session's NLS format.
-            static constexpr std::string_view kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
-            const std::string& fmt = kind == ValueKind::Date          ? c.date_format
-                                     : kind == ValueKind::TimestampTz ? c.timestamp_tz_format
-                                                                      : c.timestamp_format;
-            const bool stored_date = kind == ValueKind::Date && n == 19;
-            const bool stored_as_shown = stored_date && fmt == kIsoDateFormat;
-            // Digits and punctuation read the same in every client character set.
-            char digits[kMaxDateModel];
-            size_t length = 0;
-            if (stored_date && !stored_as_shown && fmt.size() <= sizeof digits &&
-                format_stored_date(std::string_view(p, n), fmt, digits, length))
-                return put_text(c, t, digits, length);
-            DateTime dt;
-            if (!stored_as_shown && parse_iso(std::string_view(p, n), dt)) {
-                // WITH LOCAL TIME ZONE values are kept in the database's zone and shown in the
-                // session's.
-                if (kind == ValueKind::TimestampLtz &&
-                    (dt.zoned || zoned_from_local(dt, database_time_zone(), dt) == 0))
-                    dt = in_zone(dt, c.time_zone);
-                std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language));
-                return put_text(c, t, s.data(), s.size());
-            }
-        }
-        if (kind == ValueKind::Bfile) {
-            std::string s = std::string("bfilename('") + std::string(p, n) + "')";
-            return put_text(c, t, s.data(), s.size());
-        }
-        if (c.cs.is_utf8())
-            return put_text(c, t, p, n);
-        std::string s = c.cs.to_client(std::string_view(p, n));
-        return put_text(c, t, s.data(), s.size());
-    }
+    case SQLT_AVC:
+        return put_as_text(c, t, v, kind, wide);
     case SQLT_INT:
-    case SQLT_UIN: {
-        long long n = sqlite3_value_int64(v);
-        if (type == SQLITE_FLOAT) {
-            double d = std::round(sqlite3_value_double(v));
-            if (!(d >= -0x1p63 && d < 0x1p63))
-                return WriteResult::Overflow;
-            n = static_cast<long long>(d);
-        }
-        if (wide) {
-            auto whole = wide->rounded(0).as_int64();
-            if (!whole)
-                return WriteResult::Overflow;
-            n = *whole;
-        }
-        if (!integer_fits(n, t.size, t.dty == SQLT_UIN))
-            return WriteResult::Overflow;
-        switch (t.size) {
-        case 1:
-            *static_cast<int8_t*>(t.value) = static_cast<int8_t>(n);
-            break;
-        case 2:
-            *static_cast<int16_t*>(t.value) = static_cast<int16_t>(n);
-            break;
-        case 4:
-            *static_cast<int32_t*>(t.value) = static_cast<int32_t>(n);
-            break;
-        case 8:
-            *static_cast<int64_t*>(t.value) = n;
-            break;
-        default:
-            return WriteResult::BadType;
-        }
-        break;
-    }
+    case SQLT_UIN:
+        return put_integer(t, v, wide);
     case SQLT_FLT:
     case SQLT_BDOUBLE:
     case SQLT_BFLOAT:
     case SQLT_IBDOUBLE:
-    case SQLT_IBFLOAT: {
-        double d = wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_value_double(v);
-        if (t.size == 4)
-            *static_cast<float*>(t.value) = static_cast<float>(d);
-        else if (t.size == 8)
-            *static_cast<double*>(t.value) = d;
-        else
-            return WriteResult::BadType;
-        break;
-    }
+    case SQLT_IBFLOAT:
+        return put_floating(t, v, wide);
     case SQLT_BIN:
-    case SQLT_LBI: {
-        auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-        size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
-        size_t cap = t.size > 0 ? static_cast<size_t>(t.size) : 0;
-        std::memcpy(t.value, p, std::min(n, cap));
-        if (t.len)
-            *t.len = static_cast<ub2>(std::min(n, cap));
-        if (n > cap) {
-            if (t.ind)
-                *t.ind = n > 0x7FFF ? -2 : static_cast<sb2>(n);
-            if (t.rcode)
-                *t.rcode = 1406;
-            return WriteResult::Truncated;
-        }
-        break;
-    }
+    case SQLT_LBI:
+        return put_bytes(t, v);
     case SQLT_CLOB:
     case SQLT_BLOB:
-    case SQLT_BFILEE: {
-        if (kind != ValueKind::Clob && kind != ValueKind::Blob && kind != ValueKind::Bfile &&
-            kind != ValueKind::Text && kind != ValueKind::Long)
-            return WriteResult::BadType;
-        auto* loc = *static_cast<OCILobLocator**>(t.value);
-        if (!loc)
-            return WriteResult::BadType;
-        fill_locator(c, loc, v,
-                     kind == ValueKind::Bfile
-                         ? kind
-                         : (t.dty == SQLT_BLOB ? ValueKind::Blob : ValueKind::Clob),
-                     csform);
-        break;
-    }
+    case SQLT_BFILEE:
+        return put_locator(c, t, v, kind, csform);
     default:
         return WriteResult::BadType;
     }
-    if (t.ind)
-        *t.ind = 0;
-    if (t.rcode)
-        *t.rcode = 0;
-    return WriteResult::Ok;
 }
 
 std::string fetch_mismatch(ub2 dty, ValueKind kind)

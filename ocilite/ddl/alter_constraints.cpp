@@ -157,33 +157,19 @@ std::string joined(const std::vector<std::string>& names, const std::string& pre
     return out;
 }
 
-int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const AlteredTable& t,
-                   ErrorRecord& err)
+// ADD [CONSTRAINT name] clause [states], as the statement gives it.
+struct AddedConstraint {
+    std::string name, kind;
+    size_t first = 0, end = 0; // the clause among the significant tokens
+    bool disabled = false, novalidate = false;
+    std::vector<std::string> columns;
+    std::string body; // the clause as the engine takes it
+};
+
+// The clause ends where the constraint states begin.
+size_t clause_end(const OCIStmt& s, const std::vector<const Token*>& sig, size_t first)
 {
-    Conn& c = *s.conn;
-    size_t k = t.action + 1;
-    std::string name;
-    if (word(s, sig, k) == "CONSTRAINT") {
-        name = token_name(s.text, *sig[k + 1]);
-        k += 2;
-    }
-    std::string kind = word(s, sig, k);
-    std::string schema = quote(t.schema), table = schema + "." + quoted_object(t.table);
-    std::string owner = t.schema == "main" ? c.schema : t.schema;
-    std::string label = owner + "." + (name.empty() ? t.table : name);
-    std::string sql = one_text(
-        c.db, "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1",
-        engine_object_name(t.table));
-    if (sql.empty()) {
-        err = ora_error(942);
-        return -1;
-    }
-    if (!name.empty() && sql.find("CONSTRAINT " + quote(name)) != std::string::npos) {
-        err = ora_error(2264);
-        return -1;
-    }
-    // The clause ends where the constraint states begin.
-    size_t end = k;
+    size_t end = first;
     int depth = 0;
     for (; end < sig.size(); ++end) {
         depth += is_op(s.text, *sig[end], '(') ? 1 : is_op(s.text, *sig[end], ')') ? -1 : 0;
@@ -193,133 +179,213 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
                            w == "NOT" || w == "INITIALLY" || w == "USING" || w == "EXCEPTIONS"))
             break;
     }
-    bool disabled = false, novalidate = false;
-    for (size_t i = end; i < sig.size(); ++i) {
+    return end;
+}
+
+// The states after the clause; 0, or the refusal of one that is not kept here.
+int read_added_states(OCIStmt& s, const std::vector<const Token*>& sig, AddedConstraint& a,
+                      ErrorRecord& err)
+{
+    for (size_t i = a.end; i < sig.size(); ++i) {
         std::string w = word(s, sig, i);
-        disabled = disabled || w == "DISABLE";
-        novalidate = novalidate || w == "NOVALIDATE";
-        if (w == "EXCEPTIONS" || (w == "VALIDATE" && disabled))
+        a.disabled = a.disabled || w == "DISABLE";
+        a.novalidate = a.novalidate || w == "NOVALIDATE";
+        if (w == "EXCEPTIONS" || (w == "VALIDATE" && a.disabled))
             return refuse_unimplemented_at(s, *sig[i], err);
     }
-    std::vector<std::string> cols;
-    if ((kind == "PRIMARY" || kind == "UNIQUE" || kind == "FOREIGN") &&
-        k + (kind == "UNIQUE" ? 1 : 2) < sig.size())
-        names(s, sig, k + (kind == "UNIQUE" ? 1 : 2), cols);
+    return 0;
+}
+
+// The clause in the engine's terms; 0, or the refusal of a parent in another schema, since
+// the engine keeps keys within one file and the parent is written bare.
+int rewrite_clause(OCIStmt& s, const std::vector<const Token*>& sig, const std::string& owner,
+                   AddedConstraint& a, ErrorRecord& err)
+{
+    const Conn& c = *s.conn;
     auto token_index = [&](size_t i) { return static_cast<size_t>(sig[i] - &s.tokens[0]); };
-    Rewritten body = rewrite(s.text, s.tokens, token_index(k), token_index(end - 1) + 1, c.schema);
-    // The parent of a foreign key is written bare: the engine keeps keys within one file.
-    size_t references = k;
-    while (references < end && word(s, sig, references) != "REFERENCES")
+    const size_t first = token_index(a.first), end = token_index(a.end - 1) + 1;
+    a.body = rewrite(s.text, s.tokens, first, end, c.schema).sql;
+    size_t references = a.first;
+    while (references < a.end && word(s, sig, references) != "REFERENCES")
         ++references;
-    if (kind == "FOREIGN" && references + 3 < end && is_op(s.text, *sig[references + 2], '.')) {
+    if (a.kind == "FOREIGN" && references + 3 < a.end && is_op(s.text, *sig[references + 2], '.')) {
         std::string parent_owner = token_name(s.text, *sig[references + 1]);
         if (parent_owner != owner)
             return refuse_unimplemented_at(s, *sig[references + 1], err);
-        body.sql =
-            rewrite(s.text, s.tokens, token_index(k), token_index(references + 1), c.schema).sql +
-            " " +
-            rewrite(s.text, s.tokens, token_index(references + 3), token_index(end - 1) + 1,
-                    c.schema)
-                .sql;
+        a.body = rewrite(s.text, s.tokens, first, token_index(references + 1), c.schema).sql + " " +
+                 rewrite(s.text, s.tokens, token_index(references + 3), end, c.schema).sql;
     }
-    std::string constraint = (name.empty() ? "" : "CONSTRAINT " + quote(name) + " ") + body.sql;
-    if (kind == "FOREIGN") {
-        const std::vector<Constraint> added =
-            table_constraints("CREATE TABLE T (" + body.sql + ")");
+    return 0;
+}
+
+// A constraint added disabled, or a check or foreign key enabled without validation, reads
+// none of the rows there: it waits in its state as ALTER TABLE ... ENABLE | DISABLE keeps it.
+bool add_waiting_constraint(Conn& c, const AlteredTable& t, const std::string& owner,
+                            const std::string& sql, AddedConstraint& a, std::string constraint,
+                            ErrorRecord& err)
+{
+    if (a.name.empty()) {
+        long long id = table_object_id(c, owner, t.table);
+        std::set<std::string> before;
+        for (const Constraint& k : named_constraints(sql, id))
+            before.insert(k.name);
+        for (const Constraint& k : named_constraints(with_constraint(sql, constraint), id))
+            if (!before.count(k.name))
+                a.name = k.name;
+        constraint = "CONSTRAINT " + quote(a.name) + " " + a.body;
+    }
+    std::string changed =
+        a.disabled
+            ? with_state_comment(sql, a.name, state_comment(a.name, false, false, constraint))
+            : with_constraint(
+                  with_state_comment(sql, a.name, state_comment(a.name, true, false, "")),
+                  constraint);
+    return rebuild(c, t, changed, err);
+}
+
+// The rows there hold no duplicate key (nor, for a primary key, a null in it); a primary key
+// brings its NOT NULL checks into `constraint`.
+bool check_key_rows(Conn& c, const std::string& table, const std::string& sql,
+                    const AddedConstraint& a, const std::string& label, std::string& constraint,
+                    ErrorRecord& err)
+{
+    const bool primary = a.kind == "PRIMARY";
+    if (primary && sql.find("PRIMARY KEY") != std::string::npos) {
+        err = ora_error(2260);
+        return false;
+    }
+    std::string any_null;
+    for (const auto& col : a.columns)
+        any_null += (any_null.empty() ? "" : " OR ") + quote(col) + " IS NULL";
+    if (primary && count(c.db, "SELECT count(*) FROM " + table + " WHERE " + any_null) > 0) {
+        err = ora_error(1449);
+        return false;
+    }
+    std::string key = joined(a.columns);
+    if (count(c.db, "SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE NOT (" + any_null +
+                        ") GROUP BY " + key + " HAVING count(*) > 1)") > 0) {
+        err = ora_error(primary ? 2437 : 2299, label);
+        return false;
+    }
+    if (primary)
+        for (const auto& col : a.columns)
+            constraint += ", CONSTRAINT " + quote("OCILITE_01400_" + col) + " CHECK (" +
+                          quote(col) + " IS NOT NULL)";
+    return true;
+}
+
+// Each row there with its whole key present finds its parent row.
+bool check_foreign_rows(OCIStmt& s, const std::vector<const Token*>& sig, const std::string& table,
+                        const AddedConstraint& a, const std::string& label, ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    size_t ref = a.first + 2;
+    while (ref < a.end && word(s, sig, ref) != "REFERENCES")
+        ++ref;
+    size_t at = ref + 1;
+    std::string parent_schema = "main",
+                parent = token_name(s.text, *sig[std::min(at, sig.size() - 1)]);
+    if (at + 2 < sig.size() && is_op(s.text, *sig[at + 1], '.')) {
+        parent_schema = parent == c.schema ? "main" : parent;
+        parent = token_name(s.text, *sig[at + 2]);
+        at += 2;
+    }
+    std::vector<std::string> parent_cols;
+    if (at + 1 < sig.size() && is_op(s.text, *sig[at + 1], '('))
+        names(s, sig, at + 1, parent_cols);
+    else
+        parent_cols = pragma_texts(c,
+                                   "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
+                                       "') WHERE pk > 0 ORDER BY pk",
+                                   engine_object_name(parent));
+    const std::vector<std::string>& cols = a.columns;
+    if (parent_cols.size() != cols.size()) {
+        err = ora_error(2270);
+        return false;
+    }
+    std::string match, present;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        match += (match.empty() ? "" : " AND ") + std::string("P.") + quote(parent_cols[i]) +
+                 " = C." + quote(cols[i]);
+        present +=
+            (present.empty() ? "" : " AND ") + std::string("C.") + quote(cols[i]) + " IS NOT NULL";
+    }
+    if (count(c.db, "SELECT count(*) FROM " + table + " C WHERE " + present +
+                        " AND NOT EXISTS (SELECT 1 FROM " + quote(parent_schema) + "." +
+                        quoted_object(parent) + " P WHERE " + match + ")") > 0) {
+        err = ora_error(2298, label);
+        return false;
+    }
+    return true;
+}
+
+bool check_condition_rows(Conn& c, const std::string& table, const AddedConstraint& a,
+                          const std::string& label, ErrorRecord& err)
+{
+    std::string cond = a.body.substr(a.body.find('('));
+    if (count(c.db, "SELECT count(*) FROM " + table + " WHERE NOT " + cond) > 0) {
+        err = ora_error(2293, label);
+        return false;
+    }
+    return true;
+}
+
+int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const AlteredTable& t,
+                   ErrorRecord& err)
+{
+    Conn& c = *s.conn;
+    AddedConstraint a;
+    size_t k = t.action + 1;
+    if (word(s, sig, k) == "CONSTRAINT") {
+        a.name = token_name(s.text, *sig[k + 1]);
+        k += 2;
+    }
+    a.first = k;
+    a.kind = word(s, sig, k);
+    std::string schema = quote(t.schema), table = schema + "." + quoted_object(t.table);
+    std::string owner = t.schema == "main" ? c.schema : t.schema;
+    std::string label = owner + "." + (a.name.empty() ? t.table : a.name);
+    std::string sql = one_text(
+        c.db, "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1",
+        engine_object_name(t.table));
+    if (sql.empty()) {
+        err = ora_error(942);
+        return -1;
+    }
+    if (!a.name.empty() && sql.find("CONSTRAINT " + quote(a.name)) != std::string::npos) {
+        err = ora_error(2264);
+        return -1;
+    }
+    a.end = clause_end(s, sig, k);
+    if (int refused = read_added_states(s, sig, a, err))
+        return refused;
+    if ((a.kind == "PRIMARY" || a.kind == "UNIQUE" || a.kind == "FOREIGN") &&
+        k + (a.kind == "UNIQUE" ? 1 : 2) < sig.size())
+        names(s, sig, k + (a.kind == "UNIQUE" ? 1 : 2), a.columns);
+    if (int refused = rewrite_clause(s, sig, owner, a, err))
+        return refused;
+    std::string constraint = (a.name.empty() ? "" : "CONSTRAINT " + quote(a.name) + " ") + a.body;
+    if (a.kind == "FOREIGN") {
+        const std::vector<Constraint> added = table_constraints("CREATE TABLE T (" + a.body + ")");
         if (!added.empty())
             if (ErrorRecord e = missing_parent_key(c, owner, added[0]); !e.empty()) {
                 err = std::move(e);
                 return -1;
             }
     }
-    // A constraint added disabled, or a check or foreign key enabled without validation, reads
-    // none of the rows there: it waits in its state as ALTER TABLE ... ENABLE | DISABLE keeps it.
-    if (disabled || (novalidate && (kind == "CHECK" || kind == "FOREIGN"))) {
-        if (name.empty()) {
-            long long id = table_object_id(c, owner, t.table);
-            std::set<std::string> before;
-            for (const Constraint& k : named_constraints(sql, id))
-                before.insert(k.name);
-            for (const Constraint& k : named_constraints(with_constraint(sql, constraint), id))
-                if (!before.count(k.name))
-                    name = k.name;
-            constraint = "CONSTRAINT " + quote(name) + " " + body.sql;
-        }
-        std::string changed =
-            disabled ? with_state_comment(sql, name, state_comment(name, false, false, constraint))
-                     : with_constraint(
-                           with_state_comment(sql, name, state_comment(name, true, false, "")),
-                           constraint);
-        return rebuild(c, t, changed, err) ? 0 : -1;
-    }
-    if (kind == "PRIMARY" || kind == "UNIQUE") {
-        if (kind == "PRIMARY" && sql.find("PRIMARY KEY") != std::string::npos) {
-            err = ora_error(2260);
+    if (a.disabled || (a.novalidate && (a.kind == "CHECK" || a.kind == "FOREIGN")))
+        return add_waiting_constraint(c, t, owner, sql, a, constraint, err) ? 0 : -1;
+    if (a.kind == "PRIMARY" || a.kind == "UNIQUE") {
+        if (!check_key_rows(c, table, sql, a, label, constraint, err))
             return -1;
-        }
-        std::string any_null;
-        for (const auto& col : cols)
-            any_null += (any_null.empty() ? "" : " OR ") + quote(col) + " IS NULL";
-        if (kind == "PRIMARY" &&
-            count(c.db, "SELECT count(*) FROM " + table + " WHERE " + any_null) > 0) {
-            err = ora_error(1449);
+    } else if (a.kind == "FOREIGN") {
+        if (!check_foreign_rows(s, sig, table, a, label, err))
             return -1;
-        }
-        std::string key = joined(cols);
-        if (count(c.db, "SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE NOT (" + any_null +
-                            ") GROUP BY " + key + " HAVING count(*) > 1)") > 0) {
-            err = ora_error(kind == "PRIMARY" ? 2437 : 2299, label);
+    } else if (a.kind == "CHECK") {
+        if (!check_condition_rows(c, table, a, label, err))
             return -1;
-        }
-        if (kind == "PRIMARY")
-            for (const auto& col : cols)
-                constraint += ", CONSTRAINT " + quote("OCILITE_01400_" + col) + " CHECK (" +
-                              quote(col) + " IS NOT NULL)";
-    } else if (kind == "FOREIGN") {
-        size_t ref = k + 2;
-        while (ref < end && word(s, sig, ref) != "REFERENCES")
-            ++ref;
-        size_t at = ref + 1;
-        std::string parent_schema = "main",
-                    parent = token_name(s.text, *sig[std::min(at, sig.size() - 1)]);
-        if (at + 2 < sig.size() && is_op(s.text, *sig[at + 1], '.')) {
-            parent_schema = parent == c.schema ? "main" : parent;
-            parent = token_name(s.text, *sig[at + 2]);
-            at += 2;
-        }
-        std::vector<std::string> parent_cols;
-        if (at + 1 < sig.size() && is_op(s.text, *sig[at + 1], '('))
-            names(s, sig, at + 1, parent_cols);
-        else
-            parent_cols = pragma_texts(c,
-                                       "SELECT name FROM pragma_table_info(?1, '" + parent_schema +
-                                           "') WHERE pk > 0 ORDER BY pk",
-                                       engine_object_name(parent));
-        if (parent_cols.size() != cols.size()) {
-            err = ora_error(2270);
-            return -1;
-        }
-        std::string match, present;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            match += (match.empty() ? "" : " AND ") + std::string("P.") + quote(parent_cols[i]) +
-                     " = C." + quote(cols[i]);
-            present += (present.empty() ? "" : " AND ") + std::string("C.") + quote(cols[i]) +
-                       " IS NOT NULL";
-        }
-        if (count(c.db, "SELECT count(*) FROM " + table + " C WHERE " + present +
-                            " AND NOT EXISTS (SELECT 1 FROM " + quote(parent_schema) + "." +
-                            quoted_object(parent) + " P WHERE " + match + ")") > 0) {
-            err = ora_error(2298, label);
-            return -1;
-        }
-    } else if (kind == "CHECK") {
-        std::string cond = body.sql.substr(body.sql.find('('));
-        if (count(c.db, "SELECT count(*) FROM " + table + " WHERE NOT " + cond) > 0) {
-            err = ora_error(2293, label);
-            return -1;
-        }
     } else {
-        err = ora_error(904, quote(kind));
+        err = ora_error(904, quote(a.kind));
         return -1;
     }
     return rebuild(c, t, with_constraint(sql, constraint), err) ? 0 : -1;

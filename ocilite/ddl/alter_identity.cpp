@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "identity_options.h"
 #include "quoted_name.h"
 #include "statement.h"
 
@@ -98,11 +99,12 @@ bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change,
 }
 
 // The arguments of the column's OCILITE_IDENTITY call in its stored definition: the text of
-// the call's span [open, close) and its sequence name, start and increment.
+// the call's span [open, close), its sequence name and options (a definition made before the
+// options were kept has the bounds of its direction).
 struct IdentityCall {
     size_t open = std::string::npos, close = 0;
     std::string sequence;
-    long long start = 1, increment = 1;
+    IdentityOptions options;
 };
 
 IdentityCall identity_call(const std::string& sql, const std::string& column)
@@ -119,16 +121,30 @@ IdentityCall identity_call(const std::string& sql, const std::string& column)
         for (size_t k = first; k + 7 < end; ++k) {
             if (token_word(sql, *sig[k]) != "OCILITE_IDENTITY" || !is_op(sql, *sig[k + 1], '('))
                 continue;
-            // OCILITE_IDENTITY('OWNER', 'ISEQ$$_T_C', start, increment [, 'ALWAYS'])
+            // OCILITE_IDENTITY('OWNER', 'ISEQ$$_T_C', start, increment
+            //                  [, minvalue, maxvalue, cycle] [, 'ALWAYS'])
             auto text = [&](size_t i) { return sql.substr(sig[i]->pos, sig[i]->len); };
             std::string seq = text(k + 4);
             call.sequence = unquote_literal(seq);
-            size_t i = k + 6;
-            bool negative = is_op(sql, *sig[i], '-');
-            call.start = std::atoll(text(negative ? ++i : i).c_str()) * (negative ? -1 : 1);
-            i += 2;
-            negative = is_op(sql, *sig[i], '-');
-            call.increment = std::atoll(text(negative ? ++i : i).c_str()) * (negative ? -1 : 1);
+            std::vector<long long> numbers;
+            size_t i = k + 5;
+            while (i + 1 < end && is_op(sql, *sig[i], ',')) {
+                const bool negative = is_op(sql, *sig[i + 1], '-');
+                const size_t at = negative ? i + 2 : i + 1;
+                if (at >= end || sig[at]->kind != Token::Number)
+                    break;
+                numbers.push_back(std::atoll(text(at).c_str()) * (negative ? -1 : 1));
+                i = at + 1;
+            }
+            if (numbers.size() < 2)
+                continue;
+            call.options.increment = numbers[1];
+            call.options.bound(numbers[0], std::nullopt, std::nullopt);
+            if (numbers.size() >= 5) {
+                call.options.minvalue = numbers[2];
+                call.options.maxvalue = numbers[3];
+                call.options.cycle = numbers[4] != 0;
+            }
             size_t close = i;
             while (close < end && !is_op(sql, *sig[close], ')'))
                 ++close;
@@ -200,19 +216,23 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     IdentityCall call = identity_call(sql, column);
     if (call.open == std::string::npos)
         return fail(30673, change.column);
-    long long increment = change.increment.value_or(call.increment);
+    IdentityOptions options = call.options;
+    options.increment = change.increment.value_or(options.increment);
     std::optional<long long> next = change.start;
     if (change.limit_value)
-        next = past_stored(c, schema, table, column, increment);
-    long long start = next.value_or(call.start);
+        next = past_stored(c, schema, table, column, options.increment);
+    options.start = next.value_or(options.start);
+    // A change of direction turns the bounds that came with the old one.
+    if ((options.increment > 0) != (call.options.increment > 0) &&
+        options.minvalue == call.options.minvalue && options.maxvalue == call.options.maxvalue)
+        options.bound(options.start, std::nullopt, std::nullopt);
     std::string owner = schema == "main" ? c.schema : schema;
     std::string replaced = "OCILITE_IDENTITY(" + string_literal(owner) + ", " +
-                           string_literal(call.sequence) + ", " + std::to_string(start) + ", " +
-                           std::to_string(increment) +
+                           string_literal(call.sequence) + ", " + options.arguments() +
                            identity_mark(change.always, change.on_null) + ")";
     sql.replace(call.open, call.close - call.open, replaced);
     if (!store_table_definition(c, schema, table, sql, err) ||
-        !set_identity_sequence(c, owner, call.sequence, increment, next, err))
+        !set_identity_sequence(c, owner, call.sequence, options, next, err))
         return -1;
     err.clear();
     return 0;

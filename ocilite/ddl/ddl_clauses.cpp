@@ -4,9 +4,11 @@
 // table (each session keeps its rows apart: temporary_tables.h); a view reads DUAL as a one-row
 // table of its own and the NLS parameter tables through a function.
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "dictionary_sync.h"
+#include "identity_options.h"
 #include "quoted_name.h"
 #include "schema_cache.h"
 
@@ -19,9 +21,11 @@ constexpr int kTemporaryForeignKey = 14455;
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
 // `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
-// that every session inserting into the table draws from the same one.
+// that every session inserting into the table draws from the same one; its bounds and CYCLE
+// travel in the default, which makes the sequence at the first insert. CACHE, ORDER and the
+// rest change nothing a session sees.
 size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::string& table,
-                       const std::string& column)
+                       const std::string& column, TranslateError& error)
 {
     size_t as = k + 1;
     while (as < p.size() && !p.word(as, "AS") && as < k + 5)
@@ -31,21 +35,39 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     if (!p.word(as, "AS") || !p.word(as + 1, "IDENTITY"))
         return k + 1;
     size_t last = as + 1;
-    long long start = 1, increment = 1;
+    IdentityOptions options;
     if (p.is(last + 1, "(")) {
         size_t close = p.match(last + 1);
         if (close == Pass::npos)
             return k + 1;
+        std::optional<long long> start, lo, hi;
+        // The signed whole number at m, if one is there.
+        auto number = [&](size_t m) -> std::optional<long long> {
+            bool negative = p.is(m, "-");
+            size_t at = negative ? m + 1 : m;
+            if (at >= close || p.at(at).kind != Token::Number)
+                return std::nullopt;
+            return std::atoll(p.at(at).text.c_str()) * (negative ? -1 : 1);
+        };
         for (size_t m = last + 2; m < close; ++m) {
-            bool negative = p.is(m + 2, "-");
-            size_t number = negative ? m + 3 : m + 2;
-            long long value = p.at(number).kind == Token::Number
-                                  ? std::atoll(p.at(number).text.c_str()) * (negative ? -1 : 1)
-                                  : 0;
-            if (p.word(m, "START") && p.word(m + 1, "WITH") && value)
-                start = value;
-            if (p.word(m, "INCREMENT") && p.word(m + 1, "BY") && value)
-                increment = value;
+            if (p.word(m, "START") && p.word(m + 1, "WITH"))
+                start = number(m + 2);
+            else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY") && number(m + 2).value_or(0))
+                options.increment = *number(m + 2);
+            else if (p.word(m, "MINVALUE"))
+                lo = number(m + 1);
+            else if (p.word(m, "MAXVALUE"))
+                hi = number(m + 1);
+            else if (p.word(m, "NOMINVALUE"))
+                lo.reset();
+            else if (p.word(m, "NOMAXVALUE"))
+                hi.reset();
+            else if (p.word(m, "CYCLE") || p.word(m, "NOCYCLE"))
+                options.cycle = p.word(m, "CYCLE");
+        }
+        if (int code = options.bound(start, lo, hi)) {
+            error = {code, p.at(last + 1).pos};
+            return close + 1;
         }
         last = close;
     }
@@ -56,9 +78,8 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         p.at(m).after.clear();
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY(" + string_literal(owner) + ", " +
-                   string_literal("ISEQ$$_" + table + "_" + column) + ", " + std::to_string(start) +
-                   ", " + std::to_string(increment) + identity_mark(always, on_null) +
-                   ")) NOT NULL";
+                   string_literal("ISEQ$$_" + table + "_" + column) + ", " +
+                   options.arguments() + identity_mark(always, on_null) + ")) NOT NULL";
     return last + 1;
 }
 
@@ -177,7 +198,7 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             error = {kUnimplemented, p.at(k + 1).pos};
             return;
         } else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, owner, table, p.at(item).text) - 1;
+            k = identity_column(p, k, owner, table, p.at(item).text, error) - 1;
     }
 }
 

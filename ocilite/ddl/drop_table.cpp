@@ -152,15 +152,16 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
             return 1; // the engine reports what is wrong with the statement
         }
     }
-    std::string stored; // the table's name as stored
+    std::string stored, definition; // the table's name and definition as stored
     {
         SqliteQuery find(c.db,
-                         "SELECT name FROM " + quoted(schema) +
+                         "SELECT name, sql FROM " + quoted(schema) +
                              ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
         find.bind(1, engine_object_name(table));
         if (!find.row())
             return 1;
         stored = find.text(0);
+        definition = find.text(1);
     }
     // A materialized view's table goes only with the view.
     refresh_session_names(c);
@@ -184,7 +185,10 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         err = ora_error(2449);
         return -1;
     }
-    return drop_cascade(c, schema, stored, referencing, err) ? 0 : -1;
+    return drop_cascade(c, schema, stored, referencing, err) &&
+                   drop_identity_sequences(c, owner, definition, err)
+               ? 0
+               : -1;
 }
 
 } // namespace ocilite

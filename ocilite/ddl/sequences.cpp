@@ -8,16 +8,16 @@
 #include <utility>
 
 #include "conn.h"
+#include "identity_options.h"
 #include "io_errors.h"
 #include "privileges.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
+#include "statement.h"
 
 namespace ocilite {
 namespace {
-
-constexpr long long kMax = 999999999999999999LL;
 
 // A failed write of the catalog's sequences: its files' fault, else another session's lock.
 ErrorRecord write_error(sqlite3* db, int rc)
@@ -153,9 +153,10 @@ void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int64(ctx, std::atoll(it->second.c_str()));
 }
 
-// OCILITE_IDENTITY(schema, name, start, increment): an identity column's next value; its
-// sequence is made on first use, as the column's definition describes it.
-void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
+// OCILITE_IDENTITY(schema, name, start, increment [, minvalue, maxvalue, cycle] [, mark]): an
+// identity column's next value; its sequence is made on first use, as the column's definition
+// describes it (a definition without the bounds has those of its direction).
+void fn_identity_sequence(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
     ErrorRecord err;
@@ -163,10 +164,18 @@ void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
     if (!db)
         return raise(ctx, err);
     std::string schema = owner(c, reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
-    long long start = sqlite3_value_int64(v[2]), inc = sqlite3_value_int64(v[3]);
-    SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 20)");
+    IdentityOptions options;
+    options.increment = sqlite3_value_int64(v[3]);
+    options.bound(sqlite3_value_int64(v[2]), std::nullopt, std::nullopt);
+    if (argc >= 7) {
+        options.minvalue = sqlite3_value_int64(v[4]);
+        options.maxvalue = sqlite3_value_int64(v[5]);
+        options.cycle = sqlite3_value_int(v[6]) != 0;
+    }
+    SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 20)");
     put.bind(1, schema).bind(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
-    put.bind(3, start).bind(4, inc).bind(5, inc > 0 ? 1 : -kMax).bind(6, inc > 0 ? kMax : -1);
+    put.bind(3, options.start).bind(4, options.increment).bind(5, options.minvalue);
+    put.bind(6, options.maxvalue).bind(7, options.cycle);
     if (int rc = sqlite3_step(put.st); rc != SQLITE_DONE)
         return raise(ctx, write_error(db, rc));
     draw_next_value(ctx, c, schema, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
@@ -176,7 +185,7 @@ void fn_identity_sequence(sqlite3_context* ctx, int, sqlite3_value** v)
 
 void register_sequence_functions(Conn& c)
 {
-    for (int argc : {4, 5})
+    for (int argc : {4, 5, 7, 8})
         sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", argc, SQLITE_UTF8, &c,
                                    walled<fn_identity_sequence>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
@@ -186,20 +195,49 @@ void register_sequence_functions(Conn& c)
 }
 
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
-                           long long increment, std::optional<long long> next, ErrorRecord& err)
+                           const IdentityOptions& options, std::optional<long long> next,
+                           ErrorRecord& err)
 {
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
     SqliteQuery q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
-                      "next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
-    q.bind(1, owner(c, schema)).bind(2, name).bind(3, increment);
-    q.bind(4, increment > 0 ? 1 : -kMax).bind(5, increment > 0 ? kMax : -1);
+                      "cycle = ?7, next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
+    q.bind(1, owner(c, schema)).bind(2, name).bind(3, options.increment);
+    q.bind(4, options.minvalue).bind(5, options.maxvalue).bind(7, options.cycle);
     if (next)
         q.bind(6, *next);
     if (int rc = sqlite3_step(q.st); rc != SQLITE_DONE) {
         err = write_error(db, rc);
         return false;
+    }
+    return true;
+}
+
+bool drop_identity_sequences(Conn& c, const std::string& schema, const std::string& definition,
+                             ErrorRecord& err)
+{
+    std::vector<std::string> names;
+    auto tokens = tokenize(definition);
+    std::vector<const Token*> sig = significant_tokens(tokens);
+    for (size_t k = 0; k + 4 < sig.size(); ++k)
+        if (token_word(definition, *sig[k]) == "OCILITE_IDENTITY" &&
+            is_op(definition, *sig[k + 1], '(') && sig[k + 4]->kind == Token::String)
+            names.push_back(
+                unquote_literal(definition.substr(sig[k + 4]->pos, sig[k + 4]->len)));
+    if (names.empty())
+        return true;
+    sqlite3* db = catalog_connection(c, err);
+    if (!db)
+        return false;
+    for (const std::string& name : names) {
+        SqliteQuery q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
+        q.bind(1, owner(c, schema)).bind(2, name);
+        if (int rc = sqlite3_step(q.st); rc != SQLITE_DONE) {
+            err = write_error(db, rc);
+            return false;
+        }
+        c.currval.erase(owner(c, schema) + "." + name);
     }
     return true;
 }
@@ -312,9 +350,9 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         return false;
     }
     if (!has_lo)
-        lo = inc > 0 ? 1 : -kMax;
+        lo = inc > 0 ? 1 : -kSequenceLimit;
     if (!has_hi)
-        hi = inc > 0 ? kMax : -1;
+        hi = inc > 0 ? kSequenceLimit : -1;
     // ALTER moves the next value only by RESTART: to its START WITH, else to where the
     // sequence begins in its direction.
     if (w[0] == "ALTER" && start_written && !restart) {
@@ -323,6 +361,12 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     }
     if (!has_start || (restart && !start_written))
         start = inc > 0 ? lo : hi;
+    // ALTER keeps the next value unless it restarts: then only the bounds themselves count.
+    const bool keeps_next = w[0] == "ALTER" && !restart;
+    if (int code = keeps_next ? (lo >= hi ? 4004 : 0) : sequence_bounds_error(start, lo, hi)) {
+        err = ora_error(code);
+        return false;
+    }
     SqliteQuery put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     put.bind(1, schema)
         .bind(2, name)

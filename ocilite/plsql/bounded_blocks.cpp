@@ -19,12 +19,22 @@ namespace {
 // statement's translation, and its nesting stays well inside the caller's stack.
 constexpr std::size_t kLongestParsedBlock = 4096;
 
-// The SQL of a block that declares no variable: its translation is the same whatever the run's
-// scope holds, so it is made here, kept for the run, and its statement asked as if executed by
-// itself. Null where the block's names may be variables.
+// The SQL of a block whose only variables are its own, of built-in scalar types: its
+// translation is the same whatever values the run's scope holds, so it is made here with those
+// names known as variables, kept for the run, and its statement asked as if executed by itself.
+// Null where the block's names may be other variables.
 class BlockSql {
 public:
     explicit BlockSql(Session& ss) : probe_(ss, nullptr), conn_(ss.conn) {}
+
+    // Makes name a variable of the block's scope, as the run declares it.
+    void declare(const std::string& name, TypeP type)
+    {
+        Var v;
+        v.name = name;
+        v.type = std::move(type);
+        scope_.vars.push_back(std::move(v));
+    }
 
     // A single-table INSERT, an UPDATE or DELETE, or a single-row SELECT INTO, whose values
     // are the host's binds.
@@ -53,6 +63,7 @@ private:
 };
 
 bool bounded_statements(const StmtList& list, BlockSql* sql);
+bool bounded_block(const Block& b, BlockSql* sql, bool outermost = false);
 
 // A name the block itself or the server defines: a package's exception would start the
 // package, which runs its owner's code.
@@ -116,7 +127,7 @@ bool bounded_output_call(const Expr& target)
     return k == parts.size();
 }
 
-bool bounded_block(const Block& b, BlockSql* sql)
+bool bounded_block(const Block& b, BlockSql* sql, bool outermost)
 {
     for (const Decl& d : b.decls) {
         if (d.kind == Decl::Exception)
@@ -124,7 +135,12 @@ bool bounded_block(const Block& b, BlockSql* sql)
         if (d.kind != Decl::Var || d.type.pct_type || d.type.pct_rowtype ||
             !bounded_expression(d.init.get()))
             return false;
-        sql = nullptr;
+        // A label may name the block's variables in its SQL, which the probe's scope cannot.
+        TypeP scalar = outermost && sql && b.label.empty() ? sql_type(d.type) : nullptr;
+        if (scalar)
+            sql->declare(d.name, std::move(scalar));
+        else
+            sql = nullptr;
     }
     if (!bounded_statements(b.body, sql))
         return false;
@@ -202,7 +218,7 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     if (u.type != "ANONYMOUS BLOCK" || !u.block || u.sub)
         return false;
     BlockSql sql(ss);
-    if (!bounded_block(*u.block, &sql))
+    if (!bounded_block(*u.block, &sql, true))
         return false;
     // The user's own DBMS_OUTPUT, which unqualified calls reach, may do anything.
     return ascii_upper(text).find("DBMS_OUTPUT") == std::string::npos || c.schema == "SYS" ||

@@ -76,13 +76,14 @@ std::shared_ptr<Unit> Interp::stored_unit(const std::string& owner, const std::s
         return nullptr;
     std::string key = owner + "." + name + "." + type;
     const CheckedBlocks& blocks = s_.blocks;
-    std::optional<CatalogStamp> stamp;
-    if (blocks.stamp_read_in == s_.generation)
-        stamp = blocks.stamp;
+    // A block run as checked read no stamp: reading it costs less than the catalog's lookup,
+    // which a script's DBMS_OUTPUT reader would make after every statement.
+    const CatalogStamp stamp =
+        blocks.stamp_read_in == s_.generation ? blocks.stamp : catalog_stamp(s_, cat);
     auto it = s_.units.find(key);
     // A unit whose text failed to parse is read again, to report it again.
     auto unchanged = [&](const CachedUnit& cu) {
-        return stamp && cu.stamp == stamp && (cu.unit || cu.status != "VALID");
+        return cu.stamp == stamp && (cu.unit || cu.status != "VALID");
     };
     if (it != s_.units.end() && (it->second.checked == s_.generation || unchanged(it->second))) {
         if (it->second.status.empty())

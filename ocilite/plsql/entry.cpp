@@ -263,6 +263,13 @@ constexpr size_t kCheckedBlocksKept = 256;
 
 } // namespace
 
+CatalogStamp catalog_stamp(Session& s, sqlite3* catalog)
+{
+    Conn& c = s.conn;
+    return {c.schema_generation, catalog ? c.schema_cache->data_version("main", catalog) : -1,
+            catalog ? sqlite3_total_changes64(catalog) : -1};
+}
+
 std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
                                     std::vector<CompileError>& errors)
 {
@@ -273,9 +280,7 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
     if (const CheckedBlocks::Entry* e =
             cache.catalog_free(text, c.schema_generation, own_catalog_writes))
         return e->unit;
-    CheckedBlocks::Stamp stamp{c.schema_generation,
-                               catalog ? c.schema_cache->data_version("main", catalog) : -1,
-                               own_catalog_writes};
+    CheckedBlocks::Stamp stamp = catalog_stamp(ss, catalog);
     cache.stamp_read_in = ss.generation;
     if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
         cache.units.clear();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct StatementInfo;
 } // namespace ocilite
 
 namespace ocilite::plsql {
+
+struct PlanText;
 
 struct Var {
     std::string name;
@@ -295,6 +298,16 @@ public:
     bool package_variable(const Expr& e, Scope& sc, Value& out, size_t& used);
     Var* package_var_slot(const Expr& e, Scope& sc, size_t& used);
     SqlPlan& plan_of(const Sql& q, Scope& sc);
+    // The steps of plan_of: the schema whose names the statement reads, the columns it can
+    // name, where a PL/SQL value it names ends, a record spread into its fields, the text.
+    std::string sql_definer(const Unit& u);
+    std::set<std::string> columns_named(const Sql& q, const std::string& definer);
+    bool names_labelled_var(const Sql& q, size_t k, Scope& sc);
+    size_t hole_end(const Sql& q, size_t k, Scope& sc, const std::set<std::string>& columns,
+                    const std::vector<bool>& no_columns);
+    bool write_record_holes(const Sql& q, size_t k, size_t end, Scope& sc,
+                            const std::string& definer, PlanText& out);
+    std::string translated_sql(const Sql& q, Scope& sc, const std::string& definer, SqlPlan& plan);
     std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
     // The fields of the record the name chain in tokens [begin, end) stands for; none when it
     // is no record.

@@ -109,10 +109,14 @@ struct Session {
     sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
     sqlite3_stmt* unit_lookup = nullptr;     // a stored unit's status and source, on catalog
     CheckedBlocks blocks;
+    // The PL/SQL type of each column type the engine declares, as every block's SQL reads them.
+    std::map<std::string, TypeP> column_types;
 };
 
 Session& session_of(Conn& c);
 // The catalog connection of the session's database, with the unit tables created.
 sqlite3* catalog_of(Session& s);
+// The catalog stamp as it is now (catalog: catalog_of(s), may be null).
+CatalogStamp catalog_stamp(Session& s, sqlite3* catalog);
 
 } // namespace ocilite::plsql

@@ -218,6 +218,18 @@ TypeP column_type(const std::string& decl)
     return out ? out : scalar_type(Type::Any);
 }
 
+// A word the server reserves, which names no table unless quoted: the words of the statements
+// a block holds most often, which need no look-up of their columns.
+bool names_no_table(const std::string& word)
+{
+    static const std::set<std::string, std::less<>> kReserved = {
+        "AND",    "AS",     "BETWEEN", "BY",     "DATE",  "DELETE", "DISTINCT", "FROM",
+        "GROUP",  "HAVING", "IN",      "INSERT", "INTO",  "IS",     "LIKE",     "NOT",
+        "NULL",   "OR",     "ORDER",   "SELECT", "SET",   "TABLE",  "UNION",    "UPDATE",
+        "VALUES", "WHERE",  "WITH"};
+    return kReserved.count(word) != 0;
+}
+
 // The package whose public function `name` is, when SQL inside that package's body calls it
 // without the package's name (the server resolves it there); empty otherwise.
 // The end of a name chain's steps from k: ".NAME" and "(...)".
@@ -583,8 +595,12 @@ Interp::table_columns(const std::string& owner, const std::string& table, bool w
     InternalScope internal(s_.conn);
     // A block names many words that are no table: the connection remembers those too.
     for (const auto& [name, type] :
-         s_.conn.schema_cache->listed_columns(schema, table, with_virtual))
-        cols.emplace_back(name, column_type(type));
+         s_.conn.schema_cache->listed_columns(schema, table, with_virtual)) {
+        auto [known, made] = s_.column_types.try_emplace(type);
+        if (made)
+            known->second = column_type(type);
+        cols.emplace_back(name, known->second);
+    }
     // OWNER.S where S is a private synonym of OWNER's stands for the synonym's target.
     std::string target_owner = owner, target = table;
     if (cols.empty() && !owner.empty() && follow_synonyms(s_.conn, target_owner, target))
@@ -594,10 +610,32 @@ Interp::table_columns(const std::string& owner, const std::string& table, bool w
     return cols;
 }
 
-SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
+// The translation of one statement as it is written: its text so far, where the source is
+// copied up to, and the plan that gathers its holes.
+struct PlanText {
+    const Unit& u;
+    SqlPlan& plan;
+    std::string text;
+    size_t copied;
+
+    // The source up to pos, unchanged.
+    void copy_to(size_t pos)
+    {
+        text += u.source.substr(copied, pos - copied);
+        copied = pos;
+    }
+    void placeholder(ExprP value)
+    {
+        plan.hole_at.push_back(text.size());
+        text += ":B" + std::to_string(plan.holes.size() + 1);
+        plan.holes.push_back(std::move(value));
+    }
+    // Goes on after the tokens [.., end).
+    void skip_to_end_of(const Tok& last) { copied = last.pos + last.len; }
+};
+
+std::string Interp::sql_definer(const Unit& u)
 {
-    const Unit& u = *q.unit;
-    const auto& t = u.toks;
     // Another schema's stored code names its owner's tables without the owner.
     std::string definer = definer_of(&u);
     // A block that such code runs as dynamic SQL, and invoker's-rights code it calls, have the
@@ -606,15 +644,15 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         definer = s_.conn.definer;
     if (definer == s_.conn.schema)
         definer.clear();
-    // Invoker's-rights code keeps one translation per schema it has run as.
-    for (SqlPlan* p = q.plan.get(); p; p = p->other_schema.get())
-        if (p->definer == definer)
-            return *p;
-    auto plan = std::make_shared<SqlPlan>();
-    plan->definer = definer;
+    return definer;
+}
+
+std::set<std::string> Interp::columns_named(const Sql& q, const std::string& definer)
+{
+    const auto& t = q.unit->toks;
     std::set<std::string> columns;
     for (size_t k = q.begin; k < q.end; ++k) {
-        if (t[k].kind != Tok::Ident && t[k].kind != Tok::Quoted)
+        if ((t[k].kind != Tok::Ident || names_no_table(t[k].text)) && t[k].kind != Tok::Quoted)
             continue;
         bool qualified = k + 2 < q.end && t[k + 1].text == "." && t[k + 1].kind == Tok::Op;
         auto cols =
@@ -622,25 +660,108 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         for (const auto& c : cols)
             columns.insert(c.first);
     }
+    return columns;
+}
+
+bool Interp::names_labelled_var(const Sql& q, size_t k, Scope& sc)
+{
+    const auto& t = q.unit->toks;
+    if (k + 2 >= q.end || t[k + 1].text != ".")
+        return false;
+    for (Scope* s = &sc; s; s = s->parent)
+        if (!s->label.empty() && s->label == t[k].text && s->find_var(t[k + 2].text))
+            return true;
+    Expr probe;
+    probe.kind = Expr::Name;
+    Part a, b;
+    a.name = t[k].text;
+    b.name = t[k + 2].text;
+    probe.parts.push_back(std::move(a));
+    probe.parts.push_back(std::move(b));
+    size_t used = 0;
+    return package_var_slot(probe, sc, used) != nullptr;
+}
+
+size_t Interp::hole_end(const Sql& q, size_t k, Scope& sc, const std::set<std::string>& columns,
+                        const std::vector<bool>& no_columns)
+{
+    const auto& t = q.unit->toks;
+    const Tok& tk = t[k];
+    if (tk.kind == Tok::Bind) {
+        size_t end = k + 1;
+        while (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident)
+            end += 2;
+        return end;
+    }
+    std::string prev = k > q.begin ? t[k - 1].text : std::string();
+    if (tk.kind == Tok::Ident && !reserved_context(prev) &&
+        (!columns.count(tk.text) || no_columns[k - q.begin]) &&
+        (lookup_var(sc, tk.text) != nullptr || names_labelled_var(q, k, sc)))
+        return chain_end(t, k + 1, q.end);
+    return k;
+}
+
+bool Interp::write_record_holes(const Sql& q, size_t k, size_t end, Scope& sc,
+                                const std::string& definer, PlanText& out)
+{
+    const Unit& u = *q.unit;
+    const auto& t = u.toks;
+    std::vector<std::string> fields = record_fields(u, k, end, sc);
+    if (fields.empty())
+        return false;
+    bool values = t[k - 1].text == "VALUES";
+    std::vector<std::pair<std::string, TypeP>> cols;
+    if (!values)
+        cols = table_columns(definer, t[q.begin + 1].text, true);
+    // A table's record holds its virtual columns too, which take no value.
+    if (values && q.begin + 2 < q.end) {
+        const bool owned = q.begin + 4 < q.end && t[q.begin + 3].text == ".";
+        const std::string owner = owned ? t[q.begin + 2].text : definer;
+        const std::string& table = t[q.begin + (owned ? 4 : 2)].text;
+        if (table_columns(owner, table, true).size() != table_columns(owner, table).size())
+            raise(54013, ora_text(54013));
+    }
+    out.copy_to(t[values ? k : k - 2].pos);
+    out.text += values ? "(" : "";
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (!values && f >= cols.size())
+            raise(913, "too many values");
+        out.text += (f ? ", " : "") + (values ? "" : cols[f].first + " = ");
+        ExprP field = parse_expression(u, k, end);
+        Part step;
+        step.name = fields[f];
+        field->parts.push_back(std::move(step));
+        out.placeholder(std::move(field));
+    }
+    out.text += values ? ")" : "";
+    out.skip_to_end_of(t[end - 1]);
+    return true;
+}
+
+std::string Interp::translated_sql(const Sql& q, Scope& sc, const std::string& definer,
+                                   SqlPlan& plan)
+{
+    const Unit& u = *q.unit;
+    const auto& t = u.toks;
+    std::set<std::string> columns = columns_named(q, definer);
     std::vector<bool> no_columns = values_without_columns(t, q.begin, q.end);
     std::vector<bool> table_names;
     if (!definer.empty())
         table_names = unqualified_table_names(t, q.begin, q.end);
-    size_t copied = t[q.begin].pos;
-    std::string text;
+    PlanText out{u, plan, std::string(), t[q.begin].pos};
     int depth = 0;
     for (size_t k = q.begin; k < q.end; ++k) {
         if (q.into_begin && k == q.into_begin) {
-            text += u.source.substr(copied, t[k].pos - copied);
+            out.copy_to(t[k].pos);
             k = q.into_end - 1;
-            copied = t[q.into_end].pos;
+            out.copied = t[q.into_end].pos;
             continue;
         }
         const Tok& tk = t[k];
         if (!table_names.empty() && table_names[k - q.begin] &&
             !table_columns(definer, tk.text).empty()) {
-            text += u.source.substr(copied, tk.pos - copied) + "\"" + definer + "\".";
-            copied = tk.pos;
+            out.copy_to(tk.pos);
+            out.text += "\"" + definer + "\".";
             continue;
         }
         if (tk.kind == Tok::Op && tk.text == "(")
@@ -650,86 +771,26 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         // RETURN ... INTO is Oracle's other spelling of RETURNING ... INTO; the engine has one.
         if (tk.kind == Tok::Ident && tk.text == "RETURN" && depth == 0 && !q.into.empty() &&
             q.head != "SELECT" && q.head != "WITH") {
-            text += u.source.substr(copied, tk.pos - copied) + "RETURNING";
-            copied = tk.pos + tk.len;
+            out.copy_to(tk.pos);
+            out.text += "RETURNING";
+            out.skip_to_end_of(tk);
             continue;
         }
-        size_t end = k;
-        bool hole = false;
+        size_t end = hole_end(q, k, sc, columns, no_columns);
+        bool hole = end != k;
         std::string prev = k > q.begin ? t[k - 1].text : std::string();
-        if (tk.kind == Tok::Bind) {
-            hole = true;
-            end = k + 1;
-            while (end + 1 < q.end && t[end].text == "." && t[end + 1].kind == Tok::Ident)
-                end += 2;
-        } else if (tk.kind == Tok::Ident && !reserved_context(prev) &&
-                   (!columns.count(tk.text) || no_columns[k - q.begin])) {
-            bool var = lookup_var(sc, tk.text) != nullptr;
-            bool labelled = false;
-            if (!var && k + 2 < q.end && t[k + 1].text == ".") {
-                for (Scope* s = &sc; s && !labelled; s = s->parent)
-                    labelled =
-                        !s->label.empty() && s->label == tk.text && s->find_var(t[k + 2].text);
-                if (!labelled) {
-                    Expr probe;
-                    probe.kind = Expr::Name;
-                    Part a, b;
-                    a.name = tk.text;
-                    b.name = t[k + 2].text;
-                    probe.parts.push_back(std::move(a));
-                    probe.parts.push_back(std::move(b));
-                    size_t used = 0;
-                    labelled = package_var_slot(probe, sc, used) != nullptr;
-                }
-            }
-            if (var || labelled) {
-                hole = true;
-                end = chain_end(t, k + 1, q.end);
-            }
-        }
         // A record in INSERT ... VALUES r and UPDATE ... SET ROW = r stands for its fields.
         if (hole && depth == 0 &&
-            (prev == "VALUES" || (prev == "=" && k >= 2 && t[k - 2].text == "ROW"))) {
-            std::vector<std::string> fields = record_fields(u, k, end, sc);
-            if (!fields.empty()) {
-                bool values = prev == "VALUES";
-                std::vector<std::pair<std::string, TypeP>> cols;
-                if (!values)
-                    cols = table_columns(definer, t[q.begin + 1].text, true);
-                // A table's record holds its virtual columns too, which take no value.
-                if (values && q.begin + 2 < q.end) {
-                    const bool owned = q.begin + 4 < q.end && t[q.begin + 3].text == ".";
-                    const std::string owner = owned ? t[q.begin + 2].text : definer;
-                    const std::string& table = t[q.begin + (owned ? 4 : 2)].text;
-                    if (table_columns(owner, table, true).size() !=
-                        table_columns(owner, table).size())
-                        raise(54013, ora_text(54013));
-                }
-                size_t from = values ? k : k - 2;
-                text += u.source.substr(copied, t[from].pos - copied) + (values ? "(" : "");
-                for (size_t f = 0; f < fields.size(); ++f) {
-                    if (!values && f >= cols.size())
-                        raise(913, "too many values");
-                    text += (f ? ", " : "") + (values ? "" : cols[f].first + " = ");
-                    plan->hole_at.push_back(text.size());
-                    text += ":B" + std::to_string(plan->holes.size() + 1);
-                    ExprP field = parse_expression(u, k, end);
-                    Part step;
-                    step.name = fields[f];
-                    field->parts.push_back(std::move(step));
-                    plan->holes.push_back(std::move(field));
-                }
-                text += values ? ")" : "";
-                copied = t[end - 1].pos + t[end - 1].len;
-                k = end - 1;
-                continue;
-            }
+            (prev == "VALUES" || (prev == "=" && k >= 2 && t[k - 2].text == "ROW")) &&
+            write_record_holes(q, k, end, sc, definer, out)) {
+            k = end - 1;
+            continue;
         }
         if (!hole && tk.kind == Tok::Ident && prev != "." && k + 1 < q.end &&
             t[k + 1].kind == Tok::Op && t[k + 1].text == "(") {
             if (std::string package = own_package_of_function(sc, tk.text); !package.empty()) {
-                text += u.source.substr(copied, tk.pos - copied) + package + ".";
-                copied = tk.pos;
+                out.copy_to(tk.pos);
+                out.text += package + ".";
             }
         }
         if (!hole)
@@ -737,17 +798,27 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
         ExprP e = parse_expression(u, k, end);
         if (!e)
             continue;
-        text += u.source.substr(copied, tk.pos - copied);
-        plan->hole_at.push_back(text.size());
-        text += ":B" + std::to_string(plan->holes.size() + 1);
-        plan->holes.push_back(std::move(e));
-        copied = t[end - 1].pos + t[end - 1].len;
+        out.copy_to(tk.pos);
+        out.placeholder(std::move(e));
+        out.skip_to_end_of(t[end - 1]);
         k = end - 1;
     }
-    text += u.source.substr(copied, t[q.end].pos - copied);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    plan->text = plan->untyped_text = text;
+    out.copy_to(t[q.end].pos);
+    while (!out.text.empty() && std::isspace(static_cast<unsigned char>(out.text.back())))
+        out.text.pop_back();
+    return out.text;
+}
+
+SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
+{
+    std::string definer = sql_definer(*q.unit);
+    // Invoker's-rights code keeps one translation per schema it has run as.
+    for (SqlPlan* p = q.plan.get(); p; p = p->other_schema.get())
+        if (p->definer == definer)
+            return *p;
+    auto plan = std::make_shared<SqlPlan>();
+    plan->definer = definer;
+    plan->text = plan->untyped_text = translated_sql(q, sc, definer, *plan);
     plan->hole_types.assign(plan->holes.size(), ' ');
     plan->other_schema = std::move(q.plan);
     q.plan = plan;

@@ -795,20 +795,21 @@ bool revoke_passed_on(Conn& c, const std::string& owner, const std::string& obje
     return true;
 }
 
-} // namespace
-
-bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
-{
-    // GRANT privs ON [schema.]object TO grantee[, ...] [WITH GRANT OPTION]
-    // REVOKE privs ON [schema.]object FROM grantee[, ...]
-    // where a priv of INSERT, UPDATE or REFERENCES may name columns: UPDATE (a, b).
-    bool revoke = words[0] == "REVOKE";
-    size_t on = 1;
-    while (on < words.size() && words[on] != "ON")
-        ++on;
-    if (on >= words.size())
-        return run_role_grant(c, words, err);
+// GRANT privs ON [schema.]object TO grantee[, ...] [WITH GRANT OPTION]
+// REVOKE privs ON [schema.]object FROM grantee[, ...]
+// where a priv of INSERT, UPDATE or REFERENCES may name columns: UPDATE (a, b).
+struct ObjectGrant {
+    bool revoke = false;
     std::vector<Requested> requested;
+    std::string owner, object;
+    std::vector<std::string> grantees;
+    bool grant_option = false;
+};
+
+// The privileges before ON, each with the columns it names.
+bool parse_requested(const std::vector<std::string>& words, size_t on,
+                     std::vector<Requested>& requested, ErrorRecord& err)
+{
     for (size_t i = 1; i < on; ++i) {
         if (words[i] == "," || words[i] == "PRIVILEGES")
             continue;
@@ -824,53 +825,54 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
             if (words[i] != ",")
                 requested.back().columns.push_back(words[i]);
     }
+    return true;
+}
+
+// The object after ON (of `acting` when it names no schema) and the grantees after TO or FROM.
+bool parse_object_grant(const std::vector<std::string>& words, size_t on, const std::string& acting,
+                        ObjectGrant& g, ErrorRecord& err)
+{
+    g.revoke = words[0] == "REVOKE";
+    if (!parse_requested(words, on, g.requested, err))
+        return false;
     size_t i = on + 1;
-    // Inside stored code the statement acts for the code's owner.
-    const std::string& acting = acting_user(c);
-    std::string owner = acting, object;
+    g.owner = acting;
     if (i + 2 < words.size() && words[i + 1] == ".") {
-        owner = words[i];
+        g.owner = words[i];
         i += 2;
     }
     if (i >= words.size()) {
         err = ora_error(903);
         return false;
     }
-    object = words[i++];
-    if (i >= words.size() || words[i] != (revoke ? "FROM" : "TO")) {
+    g.object = words[i++];
+    if (i >= words.size() || words[i] != (g.revoke ? "FROM" : "TO")) {
         err = ora_error(905);
         return false;
     }
-    std::vector<std::string> grantees;
-    bool grant_option = false;
     for (++i; i < words.size(); ++i) {
         if (words[i] == ",")
             continue;
         if (words[i] == "WITH" && i + 2 < words.size() && words[i + 1] == "GRANT") {
-            grant_option = true;
+            g.grant_option = true;
             break;
         }
-        grantees.push_back(words[i]);
+        g.grantees.push_back(words[i]);
     }
-    if (requested.empty() || grantees.empty()) {
+    if (g.requested.empty() || g.grantees.empty()) {
         err = ora_error(990);
         return false;
     }
-    // What the session may pass on follows the grants as they are now, another session's too.
-    refresh_session_names(c);
-    Internal internal(c);
-    std::string type = object_type(c, owner, object);
-    // SYS's packages are the supplied ones, which every user executes through PUBLIC.
-    const bool supplied = owner == "SYS" && type == "PACKAGE";
-    if (type.empty() ||
-        !(owner == acting || acts_as_dba(c) || supplied || sees_object(c, owner, object))) {
-        err = ora_error(942);
-        return false;
-    }
-    std::vector<Requested> expanded;
-    for (const auto& r : requested) {
+    return true;
+}
+
+// The privileges as granted: ALL as each the object's type takes, each checked against it.
+bool expand_requested(Conn& c, const ObjectGrant& g, const std::string& type,
+                      std::vector<Requested>& expanded, ErrorRecord& err)
+{
+    for (const auto& r : g.requested) {
         std::string column;
-        if (int code = check_columns(c, r, type, owner, object, revoke, column)) {
+        if (int code = check_columns(c, r, type, g.owner, g.object, g.revoke, column)) {
             err = ora_error(code, column);
             return false;
         }
@@ -885,99 +887,154 @@ bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
             return false;
         }
     }
-    std::string dict = kDictionaryAlias;
-    for (const auto& grantee : grantees) {
+    return true;
+}
+
+bool check_grantees(Conn& c, const ObjectGrant& g, ErrorRecord& err)
+{
+    for (const auto& grantee : g.grantees) {
         if (grantee != "PUBLIC" && !user_or_role_exists(c, grantee)) {
             err = ora_error(1917, grantee);
             return false;
         }
-        if (grant_option && !revoke && grantee != "PUBLIC" && !account_exists(c, grantee)) {
+        if (g.grant_option && !g.revoke && grantee != "PUBLIC" && !account_exists(c, grantee)) {
             err = ora_error(1926);
             return false;
         }
     }
+    return true;
+}
+
+// The session may pass on each privilege; a view across schemas passes on what its query
+// reads, so its owner needs the grant option on each object of another schema there.
+bool check_may_grant(Conn& c, const ObjectGrant& g, const std::string& type,
+                     const std::vector<Requested>& expanded, ErrorRecord& err)
+{
     for (const auto& r : expanded) {
-        if (revoke)
-            continue;
         std::vector<std::string> columns =
             r.columns.empty() ? std::vector<std::string>{""} : r.columns;
         for (const auto& column : columns)
-            if (!may_pass_on(c, owner, object, r.privilege, column)) {
+            if (!may_pass_on(c, g.owner, g.object, r.privilege, column)) {
                 err = ora_error(1031);
                 return false;
             }
     }
-    // A view across schemas passes on what its query reads: its owner needs the grant option
-    // on each object of another schema there.
-    if (type == "VIEW" && !revoke && owner == acting)
+    if (type == "VIEW" && g.owner == acting_user(c))
         for (const auto& r : expanded)
-            for (const auto& [read_owner, read] : view_reads_elsewhere(c, owner, object))
+            for (const auto& [read_owner, read] : view_reads_elsewhere(c, g.owner, g.object))
                 if (!may_pass_on(c, read_owner, read, r.privilege, "")) {
                     err = ora_error(1720, read_owner + "." + read);
                     return false;
                 }
-    for (const auto& grantee : grantees) {
-        if (!revoke)
-            break;
+    return true;
+}
+
+bool check_may_revoke(Conn& c, const ObjectGrant& g, const std::vector<Requested>& expanded,
+                      ErrorRecord& err)
+{
+    const std::string& acting = acting_user(c);
+    for (const auto& grantee : g.grantees) {
         if (grantee == acting) {
             err = ora_error(1749);
             return false;
         }
         // REVOKE ALL takes what there is; a privilege named must have been granted.
-        bool all = std::any_of(requested.begin(), requested.end(),
+        bool all = std::any_of(g.requested.begin(), g.requested.end(),
                                [](const Requested& r) { return r.privilege == "ALL"; });
-        std::string grantor = owner == acting || acts_as_dba(c) ? std::string() : acting;
+        std::string grantor = g.owner == acting || acts_as_dba(c) ? std::string() : acting;
         size_t held = 0;
         for (const auto& r : expanded)
-            held += holds_grant(c, owner, object, r.privilege, grantee, grantor);
+            held += holds_grant(c, g.owner, g.object, r.privilege, grantee, grantor);
         if (held == 0 || (!all && held < expanded.size())) {
             err = ora_error(1927);
             return false;
         }
     }
+    return true;
+}
+
+// The owner (or a DBA) revokes anyone's grant; others only their own. Revoking the privilege
+// takes its column grants with it.
+bool delete_grant(Conn& c, const ObjectGrant& g, const std::string& grantee, const Requested& r,
+                  ErrorRecord& err)
+{
+    const std::string& acting = acting_user(c);
+    for (const char* table : {".dict_privs", ".dict_col_privs"}) {
+        SqliteQuery q(c.db, "DELETE FROM " + kDict + table +
+                                " WHERE owner = ?1 AND table_name = ?2 AND grantee "
+                                "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
+        q.bind(1, g.owner).bind(2, g.object).bind(3, grantee).bind(4, r.privilege);
+        q.bind(5, acting);
+        sqlite3_bind_int(q.st, 6, g.owner == acting || acts_as_dba(c));
+        if (!step_or_fail(c, q, err))
+            return false;
+    }
+    return revoke_passed_on(c, g.owner, g.object, r.privilege, grantee, err);
+}
+
+bool insert_grant(Conn& c, const ObjectGrant& g, const std::string& grantee, const Requested& r,
+                  ErrorRecord& err)
+{
+    const std::string& acting = acting_user(c);
+    const char* grantable = g.grant_option ? "YES" : "NO";
+    if (r.columns.empty()) {
+        SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                ".dict_privs(owner, table_name, grantor, grantee, "
+                                "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        q.bind(1, g.owner).bind(2, g.object).bind(3, acting).bind(4, grantee);
+        q.bind(5, r.privilege).bind(6, grantable);
+        return step_or_fail(c, q, err);
+    }
+    for (const auto& column : r.columns) {
+        SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                ".dict_col_privs(owner, table_name, column_name, "
+                                "grantor, grantee, privilege, grantable) VALUES (?1, "
+                                "?2, ?3, ?4, ?5, ?6, ?7)");
+        q.bind(1, g.owner).bind(2, g.object).bind(3, column).bind(4, acting);
+        q.bind(5, grantee).bind(6, r.privilege).bind(7, grantable);
+        if (!step_or_fail(c, q, err))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool run_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    size_t on = 1;
+    while (on < words.size() && words[on] != "ON")
+        ++on;
+    if (on >= words.size())
+        return run_role_grant(c, words, err);
+    // Inside stored code the statement acts for the code's owner.
+    ObjectGrant g;
+    if (!parse_object_grant(words, on, acting_user(c), g, err))
+        return false;
+    // What the session may pass on follows the grants as they are now, another session's too.
+    refresh_session_names(c);
+    Internal internal(c);
+    std::string type = object_type(c, g.owner, g.object);
+    // SYS's packages are the supplied ones, which every user executes through PUBLIC.
+    const bool supplied = g.owner == "SYS" && type == "PACKAGE";
+    if (type.empty() || !(g.owner == acting_user(c) || acts_as_dba(c) || supplied ||
+                          sees_object(c, g.owner, g.object))) {
+        err = ora_error(942);
+        return false;
+    }
+    std::vector<Requested> expanded;
+    if (!expand_requested(c, g, type, expanded, err) || !check_grantees(c, g, err))
+        return false;
+    if (g.revoke ? !check_may_revoke(c, g, expanded, err)
+                 : !check_may_grant(c, g, type, expanded, err))
+        return false;
     if (!c.begin_if_needed(err))
         return false;
-    for (const auto& grantee : grantees) {
-        for (const auto& r : expanded) {
-            if (revoke) {
-                // The owner (or a DBA) revokes anyone's grant; others only their own. Revoking
-                // the privilege takes its column grants with it.
-                for (const char* table : {".dict_privs", ".dict_col_privs"}) {
-                    SqliteQuery q(c.db, "DELETE FROM " + dict + table +
-                                            " WHERE owner = ?1 AND table_name = ?2 AND grantee "
-                                            "= ?3 AND privilege = ?4 AND (grantor = ?5 OR ?6)");
-                    q.bind(1, owner).bind(2, object).bind(3, grantee).bind(4, r.privilege);
-                    q.bind(5, acting);
-                    sqlite3_bind_int(q.st, 6, owner == acting || acts_as_dba(c));
-                    if (!step_or_fail(c, q, err))
-                        return false;
-                }
-                if (!revoke_passed_on(c, owner, object, r.privilege, grantee, err))
-                    return false;
-                continue;
-            }
-            if (r.columns.empty()) {
-                SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
-                                        ".dict_privs(owner, table_name, grantor, grantee, "
-                                        "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-                q.bind(1, owner).bind(2, object).bind(3, acting).bind(4, grantee);
-                q.bind(5, r.privilege).bind(6, grant_option ? "YES" : "NO");
-                if (!step_or_fail(c, q, err))
-                    return false;
-                continue;
-            }
-            for (const auto& column : r.columns) {
-                SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
-                                        ".dict_col_privs(owner, table_name, column_name, "
-                                        "grantor, grantee, privilege, grantable) VALUES (?1, "
-                                        "?2, ?3, ?4, ?5, ?6, ?7)");
-                q.bind(1, owner).bind(2, object).bind(3, column).bind(4, acting);
-                q.bind(5, grantee).bind(6, r.privilege).bind(7, grant_option ? "YES" : "NO");
-                if (!step_or_fail(c, q, err))
-                    return false;
-            }
-        }
-    }
+    for (const auto& grantee : g.grantees)
+        for (const auto& r : expanded)
+            if (!(g.revoke ? delete_grant(c, g, grantee, r, err)
+                           : insert_grant(c, g, grantee, r, err)))
+                return false;
     c.dictionary_dirty = true;
     return c.commit(err);
 }
@@ -1049,7 +1106,7 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
             err = ora_error(955);
             return false;
         }
-        SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + dict +
+        SqliteQuery q(c.db, "INSERT OR REPLACE INTO " + kDict +
                                 ".dict_synonyms VALUES (?1, ?2, ?3, ?4, ?5)");
         q.bind(1, owner).bind(2, name).bind(3, target_owner).bind(4, target);
         if (link.empty())

@@ -337,10 +337,19 @@ ErrorRecord refused_statement(OCIStmt& s)
         s.parse_error_offset = static_cast<ub2>(std::min<size_t>(nul, 0xFFFF));
         return ora_error(911);
     }
-    for (const Token& t : s.tokens)
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token& t = s.tokens[i];
         if (t.kind == Token::String &&
             unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
             return at(s, t, 1756);
+        // "a""b": Oracle reads two names (no name holds a double quote), the engine one name
+        // holding a quote, so that a table made so could never be named again.
+        if (t.kind == Token::Quoted && i + 1 < s.tokens.size() &&
+            s.tokens[i + 1].kind == Token::Quoted) {
+            s.parse_error_offset = static_cast<ub2>(std::min<size_t>(s.tokens[i + 1].pos, 0xFFFF));
+            return unbuilt_feature("a double quote in a quoted name");
+        }
+    }
     // A block's refusals follow from its text alone: a handle run again (the server output read
     // after every statement of a script) passed them already.
     const bool block = s.info.cls == StmtClass::Plsql;

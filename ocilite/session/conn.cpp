@@ -22,6 +22,7 @@
 #include "dictionary_views.h"
 #include "io_errors.h"
 #include "knobs.h"
+#include "lock_waits.h"
 #include "object_values.h"
 #include "privileges.h"
 #include "quoted_name.h"
@@ -59,6 +60,7 @@ constexpr int kMaxEngineProgramOps = 1 << 20;
 // every sanitizer, whatever stack the process gives its threads by default.
 constexpr size_t kWorkerStackBytes = 16 << 20;
 constexpr int kTransactionRolledBack = 2091;
+constexpr int kDeadlock = 60;
 
 // How long a non-blocking call waits for its job to run before answering "still executing":
 // a caller told so sleeps at least 5 ms before it asks again, so a statement that ends within a
@@ -90,6 +92,10 @@ int wait_for_other_writer(void* arg, int count)
     // Tests wait for this before they end the other transaction.
     if (count == 0)
         knob_set("writer_waiting", "1");
+    if (wait_closes_circle(*c)) {
+        c->deadlocked = true;
+        return 0;
+    }
     double seconds = std::min(0.001 * (count + 1), 0.05);
     if (c->wait_deadline) {
         const std::chrono::duration<double> left =
@@ -200,6 +206,8 @@ Conn::~Conn()
     }
     if (worker_started)
         pthread_join(worker, nullptr);
+    // A wait that an internal look-up left counted ends with the session.
+    end_wait(*this);
     // PL/SQL state holds statements of this connection: it goes first.
     plsql.reset();
     shapes.reset();
@@ -421,8 +429,17 @@ int Conn::step(sqlite3_stmt* st)
             breakable_write = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE ? st : nullptr;
         writing = breakable_write != st;
     }
+    if (stepping == 0)
+        deadlocked = false;
     ++stepping;
     int rc = sqlite3_step(st);
+    // The engine asks no busy handler for a file that the transaction has read already: the
+    // wait is made here, and the statement stepped again resumes where the lock was refused.
+    for (int count = 0; rc == SQLITE_BUSY && !sqlite3_stmt_readonly(st) && in_transaction() &&
+                        wait_for_other_writer(this, count);
+         ++count)
+        rc = sqlite3_step(st);
+    end_wait(*this);
     --stepping;
     writing = was_writing;
     if (rc == SQLITE_INTERRUPT && had_transaction && !in_transaction())
@@ -443,12 +460,15 @@ bool Conn::exec(const char* sql, ErrorRecord& err)
         dictionary_rows_attached = attach(db, read_only_uri(database->folder() + "/catalog.db"),
                                           kDictionaryRowsAlias) == SQLITE_OK;
     }
+    deadlocked = false;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    end_wait(*this);
     if (std::strncmp(sql, "ROLLBACK", 8) == 0)
         restore_dictionary_views(*this);
     if (rc == SQLITE_OK)
         return true;
-    err = sqlite_error(db, rc);
+    err = (rc & 0xFF) == SQLITE_BUSY && std::exchange(deadlocked, false) ? ora_error(kDeadlock)
+                                                                          : sqlite_error(db, rc);
     return false;
 }
 
@@ -806,6 +826,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));
     if (std::strstr(msg, "access to ") && std::strstr(msg, " is prohibited"))
         return ora_error(942);
+    // A schema no account has: the engine has no file of that name to reach.
+    if (std::strstr(msg, "unknown database ")) {
+        std::string schema = after(msg, "unknown database ");
+        if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
+            schema = schema.substr(1, schema.size() - 2);
+        return ora_error(1918, schema);
+    }
     if (std::strstr(msg, "already exists"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))

@@ -87,6 +87,10 @@ struct Conn {
     // Set by a statement that waits for another session's write only so long (LOCK TABLE ...
     // NOWAIT or WAIT n): past it the wait gives up and the statement answers ORA-00054.
     std::optional<std::chrono::steady_clock::time_point> wait_deadline;
+    // The session counts among those waiting for another's write lock (lock_waits.h).
+    bool lock_waiting = false;
+    // Its wait ended because it closed a circle of waits: the statement answers ORA-00060.
+    bool deadlocked = false;
     // Steps a statement. A break ends a writing statement with the engine's rollback of the
     // whole transaction, where the server rolls back only the statement: one that follows
     // earlier changes of its transaction is therefore not interrupted midway. A transaction that
@@ -292,10 +296,16 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err);
 void register_sequence_functions(Conn& c);
 // DBMS_METADATA.GET_DDL, which writes DDL from the data dictionary.
 void register_metadata_functions(Conn& c);
-// An identity column's sequence takes a new increment and, when given, its next value; nothing
-// to do while the column has drawn no value yet (its definition then tells).
+// An identity column's sequence takes new options and, when given, its next value; nothing to
+// do while the column has drawn no value yet (its definition then tells).
+struct IdentityOptions;
+// Drops the sequences of the identity columns a table's stored definition declares, with the
+// table: a table made again under its name counts from its own START WITH.
+bool drop_identity_sequences(Conn& c, const std::string& schema, const std::string& definition,
+                             ErrorRecord& err);
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
-                           long long increment, std::optional<long long> next, ErrorRecord& err);
+                           const IdentityOptions& options, std::optional<long long> next,
+                           ErrorRecord& err);
 // Our own statements compiled while it lives pass the authorizer (Conn::internal).
 struct InternalScope {
     Conn& c;

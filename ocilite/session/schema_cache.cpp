@@ -76,9 +76,11 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
             auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
             auto* fill = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
             std::string_view def = fill ? fill : "";
-            bool always = def.find("OCILITE_IDENTITY(") != std::string_view::npos &&
-                          def.find(kAlwaysIdentity) != std::string_view::npos;
-            t.columns.push_back({n ? n : "", ascii_upper(type ? type : ""), always});
+            const bool identity = def.find("OCILITE_IDENTITY(") != std::string_view::npos;
+            const bool always = identity && def.find(kAlwaysIdentity) != std::string_view::npos;
+            const bool on_null = identity && def.find(kOnNullIdentity) != std::string_view::npos;
+            t.columns.push_back({n ? n : "", ascii_upper(type ? type : ""), always,
+                                 on_null ? std::string(def) : std::string()});
         }
     sqlite3_finalize(st);
     return t.columns;

@@ -31,10 +31,14 @@ inline std::string identity_mark(bool always, bool on_null)
 }
 
 // Name and upper-case declared type of each column, in table order, and whether it is an
-// identity column that only its sequence may fill (GENERATED ALWAYS).
+// identity column that only its sequence may fill (GENERATED ALWAYS) or that numbers a NULL
+// (BY DEFAULT ON NULL).
 struct ColumnType {
     std::string name, type;
     bool always_identity = false;
+    // The default of a BY DEFAULT ON NULL identity column, which an inserted NULL takes too;
+    // empty for every other column.
+    std::string on_null_default = {};
 };
 using ColumnTypes = std::vector<ColumnType>;
 

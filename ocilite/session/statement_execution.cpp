@@ -23,8 +23,14 @@ namespace ocilite {
 
 ErrorRecord run_error(Conn& c, int rc, bool deleting)
 {
+    if ((rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false))
+        return ora_error(60);
     if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
         return ora_error(1013);
+    // The transaction's snapshot of the file is older than what another session committed there
+    // while this one waited for its lock.
+    if (rc == SQLITE_BUSY_SNAPSHOT)
+        return ora_error(8177);
     return sqlite_error(c.db, rc, deleting);
 }
 

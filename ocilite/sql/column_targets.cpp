@@ -199,6 +199,13 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.name));
         }
+        // An ON NULL identity column numbers a NULL given to it as one left out.
+        auto on_null_default = [&](const std::string& name) {
+            for (const auto& c : cols)
+                if (ascii_upper(c.name) == name || c.name == name)
+                    return c.on_null_default;
+            return std::string();
+        };
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
             for (size_t i = 0; i < items.size() && i < names.size(); ++i) {
                 if (!listed && always(names[i]))
@@ -208,6 +215,9 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
                     w.last = g.at[items[i].second];
                     wraps.push_back(std::move(w));
                 }
+                if (const std::string fill = on_null_default(names[i]); !fill.empty())
+                    wraps.push_back(
+                        {g.at[items[i].first], g.at[items[i].second], "COALESCE", ", " + fill});
             }
         };
         // Without a column list every column is given a value, the identity column too.

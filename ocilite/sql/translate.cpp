@@ -442,23 +442,42 @@ std::optional<std::string> single_source(Pass& p, size_t first, size_t last)
     return name;
 }
 
-// The aliases of a FROM clause of several tables, listed ("a x, b y") or joined ("a x JOIN b y
-// ON ..."); nullopt when an item is anything else or an outer join is among them.
-std::optional<std::vector<std::string>> table_aliases(Pass& p, size_t first, size_t last)
+// One item of a FROM clause of several: its alias and the tokens that name its rows, [first,
+// last], before the alias.
+struct RowSource {
+    std::string alias;
+    size_t first, last;
+    bool rowless = false;  // an inline view or a WITH query: its rows have no rowid
+    bool aliased = false;  // an alias follows the name
+    bool numbered = false; // read through a numbering of its rows (keyed_sources)
+};
+struct RowSources {
+    std::vector<RowSource> items;
+    bool outer = false;   // an outer join among them: some rows have no source row
+    bool natural = false; // NATURAL JOIN: a column added to a source would join on it
+};
+
+// The items of a FROM clause of several, listed ("a x, b y") or joined ("a x JOIN b y ON ...");
+// nullopt when an item is anything but a named table, view, inline view or WITH query.
+std::optional<RowSources> row_sources(Pass& p, size_t first, size_t last,
+                                      const std::set<std::string>& query_names)
 {
-    std::vector<std::string> aliases;
+    RowSources out;
     const int d = p.depth(first);
     auto join_word = [&](size_t j) {
-        return p.depth(j) == d && (p.word(j, "JOIN") || p.word(j, "INNER") || p.word(j, "CROSS") ||
-                                   p.word(j, "NATURAL"));
+        return p.depth(j) == d &&
+               (p.word(j, "JOIN") || p.word(j, "INNER") || p.word(j, "CROSS") ||
+                p.word(j, "NATURAL") || p.word(j, "LEFT") || p.word(j, "RIGHT") ||
+                p.word(j, "FULL") || p.word(j, "OUTER") || p.at(j).text == " LEFT JOIN" ||
+                p.at(j).text == " RIGHT JOIN");
     };
     size_t item = first, item_end = Pass::npos; // item_end: where its ON or USING starts
     for (size_t j = first; j <= last + 1; ++j) {
-        // An outer join's missing rows have no rowid to name them by.
-        if (j <= last && (p.at(j).text == " LEFT JOIN" || p.at(j).text == " RIGHT JOIN" ||
-                          (p.depth(j) == d && (p.word(j, "LEFT") || p.word(j, "RIGHT") ||
-                                               p.word(j, "FULL") || p.word(j, "OUTER")))))
-            return std::nullopt;
+        if (j <= last && join_word(j)) {
+            out.outer = out.outer || !(p.word(j, "JOIN") || p.word(j, "INNER") ||
+                                       p.word(j, "CROSS") || p.word(j, "NATURAL"));
+            out.natural = out.natural || p.word(j, "NATURAL");
+        }
         if (j <= last && p.depth(j) == d && (p.word(j, "ON") || p.word(j, "USING")) &&
             item_end == Pass::npos)
             item_end = j;
@@ -466,17 +485,62 @@ std::optional<std::vector<std::string>> table_aliases(Pass& p, size_t first, siz
         if (!separator)
             continue;
         size_t end = item_end == Pass::npos ? j : item_end;
-        auto alias =
-            item < end && !p.is(item, "(") ? single_source(p, item, end - 1) : std::nullopt;
+        auto alias = item < end ? single_source(p, item, end - 1) : std::nullopt;
         if (!alias || alias->empty())
             return std::nullopt;
-        aliases.push_back(*alias);
+        RowSource src{*alias, item, item};
+        if (p.is(item, "("))
+            src.last = p.match(item);
+        else if (p.is(item + 1, "."))
+            src.last = item + 2;
+        src.rowless = p.is(item, "(") || (src.last == item && query_names.count(p.at(item).text));
+        src.aliased = end - 1 > src.last;
+        out.items.push_back(src);
         while (j + 1 <= last && join_word(j + 1))
             ++j;
         item = j + 1;
         item_end = Pass::npos;
     }
-    return aliases;
+    return out;
+}
+
+// The aliases whose every column the select list of the query at select shows ("*" names all,
+// as "" here; "x.*" names x).
+std::set<std::string> starred_sources(Pass& p, size_t select, size_t from)
+{
+    std::set<std::string> out;
+    const int d = p.depth(select);
+    for (size_t j = select + 1; j < from; ++j) {
+        if (p.depth(j) != d || !p.is(j, "*"))
+            continue;
+        if (p.is(j - 1, "."))
+            out.insert(p.at(j - 2).text);
+        else if (p.is(j - 1, ",") || j == select + 1 || p.word(j - 1, "DISTINCT") ||
+                 p.word(j - 1, "UNIQUE") || p.word(j - 1, "ALL"))
+            out.insert("");
+    }
+    return out;
+}
+
+// The sources of a query level of several whose rows a ROWNUM limit names by a key. A source
+// is numbered where it can be: a view looks like a table here and has no rowid, nor has an inline
+// view, a WITH query or an outer join's missing row. A source the select list shows by "*" (the
+// numbers would show) or one joined NATURAL (it would join on them) keeps its rowid, or, having
+// none, leaves the limit without keys (nullopt).
+std::optional<RowSources> keyed_sources(Pass& p, const Level& l,
+                                        const std::set<std::string>& query_names)
+{
+    auto sources = row_sources(p, l.from + 1, l.where - 1, query_names);
+    if (!sources)
+        return std::nullopt;
+    std::set<std::string> starred = starred_sources(p, l.select, l.from);
+    for (RowSource& src : sources->items) {
+        bool kept = sources->natural || starred.count("") || starred.count(src.alias);
+        if (kept && (src.rowless || sources->outer))
+            return std::nullopt;
+        src.numbered = !kept;
+    }
+    return sources;
 }
 
 // The LIMIT that "ROWNUM op value" (or "value op ROWNUM") puts on the rows of its query level:
@@ -576,7 +640,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         Level l;
         bool has_or = false;
         std::optional<std::string> source;
-        std::optional<std::vector<std::string>> aliases;
+        std::optional<RowSources> sources;
         bool at_end = false;
         std::vector<std::string> limits;
     };
@@ -632,12 +696,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
                 lv.at_end = l.hierarchical || !lv.source;
                 bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
                 if (keyed)
-                    lv.aliases = table_aliases(p, l.from + 1, l.where - 1);
-                // A WITH query's rows have no rowid to name them by.
-                for (size_t j = l.from + 1; j < l.where && lv.aliases; ++j)
-                    if ((j == l.from + 1 || p.is(j - 1, ",") || p.word(j - 1, "JOIN")) &&
-                        query_names.count(p.at(j).text))
-                        lv.aliases.reset();
+                    lv.sources = keyed_sources(p, l, query_names);
             }
         }
         auto limit = rownum_limit(p.at(op).text, p.at(value), reversed);
@@ -650,7 +709,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
             continue;
         }
         bool keyed = !l.hierarchical && !lv.source && (l.shaped || l.where_end != l.end);
-        if (!limit->empty() && lv.at_end && (l.hierarchical || keyed) && !lv.aliases &&
+        if (!limit->empty() && lv.at_end && (l.hierarchical || keyed) && !lv.sources &&
             (l.shaped || (!l.hierarchical && l.where_end != l.end))) {
             unsupported(k);
             continue;
@@ -673,16 +732,25 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
     for (Limited* lv : order) {
         const Level& l = lv->l;
         std::string limit = least_of(lv->limits);
-        if (lv->aliases) {
-            // Several tables: the joined rows that the limit lets through are named by their
-            // tables' rowids, and only those pass. A view has no rowid: OCILITE_ROW_KEY refuses
-            // it at the first row rather than let every row match.
+        if (lv->sources) {
+            // Several sources: the joined rows that the limit lets through are named by their
+            // sources' row keys, and only those pass. A numbered source is numbered the same way
+            // in both readings of the FROM clause; a view that keeps its (missing) rowid is
+            // refused by OCILITE_ROW_KEY at the first row rather than let every row match.
             std::string keys, match, from_text, where_text;
-            for (size_t i = 0; i < lv->aliases->size(); ++i) {
+            for (size_t i = 0; i < lv->sources->items.size(); ++i) {
+                const RowSource& src = lv->sources->items[i];
                 std::string key = "OCILITE_K" + std::to_string(i);
-                const std::string& a = (*lv->aliases)[i];
-                keys += (i ? ", OCILITE_ROW_KEY(" : "OCILITE_ROW_KEY(") + a + ".ROWID) AS " + key;
-                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key + " = " + a + ".ROWID";
+                std::string own = src.alias + (src.numbered ? ".\"OCILITE$ROW\"" : ".ROWID");
+                if (src.numbered) {
+                    p.at(src.first).before.insert(
+                        0, "(SELECT ROW_NUMBER() OVER () AS \"OCILITE$ROW\", * FROM ");
+                    p.at(src.last).after += src.aliased ? ")" : ") " + src.alias;
+                }
+                keys += (i ? ", " : "") +
+                        (src.numbered ? own : "OCILITE_ROW_KEY(" + own + ")") + " AS " + key;
+                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key +
+                         (lv->sources->outer ? " IS " : " = ") + own;
             }
             for (size_t m = l.from + 1; m < l.where; ++m)
                 from_text += p.at(m).full() + " ";

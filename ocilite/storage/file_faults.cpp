@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "write_locks.h"
+
 namespace ocilite {
 namespace {
 
@@ -104,6 +106,7 @@ int made(sqlite3_file* f, FileOperation operation, int error, int rc)
 
 int layer_close(sqlite3_file* f)
 {
+    note_file_closed(f);
     return below(f)->pMethods->xClose(below(f));
 }
 
@@ -201,7 +204,9 @@ int layer_shm_map(sqlite3_file* f, int region, int size, int extend, void volati
 
 int layer_shm_lock(sqlite3_file* f, int offset, int n, int flags)
 {
-    return below(f)->pMethods->xShmLock(below(f), offset, n, flags);
+    int rc = below(f)->pMethods->xShmLock(below(f), offset, n, flags);
+    note_shm_lock(f, layer(f)->path, offset, flags, rc);
+    return rc;
 }
 
 void layer_shm_barrier(sqlite3_file* f)

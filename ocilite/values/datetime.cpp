@@ -250,241 +250,322 @@ bool valid_format(std::string_view fmt)
     return true;
 }
 
-std::string format_datetime(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
-{
-    std::string out;
-    bool fm = false;
-    char buf[32];
-    size_t element = 0;                   // where the element being written starts in fmt
-    size_t number_at = std::string::npos; // where the last element's number starts in out
-    long number = 0;
-    std::string_view number_element;
-    auto num = [&](long v, int width) {
-        if (fm)
+namespace {
+
+// Writes a date in a format model, element by element. A number element stays open until the
+// next step, which may add its TH, SP, SPTH or THSP.
+class DateWriter {
+public:
+    DateWriter(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
+        : dt_(dt), fmt_(fmt), language_(language)
+    {
+    }
+
+    std::string write()
+    {
+        for (size_t i = 0; i < fmt_.size();) {
+            if (number_at_ != std::string::npos) {
+                number_suffix(i);
+                number_at_ = std::string::npos;
+                continue;
+            }
+            element_ = i;
+            if (fmt_[i] == '"') {
+                size_t close = fmt_.find('"', i + 1);
+                out_.append(fmt_.substr(i + 1, close - i - 1));
+                i = close == std::string_view::npos ? fmt_.size() : close + 1;
+                continue;
+            }
+            // The groups share no element that starts alike, except D after DL and DS.
+            if (!write_modifier(i) && !write_whole_format(i) && !write_year(i) && !write_week(i) &&
+                !write_month_or_day(i) && !write_time_of_day(i) && !write_zone(i))
+                out_ += fmt_[i++];
+        }
+        return out_;
+    }
+
+private:
+    bool at(size_t i, const char* el) const { return starts(fmt_, i, el); }
+
+    bool write_modifier(size_t& i)
+    {
+        if (at(i, "FM"))
+            fm_ = !fm_;
+        else if (!at(i, "FX")) // exact matching is the reading's business
+            return false;
+        i += 2;
+        return true;
+    }
+
+    // The long and short date and the time of the AMERICA territory.
+    bool write_whole_format(size_t& i)
+    {
+        if (at(i, "DL"))
+            out_ += format_datetime(dt_, "fmDay, Month fmDD, YYYY", language_);
+        else if (starts_short_date(fmt_, i))
+            out_ += format_datetime(dt_, "fmMM/DD/YYYY", language_);
+        else if (at(i, "TS"))
+            out_ += format_datetime(dt_, "HH:MI:SS AM", language_);
+        else
+            return false;
+        i += 2;
+        return true;
+    }
+
+    bool write_year(size_t& i)
+    {
+        std::string_view rest = fmt_.substr(i);
+        // The signed elements write a blank for a year of our era (no date here is before it).
+        const char* era_sign = fm_ ? "" : " ";
+        if (at(i, "SYEAR") || at(i, "YEAR")) {
+            size_t n = at(i, "SYEAR") ? 5 : 4;
+            if (n == 5)
+                out_ += era_sign;
+            out_ += cased_words(spelled_year(dt_.year), fmt_.substr(i + n - 4, 4));
+            i += n;
+        } else if (at(i, "SYYYY")) {
+            out_ += era_sign;
+            number(dt_.year, 4);
+            i += 5;
+        } else if (at(i, "SCC")) {
+            out_ += era_sign;
+            number((dt_.year + 99) / 100, 2);
+            i += 3;
+        } else if (at(i, "A.D.") || at(i, "B.C.")) {
+            out_ += cased("A.D.", std::string{rest[0], rest[2]});
+            i += 4;
+        } else if (at(i, "AD") || at(i, "BC")) {
+            out_ += cased("AD", rest.substr(0, 2));
+            i += 2;
+        } else if (at(i, "Y,YYY")) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%d,%03d", dt_.year / 1000, dt_.year % 1000);
+            out_ += buf;
+            i += 5;
+        } else if (at(i, "CC")) {
+            number((dt_.year + 99) / 100, 2);
+            i += 2;
+        } else if (at(i, "YYYY") || at(i, "RRRR")) {
+            number(dt_.year, 4);
+            i += 4;
+        } else if (at(i, "YYY")) {
+            number(dt_.year % 1000, 3);
+            i += 3;
+        } else if (at(i, "YY") || at(i, "RR")) {
+            number(dt_.year % 100, 2);
+            i += 2;
+        } else if (at(i, "Y")) {
+            number(dt_.year % 10, 1);
+            i += 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The ISO year and week, and the weeks counted from the first of the year or month.
+    bool write_week(size_t& i)
+    {
+        if (at(i, "IYYY")) {
+            number(iso_year(dt_), 4);
+            i += 4;
+        } else if (at(i, "IYY")) {
+            number(iso_year(dt_) % 1000, 3);
+            i += 3;
+        } else if (at(i, "IW")) {
+            number((day_number(dt_) - iso_year_start(iso_year(dt_))) / 7 + 1, 2);
+            i += 2;
+        } else if (at(i, "IY")) {
+            number(iso_year(dt_) % 100, 2);
+            i += 2;
+        } else if (at(i, "I")) {
+            number(iso_year(dt_) % 10, 1);
+            i += 1;
+        } else if (at(i, "WW")) {
+            number((day_number(dt_) - day_number(DateTime{dt_.year, 1, 1})) / 7 + 1, 2);
+            i += 2;
+        } else if (at(i, "W")) {
+            number((dt_.day - 1) / 7 + 1, 1);
+            i += 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool write_month_or_day(size_t& i)
+    {
+        std::string_view rest = fmt_.substr(i);
+        if (at(i, "RM")) {
+            std::string roman = kRomanMonths[dt_.month - 1];
+            if (std::islower(static_cast<unsigned char>(fmt_[i])))
+                for (char& ch : roman)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (!fm_)
+                roman.resize(4, ' ');
+            out_ += roman;
+            i += 2;
+        } else if (at(i, "MONTH")) {
+            name(language_.months[dt_.month - 1], rest.substr(0, 5), longest(language_.months));
+            i += 5;
+        } else if (at(i, "MON")) {
+            name(language_.month_abbreviations[dt_.month - 1], rest.substr(0, 3),
+                 longest(language_.month_abbreviations));
+            i += 3;
+        } else if (at(i, "MM")) {
+            number(dt_.month, 2);
+            i += 2;
+        } else if (at(i, "Q")) {
+            number((dt_.month - 1) / 3 + 1, 1);
+            i += 1;
+        } else if (at(i, "DAY")) {
+            name(language_.days[weekday(dt_)], rest.substr(0, 3), longest(language_.days));
+            i += 3;
+        } else if (at(i, "DDD")) {
+            number(day_number(dt_) - day_number(DateTime{dt_.year, 1, 1}) + 1, 3);
+            i += 3;
+        } else if (at(i, "DD")) {
+            number(dt_.day, 2);
+            i += 2;
+        } else if (at(i, "DY")) {
+            name(language_.day_abbreviations[weekday(dt_)], rest.substr(0, 2),
+                 longest(language_.day_abbreviations));
+            i += 2;
+        } else if (at(i, "D")) {
+            number(weekday(dt_) + 1, 1);
+            i += 1;
+        } else if (at(i, "J")) {
+            number(day_number(dt_) + kJulianDayOfDayZero, 7);
+            i += 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool write_time_of_day(size_t& i)
+    {
+        int hour12 = dt_.hour % 12 == 0 ? 12 : dt_.hour % 12;
+        if (at(i, "SSSSS")) {
+            number(dt_.hour * 3600 + dt_.minute * 60 + dt_.second, 5);
+            i += 5;
+        } else if (at(i, "HH24")) {
+            number(dt_.hour, 2);
+            i += 4;
+        } else if (at(i, "HH12")) {
+            number(hour12, 2);
+            i += 4;
+        } else if (at(i, "HH")) {
+            number(hour12, 2);
+            i += 2;
+        } else if (at(i, "MI")) {
+            number(dt_.minute, 2);
+            i += 2;
+        } else if (at(i, "SS")) {
+            number(dt_.second, 2);
+            i += 2;
+        } else if (at(i, "FF")) {
+            i += 2;
+            int digits = 6;
+            if (i < fmt_.size() && std::isdigit(static_cast<unsigned char>(fmt_[i])))
+                digits = fmt_[i++] - '0';
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%09ld", dt_.nanos);
+            out_.append(buf, static_cast<size_t>(std::max(1, std::min(9, digits))));
+        } else if (at(i, "A.M.") || at(i, "P.M.")) {
+            out_ += dt_.hour < 12 ? language_.am_dotted : language_.pm_dotted;
+            i += 4;
+        } else if (at(i, "AM") || at(i, "PM")) {
+            out_ += dt_.hour < 12 ? language_.am : language_.pm;
+            i += 2;
+        } else if (at(i, "X")) {
+            out_ += '.';
+            i += 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool write_zone(size_t& i)
+    {
+        if (at(i, "TZH"))
+            out_ += offset_text(dt_.zone_state.offset_seconds / 60).substr(0, 3);
+        else if (at(i, "TZM"))
+            out_ += offset_text(dt_.zone_state.offset_seconds / 60).substr(4);
+        else if (at(i, "TZR"))
+            out_ += dt_.zone.name();
+        else if (at(i, "TZD")) {
+            if (!dt_.zone.region.empty())
+                out_ += dt_.zone_state.abbreviation;
+        } else
+            return false;
+        i += 3;
+        return true;
+    }
+
+    void number(long v, int width)
+    {
+        char buf[32];
+        if (fm_)
             std::snprintf(buf, sizeof buf, "%ld", v);
         else
             std::snprintf(buf, sizeof buf, "%0*ld", width, v);
-        number_at = out.size();
-        number = v;
-        number_element = fmt.substr(element, 2);
-        out += buf;
-    };
+        number_at_ = out_.size();
+        number_ = v;
+        number_element_ = fmt_.substr(element_, 2);
+        out_ += buf;
+    }
+
     // DDTH -> 05TH, DDSP -> FIVE, DDSPTH -> FIFTH; spelled words take the element's case.
-    auto suffix = [&](size_t& i) {
-        size_t n = number_suffix_length(fmt, i);
+    void number_suffix(size_t& i)
+    {
+        size_t n = number_suffix_length(fmt_, i);
         if (n == 0)
             return;
-        std::string_view written = fmt.substr(i, n);
-        bool spelled = starts(fmt, i, "SP") || n == 4;
+        std::string_view written = fmt_.substr(i, n);
+        bool spelled = at(i, "SP") || n == 4;
         if (spelled) {
-            out.replace(number_at, std::string::npos,
-                        cased_words(spelled_number(number, n == 4), number_element));
+            out_.replace(number_at_, std::string::npos,
+                         cased_words(spelled_number(number_, n == 4), number_element_));
         } else {
             bool lower = std::islower(static_cast<unsigned char>(written[0]));
-            std::string ending = ordinal_suffix(number);
+            std::string ending = ordinal_suffix(number_);
             for (char& ch : ending)
                 ch = lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch))) : ch;
-            out += ending;
+            out_ += ending;
         }
         i += n;
-    };
-    auto name = [&](const char* full, std::string_view el, size_t pad) {
-        if (language.as_written) {
-            out += full;
+    }
+
+    void name(const char* full, std::string_view el, size_t pad)
+    {
+        if (language_.as_written) {
+            out_ += full;
             return;
         }
         std::string s = cased(full, el);
-        if (size_t n = utf8_characters(s); !fm && n < pad)
+        if (size_t n = utf8_characters(s); !fm_ && n < pad)
             s.append(pad - n, ' ');
-        out += s;
-    };
-    for (size_t i = 0; i < fmt.size();) {
-        if (number_at != std::string::npos) {
-            suffix(i);
-            number_at = std::string::npos;
-            continue;
-        }
-        element = i;
-        char c = fmt[i];
-        if (c == '"') {
-            size_t close = fmt.find('"', i + 1);
-            out.append(fmt.substr(i + 1, close - i - 1));
-            i = close == std::string_view::npos ? fmt.size() : close + 1;
-            continue;
-        }
-        std::string_view rest = fmt.substr(i);
-        // The signed elements write a blank for a year of our era (no date here is before it).
-        const char* era_sign = fm ? "" : " ";
-        if (starts(fmt, i, "FM")) {
-            fm = !fm;
-            i += 2;
-        } else if (starts(fmt, i, "FX")) {
-            // Exact matching is the reading's business.
-            i += 2;
-        } else if (starts(fmt, i, "SYEAR") || starts(fmt, i, "YEAR")) {
-            size_t n = starts(fmt, i, "SYEAR") ? 5 : 4;
-            if (n == 5)
-                out += era_sign;
-            out += cased_words(spelled_year(dt.year), fmt.substr(i + n - 4, 4));
-            i += n;
-        } else if (starts(fmt, i, "SYYYY")) {
-            out += era_sign;
-            num(dt.year, 4);
-            i += 5;
-        } else if (starts(fmt, i, "SCC")) {
-            out += era_sign;
-            num((dt.year + 99) / 100, 2);
-            i += 3;
-        } else if (starts(fmt, i, "A.D.") || starts(fmt, i, "B.C.")) {
-            out += cased("A.D.", std::string{rest[0], rest[2]});
-            i += 4;
-        } else if (starts(fmt, i, "AD") || starts(fmt, i, "BC")) {
-            out += cased("AD", rest.substr(0, 2));
-            i += 2;
-        } else if (starts(fmt, i, "RM")) {
-            std::string roman = kRomanMonths[dt.month - 1];
-            if (std::islower(static_cast<unsigned char>(fmt[i])))
-                for (char& ch : roman)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (!fm)
-                roman.resize(4, ' ');
-            out += roman;
-            i += 2;
-        } else if (starts(fmt, i, "DL")) {
-            // The long and short date and the time of the AMERICA territory.
-            out += format_datetime(dt, "fmDay, Month fmDD, YYYY", language);
-            i += 2;
-        } else if (starts_short_date(fmt, i)) {
-            out += format_datetime(dt, "fmMM/DD/YYYY", language);
-            i += 2;
-        } else if (starts(fmt, i, "TS")) {
-            out += format_datetime(dt, "HH:MI:SS AM", language);
-            i += 2;
-        } else if (starts(fmt, i, "Y,YYY")) {
-            std::snprintf(buf, sizeof buf, "%d,%03d", dt.year / 1000, dt.year % 1000);
-            out += buf;
-            i += 5;
-        } else if (starts(fmt, i, "IYYY")) {
-            num(iso_year(dt), 4);
-            i += 4;
-        } else if (starts(fmt, i, "IYY")) {
-            num(iso_year(dt) % 1000, 3);
-            i += 3;
-        } else if (starts(fmt, i, "IW")) {
-            num((day_number(dt) - iso_year_start(iso_year(dt))) / 7 + 1, 2);
-            i += 2;
-        } else if (starts(fmt, i, "IY")) {
-            num(iso_year(dt) % 100, 2);
-            i += 2;
-        } else if (starts(fmt, i, "I")) {
-            num(iso_year(dt) % 10, 1);
-            i += 1;
-        } else if (starts(fmt, i, "WW")) {
-            num((day_number(dt) - day_number(DateTime{dt.year, 1, 1})) / 7 + 1, 2);
-            i += 2;
-        } else if (starts(fmt, i, "W")) {
-            num((dt.day - 1) / 7 + 1, 1);
-            i += 1;
-        } else if (starts(fmt, i, "CC")) {
-            num((dt.year + 99) / 100, 2);
-            i += 2;
-        } else if (starts(fmt, i, "SSSSS")) {
-            num(dt.hour * 3600 + dt.minute * 60 + dt.second, 5);
-            i += 5;
-        } else if (starts(fmt, i, "MONTH")) {
-            name(language.months[dt.month - 1], rest.substr(0, 5), longest(language.months));
-            i += 5;
-        } else if (starts(fmt, i, "HH24")) {
-            num(dt.hour, 2);
-            i += 4;
-        } else if (starts(fmt, i, "HH12")) {
-            num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2);
-            i += 4;
-        } else if (starts(fmt, i, "YYYY") || starts(fmt, i, "RRRR")) {
-            num(dt.year, 4);
-            i += 4;
-        } else if (starts(fmt, i, "A.M.") || starts(fmt, i, "P.M.")) {
-            out += dt.hour < 12 ? language.am_dotted : language.pm_dotted;
-            i += 4;
-        } else if (starts(fmt, i, "DAY")) {
-            name(language.days[weekday(dt)], rest.substr(0, 3), longest(language.days));
-            i += 3;
-        } else if (starts(fmt, i, "MON")) {
-            name(language.month_abbreviations[dt.month - 1], rest.substr(0, 3),
-                 longest(language.month_abbreviations));
-            i += 3;
-        } else if (starts(fmt, i, "DDD")) {
-            num(day_number(dt) - day_number(DateTime{dt.year, 1, 1}) + 1, 3);
-            i += 3;
-        } else if (starts(fmt, i, "YYY")) {
-            num(dt.year % 1000, 3);
-            i += 3;
-        } else if (starts(fmt, i, "TZH")) {
-            out += offset_text(dt.zone_state.offset_seconds / 60).substr(0, 3);
-            i += 3;
-        } else if (starts(fmt, i, "TZM")) {
-            out += offset_text(dt.zone_state.offset_seconds / 60).substr(4);
-            i += 3;
-        } else if (starts(fmt, i, "TZR")) {
-            out += dt.zone.name();
-            i += 3;
-        } else if (starts(fmt, i, "TZD")) {
-            if (!dt.zone.region.empty())
-                out += dt.zone_state.abbreviation;
-            i += 3;
-        } else if (starts(fmt, i, "FF")) {
-            i += 2;
-            int digits = 6;
-            if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
-                digits = fmt[i++] - '0';
-            std::snprintf(buf, sizeof buf, "%09ld", dt.nanos);
-            out.append(buf, static_cast<size_t>(std::max(1, std::min(9, digits))));
-        } else if (starts(fmt, i, "HH")) {
-            num(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2);
-            i += 2;
-        } else if (starts(fmt, i, "MI")) {
-            num(dt.minute, 2);
-            i += 2;
-        } else if (starts(fmt, i, "SS")) {
-            num(dt.second, 2);
-            i += 2;
-        } else if (starts(fmt, i, "MM")) {
-            num(dt.month, 2);
-            i += 2;
-        } else if (starts(fmt, i, "DD")) {
-            num(dt.day, 2);
-            i += 2;
-        } else if (starts(fmt, i, "DY")) {
-            name(language.day_abbreviations[weekday(dt)], rest.substr(0, 2),
-                 longest(language.day_abbreviations));
-            i += 2;
-        } else if (starts(fmt, i, "YY") || starts(fmt, i, "RR")) {
-            num(dt.year % 100, 2);
-            i += 2;
-        } else if (starts(fmt, i, "AM") || starts(fmt, i, "PM")) {
-            out += dt.hour < 12 ? language.am : language.pm;
-            i += 2;
-        } else if (starts(fmt, i, "D")) {
-            num(weekday(dt) + 1, 1);
-            i += 1;
-        } else if (starts(fmt, i, "J")) {
-            num(day_number(dt) + kJulianDayOfDayZero, 7);
-            i += 1;
-        } else if (starts(fmt, i, "Q")) {
-            num((dt.month - 1) / 3 + 1, 1);
-            i += 1;
-        } else if (starts(fmt, i, "Y")) {
-            num(dt.year % 10, 1);
-            i += 1;
-        } else if (starts(fmt, i, "X")) {
-            out += '.';
-            i += 1;
-        } else {
-            out += c;
-            ++i;
-        }
+        out_ += s;
     }
-    return out;
+
+    const DateTime& dt_;
+    std::string_view fmt_;
+    const DateLanguage& language_;
+    std::string out_;
+    bool fm_ = false;
+    size_t element_ = 0;                   // where the element being written starts in fmt
+    size_t number_at_ = std::string::npos; // where the last element's number starts in out
+    long number_ = 0;
+    std::string_view number_element_;
+};
+
+} // namespace
+
+std::string format_datetime(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
+{
+    return DateWriter(dt, fmt, language).write();
 }
 
 bool format_stored_date(std::string_view stored, std::string_view fmt, char* out, size_t& length)

@@ -1,5 +1,6 @@
 // The document window: its panes, the lower row switching between result text and grid, the
-// row heights, the focus commands, the hints its views hear and the cascade's sizes.
+// row heights, the focus commands, the hints its views hear, new windows' places and the
+// cascade's sizes.
 #include "frame_fixture.h"
 
 #include "document/view_hints.h"
@@ -174,6 +175,26 @@ TEST_F(ChildFrameTest, CascadeKeepsEveryWindowAUsableSize)
         previous = place.topLeft();
     }
     EXPECT_EQ(area->activeSubWindow(), active) << "the active one stays so";
+}
+
+// Beside restored windows, a new one opens where Windows puts it: wholly inside the area, a
+// title bar lower and further right than the one before, never pushed down to a bare title bar.
+TEST_F(ChildFrameTest, NewWindowsOpenInsideTheAreaEachAStepFurther)
+{
+    m_child->MDIRestore();
+    QCoreApplication::processEvents();
+    QMdiArea* area = m_child->GetSubWindow()->mdiArea();
+    const QRect room = area->viewport()->rect();
+    QPoint previous = m_child->GetSubWindow()->geometry().topLeft();
+    for (int i = 0; i < 4; ++i) {
+        const QRect place = ChildOf(NewDocument())->GetSubWindow()->geometry();
+        EXPECT_GE(place.width(), room.width() / 2) << i;
+        EXPECT_GE(place.height(), room.height() / 2) << i;
+        EXPECT_TRUE(room.contains(place)) << i << " inside the area";
+        EXPECT_GT(place.left(), previous.x()) << i << " further right";
+        EXPECT_GT(place.top(), previous.y()) << i << " and lower";
+        previous = place.topLeft();
+    }
 }
 
 TEST_F(ChildFrameTest, NextAndPreviousWindowFollowTheOpeningOrder)

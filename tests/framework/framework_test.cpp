@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,6 +278,65 @@ TEST_F(FrameworkTest, DockingBarHiddenAndRestoredFromSavedState)
     Command(ID_VIEW_SAMPLEBAR);
     EXPECT_TRUE(m_frame->m_sampleBar.IsVisible());
     EXPECT_EQ(m_frame->m_sampleBar.GetDockBarId(), AFX_IDW_DOCKBAR_RIGHT);
+}
+
+// A bar left floating comes back at its floating size, and its window shows only after the
+// frame's: shown before it, the window manager would stack the bar under the frame. Docked
+// again beside another bar, it has its docked height back.
+TEST_F(FrameworkTest, FloatingBarComesBackAtItsSizeAfterItsFrame)
+{
+    ProfileSandbox sandbox;
+    CSampleBar& bar = m_frame->m_sampleBar;
+    bar.FloatAt(CPoint(60, 70));
+    auto* dock = qobject_cast<QDockWidget*>(bar.GetWidget()->parentWidget());
+    ASSERT_NE(dock, nullptr);
+    dock->resize(230, 310);
+    m_frame->SaveBarState(u"BarState");
+    CSizingControlBar::GlobalSaveState(m_frame, u"BarState");
+
+    m_frame->DestroyWindow();
+    m_app = std::make_unique<CSampleApp>();
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->MainFrame();
+    m_frame->ShowWindow(SW_HIDE);
+    CSizingControlBar::GlobalLoadState(m_frame, u"BarState");
+    m_frame->LoadBarState(u"BarState");
+    CSampleBar& restored = m_frame->m_sampleBar;
+    dock = qobject_cast<QDockWidget*>(restored.GetWidget()->parentWidget());
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(restored.IsFloating());
+    EXPECT_TRUE(restored.IsVisible());
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_EQ(dock->size(), QSize(230, 310));
+
+    // A second bar shares the side it docks back on.
+    CSampleBar other;
+    ASSERT_TRUE(other.Create(u"Other", m_frame, CSize(120, 80), TRUE, IDW_SAMPLEBAR + 1));
+    other.EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(&other, AFX_IDW_DOCKBAR_RIGHT);
+    m_frame->ShowWindow(SW_SHOW);
+    PumpEventsUntil([dock] { return dock->isVisible(); });
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->size(), QSize(230, 310));
+
+    // Docked back (the title's double click), it has the height it had docked, not none.
+    const int dockedHeight = restored.m_szVert.cy;
+    ASSERT_GT(dockedHeight, 100);
+    dock->setFloating(false);
+    PumpEventsUntil([dock, dockedHeight] { return dock->height() >= dockedHeight / 2; },
+                    std::chrono::seconds(2));
+    EXPECT_GE(dock->height(), dockedHeight / 2);
+    EXPECT_EQ(restored.GetDockBarId(), AFX_IDW_DOCKBAR_RIGHT);
+
+    // Floated and hidden again before its frame shows, it stays hidden when the frame shows.
+    m_frame->ShowWindow(SW_HIDE);
+    restored.FloatAt(CPoint(60, 70));
+    EXPECT_TRUE(restored.IsVisible());
+    restored.ShowBar(false);
+    m_frame->ShowWindow(SW_SHOW);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(restored.IsVisible());
+    EXPECT_TRUE(dock->isHidden());
 }
 
 TEST_F(FrameworkTest, SplitterRowSizesFollowIdealSizes)

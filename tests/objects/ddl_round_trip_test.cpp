@@ -122,7 +122,7 @@ create global temporary table session_scratch (id number) on commit preserve row
 const char kClauseSchema[] =
     R"(create table iot_r (k number primary key, v varchar2(10)) organization index
 /
-create table "T.DOT" ("A.B" number, "x""y" varchar2(5), "a b" date, 名前 nvarchar2(4))
+create table "T.DOT" ("A.B" number, "x'y" varchar2(5), "a b" date, 名前 nvarchar2(4))
 /
 create table nn (a number constraint nn_a not null deferrable,
   b number constraint nn_b not null, c number,

@@ -140,6 +140,17 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         {"update bnd_key set name = name || nvl(ocilite_sleep(0), '') where id = 1", false},
         {"begin update bnd_key set name = name || bnd_fn(0) where id = 1; end;", false},
         {"begin dbms_output.put_line(bnd_fn0); end;", false},
+        // Variables of its own of built-in types are known to its SQL's plan, where a column of
+        // the name still comes first; one its SQL reads, a label's or a nested block's are not.
+        {"declare n varchar2(20); begin select name into n from bnd_key where id = 1; end;", true},
+        {"declare name varchar2(20) := 'zz'; begin update bnd_key set name = name || 'd' where "
+         "id = 1; end;",
+         true},
+        {"declare n number := 1; begin update bnd_key set name = name where id = n; end;", false},
+        {"<<b>> declare n number; begin select id into n from bnd_key where id = 1; end;", false},
+        {"declare n number; begin declare m number; begin select id into m from bnd_key where id "
+         "= 1; end; end;",
+         false},
     };
     ASSERT_EQ(sql->exec("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
     ASSERT_EQ(sql->exec("insert into bnd_key values (1, 'key')"), OCI_SUCCESS);
@@ -159,7 +170,7 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
               (Rows{{"100"}, {"101"}, {"102"}}));
     EXPECT_EQ(sql->one("select count(*) from bnd where id = 1001"), "9");
     EXPECT_EQ(sql->one("select count(*) from bnd_log where id = 2"), "3");
-    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb000000"}}));
+    EXPECT_EQ(sql->query("select id, name from bnd_key"), (Rows{{"1", "keyuuubbb000000ddd"}}));
     EXPECT_STREQ(line, "keyuuubbb");
     EXPECT_EQ(
         sql->query("select name, id, count(*) from bnd where id between 7 and 10 group by "

@@ -119,22 +119,19 @@ TEST_F(OciliteDialect, RownumNumbersRowsBeforeTheyAreSortedOrGrouped)
         {"select count(*) from emp e cross join dept d where rownum <= 5 group by 1 order by 1",
          {{"5"}}},
         {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 4",
-         {},
-         3001},
+         {{"4"}}},
         {"select d.dname from dept d left join emp e on e.deptno = d.deptno where rownum <= 2 "
          "order by 1",
-         {},
-         3001},
+         {{"ACCOUNTING"}, {"ACCOUNTING"}}},
         {"select d.dname, count(*) from dept d, emp e where e.deptno = d.deptno and e.empno = 7369"
          " and rownum <= 5 group by d.dname",
          {{"RESEARCH", "1"}}},
         {"select count(*) from emp_dept_v v, dept d where v.deptno = d.deptno and rownum <= 2"
          " group by d.deptno",
-         {},
-         3001},
-        {"select count(*) from (select x from dual) v, dept d where rownum <= 2 group by d.deptno",
-         {},
-         3001},
+         {{"1"}, {"1"}}},
+        {"select count(*) from (select dummy from dual) v, dept d where rownum <= 2 group by "
+         "d.deptno",
+         {{"1"}, {"1"}}},
         {"update dept set loc = 'X' where rownum <= 1", {}, 3001},
     });
     sql->query("select dname from dept where deptno > 10 and rownum between 1 and 2");

@@ -68,8 +68,8 @@ TEST_F(OciliteEverydayForms, LiteralComparedWithAConcatenation)
     });
 }
 
-// ROWNUM over a join that also sorts names its rows by the tables' row ids; a WITH query's rows
-// have none, and the query is refused at ROWNUM rather than with a name the user never wrote.
+// ROWNUM over a join that also sorts names its rows by keys of the sources' rows; a WITH query
+// has no rowid, and is numbered rather than read by a name the user never wrote.
 TEST_F(OciliteEverydayForms, RownumOverAJoinWithAWithQuery)
 {
     run({
@@ -77,8 +77,7 @@ TEST_F(OciliteEverydayForms, RownumOverAJoinWithAWithQuery)
          {{"2"}, {"1"}}},
         {"with w as (select * from ef_t) select w.id from w, ef_t t where w.id = t.id and rownum "
          "<= 2 order by 1",
-         {},
-         3001},
+         {{"1"}, {"2"}}},
         {"select count(*) from (with w as (select * from ef_t) select w.id from w, ef_t t where "
          "w.id = t.id and rownum <= 2)",
          {{"2"}}},

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kCasesPerSeed = 60;
+constexpr int kCasesPerSeed = 20;
 constexpr int kReduceBudget = 120;
 
 class GeneratedQueries : public ::testing::TestWithParam<uint64_t> {};
@@ -31,18 +31,44 @@ TEST_P(GeneratedQueries, AnswerAsOracleAndThePlainEngineDo)
         ADD_FAILURE() << f.failure << "\n" << f.detail;
 }
 
-// One suite per seed: CTest runs each as its own entry, in parallel and well inside its time.
-INSTANTIATE_TEST_SUITE_P(Seed1, GeneratedQueries, ::testing::Values(1));
-INSTANTIATE_TEST_SUITE_P(Seed2, GeneratedQueries, ::testing::Values(2));
-INSTANTIATE_TEST_SUITE_P(Seed3, GeneratedQueries, ::testing::Values(3));
-INSTANTIATE_TEST_SUITE_P(Seed4, GeneratedQueries, ::testing::Values(4));
-INSTANTIATE_TEST_SUITE_P(Seed5, GeneratedQueries, ::testing::Values(5));
-INSTANTIATE_TEST_SUITE_P(Seed6, GeneratedQueries, ::testing::Values(6));
-INSTANTIATE_TEST_SUITE_P(Seed7, GeneratedQueries, ::testing::Values(7));
-INSTANTIATE_TEST_SUITE_P(Seed8, GeneratedQueries, ::testing::Values(8));
-INSTANTIATE_TEST_SUITE_P(Seed9, GeneratedQueries, ::testing::Values(9));
-INSTANTIATE_TEST_SUITE_P(Seed10, GeneratedQueries, ::testing::Values(10));
-INSTANTIATE_TEST_SUITE_P(Seed11, GeneratedQueries, ::testing::Values(11));
-INSTANTIATE_TEST_SUITE_P(Seed12, GeneratedQueries, ::testing::Values(12));
+// One suite per seed: CTest runs each as its own entry, in parallel, and a seed's few cases keep
+// each entry well inside its time on a loaded machine.
+#define GENERATED_QUERIES_SEED(n) INSTANTIATE_TEST_SUITE_P(Seed##n, GeneratedQueries, ::testing::Values(n))
+GENERATED_QUERIES_SEED(1);
+GENERATED_QUERIES_SEED(2);
+GENERATED_QUERIES_SEED(3);
+GENERATED_QUERIES_SEED(4);
+GENERATED_QUERIES_SEED(5);
+GENERATED_QUERIES_SEED(6);
+GENERATED_QUERIES_SEED(7);
+GENERATED_QUERIES_SEED(8);
+GENERATED_QUERIES_SEED(9);
+GENERATED_QUERIES_SEED(10);
+GENERATED_QUERIES_SEED(11);
+GENERATED_QUERIES_SEED(12);
+GENERATED_QUERIES_SEED(13);
+GENERATED_QUERIES_SEED(14);
+GENERATED_QUERIES_SEED(15);
+GENERATED_QUERIES_SEED(16);
+GENERATED_QUERIES_SEED(17);
+GENERATED_QUERIES_SEED(18);
+GENERATED_QUERIES_SEED(19);
+GENERATED_QUERIES_SEED(20);
+GENERATED_QUERIES_SEED(21);
+GENERATED_QUERIES_SEED(22);
+GENERATED_QUERIES_SEED(23);
+GENERATED_QUERIES_SEED(24);
+GENERATED_QUERIES_SEED(25);
+GENERATED_QUERIES_SEED(26);
+GENERATED_QUERIES_SEED(27);
+GENERATED_QUERIES_SEED(28);
+GENERATED_QUERIES_SEED(29);
+GENERATED_QUERIES_SEED(30);
+GENERATED_QUERIES_SEED(31);
+GENERATED_QUERIES_SEED(32);
+GENERATED_QUERIES_SEED(33);
+GENERATED_QUERIES_SEED(34);
+GENERATED_QUERIES_SEED(35);
+GENERATED_QUERIES_SEED(36);
 
 } // namespace

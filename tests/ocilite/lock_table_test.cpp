@@ -8,6 +8,7 @@
 #include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 #include "statement_cases.h"
+#include "two_schema_fixture.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -110,6 +111,86 @@ TEST_F(OciliteLockTable, WhatCannotBeLockedIsRefusedAndSyntaxIsTheServers)
     EXPECT_NE(sql->error_text().find("LOCK TABLE of a VIEW"), std::string::npos)
         << sql->error_text();
     EXPECT_EQ(sql->parse_offset(), 11);
+}
+
+// Sessions of two schemas, each writing its own table in a transaction and then the other's.
+class OciliteDeadlock : public TwoSchemaFixture {
+protected:
+    void SetUp() override
+    {
+        TwoSchemaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        run(*scott, "create table t (x number)");
+        run(*scott, "insert into t values (1)");
+        run(*scott, "commit");
+        run(*scott, "grant all on t to " + owner_name);
+        run(*owner, "grant all on emp to scott");
+        emp = owner_name + ".emp";
+    }
+    // Runs sql on s; the ORA number it answered. A session told of a deadlock rolls back, as
+    // its caller would.
+    static int run_told(SqlSession& s, const std::string& sql)
+    {
+        s.exec(sql);
+        const int code = s.error_code();
+        if (code == 60) {
+            EXPECT_EQ(s.exec("rollback"), OCI_SUCCESS);
+        }
+        return code;
+    }
+    // run_told on a thread of its own, returning once the statement waits for another's lock.
+    std::thread waiting(SqlSession& s, const std::string& sql, int& code)
+    {
+        ocilite_set_knob("writer_waiting", "");
+        std::thread waiter([&s, sql, &code] { code = run_told(s, sql); });
+        EXPECT_TRUE(WaitUntil([] {
+            char value[8] = {};
+            ocilite_get_knob("writer_waiting", value, sizeof value);
+            return value[0] == '1';
+        }));
+        return waiter;
+    }
+    std::string emp;
+};
+
+// The waits close a circle: one of the two statements is told ORA-00060 and changes nothing;
+// its transaction keeps what it did before, and once it rolls back the other goes on.
+TEST_F(OciliteDeadlock, OneOfTwoSessionsWaitingForEachOtherIsToldAndTheOtherGoesOn)
+{
+    run(*owner, "update emp set sal = sal + 1 where empno = 7369");
+    run(*scott, "update t set x = 2");
+    int owners = -1;
+    std::thread waiter = waiting(*owner, "update scott.t set x = 3", owners);
+    const int scotts = run_told(*scott, "update " + emp + " set sal = sal + 10 where empno = 7369");
+    waiter.join();
+    ASSERT_EQ((owners == 60) + (scotts == 60), 1) << owners << " " << scotts;
+    EXPECT_EQ(owners + scotts, 60) << "the other statement succeeds";
+    run(scotts == 60 ? *owner : *scott, "commit");
+    EXPECT_EQ(scott->one("select x from t"), scotts == 60 ? "3" : "2");
+    EXPECT_EQ(owner->one("select sal - 800 from emp where empno = 7369"),
+              scotts == 60 ? "1" : "10");
+}
+
+// A write to a table whose file the transaction has read already waits for the holder's end as
+// any write does: after a rollback it goes on; after a commit the transaction's older view of
+// that file cannot take the write (ORA-08177), where the server would go on.
+TEST_F(OciliteDeadlock, AWriteAfterAReadOfTheFileWaitsForTheHoldersEnd)
+{
+    for (const auto& [end, code] : {std::pair{"rollback", 0}, {"commit", 8177}}) {
+        SCOPED_TRACE(end);
+        run(*owner, "update emp set sal = sal where empno = 7369");
+        EXPECT_EQ(owner->one("select count(*) from scott.t"), "1");
+        run(*scott, "update t set x = x + 1");
+        int owners = -1;
+        std::thread waiter = waiting(*owner, "update scott.t set x = x + 10", owners);
+        run(*scott, end);
+        waiter.join();
+        EXPECT_EQ(owners, code) << owner->error_text();
+        run(*owner, "commit");
+    }
+    // 1 + 10 after the rollback, + 1 from the holder's commit.
+    EXPECT_EQ(scott->one("select x from t"), "12");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A block's statements are compiled once per shape and reused by the blocks of a script that
 // differ only in their literals; the statement kept follows the table's DDL between runs: a
-// column added or dropped changes what the next block of the same shape reads and writes.
+// column added or dropped changes what the next block of the same shape reads and writes. A
+// block kept as checked reaches the units another session made or dropped since its last run.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -50,6 +51,31 @@ TEST_F(PlsqlStatementCache, ABlocksKeptStatementFollowsTheTablesColumns)
     EXPECT_EQ(pl->run(block("update sc set name = 'x' where id = 1;")), OCI_ERROR);
     EXPECT_NE(pl->error_text().find("ORA-00904"), std::string::npos) << pl->error_text();
     EXPECT_EQ(joined(pl->output()), "9|");
+}
+
+// The same block run again and again, as the program reads DBMS_OUTPUT after each statement:
+// the package its unqualified call reaches follows another session's CREATE and DROP.
+TEST_F(PlsqlStatementCache, AKeptBlockReachesTheUnitsAnotherSessionMadeSinceItsLastRun)
+{
+    const std::string block = "begin dbms_output.put_line('x'); end;";
+    for (int run = 0; run < 3; ++run)
+        ASSERT_EQ(pl->run(block), OCI_SUCCESS) << pl->error_text();
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
+    SqlSession s(*other);
+    ASSERT_EQ(s.exec("create or replace package dbms_output as procedure put_line(s varchar2); "
+                     "end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    ASSERT_EQ(s.exec("create or replace package body dbms_output as procedure put_line(s "
+                     "varchar2) is begin sys.dbms_output.put_line('own ' || s); end; end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    ASSERT_EQ(pl->run(block), OCI_SUCCESS) << pl->error_text();
+    ASSERT_EQ(pl->run(block), OCI_SUCCESS) << pl->error_text();
+    ASSERT_EQ(s.exec("drop package dbms_output"), OCI_SUCCESS) << s.error_text();
+    ASSERT_EQ(pl->run(block), OCI_SUCCESS) << pl->error_text();
+    EXPECT_EQ(joined(pl->output()), "x|x|x|own x|own x|x|");
 }
 
 } // namespace

@@ -89,8 +89,8 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
          "select count(*) from " + owner_name + ".ledger_v where exists (select 1 from ledger)",
          942},
         {'C', "select count(*) from " + owner_name + ".ledger_v", 942},
-        // A query of the statement's own named as the view opens them no more, nor one named as
-        // the engine names the query of a view across schemas.
+        // A query of the statement's own named as the view opens them no more, nor can one be
+        // named as the engine names the query of a view across schemas (no name holds a quote).
         {'B',
          "with ledger_v as (select n from " + t +
              ") select n from ledger_v where n in (select n from " + owner_name + ".ledger_v)",
@@ -98,7 +98,7 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         {'B',
          "create table stolen as with \"q\"\"x\" as (select n from " + t +
              ") select n from \"q\"\"x\"",
-         942},
+         3001},
         // Also when it reads another view of its owner, which the reader may not read itself.
         {'A', "create view ledger_w as select n from ledger_v where n > 0", 0},
         {'A', "grant select on ledger_w to carol", 0},

@@ -283,6 +283,51 @@ TEST_F(DialogControlsTest, RadioButtonsAreRoundAndCheckBoxesSquare)
     }
 }
 
+// A disabled button, check box or label draws its text grey, and black again once enabled; a
+// parent disabled (under a nested modal dialog) leaves its controls' look alone.
+TEST_F(DialogControlsTest, DisabledControlsDrawTheirTextGrey)
+{
+    parent.ShowWindow(SW_SHOW);
+    // Whether the text's area holds a pixel of colour.
+    auto inked = [](CWnd& control, COLORREF colour) {
+        control.UpdateWindow();
+        CDC* dc = control.GetDC();
+        bool any = false;
+        for (int x = 0; x < 120 && !any; ++x)
+            for (int y = 0; y < 30 && !any; ++y)
+                any = dc->GetPixel(x, y) == colour;
+        control.ReleaseDC(dc);
+        return any;
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    ASSERT_NE(grey, black);
+    struct Case {
+        bool isStatic;
+        DWORD style;
+    };
+    for (const Case& c : {Case{false, BS_PUSHBUTTON}, Case{false, BS_AUTOCHECKBOX},
+                          Case{true, 0}}) {
+        CButton button;
+        CStatic label;
+        CWnd& control = c.isStatic ? static_cast<CWnd&>(label) : button;
+        const WCHAR* text = u"\u25A0\u25A0\u25A0\u25A0";
+        ASSERT_TRUE(c.isStatic ? label.Create(text, WS_VISIBLE, CRect(0, 0, 120, 30), &parent, 60)
+                               : button.Create(text, WS_VISIBLE | c.style, CRect(0, 0, 120, 30),
+                                               &parent, 60));
+        EXPECT_TRUE(inked(control, black)) << c.style << c.isStatic;
+        control.EnableWindow(FALSE);
+        EXPECT_TRUE(inked(control, grey)) << c.style << c.isStatic;
+        EXPECT_FALSE(inked(control, black)) << c.style << c.isStatic;
+        control.EnableWindow(TRUE);
+        parent.EnableWindow(FALSE);
+        EXPECT_TRUE(inked(control, black)) << c.style << c.isStatic;
+        EXPECT_FALSE(inked(control, grey)) << c.style << c.isStatic;
+        parent.EnableWindow(TRUE);
+        control.DestroyWindow();
+    }
+}
+
 TEST_F(DialogControlsTest, ListBoxSelectsByClickAndKey)
 {
     CListBox list;

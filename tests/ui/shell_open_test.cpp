@@ -1,6 +1,11 @@
 #include "platform/ui/shell_open.h"
 
+#include "support/qt_app.h"
 #include "support/u16.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +52,25 @@ TEST(ShellOpen, OpensOnlyWebAndMailAddresses)
     EXPECT_LE(ShellExecute(nullptr, u"runas", u"http://x.org", nullptr, nullptr, SW_SHOWNORMAL),
               32);
     shell_open_set_opener(previous);
+}
+
+// A desktop with no program to open files with (no xdg-open on the path) answers "no
+// association" at once, so that the caller opens the file itself, and nothing is said on the
+// console about a launcher it could not find.
+TEST(ShellOpen, DocumentWithoutADesktopOpenerIsNoAssociation)
+{
+    EnsureTestApplication();
+    static QStringList said;
+    said.clear();
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+    const INT_PTR result = ShellOpenDocument(empty.path().toStdU16String() + u"/command.txt");
+    qInstallMessageHandler(previous);
+    qputenv("PATH", path);
+    EXPECT_EQ(result, SE_ERR_NOASSOC);
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
 }

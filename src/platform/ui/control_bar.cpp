@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -88,6 +90,45 @@ void FillClient(CWnd* bar, QWidget* content)
     bar->GetWidget()->setFixedHeight(content->sizeHint().height());
 }
 
+// Shows a floating bar once the frame window it watches has shown: a window mapped before its
+// frame is one the window manager does not know as the frame's, and it stacks it under the
+// frame. Asked again before then, the last answer holds. Lives as long as the dock widget.
+class ShowWithFrame : public QObject {
+public:
+    ShowWithFrame(QDockWidget* dock, QWidget* frame) : QObject(dock), m_dock(dock)
+    {
+        frame->installEventFilter(this);
+    }
+    void Want(bool show) { m_wanted = show; }
+    bool Wanted() const { return m_wanted; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The frame's own window is mapped after its show event: the bar's comes after it.
+        if (event->type() == QEvent::Show && m_wanted)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_wanted)
+                    return;
+                m_wanted = false;
+                m_dock->show();
+            });
+        return false;
+    }
+
+private:
+    QDockWidget* m_dock;
+    bool m_wanted = false;
+};
+
+ShowWithFrame* PendingShow(QDockWidget* dock)
+{
+    for (QObject* child : dock->children())
+        if (auto* pending = dynamic_cast<ShowWithFrame*>(child))
+            return pending;
+    return nullptr;
+}
+
 } // namespace
 
 // ---- CControlBar ----
@@ -133,6 +174,12 @@ BOOL CControlBar::CreateDockingBar(LPCWSTR title, CWnd* parent, CSize size, DWOR
     // Hidden until the frame docks or floats it.
     frame->GetDockHost()->addDockWidget(Qt::TopDockWidgetArea, m_dock);
     m_dock->hide();
+    // Dragged to another side, the bar's side is that one, also while it floats from there.
+    QObject::connect(m_dock, &QDockWidget::dockLocationChanged, GetWidget(),
+                     [this](Qt::DockWidgetArea area) {
+                         if (UINT side = DockBarOf(area))
+                             m_dockBarId = side;
+                     });
     frame->AddControlBar(this);
     return TRUE;
 }
@@ -160,8 +207,10 @@ void CControlBar::EnableDocking(DWORD style)
 
 BOOL CControlBar::IsVisible() const
 {
-    if (m_dock != nullptr)
-        return !m_dock->isHidden();
+    if (m_dock != nullptr) {
+        const ShowWithFrame* pending = PendingShow(m_dock);
+        return !m_dock->isHidden() || (pending != nullptr && pending->Wanted());
+    }
     return (GetStyle() & WS_VISIBLE) ? TRUE : FALSE;
 }
 
@@ -175,27 +224,44 @@ void CControlBar::DockAt(UINT dockBarId)
     if (m_dock == nullptr || m_pDockSite == nullptr)
         return;
     UINT side = dockBarId != 0 ? dockBarId : FirstDockBar(m_dwDockStyle);
-    bool wasHidden = m_dock->isHidden() && m_dockBarId != 0;
+    bool wasHidden = !IsVisible() && m_dockBarId != 0;
     m_dockBarId = side;
     m_dock->setFloating(false);
     m_pDockSite->GetDockHost()->addDockWidget(AreaOf(side), m_dock);
-    m_dock->setVisible(!wasHidden);
+    ShowBar(!wasHidden);
 }
 
 void CControlBar::FloatAt(CPoint point)
 {
     if (m_dock == nullptr)
         return;
+    // Hidden while it becomes a window of its own, which the toolkit would show at once:
+    // ShowBar decides when that window shows.
+    const bool shown = !m_dock->isHidden();
+    m_dock->hide();
     m_dock->setFloating(true);
     m_dock->move(point.x, point.y);
+    if (shown)
+        ShowBar(true);
 }
 
 void CControlBar::ShowBar(bool show)
 {
-    if (m_dock != nullptr)
-        m_dock->setVisible(show);
-    else
+    if (m_dock == nullptr) {
         ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
+    QWidget* frame = m_dock->parentWidget() ? m_dock->parentWidget()->window() : nullptr;
+    ShowWithFrame* pending = PendingShow(m_dock);
+    if (show && m_dock->isFloating() && frame != nullptr && !frame->isVisible()) {
+        if (pending == nullptr)
+            pending = new ShowWithFrame(m_dock, frame);
+        pending->Want(true);
+        return;
+    }
+    if (pending != nullptr)
+        pending->Want(false);
+    m_dock->setVisible(show);
 }
 
 UINT CControlBar::GetDockBarId() const

@@ -38,10 +38,25 @@ void DrawFocusMark(CDC& dc, const CRect& rect)
     dc.SelectObject(oldPen);
 }
 
-// A tick filling area: down from the left, then up to the top right corner.
-void DrawCheckMark(CDC& dc, const CRect& area)
+// Whether the control itself is enabled: a dialog disabled under a nested modal one leaves
+// its controls' look alone, as only a control's own state greys it.
+bool IsOwnEnabled(CWnd* control)
 {
-    CPen tick(PS_SOLID, 2, kMarkColor);
+    const QWidget* frame = ImplOf(control)->frame;
+    return frame->parentWidget() == nullptr || frame->isEnabledTo(frame->parentWidget());
+}
+
+// A control's text colour: grey while it is disabled, so that a button that does nothing
+// does not look like one that acts.
+COLORREF TextColorOf(CWnd* control, int enabledColor)
+{
+    return GetSysColor(IsOwnEnabled(control) ? enabledColor : COLOR_GRAYTEXT);
+}
+
+// A tick filling area: down from the left, then up to the top right corner.
+void DrawCheckMark(CDC& dc, const CRect& area, COLORREF color)
+{
+    CPen tick(PS_SOLID, 2, color);
     CPen* oldPen = dc.SelectObject(&tick);
     const int low = area.bottom - 1;
     const int knee = area.left + area.Width() / 3;
@@ -111,8 +126,9 @@ LRESULT CDlgControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (dialog->IsDialogMessage(&key))
                 return 0;
         }
-    // A control draws its own text: a new one must be painted, also while it is shown.
-    if (message == WM_SETTEXT && m_hWnd != nullptr)
+    // A control draws its own text: a new one, or its grey while disabled, must be painted,
+    // also while it is shown.
+    if ((message == WM_SETTEXT || message == WM_ENABLE) && m_hWnd != nullptr)
         Invalidate(FALSE);
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -162,7 +178,7 @@ void CStatic::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.SelectObject(GetFont());
-    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    dc.SetTextColor(TextColorOf(this, COLOR_WINDOWTEXT));
     // The parent may colour the text and give the background brush.
     CBrush* background = nullptr;
     if (CWnd* parent = GetParent())
@@ -332,6 +348,7 @@ void CButton::PaintPushButton(CDC& dc, const CRect& client)
     dc.SelectObject(oldPen);
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(TextColorOf(this, COLOR_BTNTEXT));
     DrawCenteredText(dc, client, GetWindowText());
 }
 
@@ -340,6 +357,8 @@ void CButton::PaintCheckable(CDC& dc, const CRect& client)
     dc.FillSolidRect(&client, FaceColor());
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
+    const bool enabled = IsOwnEnabled(this);
+    dc.SetTextColor(TextColorOf(this, COLOR_BTNTEXT));
     const MnemonicText text = SplitMnemonic(GetWindowText());
     if (Kind() == BS_GROUPBOX) {
         CRect frame = client;
@@ -373,14 +392,15 @@ void CButton::PaintCheckable(CDC& dc, const CRect& client)
         }
         dc.SelectObject(oldBrush);
     } else {
-        dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+        // A disabled box takes the face and a grey tick, as its text is grey.
+        dc.FillSolidRect(&box, enabled ? GetSysColor(COLOR_WINDOW) : FaceColor());
         dc.SelectStockObject(NULL_BRUSH);
         dc.Rectangle(&box);
         // A filled square is the look of "partly": a check is a tick.
         if (m_check == BST_INDETERMINATE)
             dc.FillSolidRect(&mark, kEdgeColor);
         else if (m_check == BST_CHECKED)
-            DrawCheckMark(dc, mark);
+            DrawCheckMark(dc, mark, enabled ? kMarkColor : GetSysColor(COLOR_GRAYTEXT));
     }
     dc.SelectObject(oldPen);
     const int textTop = (client.Height() - dc.GetTextExtent(u"A", 1).cy) / 2;

@@ -58,6 +58,27 @@ CMDIChildWnd* ChildOf(const std::vector<CMDIChildWnd*>& children, const QMdiSubW
     return it != children.end() ? *it : nullptr;
 }
 
+// The title bar and frame of a document window: the step between cascaded windows.
+int CascadeStep(QWidget* window)
+{
+    QStyle* style = window->style();
+    return std::max(1, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) +
+                           style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+}
+
+// Where Windows puts a new document window by default: a size that leaves room for a third of
+// the area's height in cascade steps, at the next of those steps after the windows already
+// there, so that it always lies wholly inside the area.
+QRect DefaultChildPlace(const QRect& area, int step, int windowsBefore)
+{
+    const int steps = area.height() / (3 * step);
+    const int width = std::max(area.width() - steps * step, area.width() * 2 / 3);
+    const int height = area.height() - steps * step;
+    const int positions = std::min(area.width() - width, area.height() - height) / step + 1;
+    const int offset = windowsBefore % positions * step;
+    return QRect(area.left() + offset, area.top() + offset, width, height);
+}
+
 } // namespace
 
 // ---- CMDIFrameWnd ----
@@ -223,10 +244,7 @@ void CMDIFrameWnd::MDICascade()
         return;
     QMdiSubWindow* active = m_mdiArea->activeSubWindow();
     const QRect area = m_mdiArea->viewport()->rect();
-    QStyle* style = windows.front()->style();
-    const int step = std::max(
-        1, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()) +
-               style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.front()));
+    const int step = CascadeStep(windows.front());
     const int count = static_cast<int>(windows.size());
     const int width = std::max(area.width() - step * (count - 1), area.width() * 2 / 3);
     const int height = std::max(area.height() - step * (count - 1), area.height() * 2 / 3);
@@ -391,9 +409,12 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
     area->addSubWindow(m_subWindow);
     QObject::connect(m_subWindow, &QMdiSubWindow::windowStateChanged, area,
                      [frame = m_mdiFrame] { frame->UpdateChildButtons(); });
-    // A new document window takes two thirds of the area, as the platform's default size does.
-    if (area->width() > 0 && area->height() > 0)
-        m_subWindow->resize(area->width() * 2 / 3, area->height() * 2 / 3);
+    // A new document window takes the platform's default place, not the toolkit's, which finds
+    // room beside the windows there and may leave all but a title bar outside the area.
+    const QRect viewport = area->viewport()->rect();
+    if (viewport.width() > 0 && viewport.height() > 0)
+        m_subWindow->setGeometry(DefaultChildPlace(viewport, CascadeStep(m_subWindow),
+                                                   static_cast<int>(m_mdiFrame->GetChildrenByActivation().size())));
     else
         m_subWindow->resize(cs->cx, cs->cy);
     m_subWindow->hide();

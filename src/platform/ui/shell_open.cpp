@@ -2,6 +2,7 @@
 #include "platform/ui/shell_open.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
@@ -76,5 +77,9 @@ INT_PTR ShellOpenDocument(const std::u16string& path)
     if (Opener())
         return Opener()(url.toString(QUrl::FullyEncoded).toStdU16String()) ? kShellOpenOk
                                                                            : SE_ERR_NOASSOC;
+    // The desktop opens files through xdg-open; without it there is no one to ask, and the
+    // toolkit would only complain on the console before answering the same.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return SE_ERR_NOASSOC;
     return QDesktopServices::openUrl(url) ? kShellOpenOk : SE_ERR_NOASSOC;
 }

@@ -19,7 +19,8 @@ INT_PTR ShellExecute(HWND owner, const WCHAR* verb, const WCHAR* file, const WCH
                      const WCHAR* folder, int show);
 
 // Opens a document file with the desktop's handler for its type (the path as a file address,
-// never a command line); kShellOpenOk or SE_ERR_NOASSOC. The test opener receives the address.
+// never a command line); kShellOpenOk, or SE_ERR_NOASSOC also when the desktop has no opener
+// (no xdg-open). The test opener receives the address.
 INT_PTR ShellOpenDocument(const std::u16string& path);
 
 // The address actually opened for a text, or empty when the text is refused.

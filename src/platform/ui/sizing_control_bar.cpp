@@ -6,11 +6,45 @@
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QTimer>
 
 BOOL CSizingControlBar::Create(LPCWSTR title, CWnd* parent, CSize size, BOOL, UINT id, DWORD style)
 {
     m_szHorz = m_szVert = m_szFloat = size;
-    return CreateDockingBar(title, parent, size, style, id);
+    if (!CreateDockingBar(title, parent, size, style, id))
+        return FALSE;
+    QObject::connect(m_dock, &QDockWidget::topLevelChanged, GetWidget(),
+                     [this](bool floating) { OnFloatingChanged(floating); });
+    return TRUE;
+}
+
+void CSizingControlBar::OnFloatingChanged(bool floating)
+{
+    if (floating) {
+        // Just off its side, the bar still has the size it had there; a saved state floats it
+        // before the frame has laid it out, and the saved docked size stays.
+        if (m_pDockSite != nullptr && m_pDockSite->IsWindowVisible())
+            DockedSize() = CSize(m_dock->width(), m_dock->height());
+        return;
+    }
+    // Docked again, the bar takes its docked size back: the toolkit's place for it may have no
+    // height, when the bar never was laid out on that side. The toolkit lays the side out first.
+    QTimer::singleShot(0, GetWidget(), [this] {
+        if (m_dock == nullptr || m_dock->isFloating() || m_pDockSite == nullptr)
+            return;
+        const CSize size = DockedSize();
+        QMainWindow* host = m_pDockSite->GetDockHost();
+        if (size.cx > 0)
+            host->resizeDocks({m_dock}, {size.cx}, Qt::Horizontal);
+        if (size.cy > 0)
+            host->resizeDocks({m_dock}, {size.cy}, Qt::Vertical);
+    });
+}
+
+CSize& CSizingControlBar::DockedSize()
+{
+    const UINT side = GetDockBarId();
+    return side == AFX_IDW_DOCKBAR_LEFT || side == AFX_IDW_DOCKBAR_RIGHT ? m_szVert : m_szHorz;
 }
 
 void CSizingControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
@@ -30,8 +64,12 @@ void CSizingControlBar::SetFixed(bool fixed)
 
 void CSizingControlBar::FloatAt(CPoint point)
 {
-    if (!m_fixed)
-        CControlBar::FloatAt(point);
+    if (m_fixed)
+        return;
+    CControlBar::FloatAt(point);
+    // Floated by the program (a saved state), the bar takes the size it had floating, not
+    // the toolkit's first size for a window, which leaves its lists no height.
+    ApplySize();
 }
 
 void CSizingControlBar::LoadState(LPCWSTR profile)

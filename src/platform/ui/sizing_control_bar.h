@@ -33,5 +33,8 @@ public:
 
 private:
     void ApplySize();
+    void OnFloatingChanged(bool floating);
+    // The size kept for the side the bar is docked on (or was last).
+    CSize& DockedSize();
     bool m_fixed = false;
 };

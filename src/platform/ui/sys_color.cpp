@@ -27,6 +27,9 @@ COLORREF GetSysColor(int index)
     case COLOR_BTNSHADOW:
         color = palette.color(QPalette::Dark);
         break;
+    case COLOR_GRAYTEXT:
+        color = palette.color(QPalette::Disabled, QPalette::WindowText);
+        break;
     case COLOR_BTNTEXT:
         color = palette.color(QPalette::ButtonText);
         break;

@@ -670,7 +670,11 @@ BOOL CWnd::EnableWindow(BOOL enable)
     if (m_hWnd == nullptr)
         return FALSE;
     BOOL wasDisabled = !m_impl->frame->isEnabled();
+    const bool ownBefore = !m_impl->frame->testAttribute(Qt::WA_ForceDisabled);
     m_impl->frame->setEnabled(enable != FALSE);
+    // A window whose own state changed hears of it, as controls that draw a disabled look do.
+    if (m_hWnd != nullptr && ownBefore != (enable != FALSE))
+        DispatchToWindow(this, WM_ENABLE, enable != FALSE, 0);
     return wasDisabled;
 }
 

@@ -658,9 +658,11 @@ Node Grammar::grouped_select(Node* order_by)
     int nkeys = 1 + pick(2);
     for (int i = 0; i < nkeys; ++i) {
         Node k = expr(any_type(), s, 1);
-        if (!k.has_column && !sw_.group_by_constants)
+        // Plain SQLite reads a constant key as a position in the select list.
+        const bool constants = sw_.group_by_constants && !common_;
+        if (!k.has_column && !constants)
             k = column_or_literal(Ty::Num, s);
-        if (!k.has_column && !sw_.group_by_constants)
+        if (!k.has_column && !constants)
             return plain_select({Ty::Num}, nullptr, 1);
         k.frozen = true;
         keys.push_back(k);

@@ -42,40 +42,35 @@ inline GrammarSwitches answered_classes()
     return answered;
 }
 
-// Each class by the name scripts/sqlcheck.sh's --class takes.
-struct NamedClass {
+// Each class by its name, for a run over one class (sqlcheck --class NAME).
+struct NamedSwitch {
     const char* name;
     bool GrammarSwitches::*on;
 };
-inline const std::vector<NamedClass>& named_classes()
-{
-    using G = GrammarSwitches;
-    static const std::vector<NamedClass> kClasses = {
-        {"order_by_operator_endings", &G::order_by_operator_endings},
-        {"nested_correlation", &G::nested_correlation},
-        {"rownum", &G::rownum},
-        {"group_by_constants", &G::group_by_constants},
-        {"connect_by_in_set_operators", &G::connect_by_in_set_operators},
-        {"implicit_conversion", &G::implicit_conversion},
-        {"interval_arithmetic", &G::interval_arithmetic},
-        {"rollup_number_precision", &G::rollup_number_precision},
-        {"ordered_aggregates_under_grouping_sets", &G::ordered_aggregates_under_grouping_sets},
-        {"ordered_aggregates_in_having", &G::ordered_aggregates_in_having},
-        {"qualified_order_by_over_grouping_sets", &G::qualified_order_by_over_grouping_sets},
-        {"expression_keys_in_grouping_sets", &G::expression_keys_in_grouping_sets},
-        {"extract_beside_interval_literals", &G::extract_beside_interval_literals},
-        {"date_differences_against_numbers", &G::date_differences_against_numbers},
-        {"numbers_in_concatenations", &G::numbers_in_concatenations},
-    };
-    return kClasses;
-}
+inline constexpr NamedSwitch kNamedSwitches[] = {
+    {"order_by_operator_endings", &GrammarSwitches::order_by_operator_endings},
+    {"nested_correlation", &GrammarSwitches::nested_correlation},
+    {"rownum", &GrammarSwitches::rownum},
+    {"group_by_constants", &GrammarSwitches::group_by_constants},
+    {"connect_by_in_set_operators", &GrammarSwitches::connect_by_in_set_operators},
+    {"implicit_conversion", &GrammarSwitches::implicit_conversion},
+    {"interval_arithmetic", &GrammarSwitches::interval_arithmetic},
+    {"rollup_number_precision", &GrammarSwitches::rollup_number_precision},
+    {"ordered_aggregates_under_grouping_sets", &GrammarSwitches::ordered_aggregates_under_grouping_sets},
+    {"ordered_aggregates_in_having", &GrammarSwitches::ordered_aggregates_in_having},
+    {"qualified_order_by_over_grouping_sets", &GrammarSwitches::qualified_order_by_over_grouping_sets},
+    {"expression_keys_in_grouping_sets", &GrammarSwitches::expression_keys_in_grouping_sets},
+    {"extract_beside_interval_literals", &GrammarSwitches::extract_beside_interval_literals},
+    {"date_differences_against_numbers", &GrammarSwitches::date_differences_against_numbers},
+    {"numbers_in_concatenations", &GrammarSwitches::numbers_in_concatenations},
+};
 
 // Every class, for a run that looks at what is still wrong.
 inline GrammarSwitches all_classes()
 {
     GrammarSwitches all;
-    for (const NamedClass& c : named_classes())
-        all.*c.on = true;
+    for (const NamedSwitch& s : kNamedSwitches)
+        all.*s.on = true;
     return all;
 }
 

@@ -1,10 +1,9 @@
 // scripts/sqlcheck.sh's program: the query generator over seed, seed + 1, ... until the given
 // seconds have passed, printing each finding reduced and a count at the end. Exits 1 on findings.
 // Usage: sqlcheck SECONDS [SEED] [--all] [--class NAME]...   (--all also makes the classes ocilite
-// still gets wrong; --class NAME adds one of them to the answered ones)
+// still gets wrong; --class adds one of them to the answered ones)
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +27,19 @@ int main(int argc, char** argv)
             switches = querygen::all_classes();
         } else if (strcmp(argv[i], "--class") == 0 && i + 1 < argc) {
             const char* name = argv[++i];
-            auto& named = querygen::named_classes();
-            auto c = std::find_if(named.begin(), named.end(),
-                                  [&](const querygen::NamedClass& n) { return strcmp(n.name, name) == 0; });
-            if (c == named.end()) {
-                fprintf(stderr, "no class %s\n", name);
+            bool known = false;
+            for (const querygen::NamedSwitch& s : querygen::kNamedSwitches)
+                if (strcmp(s.name, name) == 0) {
+                    switches.*s.on = true;
+                    known = true;
+                }
+            if (!known) {
+                fprintf(stderr, "%s: no class %s\n", argv[0], name);
                 return 2;
             }
-            switches.*c->on = true;
+        } else if (i > 2 || argv[i][0] == '-') {
+            fprintf(stderr, "usage: %s SECONDS [SEED] [--all] [--class NAME]...\n", argv[0]);
+            return 2;
         }
     }
     OciliteDb db(false);
