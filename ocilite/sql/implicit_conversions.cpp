@@ -547,41 +547,58 @@ private:
                     meetings_.push_back({Rule::TextArgument, {args[place]}});
     }
 
-    // The terms either side of a concatenation: || joins as + and - do, from the left.
+    // The terms either side of a concatenation: || joins as + and - do, from the left, so
+    // each term ends at the nearest joint (never the whole chain, which may be thousands long).
     void add_concatenation(size_t k)
     {
-        Range before = left_operand(k), after = right_operand(k + 1);
-        if (before.first == npos || after.first == npos)
-            return;
-        for (size_t j = before.last; j > before.first; --j) {
-            if (depth_[j] != depth_[before.first])
-                continue;
-            if (word(j) == "END" && tok(j).kind == Token::Word) {
-                j = case_start(j);
-                if (j == npos)
-                    return;
-                continue;
-            }
-            if (joint(j)) {
-                before.first = j + 1;
+        Range before = term_before(k), after = term_after(k);
+        if (before.first != npos && after.first != npos)
+            meetings_.push_back({Rule::TextArgument, {before, after}});
+    }
+
+    Range term_before(size_t k) const
+    {
+        const int d = depth_[k];
+        size_t j = k;
+        while (j > 0) {
+            const size_t prev = j - 1;
+            if (depth_[prev] < d)
                 break;
+            if (depth_[prev] == d) {
+                if (word(prev) == "END" && tok(prev).kind == Token::Word) {
+                    j = case_start(prev);
+                    if (j == npos)
+                        return {npos, npos};
+                    continue;
+                }
+                if (ends_operand(prev) || joint(prev))
+                    break;
             }
+            j = prev;
         }
-        for (size_t j = after.first + 1; j <= after.last; ++j) {
-            if (depth_[j] != depth_[after.first])
-                continue;
-            if (word(j) == "CASE" && tok(j).kind == Token::Word) {
-                j = case_end(j);
-                if (j == npos)
-                    return;
-                continue;
+        return j < k ? Range{j, k - 1} : Range{npos, npos};
+    }
+
+    Range term_after(size_t k) const
+    {
+        const int d = depth_[k];
+        size_t j = k + 1, last = npos;
+        while (j < at_.size() && depth_[j] >= d) {
+            if (depth_[j] == d) {
+                if (word(j) == "CASE" && tok(j).kind == Token::Word) {
+                    j = case_end(j);
+                    if (j == npos)
+                        return {npos, npos};
+                    last = j++;
+                    continue;
+                }
+                // A sign right after the || is the term's own.
+                if (ends_operand(j) || (j > k + 1 && joint(j)))
+                    break;
             }
-            if (joint(j)) {
-                after.last = j - 1;
-                break;
-            }
+            last = j++;
         }
-        meetings_.push_back({Rule::TextArgument, {before, after}});
+        return last == npos ? Range{npos, npos} : Range{k + 1, last};
     }
 
     // A binary ||, + or -: where a term of a concatenation or a sum ends.

@@ -20,7 +20,7 @@ struct GrammarSwitches {
     bool rownum = false;                    // ROWNUM beside joins, inline views, ORDER BY
     bool group_by_constants = false;        // GROUP BY 4
     bool connect_by_in_set_operators = false;
-    bool implicit_conversion = false;       // numeric text against numbers
+    bool implicit_conversion = false;       // text beside numbers and dates, numbers in text
     bool interval_arithmetic = false;       // interval + interval, RANGE over an interval
     bool rollup_number_precision = false;   // AVG under ROLLUP / CUBE
     bool ordered_aggregates_under_grouping_sets = false; // LISTAGG ... WITHIN GROUP under ROLLUP
@@ -39,6 +39,10 @@ inline GrammarSwitches answered_classes()
     answered.rownum = true;
     answered.interval_arithmetic = true;
     answered.rollup_number_precision = true;
+    answered.implicit_conversion = true;
+    answered.extract_beside_interval_literals = true;
+    answered.date_differences_against_numbers = true;
+    answered.numbers_in_concatenations = true;
     return answered;
 }
 
