@@ -79,7 +79,9 @@ target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
 # What ocilite uses of the system library's build (column origins, Oracle's math functions,
 # URI file names, zeroed deleted content, a view's rowid read as null, its variable and
 # page-count bounds), and no more: the engine's other extensions would only be names to keep out
-# of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force.
+# of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force. A compound
+# query takes as many terms as statement_limits.cpp lets through, where Oracle's users write a
+# thousand UNION ALL branches.
 target_compile_definitions(tarnwick_engine PRIVATE
     SQLITE_THREADSAFE=1
     SQLITE_ENABLE_COLUMN_METADATA
@@ -93,4 +95,5 @@ target_compile_definitions(tarnwick_engine PRIVATE
     SQLITE_MAX_FUNCTION_ARG=127
     SQLITE_MAX_PAGE_COUNT=1073741823
     SQLITE_MAX_EXPR_DEPTH=10000
-    SQLITE_MAX_PARSER_DEPTH=10000)
+    SQLITE_MAX_PARSER_DEPTH=10000
+    SQLITE_MAX_COMPOUND_SELECT=2000)

@@ -5,8 +5,9 @@
 # editor's cells, for SECONDS. Runs the built program under Xvfb with openbox on a temporary
 # demo database (like scripts/screens.sh). Prints its seed; the same seed replays the same walk.
 # Exits non-zero when the program crashes (the sanitizer's report or the signal, with the log's
-# tail), or hangs (the window thread busy or a dialog that Esc twice does not close), after a
-# backtrace of every thread. A program the walk ended through its own exit is started again.
+# tail), or hangs (the window thread busy or a dialog that neither Esc twice nor the window
+# manager's close closes), after a backtrace of every thread. A program the walk ended through
+# its own exit is started again.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build); its log,
 # steps and any failure's picture and stacks go to build/exercise/SEED/.
 set -uo pipefail
@@ -77,13 +78,22 @@ ui_ticks() { awk '{print $14 + $15}' "/proc/$app/task/$app/stat" 2>/dev/null || 
 dialog_windows() {
     local w
     for w in $(xdotool search --pid "$app" --onlyvisible --name "" 2>/dev/null); do
-        case "$(xdotool getwindowname "$w")" in *@DEMO*|""|Openbox) continue ;; esac
+        case "$(xdotool getwindowname "$w" 2>/dev/null)" in *@DEMO*|""|Openbox) continue ;; esac
         echo "$w"
     done
 }
 # Their titles, sorted, each followed by "|".
 dialog_titles() {
-    dialog_windows | while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' '|'
+    dialog_windows | while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done | sort |
+        tr '\n' '|'
+}
+
+# Brings a window to the front and waits until the keyboard's focus is there.
+to_front() {
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null
+    for _ in $(seq 20); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && break; sleep 0.1
+    done
 }
 
 # Sets picked to a random member of the named list (in this shell: a subshell's RANDOM would not
@@ -165,15 +175,20 @@ while [ "$SECONDS" -lt "$end" ]; do
                 # The window manager names a window active (a minimised program's dialog above
                 # all) before the keyboard's focus is there: a key sent at once goes to no window.
                 for w in $(dialog_windows); do
-                    timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null
-                    for _ in $(seq 20); do
-                        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.1
-                    done
+                    to_front "$w"
                     # The first Esc may only end an edit inside it (a grid cell's editor).
                     sleep 0.2; xdotool key Escape; sleep 0.5; xdotool key Escape; sleep 0.5
+                    # A field that takes every key, Esc too, as its dialog is made to (a
+                    # key-capture box, a grid): the person closes the dialog by its title bar.
+                    if dialog_windows | grep -qx "$w"; then
+                        echo "step $step: \"$(xdotool getwindowname "$w" 2>/dev/null)\" kept Esc;" \
+                             "closed by the window manager" >>"$out/steps.txt"
+                        to_front "$w"
+                        sleep 0.2; xdotool key alt+F4; sleep 1
+                    fi
                 done
                 [ "$(dialog_titles)" = "$dialogs" ] &&
-                    fail "the window \"$dialogs\" stays open under Esc"
+                    fail "the window \"$dialogs\" stays open under Esc and the window manager's close"
             fi
         else
             same_dialog=$dialogs

@@ -43,6 +43,7 @@ const Message kMessages[] = {
     {1434, "private synonym to be dropped does not exist"},
     {1578, "ORACLE data block corrupted (file # %s)"},
     {1732, "data manipulation operation not legal on this view"},
+    {1741, "illegal zero-length identifier"},
     {1789, "query block has incorrect number of result columns"},
     {1917, "user or role '%s' does not exist"},
     {1919, "role '%s' does not exist"},

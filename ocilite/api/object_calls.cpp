@@ -84,8 +84,8 @@ std::string hex_of(const std::string& bytes)
 sword formatted_text(OCIError* err, const DateTime& dt, const std::string& model, ub4* buf_size,
                      OraText* buf)
 {
-    if (!valid_format(model))
-        return fail(err, ora_error(1821));
+    if (int code = date_model_error(model))
+        return fail(err, ora_error(code));
     std::string text = format_datetime(dt, model);
     if (text.size() > *buf_size)
         return fail(err, ora_error(1801));

@@ -40,32 +40,40 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         size_t close = p.match(last + 1);
         if (close == Pass::npos)
             return k + 1;
-        std::optional<long long> start, lo, hi;
-        // The signed whole number at m, if one is there.
-        auto number = [&](size_t m) -> std::optional<long long> {
+        // Plain values beside their flags: optionals set in this loop make the optimiser warn.
+        long long start = 0, lo = 0, hi = 0;
+        bool has_start = false, has_lo = false, has_hi = false;
+        // The signed whole number at m into value, if one is there.
+        auto number = [&](size_t m, long long& value) {
             bool negative = p.is(m, "-");
             size_t at = negative ? m + 1 : m;
             if (at >= close || p.at(at).kind != Token::Number)
-                return std::nullopt;
-            return std::atoll(p.at(at).text.c_str()) * (negative ? -1 : 1);
+                return false;
+            value = std::atoll(p.at(at).text.c_str()) * (negative ? -1 : 1);
+            return true;
         };
         for (size_t m = last + 2; m < close; ++m) {
+            long long by = 0;
             if (p.word(m, "START") && p.word(m + 1, "WITH"))
-                start = number(m + 2);
-            else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY") && number(m + 2).value_or(0))
-                options.increment = *number(m + 2);
+                has_start = number(m + 2, start);
+            else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY") && number(m + 2, by) && by)
+                options.increment = by;
             else if (p.word(m, "MINVALUE"))
-                lo = number(m + 1);
+                has_lo = number(m + 1, lo);
             else if (p.word(m, "MAXVALUE"))
-                hi = number(m + 1);
+                has_hi = number(m + 1, hi);
             else if (p.word(m, "NOMINVALUE"))
-                lo.reset();
+                has_lo = false;
             else if (p.word(m, "NOMAXVALUE"))
-                hi.reset();
+                has_hi = false;
             else if (p.word(m, "CYCLE") || p.word(m, "NOCYCLE"))
                 options.cycle = p.word(m, "CYCLE");
         }
-        if (int code = options.bound(start, lo, hi)) {
+        auto given = [](bool has, long long value) {
+            return has ? std::optional<long long>(value) : std::nullopt;
+        };
+        if (int code =
+                options.bound(given(has_start, start), given(has_lo, lo), given(has_hi, hi))) {
             error = {code, p.at(last + 1).pos};
             return close + 1;
         }
@@ -78,8 +86,8 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         p.at(m).after.clear();
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY(" + string_literal(owner) + ", " +
-                   string_literal("ISEQ$$_" + table + "_" + column) + ", " +
-                   options.arguments() + identity_mark(always, on_null) + ")) NOT NULL";
+                   string_literal("ISEQ$$_" + table + "_" + column) + ", " + options.arguments() +
+                   identity_mark(always, on_null) + ")) NOT NULL";
     return last + 1;
 }
 

@@ -401,15 +401,17 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
         }
         bool typed = types.size() > static_cast<size_t>(id);
         OracleType t = oracle_type(typed ? types[static_cast<size_t>(id)] : declared);
-        // A column of an object type or a nested table names the type's owner; its length is
-        // the server's for such columns.
+        // A column of an object or collection type names the type's owner (so that no length
+        // is read into its type); an object's or a nested table's length is the server's for
+        // such columns.
         std::string type_owner;
         if (t.length == 0 && !virtual_column)
-            if (std::optional<TypeDef> def = column_type(c_, schema_, declared);
-                def && !def->varray) {
-                t.name = def->name;
-                t.length = def->collection ? kNestedTableLength : kObjectLength;
+            if (std::optional<TypeDef> def = column_type(c_, schema_, declared)) {
                 type_owner = def->owner;
+                if (!def->varray) {
+                    t.name = def->name;
+                    t.length = def->collection ? kNestedTableLength : kObjectLength;
+                }
             }
         std::string dflt = virtual_column ? expression
                            : sqlite3_column_type(cols.st, 3) == SQLITE_NULL

@@ -230,8 +230,6 @@ bool names_no_table(const std::string& word)
     return kReserved.count(word) != 0;
 }
 
-// The package whose public function `name` is, when SQL inside that package's body calls it
-// without the package's name (the server resolves it there); empty otherwise.
 // The end of a name chain's steps from k: ".NAME" and "(...)".
 size_t chain_end(const std::vector<Tok>& t, size_t k, size_t limit)
 {
@@ -254,6 +252,8 @@ size_t chain_end(const std::vector<Tok>& t, size_t k, size_t limit)
     }
 }
 
+// The package whose public function `name` is, when SQL inside that package's body calls it
+// without the package's name (the server resolves it there); empty otherwise.
 std::string own_package_of_function(Scope& sc, const std::string& name)
 {
     for (Scope* s = &sc; s; s = s->parent) {

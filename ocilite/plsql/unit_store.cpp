@@ -12,6 +12,7 @@
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
+#include "privileges.h"
 #include "roles.h"
 #include "statement.h"
 
@@ -550,6 +551,13 @@ sword create_unit(OCIStmt& s, const std::vector<Tok>& t, size_t kind_at, ErrorRe
         bool exists = false;
         std::string table_owner =
             u->trigger.table_owner.empty() ? u->owner : u->trigger.table_owner;
+        // A trigger on another schema's table takes a right no grant gives: the server tells a
+        // session that may see the table that it lacks it.
+        if (table_owner != u->owner && !c.dba) {
+            refresh_session_names(c);
+            err = ora_error(refusal_of(c, table_owner, u->trigger.table));
+            return OCI_ERROR;
+        }
         object_is_view(c, table_owner, u->trigger.table, exists);
         if (!exists) {
             err = ora_error(942);

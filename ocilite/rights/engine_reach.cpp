@@ -1,6 +1,6 @@
 // What a user's text may not ask of the engine: a call to any of its functions or ocilite's own
-// that Oracle lacks (by the engine's own list, whatever the quoting), its operators, literals and
-// clauses, and text past Oracle's limits. Run on every statement a user's text becomes (SQL,
+// that Oracle lacks (by the engine's own list, whatever the quoting), its own databases as
+// schemas, its operators, literals and clauses, and text past Oracle's limits. Run on every statement a user's text becomes (SQL,
 // PL/SQL's SQL, dynamic SQL, views and triggers when they are made and run), before translation.
 #include "engine_reach.h"
 
@@ -109,6 +109,17 @@ bool unreachable_call(const OCIStmt& s, const SignificantTokens& r, size_t k)
     bool operand_place = k == 0 || (r.token(k - 1).kind == Token::Op && !r.op(k - 1, ')')) ||
                          kOperandBefore.count(prev);
     return operand_place && !plsql::own_function_exists(*s.conn, upper);
+}
+
+// A call at k of an engine's function by its own quoted spelling after a qualifier
+// (x."printf"(...)): no package or schema of Oracle's has a function of that name.
+bool qualified_engine_call(const SignificantTokens& r, size_t k)
+{
+    if (k < 2 || !r.op(k - 1, '.') || !r.is_name(k - 2) || !r.op(k + 1, '(') ||
+        r.token(k).kind != Token::Quoted)
+        return false;
+    const std::string name = r.name(k), upper = ascii_upper(name);
+    return name != upper && unreachable_function(upper);
 }
 
 // IN ( e1, e2, ... ) with more items than Oracle takes in one list.
@@ -283,6 +294,26 @@ size_t qualified_table(const SignificantTokens& r, const std::vector<bool>& tabl
     return std::string::npos;
 }
 
+// The first owner before a name that the engine would read as one of its own databases (its
+// main and temp files) where Oracle reads a user's name: not a table or alias of the statement
+// that qualifies a column. npos when none.
+size_t engine_database_owner(const SignificantTokens& r)
+{
+    std::vector<bool> tables;
+    for (size_t k = 0; k + 2 < r.sig.size(); ++k) {
+        if (!r.is_name(k) || !r.op(k + 1, '.') || !r.is_name(k + 2) || (k > 0 && r.op(k - 1, '.')))
+            continue;
+        const std::string upper = ascii_upper(r.name(k));
+        if (upper != "MAIN" && upper != "TEMP")
+            continue;
+        if (tables.empty())
+            tables = table_positions(r);
+        if (tables[k] || qualified_table(r, tables, k) == std::string::npos)
+            return k;
+    }
+    return std::string::npos;
+}
+
 // The first name in a column's place that the engine would read as a row id: no table the
 // statement names (the one its qualifier names, when it has one) has a column of that name.
 // npos when none.
@@ -350,6 +381,10 @@ ReachRefusal engine_reach(OCIStmt& s)
                               ": an object named as the engine's catalog");
         return named;
     }
+    // An object made there is in a schema no account has; one named there is not there.
+    if (size_t k = plsql ? std::string::npos : engine_database_owner(r); k != std::string::npos)
+        return !made.empty() && read_object_name(r) == k + 2 ? refuse(r.pos(k), 1918, r.name(k))
+                                                             : refuse(r.pos(k), 942);
     int depth = 0;
     for (size_t k = 0; k < r.sig.size(); ++k) {
         const Token& t = r.token(k);
@@ -366,11 +401,16 @@ ReachRefusal engine_reach(OCIStmt& s)
         }
         if (plsql)
             continue;
-        if (t.kind == Token::Quoted && t.len > kMaxNameBytes + 2)
+        if ((t.kind == Token::Quoted && t.len > kMaxNameBytes + 2) ||
+            (t.kind == Token::Word && t.len > kMaxNameBytes))
             return refuse(t.pos, 972);
+        if (t.kind == Token::Quoted && t.len == 2)
+            return refuse(t.pos, 1741);
         if (unreachable_call(s, r, k))
             return refuse(t.pos, 904,
                           t.kind == Token::Quoted ? std::string(text) : "\"" + r.word(k) + "\"");
+        if (qualified_engine_call(r, k))
+            return refuse(r.pos(k - 2), 904, "\"" + r.name(k - 2) + "\"." + std::string(text));
         if (!sql)
             continue;
         // The engine's catalog (sqlite_schema under each of its names, in any schema, and its
@@ -402,6 +442,10 @@ ReachRefusal engine_reach(OCIStmt& s)
         if (w == "X" && k + 1 < r.sig.size() && r.token(k + 1).kind == Token::String &&
             r.token(k + 1).pos == t.pos + 1)
             return refuse(t.pos + 1, 933);
+        // The engine's conflict clauses: Oracle's INSERT ends at its rows, a column at its
+        // constraints.
+        if (w == "ON" && r.is_word(k + 1, "CONFLICT"))
+            return refuse(t.pos, made == "TABLE" ? 907 : 933);
         if (w == "COLLATE") {
             ReachRefusal collate = refuse(t.pos, 3001);
             name_unbuilt_feature(collate.err, s.text, t.pos);

@@ -330,12 +330,21 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
         if (changes_only_by_refresh(c, a1, a3))
             return deny(c, 12083, (is_own(a3) ? c.schema : std::string(a3)) + "\".\"" + a1);
         [[fallthrough]];
+    case SQLITE_DROP_VIEW:
+        // A name the schema lacks that the engine found elsewhere (the catalog, another schema's
+        // file) names nothing the statement may drop; another schema's object named with its
+        // schema is refused as the server refuses it.
+        if (!runs_as_owner(c, a3) &&
+            (is_dictionary(a3) || !c.qualified.count({schema_of(c, a3), a1 ? a1 : ""})))
+            return deny(c, 942, a1 ? a1 : "");
+        return runs_as_owner(c, a3) || acts_as_dba(c)
+                   ? SQLITE_OK
+                   : deny(c, refusal_of(c, schema_of(c, a3), a1 ? a1 : ""));
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_VIEW:
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TRIGGER:
         if (is_dictionary(a3))
             return deny(c, 1031);

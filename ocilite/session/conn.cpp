@@ -864,6 +864,9 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
     }
     if (std::strstr(msg, "do not have the same number of result columns"))
         return ora_error(1789);
+    // A row of values where one value goes: a subquery of two columns compared with one.
+    if (std::strstr(msg, "row value misused"))
+        return ora_error(913);
     if (std::strstr(msg, "misuse of aggregate") || std::strstr(msg, "aggregate functions are"))
         return ora_error(934);
     if (std::strstr(msg, " is circularly defined"))

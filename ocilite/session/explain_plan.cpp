@@ -53,11 +53,28 @@ std::string index_of(const std::string& detail)
 }
 
 // One line of SQLite's plan as the server's step (with its own children when it stands for
-// two, as an index lookup followed by the table access does).
+// two, as an index lookup followed by the table access does); null for a line that is no step
+// of the server's (its children then hang under its parent), so that none of the engine's own
+// words reaches the plan table.
 std::unique_ptr<Step> translate(const std::string& detail)
 {
     if (detail == "SCAN CONSTANT ROW")
         return make("FAST DUAL");
+    // The right-hand side of IN read from an index or a table the engine has anyway.
+    if (starts(detail, "USING INDEX ") && detail.find(" FOR IN-OPERATOR") != std::string::npos)
+        return make("INDEX", "FULL SCAN", word_after(detail, "USING INDEX "));
+    if (starts(detail, "USING ROWID SEARCH ON TABLE "))
+        return make("TABLE ACCESS", "FULL", word_after(detail, "USING ROWID SEARCH ON TABLE "));
+    if (detail == "MULTI-INDEX OR")
+        return make("CONCATENATION");
+    if (detail == "RECURSIVE STEP")
+        return make("CONNECT BY PUMP");
+    if (starts(detail, "MERGE (EXCEPT)") || starts(detail, "EXCEPT"))
+        return make("MINUS");
+    if (starts(detail, "MERGE (INTERSECT)") || starts(detail, "INTERSECT"))
+        return make("INTERSECTION");
+    if (starts(detail, "MERGE (UNION)"))
+        return make("SORT", "UNIQUE");
     if (starts(detail, "SCAN ") || starts(detail, "SEARCH ")) {
         bool search = starts(detail, "SEARCH ");
         std::string table = word_after(detail, search ? "SEARCH " : "SCAN ");
@@ -88,13 +105,15 @@ std::unique_ptr<Step> translate(const std::string& detail)
         return make("SORT", "ORDER BY");
     if (starts(detail, "COMPOUND") || starts(detail, "UNION ALL"))
         return make("UNION-ALL");
-    if (starts(detail, "UNION USING") || starts(detail, "EXCEPT") || starts(detail, "INTERSECT"))
+    if (starts(detail, "UNION USING"))
         return make("SORT", "UNIQUE");
     if (starts(detail, "CO-ROUTINE") || starts(detail, "MATERIALIZE"))
         return make("VIEW");
-    if (detail.find("SUBQUERY") != std::string::npos)
+    if (detail.find("SUBQUERY") != std::string::npos && !starts(detail, "LEFT-MOST"))
         return make("FILTER");
-    return make(ascii_upper(detail));
+    // The branches of a set operation or an OR, a recursion's set-up, a bloom filter, the
+    // second pass of a right join: the steps under them are the server's.
+    return nullptr;
 }
 
 bool is_access(const Step& s)
@@ -215,6 +234,9 @@ void name_objects(Conn& c, Step& s, const std::map<std::string, std::string>& al
     if (s.operation == "TABLE ACCESS")
         if (auto it = aliases.find(s.object); it != aliases.end())
             s.object = it->second;
+    // The rows a hierarchical query's translation keeps as it walks: the server's own view.
+    if (s.operation == "TABLE ACCESS" && starts(s.object, "OCILITE_"))
+        s = Step{"VIEW", {}, {}, std::move(s.children)};
     if (s.operation == "INDEX" && starts(s.object, "SQLITE_AUTOINDEX_"))
         s.object = constraint_index(c, s.object);
     for (auto& child : s.children)
@@ -320,7 +342,12 @@ std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
         int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
         auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
         Step* under = by_id.count(parent) ? by_id[parent] : top;
-        under->children.push_back(translate(detail ? detail : ""));
+        auto step = translate(detail ? detail : "");
+        if (!step) {
+            by_id[id] = under;
+            continue;
+        }
+        under->children.push_back(std::move(step));
         Step* added = under->children.back().get();
         by_id[id] = added->children.empty() ? added : added->children.back().get();
     }

@@ -174,15 +174,21 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
     s.engine_reach_passed_at = -1;
-    // A statement of a shape seen before passes the refusals of its words at once.
-    if (!s.st)
-        look_up_shape(s);
     // A statement that never runs keeps no shape looked up for it.
     auto not_run = [&s] {
         s.shape_lookup.reset();
         s.shape_looked_up = false;
         return OCI_ERROR;
     };
+    // Text too long to compile in time is refused before any pass reads it.
+    if (const Token* t = past_statement_size(s)) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, t->pos));
+        err = statement_bound_error();
+        return not_run();
+    }
+    // A statement of a shape seen before passes the refusals of its words at once.
+    if (!s.st)
+        look_up_shape(s);
     if (ErrorRecord refusal = refused_statement(s); !refusal.empty()) {
         err = refusal;
         return not_run();

@@ -16,12 +16,14 @@ namespace {
 
 // Nesting as deep as Oracle's (CASE within CASE as deep as its 255) and parentheses four
 // times that, as in generated SQL, are as far as the passes go in time and stack; a compound
-// query of more terms the engine's compiler refuses. Such text is refused before any of it,
-// with the server's error for a statement too big to compile: the token where the bound is
-// passed.
+// query of more terms, or an SQL statement of more tokens (a flat chain of hundreds of
+// thousands of terms), would keep the passes and the engine's compiler for tens of seconds.
+// Such text is refused before any of it, with the server's error for a statement too big to
+// compile: the token where the bound is passed.
 constexpr int kMaxParenthesisNesting = 1000;
 constexpr int kMaxCaseNesting = 255;
-constexpr int kMaxCompoundTerms = 500;
+constexpr int kMaxCompoundTerms = 2000;
+constexpr size_t kMaxSqlTokens = 65536;
 // What one level of nesting takes of the stack at most, through the passes and the engine's
 // compiler (measured under AddressSanitizer, whose frames are the largest), and what the rest
 // of a call takes: a thread with a smaller stack than a statement needs refuses it as too deep.
@@ -47,6 +49,18 @@ size_t stack_left()
 
 } // namespace
 
+const Token* past_statement_size(const OCIStmt& s)
+{
+    // A statement within the bound in all its tokens is within it in its significant ones.
+    if (s.tokens.size() <= kMaxSqlTokens || s.info.cls == StmtClass::Plsql)
+        return nullptr;
+    size_t significant = 0;
+    for (const Token& t : s.tokens)
+        if (is_significant(t.kind) && ++significant > kMaxSqlTokens)
+            return &t;
+    return nullptr;
+}
+
 const Token* past_engine_bounds(const OCIStmt& s)
 {
     struct Level {
@@ -56,6 +70,8 @@ const Token* past_engine_bounds(const OCIStmt& s)
     std::vector<Level> levels{{}};
     int parentheses = 0, cases = 0, deepest = 0;
     const Token* deepest_at = nullptr;
+    if (const Token* t = past_statement_size(s))
+        return t;
     std::string previous;
     for (const Token& t : s.tokens) {
         if (t.kind == Token::Word) {

@@ -20,6 +20,9 @@ std::set<std::pair<std::string, std::string>> qualified_names(const OCIStmt& s);
 // Another schema's file is attached the first time a statement names the schema or a synonym
 // whose target lies there; false with err when such a file cannot be read.
 bool reach_named_schemas(const OCIStmt& s, ErrorRecord& err);
+// The token where an SQL statement passes the tokens the passes and the engine's compiler go
+// through in bounded time; null within them (and for PL/SQL, whose units are larger).
+const Token* past_statement_size(const OCIStmt& s);
 // The token where the statement passes the nesting or compound terms the passes and the
 // engine's compiler hold, or needs more stack than the calling thread has left; null within them.
 const Token* past_engine_bounds(const OCIStmt& s);

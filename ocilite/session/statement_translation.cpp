@@ -68,9 +68,47 @@ std::vector<size_t> own_functions_of_engine_names(OCIStmt& s)
 // TRUNCATE empties the session's rows of a temporary table, as DML does.
 constexpr unsigned kTruncateCode = 85;
 
+// TRUNCATE of another schema's table, which no object privilege allows, and CREATE INDEX on
+// one, which INDEX on it allows: without the right, the server's refusal, which tells a session
+// that may see the table that it lacks the privilege. 0 when the statement has the right.
+int other_schema_refusal(OCIStmt& s, size_t& at)
+{
+    Conn& c = *s.conn;
+    if (c.dba || c.internal)
+        return 0;
+    SignificantTokens w(s);
+    size_t table = 0;
+    bool index = false;
+    if (s.info.fn_code == kTruncateCode && w.is_word(1, "TABLE")) {
+        table = 2;
+    } else if (w.is_word(0, "CREATE")) {
+        size_t k = w.is_word(1, "UNIQUE") || w.is_word(1, "BITMAP") ? 2 : 1;
+        if (!w.is_word(k, "INDEX"))
+            return 0;
+        for (k += 2; k < w.sig.size() && !w.is_word(k, "ON"); ++k) {
+        }
+        table = k + 1;
+        index = true;
+    }
+    if (table == 0 || !w.is_name(table) || !w.op(table + 1, '.'))
+        return 0;
+    size_t next = 0;
+    const auto [owner, name] = w.object_name(table, c.schema, next);
+    if (owner == c.schema || (index && has_object_privilege(c, owner, name, "INDEX")))
+        return 0;
+    refresh_session_names(c);
+    at = w.pos(table);
+    return refusal_of(c, owner, name);
+}
+
 bool translate_statement(OCIStmt& s, ErrorRecord& err,
                          std::set<std::pair<std::string, std::string>>* synonym_named)
 {
+    if (size_t at = 0; int refusal = other_schema_refusal(s, at)) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, at));
+        err = ora_error(refusal);
+        return false;
+    }
     drop_insert_alias(s);
     drop_default_values(s);
     if (!expand_pivots(s, err) || !expand_object_inserts(s, err))

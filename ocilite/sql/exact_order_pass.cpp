@@ -48,6 +48,11 @@ size_t left_start(Pass& p, size_t op)
     size_t j = op;
     while (j > 0) {
         size_t prev = j - 1;
+        // An ordered aggregate's WITHIN GROUP is part of its call.
+        if (p.depth(prev) == d && prev > 0 && p.word(prev, "GROUP") && p.word(prev - 1, "WITHIN")) {
+            j = prev - 1;
+            continue;
+        }
         if (p.depth(prev) < d || (p.depth(prev) == d && stops_operand(p, prev)))
             break;
         if (p.depth(prev) == d && p.word(prev, "END")) {
@@ -75,6 +80,10 @@ size_t right_end(Pass& p, size_t op)
             if (e == Pass::npos)
                 return Pass::npos;
             j = e;
+            continue;
+        }
+        if (p.depth(next) == d && p.word(next, "WITHIN") && p.word(next + 1, "GROUP")) {
+            j = next + 1;
             continue;
         }
         if (p.depth(next) == d && stops_operand(p, next))

@@ -370,7 +370,13 @@ std::string StatementTypes::expression_type(size_t first, size_t last) const
             return "DATE";
         if (w == "ROWNUM" || w == "LEVEL")
             return "NUMBER";
+        if (w == "ROWID")
+            return "ROWID";
     }
+    // A table's row id by its alias or name; Oracle's columns never bear the name.
+    if (last == first + 2 && name(first) && op(first + 1, ".") && tok(last).kind == Token::Word &&
+        word(last) == "ROWID")
+        return "ROWID";
     std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
     if ((head == "DATE" || head == "TIMESTAMP") && last == first + 1 &&
         tok(last).kind == Token::String)

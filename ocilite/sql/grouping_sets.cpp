@@ -2,6 +2,7 @@
 // UNION ALL; in each, the grouping columns the set leaves out read as NULL outside the
 // aggregates, and GROUPING(expr) is 1 for them and 0 for the others.
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "translate_pass.h"
@@ -65,30 +66,72 @@ const std::set<std::string> kAggregateNames = {"SUM",
                                                "GROUP_CONCAT",
                                                "TOTAL"};
 
+// The parentheses a pass wrote around tokens (calls made of operators): opened less closed.
+int written_parentheses(const std::string& text)
+{
+    int open = 0;
+    bool quoted = false;
+    for (char c : text) {
+        quoted = quoted != (c == '\'');
+        open += quoted ? 0 : (c == '(') - (c == ')');
+    }
+    return open;
+}
+
+// The select list [first, last) split at its commas: [first, last) of each item. An operator
+// made a call reads as a comma inside the call a pass wrote around its operands, in the text
+// around or of a token.
+std::vector<std::pair<size_t, size_t>> select_list_items(Pass& p, size_t first, size_t last)
+{
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t start = first;
+    int written = 0;
+    for (size_t m = first; m <= last; ++m) {
+        if (m < last)
+            written += written_parentheses(p.at(m).before);
+        if (m == last || (p.is(m, ",") && p.depth(m) == p.depth(first) && written == 0)) {
+            out.emplace_back(start, m);
+            start = m + 1;
+        }
+        if (m < last && p.at(m).kind != Token::String && !p.is(m, "(") && !p.is(m, ")"))
+            written += written_parentheses(p.at(m).text);
+        if (m < last)
+            written += written_parentheses(p.at(m).after);
+    }
+    return out;
+}
+
 // The items of a parenthesised list: [first, last) ranges at the list's depth.
 std::vector<std::pair<size_t, size_t>> items(Pass& p, size_t open, size_t close)
 {
     std::vector<std::pair<size_t, size_t>> out;
-    size_t start = open + 1;
-    for (size_t m = open + 1; m <= close; ++m)
-        if (m == close || (p.is(m, ",") && p.depth(m) == p.depth(open) + 1)) {
-            if (m > start)
-                out.emplace_back(start, m);
-            start = m + 1;
-        }
+    for (auto [a, b] : select_list_items(p, open + 1, close))
+        if (b > a)
+            out.emplace_back(a, b);
     return out;
 }
 
+// Where each grouping expression was first written, by its text: an expression that passes made
+// calls of is found again by its tokens (for_set).
+using Written = std::map<std::string, std::pair<size_t, size_t>>;
+
+std::string written(Pass& p, size_t first, size_t last, Written& at)
+{
+    std::string text = p.text(first, last);
+    at.try_emplace(text, first, last);
+    return text;
+}
+
 // One element of GROUPING SETS: "(a, b)", "()" or "a".
-Set element(Pass& p, size_t first, size_t last)
+Set element(Pass& p, size_t first, size_t last, Written& at)
 {
     if (p.is(first, "(") && p.match(first) == last - 1) {
         Set s;
         for (auto [a, b] : items(p, first, last - 1))
-            s.push_back(p.text(a, b));
+            s.push_back(written(p, a, b, at));
         return s;
     }
-    return {p.text(first, last)};
+    return {written(p, first, last, at)};
 }
 
 std::vector<Set> cross(const std::vector<Set>& left, const std::vector<Set>& right)
@@ -107,15 +150,11 @@ std::vector<Set> cross(const std::vector<Set>& left, const std::vector<Set>& rig
 
 // The grouping sets of the GROUP BY list [first, last); empty when it has no ROLLUP, CUBE or
 // GROUPING SETS.
-std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all)
+std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all, Written& at)
 {
     std::vector<Set> sets{{}};
     bool special = false;
-    size_t start = first;
-    int d = p.depth(first);
-    for (size_t m = first; m <= last; ++m) {
-        if (m != last && !(p.is(m, ",") && p.depth(m) == d))
-            continue;
+    for (auto [start, m] : select_list_items(p, first, last)) {
         std::vector<Set> part;
         bool rollup = p.word(start, "ROLLUP"), cube = p.word(start, "CUBE");
         bool sets_of = p.word(start, "GROUPING") && p.word(start + 1, "SETS");
@@ -124,7 +163,7 @@ std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all)
             special = true;
             std::vector<Set> elements;
             for (auto [a, b] : items(p, open, m - 1))
-                elements.push_back(element(p, a, b));
+                elements.push_back(element(p, a, b, at));
             if (sets_of) {
                 part = elements;
             } else if (rollup) {
@@ -145,14 +184,13 @@ std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all)
                 }
             }
         } else {
-            part = {{p.text(start, m)}};
+            part = {{written(p, start, m, at)}};
         }
         for (const Set& s : part)
             for (const auto& e : s)
                 if (std::find(all.begin(), all.end(), e) == all.end())
                     all.push_back(e);
         sets = cross(sets, part);
-        start = m + 1;
     }
     return special ? sets : std::vector<Set>{};
 }
@@ -218,11 +256,22 @@ bool alias_at(Pass& p, size_t m, size_t first, size_t last)
     return before.kind != Token::Op || p.is(m - 1, ")");
 }
 
+// The text of tokens [first, last) without what the passes wrote before the first and after the
+// last: there it may belong to an expression around them.
+std::string core(Pass& p, size_t first, size_t last)
+{
+    std::string out;
+    for (size_t m = first; m < last; ++m)
+        out += (m == first ? "" : p.at(m).before) + p.at(m).text +
+               (m + 1 == last ? "" : p.at(m).after) + " ";
+    return out;
+}
+
 // Tokens [first, last) for one grouping set: left-out grouping expressions outside aggregates
 // become NULL, GROUPING(e) becomes 0 or 1, GROUP_ID() the number of the same sets before this
 // one. In a select list, an item that is a left-out column keeps the column's name.
 std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Set& all,
-                    bool select_list, int group_id)
+                    const Written& at, bool select_list, int group_id)
 {
     std::string out;
     size_t aggregate_end = 0;
@@ -248,12 +297,8 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
             if (p.word(m, "GROUPING_ID")) {
                 size_t close = p.match(m + 1);
                 long bits = 0;
-                for (size_t arg = m + 2, k = arg; k <= close; ++k) {
-                    if (k < close && !(p.is(k, ",") && p.depth(k) == p.depth(m + 2)))
-                        continue;
+                for (auto [arg, k] : items(p, m + 1, close))
                     bits = bits * 2 + (in_set(set, p.text(arg, k)) ? 0 : 1);
-                    arg = k + 1;
-                }
                 out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
                 m = close;
                 continue;
@@ -261,8 +306,43 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
             if (kAggregateNames.count(p.at(m).text))
                 aggregate_end = p.match(m + 1);
         }
-        bool replaced = false;
         const bool outside = m >= aggregate_end || aggregate_end == Pass::npos;
+        // The longest grouping expression other than a column that starts here, as it was
+        // written and maybe inside more: kept whole where the set has it (its columns are not
+        // left out one by one), else NULL.
+        size_t expr_end = m;
+        bool expr_in_set = false;
+        std::string expr_before, expr_after;
+        for (const auto& e : all) {
+            bool qualified = false;
+            const auto written_at = at.find(e);
+            if (!outside || written_at == at.end() || !grouping_column(e, qualified).empty())
+                continue;
+            const auto [a, b] = written_at->second;
+            const size_t end = m + (b - a);
+            if (end <= expr_end || end > last || core(p, m, end) != core(p, a, b))
+                continue;
+            const std::string& before = p.at(m).before;
+            const std::string& after = p.at(end - 1).after;
+            const std::string& own_before = p.at(a).before;
+            const std::string& own_after = p.at(b - 1).after;
+            const bool wrapped = before.size() >= own_before.size() &&
+                                 before.compare(before.size() - own_before.size(),
+                                                own_before.size(), own_before) == 0 &&
+                                 after.compare(0, own_after.size(), own_after) == 0;
+            const bool qualified_part = m > first && p.is(m - 1, ".");
+            if (!wrapped || qualified_part || p.is(end, ".") || p.is(end, "("))
+                continue;
+            expr_end = end;
+            expr_in_set = std::find(set.begin(), set.end(), e) != set.end();
+            expr_before = before.substr(0, before.size() - own_before.size());
+            expr_after = after.substr(own_after.size());
+        }
+        if (expr_end > m) {
+            out += expr_in_set ? p.text(m, expr_end) : expr_before + "NULL" + expr_after + " ";
+            m = expr_end - 1;
+            continue;
+        }
         if (const size_t end = column_reference(p, m, last); outside && end > m) {
             const std::string column = p.text(m, end);
             if (in_set(all, column) && !in_set(set, column)) {
@@ -275,60 +355,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 continue;
             }
         }
-        if (outside)
-            for (const auto& e : all) {
-                if (std::find(set.begin(), set.end(), e) != set.end())
-                    continue;
-                // A grouping expression starts here when its tokens follow.
-                std::string here;
-                size_t end = m;
-                while (end < last && here.size() < e.size())
-                    here += p.at(end++).full() + " ";
-                bool qualified_part = m > first && p.is(m - 1, ".");
-                if (here == e && !qualified_part && !p.is(end, ".") && !p.is(end, "(")) {
-                    out += p.at(m).before + "NULL" + p.at(end - 1).after + " ";
-                    m = end - 1;
-                    replaced = true;
-                    break;
-                }
-            }
-        if (!replaced)
-            out += p.at(m).full() + " ";
-    }
-    return out;
-}
-
-// The parentheses a pass wrote around tokens (calls made of operators): opened less closed.
-int written_parentheses(const std::string& text)
-{
-    int open = 0;
-    bool quoted = false;
-    for (char c : text) {
-        quoted = quoted != (c == '\'');
-        open += quoted ? 0 : (c == '(') - (c == ')');
-    }
-    return open;
-}
-
-// The select list [first, last) split at its commas: [first, last) of each item. An operator
-// made a call reads as a comma inside the call a pass wrote around its operands, in the text
-// around or of a token.
-std::vector<std::pair<size_t, size_t>> select_list_items(Pass& p, size_t first, size_t last)
-{
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t start = first;
-    int written = 0;
-    for (size_t m = first; m <= last; ++m) {
-        if (m < last)
-            written += written_parentheses(p.at(m).before);
-        if (m == last || (p.is(m, ",") && p.depth(m) == p.depth(first) && written == 0)) {
-            out.emplace_back(start, m);
-            start = m + 1;
-        }
-        if (m < last && p.at(m).kind != Token::String && !p.is(m, "(") && !p.is(m, ")"))
-            written += written_parentheses(p.at(m).text);
-        if (m < last)
-            written += written_parentheses(p.at(m).after);
+        out += p.at(m).full() + " ";
     }
     return out;
 }
@@ -411,7 +438,8 @@ void expand_level(Pass& p, size_t select)
     size_t group_end =
         std::min({having == Pass::npos ? end : having, order == Pass::npos ? end : order, end});
     Set all;
-    std::vector<Set> sets = grouping_sets(p, group + 2, group_end, all);
+    Written at;
+    std::vector<Set> sets = grouping_sets(p, group + 2, group_end, all, at);
     if (sets.empty())
         return;
     size_t query_end = order == Pass::npos ? end : order;
@@ -442,23 +470,23 @@ void expand_level(Pass& p, size_t select)
         // The set of no columns is one group, also where no aggregate says so.
         if (set.empty() && !aggregated)
             group_by = " GROUP BY NULL";
-        std::string list = for_set(p, select + 1, from, set, all, true, group_id);
+        std::string list = for_set(p, select + 1, from, set, all, at, true, group_id);
         if (outer) {
             list = p.text(select + 1, list_first);
             for (size_t n = 0; n < outer->items.size(); ++n) {
                 auto [first, last] = outer->items[n];
-                list += (n ? ", " : "") + for_set(p, first, last, set, all, false, group_id) + " AS OCILITE_GROUPED_" +
+                list += (n ? ", " : "") + for_set(p, first, last, set, all, at, false, group_id) + " AS OCILITE_GROUPED_" +
                         std::to_string(n + 1);
             }
             for (size_t n = 0; n < outer->keys.size(); ++n) {
                 auto [first, last] = outer->keys[n];
-                list += ", " + for_set(p, first, last, set, all, false, group_id) + " AS OCILITE_ORDER_KEY_" +
+                list += ", " + for_set(p, first, last, set, all, at, false, group_id) + " AS OCILITE_ORDER_KEY_" +
                         std::to_string(n + 1);
             }
             list += " ";
         }
         branches += (branches.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + list + body_from + group_by +
-                    " " + (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, false, group_id));
+                    " " + (having == Pass::npos ? "" : for_set(p, having, query_end, set, all, at, false, group_id));
     }
     for (size_t m = select; m < query_end; ++m) {
         p.at(m).text.clear();

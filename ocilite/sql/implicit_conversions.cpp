@@ -19,7 +19,7 @@
 namespace ocilite {
 namespace {
 
-enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Bind };
+enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Rowid, Bind };
 
 // The name ORA-00932 gives a family.
 const char* group_name(TypeGroup f)
@@ -31,6 +31,8 @@ const char* group_name(TypeGroup f)
         return "DATE";
     case TypeGroup::Timestamp:
         return "TIMESTAMP";
+    case TypeGroup::Rowid:
+        return "ROWID";
     default:
         return "CHAR";
     }
@@ -53,6 +55,8 @@ TypeGroup group_of(const std::string& type)
         return TypeGroup::Date;
     if (head("TIMESTAMP") && type.find("ZONE") == std::string::npos)
         return TypeGroup::Timestamp;
+    if (head("ROWID"))
+        return TypeGroup::Rowid;
     return TypeGroup::Unknown;
 }
 
@@ -232,12 +236,19 @@ private:
         auto dates_as_text = [&](size_t from) { wrap_where(from, dated, "TO_CHAR"); };
         switch (m.rule) {
         case Rule::Compare: {
-            size_t number = npos, date = npos;
+            size_t number = npos, date = npos, rowid = npos;
             for (size_t i = 0; i < f.size(); ++i) {
                 if (f[i] == TypeGroup::Number && number == npos)
                     number = i;
                 if (dated(f[i]) && date == npos)
                     date = i;
+                if (f[i] == TypeGroup::Rowid && rowid == npos)
+                    rowid = i;
+            }
+            // A row id meets text only (its own text), never the engine's integer behind it.
+            if (size_t other = std::min(number, date); rowid != npos && other != npos) {
+                size_t first = std::min(rowid, other), second = std::max(rowid, other);
+                return fail(932, second, f[first], f[second]);
             }
             if (number != npos && date != npos) {
                 size_t first = std::min(number, date), second = std::max(number, date);

@@ -6,7 +6,10 @@
 // table with triggers runs row by row (plsql/merge_rows.cpp).
 #include <algorithm>
 
+#include <cstring>
+
 #include "implicit_conversions.h"
+#include "plsql/entry.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -43,7 +46,7 @@ struct Merge : SignificantTokens {
             return {};
         size_t first = sig[a], last = sig[b - 1] + 1;
         return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first),
-                       conversions)
+                       conversions, s.bare_calls)
             .sql;
     }
     // A comma-separated list with "alias." taken off the front of each item.
@@ -139,14 +142,15 @@ bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
     return ok;
 }
 
-} // namespace
-
-sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
+// The statements of a MERGE's parts: a check for target rows two source rows would update, the
+// UPDATE and the INSERT; empty for a part it has not. False with err set when it cannot be read.
+bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::string& insert,
+                 ErrorRecord& err)
 {
     Merge m(s, implicit_conversions(s).wraps);
     if (!m.balanced()) {
         err = ora_error(907);
-        return OCI_ERROR;
+        return false;
     }
     // MERGE INTO target [alias] USING source [alias] ON (condition) WHEN ...
     size_t into = 1, using_at = 0, on = 0;
@@ -162,7 +166,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     }
     if (m.word(into) != "INTO" || !using_at || !on || using_at - into < 2) {
         err = ora_error(900);
-        return OCI_ERROR;
+        return false;
     }
     std::string target = m.text_of(into + 1, into + 2);
     std::string target_alias = using_at - into == 3 ? m.word(into + 2) : m.word(into + 1);
@@ -182,7 +186,6 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     size_t cond_close = m.match(on + 1);
     std::string condition = m.text_of(on + 2, cond_close);
 
-    std::string update, duplicates, insert;
     for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
         if (m.word(k) != "WHEN")
             continue;
@@ -224,7 +227,7 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
             }
             if (m.word(at) != "VALUES" || !m.op(at + 1, '(')) {
                 err = ora_error(926, "");
-                return OCI_ERROR;
+                return false;
             }
             size_t close = m.match(at + 1);
             insert = "INSERT INTO " + target + columns + " SELECT " + m.text_of(at + 2, close) +
@@ -238,7 +241,58 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     }
     if (update.empty() && insert.empty()) {
         err = ora_error(905, "");
-        return OCI_ERROR;
+        return false;
+    }
+    return true;
+}
+
+// A stored function named without parentheses in a part reads to the engine as a column it
+// lacks: where the name is such a function, each bare use of it becomes a call. True when the
+// parts are to be made again.
+bool resolve_bare_calls(OCIStmt& s, const std::vector<std::string>& parts)
+{
+    Conn& c = *s.conn;
+    for (const std::string& sql : parts) {
+        if (sql.empty())
+            continue;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_OK)
+            continue;
+        const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
+        const std::string name = at ? at + 16 : "";
+        if (name.empty() || name.find_first_of(".\"") != std::string::npos)
+            return false;
+        SignificantTokens r(s);
+        std::vector<size_t> uses;
+        for (size_t k = 0; k < r.sig.size(); ++k)
+            if (r.token(k).kind == Token::Word && r.word(k) == name && !(k > 0 && r.op(k - 1, '.')) &&
+                !r.op(k + 1, '(') && !r.op(k + 1, '.') && !s.bare_calls.count(r.sig[k]))
+                uses.push_back(r.sig[k]);
+        if (uses.empty() || !plsql::register_stored_function(c, name))
+            return false;
+        for (size_t token : uses)
+            s.bare_calls[token] = "\"" + name + "\"()";
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
+{
+    constexpr int kBareCallRounds = 8;
+    std::string duplicates, update, insert;
+    for (int round = 0;; ++round) {
+        duplicates.clear();
+        update.clear();
+        insert.clear();
+        if (!merge_parts(s, duplicates, update, insert, err))
+            return OCI_ERROR;
+        if (round == kBareCallRounds || !resolve_bare_calls(s, {duplicates, update, insert}))
+            break;
     }
     Conn& c = *s.conn;
     if (!c.begin_if_needed(err))

@@ -254,7 +254,8 @@ void ordered_call(Pass& p, size_t k, size_t close, const std::vector<OrderKey>& 
         dirs += key.nulls_first == key.desc ? dir : static_cast<char>(dir - 'A' + 'a');
         exprs += ", " + key.expr;
     }
-    p.at(k + 1).text = "(" + head + "'" + dirs + "'" + (close == k + 2 ? "" : ", ");
+    // After the "(", which stays one: the passes after this one count parentheses by it.
+    p.at(k + 1).after.insert(0, head + "'" + dirs + "'" + (close == k + 2 ? "" : ", "));
     p.at(close).before += exprs;
 }
 

@@ -180,13 +180,28 @@ void concat_pass(std::vector<OutTok>& toks)
 }
 
 // A number alone as a GROUP BY item is a constant to Oracle, one group for all rows, where the
-// engine would read a column's position: it becomes an expression of the same constant.
+// engine would read a column's position: it becomes an expression of the same constant. An
+// item is one of the list, of a ROLLUP, CUBE or GROUPING SETS in it, or of a parenthesised
+// element of those; a call's argument is none.
 void group_by_constants(Pass& p)
 {
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         if (!(p.word(k, "GROUP") && p.word(k + 1, "BY")))
             continue;
         int d = p.depth(k);
+        auto in_list = [&](size_t j) {
+            for (size_t at = j; p.depth(at) > d;) {
+                size_t open = at;
+                while (open > 0 && !(p.is(open, "(") && p.depth(open) == p.depth(at) - 1))
+                    --open;
+                if (p.word(open - 1, "ROLLUP") || p.word(open - 1, "CUBE") || p.word(open - 1, "SETS"))
+                    return true;
+                if (!(p.is(open - 1, ",") || p.is(open - 1, "(") || p.word(open - 1, "BY")))
+                    return false;
+                at = open;
+            }
+            return true;
+        };
         for (size_t j = k + 2; j < p.size() && p.depth(j) >= d; ++j) {
             if (p.depth(j) == d &&
                 (p.word(j, "HAVING") || p.word(j, "ORDER") || set_operator(p, j) || p.is(j, ";") ||
@@ -197,7 +212,7 @@ void group_by_constants(Pass& p)
                 p.word(first - 1, "BY") || p.is(first - 1, ",") || p.is(first - 1, "(");
             bool item_end = j + 1 == p.size() || p.is(j + 1, ",") || p.is(j + 1, ")") ||
                             (p.depth(j + 1) == d && p.at(j + 1).kind == Token::Word);
-            if (p.at(j).kind == Token::Number && item_start && item_end) {
+            if (p.at(j).kind == Token::Number && item_start && item_end && in_list(j)) {
                 p.at(first).before.insert(0, "(");
                 p.at(j).after += " + 0)";
             }

@@ -209,7 +209,11 @@ std::string to_iso(const DateTime& dt, bool fraction)
     char buf[40];
     int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month,
                           dt.day, dt.hour, dt.minute, dt.second);
-    if (fraction)
+    // Nine digits only where the microseconds do not say it all, so that one instant has one
+    // text and the texts of a column sort as its times.
+    if (fraction && dt.nanos % 1000 != 0)
+        std::snprintf(buf + n, sizeof buf - n, ".%09ld", dt.nanos);
+    else if (fraction)
         std::snprintf(buf + n, sizeof buf - n, ".%06ld", dt.nanos / 1000);
     return buf;
 }
@@ -248,6 +252,14 @@ bool valid_format(std::string_view fmt)
         i += number_suffix_length(fmt, i);
     }
     return true;
+}
+
+int date_model_error(std::string_view fmt)
+{
+    constexpr size_t kMaxModelBytes = 255;
+    if (fmt.size() > kMaxModelBytes)
+        return 1801;
+    return valid_format(fmt) ? 0 : 1821;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Dates and timestamps as ocilite stores them (ISO text "YYYY-MM-DD HH:MM:SS[.ffffff]") and
+// Dates and timestamps as ocilite stores them (ISO text "YYYY-MM-DD HH:MM:SS[.ffffff[fff]]") and
 // Oracle's format models (YYYY MM DD HH24 MI SS FF MON DY FM ...) for TO_CHAR, TO_DATE and the
 // NLS date and timestamp formats of a session. Pure functions.
 #pragma once
@@ -24,8 +24,9 @@ struct DateTime {
     ZoneState zone_state;
 };
 
-// The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]", and for a value WITH TIME ZONE the UTC time
-// with six fraction digits, "Z", a blank and the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
+// The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]" (nine digits where the nanoseconds need
+// them), and for a value WITH TIME ZONE the UTC time with six fraction digits, "Z", a blank and
+// the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
 // so that text order is the order of instants and no text a user writes reads as one.
 // parse_iso gives a zoned value as its wall-clock time in its zone; to_iso writes the wall
 // clock, without a zone, and to_stored_zoned the zoned form.
@@ -42,6 +43,9 @@ DateTime utc_of(const DateTime& dt);
 int zoned_from_local(const DateTime& local, const TimeZone& zone, DateTime& out);
 // True when the model holds only elements that format_datetime knows.
 bool valid_format(std::string_view fmt);
+// 0 for a model a user may give TO_CHAR, TO_DATE and their kin; ORA-01801 for one longer than
+// the server's buffer for a model, ORA-01821 for one with an element format_datetime lacks.
+int date_model_error(std::string_view fmt);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());

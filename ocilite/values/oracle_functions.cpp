@@ -97,6 +97,8 @@ template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_
 const char* error_text(int code)
 {
     switch (code) {
+    case 1801:
+        return "date format is too long for internal buffer";
     case 1820:
         return "format code cannot appear in date input format";
     case 1821:
@@ -150,8 +152,8 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
     if (argc == 1 && parse_iso(text, dt))
         return result_text(ctx, to_iso(dt, timestamp));
     std::string fmt = argc > 1 ? text_of(v[1]) : (timestamp ? c.timestamp_format : c.date_format);
-    if (!valid_format(fmt))
-        return ora(ctx, 1821, error_text(1821));
+    if (int code = date_model_error(fmt))
+        return ora(ctx, code, error_text(code));
     // A model without the year or month takes the current one (and the first day).
     DateTime today;
     if (parse_iso(statement_now_text(c), today)) {
@@ -166,17 +168,20 @@ void to_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v, bool timesta
 // Text given for a DATE or TIMESTAMP column, read as the server would: the stored form as is
 // (a value may come from another date column), else the session's format; other values pass
 // unchanged. Text the caller wrote (strict) is read by the session's format only.
+int column_datetime(Conn& c, const std::string& text, bool timestamp, bool strict, DateTime& dt)
+{
+    if (!strict && parse_iso(text, dt))
+        return 0;
+    return parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt,
+                          *c.date_language);
+}
+
 void date_value(sqlite3_context* ctx, sqlite3_value* v, bool timestamp, bool strict = false)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return sqlite3_result_value(ctx, v);
-    Conn& c = conn_of(ctx);
-    std::string text = text_of(v);
     DateTime dt;
-    if (!strict && parse_iso(text, dt))
-        return result_text(ctx, to_iso(dt, timestamp));
-    if (int code = parse_datetime(text, timestamp ? c.timestamp_format : c.date_format, dt,
-                                  *c.date_language))
+    if (int code = column_datetime(conn_of(ctx), text_of(v), timestamp, strict, dt))
         return ora(ctx, code, error_text(code));
     result_text(ctx, to_iso(dt, timestamp));
 }
@@ -188,6 +193,24 @@ void fn_date_value(sqlite3_context* ctx, int, sqlite3_value** v)
 void fn_timestamp_value(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     date_value(ctx, v[0], true);
+}
+// A value stored into a TIMESTAMP(scale) column: rounded to the column's fractional digits.
+void fn_timestamp_scaled_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v[0]);
+    DateTime dt;
+    if (int code = column_datetime(conn_of(ctx), text_of(v[0]), true, false, dt))
+        return ora(ctx, code, error_text(code));
+    constexpr long kNanosPerSecond = 1000000000;
+    long unit = 1;
+    for (int digit = std::clamp(sqlite3_value_int(v[1]), 0, 9); digit < 9; ++digit)
+        unit *= 10;
+    const long rounded = (dt.nanos + unit / 2) / unit * unit;
+    const DateTime stored = from_clock_seconds(clock_seconds(dt) + rounded / kNanosPerSecond,
+                                               rounded % kNanosPerSecond);
+    // The last instant of the calendar rounds to itself rather than past it.
+    result_text(ctx, to_iso(year_in_range(stored.year) ? stored : dt, true));
 }
 void fn_date_text(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -272,8 +295,8 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
                           : dt.zoned                  ? c.timestamp_tz_format
                           : text_of(v[0]).size() > 19 ? c.timestamp_format
                                                       : c.date_format;
-        if (!valid_format(fmt))
-            return ora(ctx, 1821, error_text(1821));
+        if (int code = date_model_error(fmt))
+            return ora(ctx, code, error_text(code));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
@@ -1051,6 +1074,7 @@ struct OracleFn {
 const OracleFn kOracleFunctions[] = {
     {"OCILITE_DATE_VALUE", 1, walled<fn_date_value>},
     {"OCILITE_TIMESTAMP_VALUE", 1, walled<fn_timestamp_value>},
+    {"OCILITE_TIMESTAMP_VALUE", 2, walled<fn_timestamp_scaled_value>},
     {"OCILITE_DATE_TEXT", 1, walled<fn_date_text>},
     {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
     {"OCILITE_CONCAT", -1, walled<fn_concat<false>>},

@@ -157,8 +157,8 @@ void fn_to_timestamp_tz(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     Conn& c = conn_of(ctx);
     std::string fmt = argc > 1 ? text_of(v[1]) : c.timestamp_tz_format;
-    if (!valid_format(fmt))
-        return result_ora(ctx, ora_error(1821));
+    if (int code = date_model_error(fmt))
+        return result_ora(ctx, ora_error(code));
     DateTime dt;
     if (int code = parse_datetime(text_of(v[0]), fmt, dt, *c.date_language))
         return result_ora(ctx, ora_error(code));

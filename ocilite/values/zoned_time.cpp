@@ -52,7 +52,10 @@ int zoned_from_local(const DateTime& local, const TimeZone& zone, DateTime& out)
 
 std::string to_stored_zoned(const DateTime& dt)
 {
-    return to_iso(utc_of(dt), true) + "Z " + dt.zone.name();
+    // Six digits always: a seventh would sort before the "Z" of a value that has six.
+    DateTime utc = utc_of(dt);
+    utc.nanos -= utc.nanos % 1000;
+    return to_iso(utc, true) + "Z " + dt.zone.name();
 }
 
 } // namespace ocilite

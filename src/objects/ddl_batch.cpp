@@ -1,9 +1,11 @@
-// Dependency order of a batch of tables or types, and the foreign keys kept for its end.
+// Dependency order of a batch of tables, types or views, and the foreign keys kept for its end.
 #include "objects/ddl_batch.h"
 
 #include "objects/ddl_generator.h"
 #include "objects/ddl_output.h"
+#include "oracle/object_queries.h"
 #include "oracle/oci_select.h"
+#include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "text/edit_data.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +40,12 @@ const WCHAR kAttributeParentsQuery[] = u"select type_name child, attr_type_name 
                                        u"where owner = :X0 \n"
                                        u"and attr_type_owner = :X0 \n";
 
+// Each collection type with the type of its elements.
+const WCHAR kElementParentsQuery[] = u"select type_name child, elem_type_name parent \n"
+                                     u"from all_coll_types \n"
+                                     u"where owner = :X0 \n"
+                                     u"and elem_type_owner = :X0 \n";
+
 thread_local DdlBatch* t_writingBatch = nullptr;
 
 using Parents = std::multimap<std::u16string, std::u16string>;
@@ -50,6 +59,56 @@ void ReadParents(oci_session* session, const WCHAR* query, const std::u16string&
         return;
     for (int row = 0; row < ds->row_cnt; ++row)
         parents->emplace(ddl_cell(ds.get(), row, u"CHILD"), ddl_cell(ds.get(), row, u"PARENT"));
+}
+
+// The names a query's text holds: a word in capitals, a quoted name as written. Literals and
+// comments name nothing.
+std::set<std::u16string> TextNames(std::u16string_view text)
+{
+    std::set<std::u16string> names;
+    for (size_t at = 0; at < text.size();) {
+        const char16_t ch = text[at];
+        const std::u16string_view rest = text.substr(at);
+        size_t end = at + 1;
+        if (rest.starts_with(u"--")) {
+            end = text.find(u'\n', at);
+        } else if (rest.starts_with(u"/*")) {
+            end = text.find(u"*/", at + 2);
+            end = end == std::u16string_view::npos ? end : end + 2;
+        } else if (ch == u'\'' || ch == u'"') {
+            end = text.find(ch, at + 1);
+            if (ch == u'"' && end != std::u16string_view::npos)
+                names.emplace(text.substr(at + 1, end - at - 1));
+            end = end == std::u16string_view::npos ? end : end + 1;
+        } else if (oci_is_name_char(ch)) {
+            while (end < text.size() && oci_is_name_char(text[end]))
+                ++end;
+            std::u16string word(text.substr(at, end - at));
+            for (char16_t& c : word)
+                if (c >= u'a' && c <= u'z')
+                    c = static_cast<char16_t>(c - u'a' + u'A');
+            names.insert(std::move(word));
+        }
+        at = end == std::u16string_view::npos ? text.size() : end;
+    }
+    return names;
+}
+
+// Each view with the views of the batch its query names; a view whose text cannot be read has
+// none.
+void ReadViewParents(oci_session* session, const std::u16string& owner,
+                     const std::vector<std::u16string>& views, Parents* parents)
+{
+    const std::set<std::u16string> batch(views.begin(), views.end());
+    for (const std::u16string& view : views) {
+        TempDataset ds = make_temp_dataset();
+        if (!ds || get_view_text(session, owner.c_str(), view.c_str(), ds.get()) != 0 ||
+            ds->row_cnt == 0)
+            continue;
+        for (const std::u16string& name : TextNames(ddl_cell(ds.get(), 0, u"TEXT")))
+            if (name != view && batch.contains(name))
+                parents->emplace(view, name);
+    }
 }
 
 // Depth first, parents before children; a parent met again on its own path closes a cycle and
@@ -97,6 +156,9 @@ std::vector<std::u16string> DdlBatch::Order(const std::vector<std::u16string>& n
     } else if (m_type == u"TYPE") {
         ReadParents(m_session, kTypeParentsQuery, m_owner, &parents);
         ReadParents(m_session, kAttributeParentsQuery, m_owner, &parents);
+        ReadParents(m_session, kElementParentsQuery, m_owner, &parents);
+    } else if (m_type == u"VIEW") {
+        ReadViewParents(m_session, m_owner, names, &parents);
     }
     std::set<std::u16string> visited;
     std::vector<std::u16string> order;

@@ -1,7 +1,8 @@
 // Several objects of one owner and type as one script (get_source with all, several objects of
-// the object list): tables after the tables their foreign keys name, subtypes after their
-// supertypes, and a foreign key whose table is not written yet (a cycle) in an ALTER TABLE at the
-// end. One table's DDL written alone stays whole. The thread of its maker, for one command.
+// the object list): tables after the tables their foreign keys name, types after their
+// supertypes and the types of their attributes and elements, views after the views they read,
+// and a foreign key whose table is not written yet (a cycle) in an ALTER TABLE at the end. One
+// table's DDL written alone stays whole. The thread of its maker, for one command.
 #pragma once
 
 #include "document/object_source_generator.h"

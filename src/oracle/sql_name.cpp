@@ -67,6 +67,11 @@ constexpr std::u16string_view kReservedWords[] = {
 
 } // namespace
 
+bool oci_is_name_char(WCHAR c)
+{
+    return is_name_char(c);
+}
+
 bool oci_name_needs_quote(const WCHAR* name)
 {
     if (name == nullptr || *name == 0)

@@ -7,6 +7,8 @@
 
 #include <string>
 
+// One character of a plain identifier: a letter (outside ASCII too), a digit, _ $ #.
+bool oci_is_name_char(WCHAR c);
 // One plain identifier: a letter, then letters, digits, _ $ #; letters outside ASCII count.
 bool oci_is_plain_identifier(const WCHAR* text);
 // name, owner.name or name@link, each part plain or in double quotes (no quote inside).

@@ -38,7 +38,7 @@ const char16_t* const kExportedRows[] = {
     u"insert into xt (id, d, t0, t9, tz, lt, ym, ds, bf, bd, n, n2, fl, c, b, r, v, nv, ch) "
     u"values (1, to_date('1981-11-17 09:30:15', 'YYYY-MM-DD HH24:MI:SS'), "
     u"to_timestamp('2001-02-03 04:05:06', 'YYYY-MM-DD HH24:MI:SS'), "
-    u"to_timestamp('2020-01-02 03:04:05.123456', 'YYYY-MM-DD HH24:MI:SS.FF9'), "
+    u"to_timestamp('2020-01-02 03:04:05.123456789', 'YYYY-MM-DD HH24:MI:SS.FF9'), "
     u"to_timestamp_tz('2020-01-02 03:04:05.5 Europe/Paris', 'YYYY-MM-DD HH24:MI:SS.FF TZR'), "
     u"to_timestamp_tz('2021-06-01 12:00:00.25 +05:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'), "
     u"interval '1234-11' year(4) to month, interval '12345 01:02:03.123456' day(5) to "
@@ -46,7 +46,7 @@ const char16_t* const kExportedRows[] = {
     u"12345678.1234, 0.5, to_clob(rpad('x''y', 4000, 'ab' || chr(10))) || rpad('z', 4000, '''c') || rpad(chr(13), 10, 'd') || rpad(chr(13) || chr(10), 990, 'e'), hextoraw('00FF10'), "
     u"hextoraw('0102'), 'it''s', '漢字', 'ab')",
     u"insert into xt (id, d, t9, bf, bd, n, n2, v) values (2, to_date('0044-03-15 10:20:30', "
-    u"'SYYYY-MM-DD HH24:MI:SS'), to_timestamp('1999-12-31 23:59:59.000001', "
+    u"'SYYYY-MM-DD HH24:MI:SS'), to_timestamp('1999-12-31 23:59:59.000000001', "
     u"'YYYY-MM-DD HH24:MI:SS.FF9'), -1.17549435E-38f, 0.1d, -1E-130, -0.0001, '')",
     u"insert into xt (id) values (3)",
 };
@@ -137,6 +137,7 @@ TEST_P(DataExportSettingsTest, EveryTypeComesBackWrittenAndRunUnderOtherSettings
 {
     const std::string before = Fingerprint();
     ASSERT_NE(before.find("1981-11-17 09:30:15"), std::string::npos) << before;
+    ASSERT_NE(before.find("|2020-01-02 03:04:05.123456789|"), std::string::npos) << before;
     ASSERT_NE(before.find("|max|"), std::string::npos) << before;
     const size_t written = GetParam();
     Apply(kSessionSettings[written]);

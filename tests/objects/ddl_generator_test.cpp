@@ -125,6 +125,8 @@ const char16_t* const kObjects[] = {
     u"create synonym docs_syn for docs",
     u"create or replace trigger \"SCOTT\".\"trg2\" before insert on docs for each row "
     u"when (new.a > 0) begin null; end;",
+    u"create trigger trg3 after update of b or delete on \"DOCS\" for each row begin null; end;",
+    u"create trigger trg4 instead of insert on docs_v begin null; end;",
     u"create or replace package pkg as procedure p; end;",
     u"create or replace package body scott.pkg as procedure p is begin null; end; end;",
     u"create or replace procedure proc1(a number) is\nbegin\n  null;\nend;",
@@ -252,9 +254,17 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"CREATE OR REPLACE SYNONYM SCOTT.DOCS_SYN \n\tFOR SCOTT.DOCS\n/\n"},
         {u"SYNONYM", u"S_EMP", u"PUBLIC",
          u"CREATE OR REPLACE PUBLIC SYNONYM S_EMP \n\tFOR SCOTT.EMP@REMOTE_DB\n/\n"},
+        // Each name of the head gets its owner where the description has none, so that a DBA
+        // running the script makes the trigger in its schema on its table.
         {u"TRIGGER", u"trg2", u"SCOTT",
-         u"CREATE OR REPLACE TRIGGER \"SCOTT\".\"trg2\" before insert on docs for each row\n"
-         u"WHEN (new.a > 0)\nbegin null; end;\n/\n"},
+         u"CREATE OR REPLACE TRIGGER \"SCOTT\".\"trg2\" before insert on SCOTT.docs for each "
+         u"row\nWHEN (new.a > 0)\nbegin null; end;\n/\n"},
+        {u"TRIGGER", u"TRG3", u"SCOTT",
+         u"CREATE OR REPLACE TRIGGER SCOTT.trg3 after update of b or delete on SCOTT.\"DOCS\" for "
+         u"each row\nbegin null; end;\n/\n"},
+        {u"TRIGGER", u"TRG4", u"SCOTT",
+         u"CREATE OR REPLACE TRIGGER SCOTT.trg4 instead of insert on SCOTT.docs_v\nbegin null; "
+         u"end;\n/\n"},
         {u"PACKAGE", u"PKG", u"SCOTT",
          u"CREATE OR REPLACE PACKAGE SCOTT.pkg as procedure p; end;\n/\n"},
         // The body names its owner itself, which is then not written twice.

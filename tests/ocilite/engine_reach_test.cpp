@@ -94,6 +94,12 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     run(*scott, "create function reach_sf return number is begin return 2; end;");
     run(*scott, "create table reach_o (oid number, \"sqlite_x\" number)");
     run(*scott, "insert into reach_o (oid, \"sqlite_x\") values (4, 5)");
+    auto years = [](int n) {
+        std::string model;
+        for (int i = 0; i < n; ++i)
+            model += "YYYY";
+        return model;
+    };
     const std::string list1001 = [] {
         std::string l = "1";
         for (int i = 0; i < 1000; ++i)
@@ -144,6 +150,8 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"begin execute immediate 'delete from reach_n where oid = 1'; end;", 904},
         {"select n from reach_n start with oid = 1 connect by prior n = n + 1", 904},
         {"select \"ocilite_stored_reach_sf\"() from dual", 904},
+        {"select x.\"printf\"('a') from dual x", 904},
+        {"select \"SCOTT\".\"sqlite_version\"() from dual", 904},
         {"begin execute immediate 'select ocilite_stored_reach_sf from dual'; end;", 904},
         // A quoted name stays a name wherever ocilite writes it into its own calls.
         {"select \"a', 'b') || ocilite_uid() || ocilite_nextval('x', '\".nextval from dual", 2289},
@@ -174,10 +182,41 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"create view \"sqlite_schema\" as select 1 x from dual", 3001},
         {"create synonym \"sqlite_stat4\" for reach_n", 3001},
         {"rename reach_n to sqlite_sequence", 3001},
+        // The engine's own databases are no schema of Oracle's, under any quoting or statement.
+        {"select count(*) from main.reach_n", 942},
+        {"select count(*) from \"main\".\"REACH_N\"", 942},
+        {"select n from temp.reach_n", 942},
+        {"select r.n from main.reach_n r", 942},
+        {"insert into main.reach_n values (1)", 942},
+        {"update \"main\".reach_n set n = 1", 942},
+        {"delete from main.reach_n", 942},
+        {"drop table main.reach_n", 942},
+        {"create table main.reach_c (n number)", 1918},
+        {"create view \"main\".reach_v as select 1 x from dual", 1918},
+        {"create index reach_i on main.reach_n (n)", 942},
+        {"create view reach_v as select n from main.reach_n", 942},
+        // Its conflict clauses.
+        {"insert into reach_n values (1) on conflict do nothing", 933},
+        {"insert into reach_n (n) select 1 from dual on conflict (n) do update set n = 2", 933},
+        {"create table reach_c (n number primary key on conflict replace)", 907},
+        // Its integer row ids: Oracle's ROWID meets no number or date.
+        {"select count(*) from reach_n where rowid = 1", 932},
+        {"select count(*) from reach_n where rowid > 0", 932},
+        {"select count(*) from reach_n r where r.rowid in (1, 2)", 932},
+        {"select count(*) from reach_n r where r.rowid between 1 and n", 932},
+        {"select count(*) from reach_n where 1 = rowid", 932},
+        {"select count(*) from reach_n where rowid = sysdate", 932},
         // Oracle's limits.
+        {"select to_char(sysdate, '" + years(64) + "') from dual", 1801},
+        {"select to_date('2024', '" + years(64) + "') from dual", 1801},
         {"select 1 from dual where 1 in (" + list1001 + ")", 1795},
         {"select length('" + std::string(4001, 'x') + "') from dual", 1704},
         {"select 1 \"" + std::string(129, 'A') + "\" from dual", 972},
+        {"select 1 " + std::string(129, 'A') + " from dual", 972},
+        {"select " + std::string(129, 'N') + " from reach_n", 972},
+        {"create table " + std::string(129, 'T') + " (n number)", 972},
+        // Oracle's names are never empty.
+        {"select 1 \"\" from dual", 1741},
         {"declare v varchar2(32767); begin v := '" + std::string(32768, 'x') + "'; end;", 6550},
     };
     for (const auto& c : kCases) {
@@ -195,6 +234,19 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
     EXPECT_EQ(scott->one("select length('" + std::string(4000, 'x') + "') from dual"), "4000");
     EXPECT_EQ(scott->one("select length('" + std::string(4002, '\'') + "') from dual"), "2001");
     EXPECT_EQ(scott->one("select 1 \"" + std::string(128, 'A') + "\" from dual"), "1");
+    EXPECT_EQ(scott->one("select 1 " + std::string(128, 'A') + " from dual"), "1");
+    EXPECT_EQ(
+        scott->one("select length(to_char(date '2024-01-01', '" + years(63) + "YYY')) from dual"),
+        "255");
+    run(*scott, "insert into reach_n values (3)");
+    EXPECT_EQ(scott->one("select count(*) from reach_n r where r.rowid = (select max(rowid) from "
+                         "reach_n) and rowid = (select rowid from reach_n where n = 3)"),
+              "1");
+    EXPECT_EQ(scott->one("select count(main.n) + count(temp.n) from reach_n main, reach_n temp"),
+              "2");
+    EXPECT_EQ(scott->one("select count(*) from reach_n where n in (select main.n from reach_n "
+                         "main)"),
+              "1");
     EXPECT_EQ(scott->one("select count(*) from " + o + ".reach_t where s like ('%')"), "1");
     EXPECT_EQ(scott->one("select dbms_lob.getlength(to_clob('abc')) + "
                          "\"DBMS_LOB\".\"GETLENGTH\"(to_clob('ab')) from dual"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "one_session_fixture.h"
+#include "statement_cases.h"
 
 namespace {
 
@@ -23,6 +24,60 @@ TEST_F(OciliteGeneratedFindings, PercentileOverAnUnreadOrderingFailsCleanly)
             EXPECT_EQ(rows, (Rows{{"2", "-.2"}})) << q;
         }
     }
+}
+
+class OciliteGroupingSetFindings : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        for (const char* s : {"create table gf_a (id number, m number)", "insert into gf_a values (1, 3)",
+                              "insert into gf_a values (2, null)", "create table gf_b (id number, k number, t varchar2(4))",
+                              "insert into gf_b values (1, 5, 'a')", "insert into gf_b values (2, 6, 'ab')",
+                              "insert into gf_b values (3, 6, null)"})
+            ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    }
+};
+
+// A grouping key that is an expression is NULL in the rows of the sets that leave it out, and
+// whole in the others (its columns are not left out one by one); GROUPING and GROUPING_ID read
+// it; a number inside it is no constant key.
+TEST_F(OciliteGroupingSetFindings, ExpressionKeysUnderRollupAndCube)
+{
+    check_cases(*sql, {
+        {"select -id k1, id k2 from gf_b group by rollup(-id, id) order by 1, 2",
+         {{"-3", "3"}, {"-3", "NULL"}, {"-2", "2"}, {"-2", "NULL"}, {"-1", "1"}, {"-1", "NULL"}, {"NULL", "NULL"}}},
+        {"select t || t k1, t k2 from gf_b group by rollup(t || t, t) order by 1, 2",
+         {{"aa", "a"}, {"aa", "NULL"}, {"abab", "ab"}, {"abab", "NULL"}, {"NULL", "NULL"}, {"NULL", "NULL"},
+          {"NULL", "NULL"}}},
+        {"select 1 + m k1, grouping(1 + m) g from gf_a group by rollup(1 + m) order by 2, 1",
+         {{"4", "0"}, {"NULL", "0"}, {"NULL", "1"}}},
+        {"select 1 + m + 2 k1, grouping_id(1 + m, id) g from gf_a group by rollup(1 + m, id) order by 2, 1",
+         {{"6", "0"}, {"NULL", "0"}, {"6", "1"}, {"NULL", "1"}, {"NULL", "3"}}},
+        {"select decode(k, 5, 'five', 'other') k1, count(*) from gf_b group by cube(decode(k, 5, 'five', 'other')) "
+         "order by 2",
+         {{"five", "1"}, {"other", "2"}, {"NULL", "3"}}},
+        {"select nvl(k, 5) k1, count(*) from gf_b group by rollup(nvl(k, 5)) order by 2",
+         {{"5", "1"}, {"6", "2"}, {"NULL", "3"}}},
+    });
+}
+
+// Ordered aggregates (WITHIN GROUP) under ROLLUP and CUBE, and compared in HAVING on either side.
+TEST_F(OciliteGroupingSetFindings, OrderedAggregatesUnderGroupingSetsAndInHaving)
+{
+    check_cases(*sql, {
+        {"select k, listagg(t, ',') within group (order by t) from gf_b group by rollup(k) order by 1",
+         {{"5", "a"}, {"6", "ab"}, {"NULL", "a,ab"}}},
+        {"select k, percentile_cont(0.5) within group (order by id) from gf_b group by cube(k) order by 1",
+         {{"5", "1"}, {"6", "2.5"}, {"NULL", "2"}}},
+        {"select k, percentile_disc(0.5) within group (order by 1 desc) from gf_b group by cube(k) order by 1",
+         {{"5", "1"}, {"6", "1"}, {"NULL", "1"}}},
+        {"select k from gf_b group by k having percentile_disc(0.5) within group (order by id) < 2", {{"5"}}},
+        {"select k from gf_b group by k having 2 > percentile_disc(0.5) within group (order by id)", {{"5"}}},
+        {"select k from gf_b group by k having percentile_cont(0.5) within group (order by id desc) >= 2.5 "
+         "order by 1",
+         {{"6"}}},
+    });
 }
 
 } // namespace

@@ -340,9 +340,15 @@ TEST_F(OciliteHostileInput, WideStatementsGiveOracleErrors)
                               4030},
                              {table_of(1001), 1792},
                              {"select greatest(" + chain(200, "1", ", ") + ") from dual", 939},
+                             // Flat, nested nowhere: refused by its length before any pass.
+                             {"select " + chain(40000, "1", " + ") + " from dual", 4030},
                          });
-    // Just inside: Oracle's 1000 columns are a table.
+    // Just inside: Oracle's 1000 columns are a table, a thousand branches a query.
     EXPECT_EQ(sql->exec(table_of(1000)), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->one("select count(*) from (select 1 from dual" +
+                       steps("", 999, " union all select 1 from dual") + ")"),
+              "1000")
+        << sql->error_text();
 }
 
 TEST_F(OciliteHostileInput, ChainsOfThousandsOfTermsAnswer)

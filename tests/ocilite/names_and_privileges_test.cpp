@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ocilite/api/admin_api.h"
@@ -199,6 +200,62 @@ TEST_F(OciliteNames, ExplainPlanFillsThePlanTableInTheServersTerms)
     EXPECT_EQ(owner->one("select count(*) from plan_table"), "0");
 }
 
+// Whatever form the statement takes, the plan is told in the server's operations: none of the
+// engine's own words or names may show through.
+TEST_F(OciliteNames, ExplainPlanNeverShowsTheEnginesOwnTerms)
+{
+    run(*owner, "create index emp_job_ix on emp (job)");
+    const char* kForms[] = {
+        "select empno from emp where deptno in (select deptno from dept) order by sal * 12",
+        "select empno from emp where deptno in (10, 20)",
+        "select empno from emp where empno in (7369, 7499)",
+        "select empno from emp where job = 'CLERK' or deptno = 10",
+        "select e.empno, (select d.dname from dept d where d.deptno = e.deptno) from emp e",
+        "select empno from emp e where exists (select 1 from dept d where d.deptno = e.deptno)",
+        "select deptno from emp union select deptno from dept",
+        "select deptno from emp minus select deptno from dept",
+        "select deptno from emp intersect select deptno from dept",
+        "select deptno from emp union all select deptno from dept order by 1",
+        "with x as (select deptno, count(*) n from emp group by deptno) select * from x where n > 1",
+        "select distinct job from emp",
+        "select count(distinct job) from emp",
+        "select e.ename, d.dname from emp e left join dept d on d.deptno = e.deptno",
+        "select e.ename, d.dname from dept d right join emp e on d.deptno = e.deptno",
+        "select e.ename, d.dname from emp e full join dept d on d.deptno = e.deptno",
+        "select ename, level from emp start with mgr is null connect by prior empno = mgr",
+        "select ename, row_number() over (partition by deptno order by sal) from emp",
+        "select * from (select ename from emp order by sal desc) where rownum <= 3",
+        "select * from dual",
+        "update emp set sal = sal + 1 where deptno in (select deptno from dept where loc = 'X')",
+        "delete from emp where empno in (select empno from emp where sal < 0)",
+        "insert into dept (deptno, dname, loc) select deptno + 100, dname, loc from dept",
+    };
+    const char* kEngineWords[] = {"SQLITE", "B-TREE", "USING", "SUBQUERY", "IN-OPERATOR", "CO-ROUTINE",
+                                  "MATERIALIZE", "BLOOM", "MULTI-INDEX", "COMPOUND", "LEFT-MOST",
+                                  "CONSTANT ROW", "SEARCH", "SCAN ", "RIGHT-JOIN", "SETUP", "RECURSIVE",
+                                  "AUTOMATIC", "MERGE (", "?", "OCILITE"};
+    const std::set<std::string> kServerOperations = {
+        "SELECT STATEMENT", "INSERT STATEMENT", "UPDATE STATEMENT", "DELETE STATEMENT",
+        "LOAD TABLE CONVENTIONAL", "UPDATE", "DELETE", "TABLE ACCESS", "INDEX", "NESTED LOOPS",
+        "SORT", "UNION-ALL", "MINUS", "INTERSECTION", "CONCATENATION", "VIEW", "FILTER",
+        "FAST DUAL", "CONNECT BY PUMP"};
+    for (const char* form : kForms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(owner->exec(std::string("explain plan set statement_id = 'forms' for ") + form),
+                  OCI_SUCCESS)
+            << owner->error_text();
+        Rows plan = owner->query("select operation || '|' || options || '|' || object_name from "
+                                 "plan_table where statement_id = 'forms' order by id");
+        ASSERT_FALSE(plan.empty());
+        for (const auto& row : plan) {
+            EXPECT_TRUE(kServerOperations.count(row[0].substr(0, row[0].find('|')))) << row[0];
+            for (const char* word : kEngineWords)
+                EXPECT_EQ(row[0].find(word), std::string::npos) << row[0];
+        }
+        run(*owner, "delete from plan_table where statement_id = 'forms'");
+    }
+}
+
 TEST_F(OciliteNames, SessionViewsCountTheEnginesWork)
 {
     Rows sid = owner->query("select sid from v$session \nwhere audsid = (select "
@@ -275,6 +332,52 @@ TEST_F(OciliteNames, OldServerSwitchAndDictionaryFaults)
     EXPECT_EQ(owner->error_code(), 1013);
     ocilite_set_knob("fault", "");
     EXPECT_EQ(owner->one("select count(*) from user_tables"), "5");
+}
+
+// What a session may not do to a name is told as the server tells it: a name its schema lacks
+// does not exist for DROP, though the engine finds one of its own tables or another schema's
+// by it; another schema's table that the session may see but has no right for gives
+// ORA-01031 (for TRUNCATE, a trigger or an index on it), one it may not see ORA-00942.
+TEST_F(OciliteNames, RefusalsTellWhetherTheSessionMaySeeTheTable)
+{
+    const std::string emp = owner_name + ".emp";
+    run(*owner, "create table owners_only (x number)");
+    const struct {
+        SqlSession* session;
+        std::string sql;
+        int code;
+    } kRefusals[] = {
+        {owner.get(), "drop table accounts", 942},
+        {owner.get(), "drop view accounts", 942},
+        {owner.get(), "drop table sequences", 942},
+        {scott.get(), "drop table owners_only", 942},
+        {scott.get(), "drop view owners_only", 942},
+        {scott.get(), "drop table " + owner_name + ".owners_only", 942},
+        {scott.get(), "truncate table " + owner_name + ".owners_only", 942},
+        {scott.get(), "create index i on " + owner_name + ".owners_only (x)", 942},
+        {scott.get(),
+         "create trigger trg before insert on " + owner_name +
+             ".owners_only for each row begin null; end;",
+         942},
+        {scott.get(), "drop table " + emp, 1031},
+        {scott.get(), "truncate table " + emp, 1031},
+        {scott.get(), "create index i on " + emp + " (ename)", 1031},
+        {scott.get(),
+         "create trigger trg before insert on " + emp + " for each row begin null; end;", 1031},
+        {owner.get(), "select * from dual where (select 1, 2 from dual) = 1", 913},
+        {owner.get(), "select * from dual where 1 = (select 1, 2 from dual)", 913},
+    };
+    run(*owner, "grant select on emp to scott");
+    for (const auto& r : kRefusals) {
+        EXPECT_EQ(r.session->exec(r.sql), OCI_ERROR) << r.sql;
+        EXPECT_EQ(r.session->error_code(), r.code) << r.sql << "\n" << r.session->error_text();
+    }
+    // The right to index another's table comes with a grant; the engine still keeps an index
+    // beside its table only.
+    run(*owner, "grant index on emp to scott");
+    EXPECT_EQ(scott->exec("create index i on " + emp + " (ename)"), OCI_ERROR);
+    EXPECT_EQ(scott->error_code(), 3001);
+    EXPECT_EQ(owner->one("select count(*) from owners_only"), "0");
 }
 
 } // namespace

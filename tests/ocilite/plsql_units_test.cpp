@@ -103,7 +103,8 @@ TEST_F(OciliteUnits, ProceduresFunctionsAndPackagesAreCalledFromBlocksSqlAndCall
 }
 
 // A function without arguments named without parentheses is a call also where its value is
-// stored into a column, which the translation wraps in the column's conversion.
+// stored into a column, which the translation wraps in the column's conversion, and in the
+// statements a MERGE runs as.
 TEST_F(OciliteUnits, BareCallsStoreIntoColumns)
 {
     ASSERT_EQ(pl->run("create or replace function f0 return number is begin return 42; end;"),
@@ -120,10 +121,14 @@ TEST_F(OciliteUnits, BareCallsStoreIntoColumns)
          {"insert into bc (n, s, d) values (f0, pk0.label, sysdate)",
           "insert into bc (n, s) select f0 + 1, pk0.label || 'q' from dual",
           "update bc set n = f0 * 2, s = pk0.label, d = sysdate where n = 43",
-          "update bc set s = user where n = f0"})
+          "update bc set s = user where n = f0",
+          "merge into bc t using (select 1 k from dual) s on (t.n = s.k) when not matched then "
+          "insert (n, s) values (f0 + 100, 'm')",
+          "merge into bc t using (select 142 k from dual) s on (t.n = s.k) when matched then "
+          "update set s = 'u' where t.n = f0 + 100"})
         EXPECT_EQ(sql.exec(statement), OCI_SUCCESS) << statement << "\n" << sql.error_text();
     EXPECT_EQ(sql.query("select n, s, nvl2(d, 1, 0) from bc order by n"),
-              (Rows{{"42", owner, "1"}, {"84", "p", "1"}}));
+              (Rows{{"42", owner, "1"}, {"84", "p", "1"}, {"142", "u", "0"}}));
     EXPECT_NE(sql.exec("insert into bc (n) values (no_such_name)"), OCI_SUCCESS);
     EXPECT_EQ(sql.error_code(), 904);
 }

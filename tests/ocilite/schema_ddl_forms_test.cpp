@@ -304,7 +304,9 @@ TEST_F(SchemaDdlSessions, KeysAndIndexesNameTheirTableWithItsOwner)
                     {"insert into p values (1)", {}},
                     {"insert into c values (1, 1, 1)", {}},
                 });
-    // A key or an index across two schemas is not held: refused at the other schema's name.
+    // A key or an index across two schemas is not held: refused at the other schema's name
+    // (once the right to index the table is there).
+    run(*owner, "grant index on dept to scott");
     check_refused(*scott,
                   {"create table c3 (id number references " + owner_name + ".dept)",
                    "alter table c add constraint c_x foreign key (id) references " + owner_name +

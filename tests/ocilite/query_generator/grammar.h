@@ -36,9 +36,17 @@ struct GrammarSwitches {
 inline GrammarSwitches answered_classes()
 {
     GrammarSwitches answered;
+    answered.order_by_operator_endings = true;
+    answered.nested_correlation = true;
     answered.rownum = true;
+    answered.group_by_constants = true;
+    answered.connect_by_in_set_operators = true;
     answered.interval_arithmetic = true;
     answered.rollup_number_precision = true;
+    answered.ordered_aggregates_under_grouping_sets = true;
+    answered.ordered_aggregates_in_having = true;
+    answered.qualified_order_by_over_grouping_sets = true;
+    answered.expression_keys_in_grouping_sets = true;
     answered.implicit_conversion = true;
     answered.extract_beside_interval_literals = true;
     answered.date_differences_against_numbers = true;

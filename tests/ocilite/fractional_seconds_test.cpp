@@ -1,0 +1,68 @@
+// A TIMESTAMP column keeps the fractional digits it declares, as the server does: nine whole, fewer
+// rounded (a carry moving the seconds, the day and the year), whichever way the value comes; the
+// values of a column then compare and sort as their instants.
+#include <gtest/gtest.h>
+
+#include "dialect_fixture.h"
+
+namespace {
+
+using FractionalSeconds = OciliteDialect;
+
+TEST_F(FractionalSeconds, AColumnKeepsTheDigitsItDeclares)
+{
+    struct Stored {
+        const char* declared;
+        const char* value;
+        const char* kept; // to_char with FF9
+    };
+    const Stored cases[] = {
+        {"timestamp(9)", "timestamp '2020-01-02 03:04:05.123456789'",
+         "2020-01-02 03:04:05.123456789"},
+        {"timestamp(9)", "timestamp '2020-01-02 03:04:05.000000001'",
+         "2020-01-02 03:04:05.000000001"},
+        {"timestamp(9)",
+         "to_timestamp('2020-01-02 03:04:05.987654321', 'YYYY-MM-DD HH24:MI:SS.FF9')",
+         "2020-01-02 03:04:05.987654321"},
+        {"timestamp(9)", "'2020-01-02 03:04:05.5'", "2020-01-02 03:04:05.500000000"},
+        {"timestamp(7)", "timestamp '2020-01-02 03:04:05.123456789'",
+         "2020-01-02 03:04:05.123456800"},
+        {"timestamp(6)", "timestamp '2020-01-02 03:04:05.123456789'",
+         "2020-01-02 03:04:05.123457000"},
+        {"timestamp", "timestamp '2020-01-02 03:04:05.1234564'", "2020-01-02 03:04:05.123456000"},
+        {"timestamp(3)", "timestamp '2020-01-02 03:04:05.1235'", "2020-01-02 03:04:05.124000000"},
+        {"timestamp(0)", "timestamp '2020-01-02 03:04:05.5'", "2020-01-02 03:04:06.000000000"},
+        {"timestamp(2)", "timestamp '2020-12-31 23:59:59.999'", "2021-01-01 00:00:00.000000000"},
+        {"timestamp(0)", "date '2020-01-02'", "2020-01-02 00:00:00.000000000"},
+    };
+    int table = 0;
+    for (const Stored& c : cases) {
+        const std::string name = "fs" + std::to_string(++table);
+        run({
+            {("create table " + name + " (c " + c.declared + ")").c_str(), {}},
+            {("insert into " + name + " values (" + c.value + ")").c_str(), {}},
+            {("select to_char(c, 'YYYY-MM-DD HH24:MI:SS.FF9') from " + name).c_str(), {{c.kept}}},
+            {("update " + name + " set c = c").c_str(), {}},
+            {("select to_char(c, 'YYYY-MM-DD HH24:MI:SS.FF9') from " + name).c_str(), {{c.kept}}},
+        });
+    }
+}
+
+TEST_F(FractionalSeconds, NanosecondsCompareAndSortAsInstants)
+{
+    run({
+        {"create table fso (n number, c timestamp(9))", {}},
+        {"insert into fso values (1, timestamp '2020-01-02 03:04:05.123456')", {}},
+        {"insert into fso values (2, timestamp '2020-01-02 03:04:05.123456001')", {}},
+        {"insert into fso values (3, timestamp '2020-01-02 03:04:05.1234569')", {}},
+        {"insert into fso values (4, timestamp '2020-01-02 03:04:05.123457')", {}},
+        {"select n from fso order by c desc", {{"4"}, {"3"}, {"2"}, {"1"}}},
+        {"select n from fso where c = timestamp '2020-01-02 03:04:05.123456000'", {{"1"}}},
+        {"select n from fso where c = timestamp '2020-01-02 03:04:05.123456900'", {{"3"}}},
+        {"select count(*) from fso where c > timestamp '2020-01-02 03:04:05.123456'", {{"3"}}},
+        {"select to_char(max(c), 'FF9'), to_char(min(c), 'FF9') from fso",
+         {{"123457000", "123456000"}}},
+    });
+}
+
+} // namespace
