@@ -77,11 +77,12 @@ size_t source_start(const PivotReader& r, size_t k)
     return start;
 }
 
-// The source's column names, from the engine's description of SELECT * over it.
-bool source_columns(OCIStmt& s, const std::string& source, std::vector<std::string>& names,
-                    ErrorRecord& err)
+// The source's column names, from the engine's description of SELECT * over it, after the
+// statement's WITH clause (with), whose queries it may name.
+bool source_columns(OCIStmt& s, const std::string& with, const std::string& source,
+                    std::vector<std::string>& names, ErrorRecord& err)
 {
-    std::string text = "SELECT * FROM " + source;
+    std::string text = with + "SELECT * FROM " + source;
     std::vector<Token> tokens = tokenize(text);
     Rewritten rw = rewrite(text, tokens, 0, tokens.size(), s.conn->schema);
     if (rw.error.code) {
@@ -271,8 +272,15 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err)
         if (start == std::string::npos)
             return fail(903, at);
         std::string source = r.text(start, at - 1);
+        std::string with;
+        for (size_t k = 1; r.word(0) == "WITH" && k < start && with.empty(); ++k) {
+            if (r.op(k, '('))
+                k = r.match(k);
+            else if (r.word(k) == "SELECT")
+                with = r.text(0, k - 1) + " ";
+        }
         std::vector<std::string> columns;
-        if (!source_columns(s, source, columns, err)) {
+        if (!source_columns(s, with, source, columns, err)) {
             s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(start)));
             return false;
         }

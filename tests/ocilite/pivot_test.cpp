@@ -64,6 +64,10 @@ TEST_F(Pivot, UnpivotGivesARowPerColumnLeavingNullsOutUnlessIncluded)
         {"select sum(amt) from q unpivot exclude nulls (amt for quarter in (q1, q2, q3))",
          {{"58"}}},
         {"select * from q unpivot ((a, b) for k in ((q1, q2) as 'x'))", {}, 3001},
+        // A WITH query as the source.
+        {"with w as (select id, q1, q3 from q) select id, quarter, amt from w unpivot (amt for "
+         "quarter in (q1, q3)) order by id, quarter",
+         {{"1", "Q1", "10"}, {"1", "Q3", "30"}, {"2", "Q1", "5"}, {"2", "Q3", "7"}}},
     });
 }
 
