@@ -114,6 +114,7 @@ const Message kMessages[] = {
     {2303, "cannot drop or replace a type with type or table dependents"},
     {2304, "invalid object identifier literal"},
     {2315, "incorrect number of arguments for default constructor"},
+    {22905, "cannot access rows from a non-nested table item"},
     {22909, "exceeded maximum VARRAY limit"},
     {21560, "argument %s is null, invalid, or out of range"},
     {22305, "attribute/method/parameter \"%s\" not found"},

@@ -108,7 +108,7 @@ bool Interp::dbms_output_call(const std::string& member, const std::vector<Arg>*
     }
     if (member == "PUT" || member == "PUT_LINE") {
         auto a = actuals(args, {"A"});
-        output_put(o, to_text(value_of(a[0]), date_format()));
+        output_put(o, to_text(value_of(a[0]), nls()));
         if (member == "PUT_LINE")
             output_new_line(o);
         return true;
@@ -159,7 +159,7 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
                            const Expr& where, Value& result)
 {
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
-    auto text_of = [&](const Expr* e) { return to_text(value_of(e), date_format()); };
+    auto text_of = [&](const Expr* e) { return to_text(value_of(e), nls()); };
     auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
     auto length_of = [&](const Value& v) {
         std::vector<Value> lob{v};
@@ -220,8 +220,8 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
         if (amount < 1 || amount > length_of(buffer))
             raise(21560, "argument 2 is null, invalid, or out of range");
         std::vector<Value> part{buffer, Value::number(amount), Value::number(1LL)};
-        out_to(a[0], Value::text(text_of(a[0]) +
-                                 to_text(sql_function("DBMS_LOB.SUBSTR", part), date_format())));
+        out_to(a[0],
+               Value::text(text_of(a[0]) + to_text(sql_function("DBMS_LOB.SUBSTR", part), nls())));
         return true;
     }
     if (member == "TRIM") {
@@ -263,9 +263,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             long long n = num.is_null() ? 0 : to_whole(num);
             if (n > -20000 || n < -20999)
                 raise(21000, "error number argument to raise_application_error of " +
-                                 (num.is_null() ? "0" : to_text(num, date_format())) +
-                                 " is out of range");
-            std::string msg = to_text(value_of(a[1]), date_format());
+                                 (num.is_null() ? "0" : to_text(num, nls())) + " is out of range");
+            std::string msg = to_text(value_of(a[1]), nls());
             if (msg.size() > 2048)
                 msg.resize(2048);
             raise(static_cast<int>(-n), msg);
@@ -293,12 +292,12 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
     if (pkg == "DBMS_APPLICATION_INFO") {
         if (member == "SET_MODULE") {
             auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
-            s_.module = to_text(value_of(a[0]), date_format());
-            s_.action = to_text(value_of(a[1]), date_format());
+            s_.module = to_text(value_of(a[0]), nls());
+            s_.action = to_text(value_of(a[1]), nls());
         } else if (member == "SET_ACTION") {
-            s_.action = to_text(value_of(actuals(args, {"ACTION_NAME"})[0]), date_format());
+            s_.action = to_text(value_of(actuals(args, {"ACTION_NAME"})[0]), nls());
         } else if (member == "SET_CLIENT_INFO") {
-            s_.client_info = to_text(value_of(actuals(args, {"CLIENT_INFO"})[0]), date_format());
+            s_.client_info = to_text(value_of(actuals(args, {"CLIENT_INFO"})[0]), nls());
         } else if (member == "READ_MODULE") {
             auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
             out_to(a[0], Value::text(s_.module));
@@ -330,7 +329,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
     if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
         // Every method gives the rows of a complete refresh; the list names views by commas.
         auto a = actuals(args, {"LIST", "METHOD"});
-        std::string list = to_text(value_of(a[0]), date_format()) + ",";
+        std::string list = to_text(value_of(a[0]), nls()) + ",";
         writing();
         for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
              start = comma + 1) {

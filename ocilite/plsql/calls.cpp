@@ -620,9 +620,9 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
             v.name = p.name;
             v.type = resolve_type(p.type, callee);
             if (in[i] && p.in)
-                v.value = coerce(*in[i], *v.type, date_format());
+                v.value = coerce(*in[i], *v.type, nls());
             else if (!in[i] && p.def)
-                v.value = coerce(eval(*p.def, callee), *v.type, date_format());
+                v.value = coerce(eval(*p.def, callee), *v.type, nls());
             else
                 v.value = initial_value(v.type);
             v.constant = !p.out;
@@ -632,7 +632,7 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
         if (sub.function) {
             if (flow != Flow::Return)
                 raise(6503, "PL/SQL: Function returned without value");
-            result = coerce(return_value, *resolve_type(sub.ret, callee), date_format());
+            result = coerce(return_value, *resolve_type(sub.ret, callee), nls());
         }
     } catch (RuntimeError& e) {
         e.stack.push_back(at_line(frames.back()));
@@ -701,8 +701,8 @@ void Interp::collection_method(Collection& c, const std::string& method,
             c.erase_all();
             return;
         }
-        Value from = key_of(c, args[0], date_format());
-        c.erase(from, args.size() > 1 ? key_of(c, args[1], date_format()) : from);
+        Value from = key_of(c, args[0], nls());
+        c.erase(from, args.size() > 1 ? key_of(c, args[1], nls()) : from);
         return;
     }
     long long n = args.empty() ? 1 : to_whole(args[0]);
@@ -713,7 +713,7 @@ void Interp::collection_method(Collection& c, const std::string& method,
     TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
     Value fill = initial_value(elem);
     if (args.size() == 2)
-        fill = c.at(key_of(c, args[1], date_format()));
+        fill = c.at(key_of(c, args[1], nls()));
     c.extend(n, fill);
 }
 

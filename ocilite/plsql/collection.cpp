@@ -226,12 +226,12 @@ int nested_tables_equal(const Value& a, const Value& b)
     return 1;
 }
 
-Value key_of(const Collection& c, const Value& key, const std::string& date_format)
+Value key_of(const Collection& c, const Value& key, const NlsForms& nls)
 {
     if (key.is_null())
         value_error("NULL index table key value");
     if (c.by_string())
-        return Value::text(to_text(key, date_format));
+        return Value::text(to_text(key, nls));
     return Value::number(to_whole(key));
 }
 

@@ -59,6 +59,6 @@ Value null_collection();
 // either is NULL or holds a NULL; PLS-00306 for other collections, which Oracle cannot compare.
 int nested_tables_equal(const Value& a, const Value& b);
 // The value a collection is indexed by for this key: its whole number or its text.
-Value key_of(const Collection& c, const Value& key, const std::string& date_format);
+Value key_of(const Collection& c, const Value& key, const NlsForms& nls);
 
 } // namespace ocilite::plsql

@@ -156,7 +156,7 @@ void Interp::fit_dynamic_columns(const std::vector<ExprP>& into, bool bulk,
 
 void Interp::open_for_text(CursorState& c, const Stmt& st, Scope& sc)
 {
-    std::string text = with_definer_tables(to_text(eval(*st.value, sc), date_format()));
+    std::string text = with_definer_tables(to_text(eval(*st.value, sc), nls()));
     std::vector<Value> args;
     for (const auto& a : st.using_args)
         args.push_back(eval(*a.value, sc));
@@ -166,7 +166,7 @@ void Interp::open_for_text(CursorState& c, const Stmt& st, Scope& sc)
 
 void Interp::execute_immediate(const Stmt& st, Scope& sc)
 {
-    std::string text = to_text(eval(*st.value, sc), date_format());
+    std::string text = to_text(eval(*st.value, sc), nls());
     std::vector<Value> args;
     for (const auto& a : st.using_args)
         args.push_back(a.in ? eval(*a.value, sc) : Value());

@@ -93,7 +93,7 @@ Value negated_if(bool negated, const Value& answer)
 }
 
 // The comparison operators, with a text compared to a date read as a date first.
-Value compared(const std::string& o, Value a, Value b, const std::string& fmt)
+Value compared(const std::string& o, Value a, Value b, const NlsForms& nls)
 {
     if (a.kind == Value::Coll || b.kind == Value::Coll) {
         if (o != "=" && o != "<>")
@@ -102,9 +102,9 @@ Value compared(const std::string& o, Value a, Value b, const std::string& fmt)
         return same < 0 ? Value() : Value::boolean((same == 1) == (o == "="));
     }
     if (a.kind == Value::Date && b.kind == Value::Text)
-        b = coerce(b, *scalar_type(Type::Date), fmt);
+        b = coerce(b, *scalar_type(Type::Date), nls);
     if (b.kind == Value::Date && a.kind == Value::Text)
-        a = coerce(a, *scalar_type(Type::Date), fmt);
+        a = coerce(a, *scalar_type(Type::Date), nls);
     int c = compare(a, b);
     if (c == -2)
         return {};
@@ -245,11 +245,11 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
             Value x = eval(*e.c, sc);
             if (x.is_null())
                 return {};
-            escape = static_cast<unsigned char>(to_text(x, date_format())[0]);
+            escape = static_cast<unsigned char>(to_text(x, nls())[0]);
         }
         if (a.is_null() || p.is_null())
             return {};
-        bool m = like_match(to_text(a, date_format()), 0, to_text(p, date_format()), 0, escape);
+        bool m = like_match(to_text(a, nls()), 0, to_text(p, nls()), 0, escape);
         return Value::boolean(e.flag ? !m : m);
     }
     case Expr::Between: {
@@ -278,7 +278,7 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
     case Expr::Name:
         return eval_name(e, sc);
     case Expr::Cast:
-        return coerce(eval(*e.a, sc), *resolve_type(*e.cast, sc), date_format());
+        return coerce(eval(*e.a, sc), *resolve_type(*e.cast, sc), nls());
     }
     return {};
 }
@@ -327,13 +327,13 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
     if (o.rfind("MULTISET ", 0) == 0)
         return multiset_operation(o.substr(9), e.flag, a, b);
     if (o == "||") {
-        std::string s = to_text(a, date_format()) + to_text(b, date_format());
+        std::string s = to_text(a, nls()) + to_text(b, nls());
         if (s.size() > 32767)
             value_error("character string buffer too small");
         return Value::text(std::move(s));
     }
     if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=")
-        return compared(o, std::move(a), std::move(b), date_format());
+        return compared(o, std::move(a), std::move(b), nls());
     if (o == "+" || o == "-") {
         if (timestamp_call(*e.a) && b.kind == Value::Num)
             a = datetime_as_date(a);
@@ -493,7 +493,7 @@ size_t Interp::collection_step(Value& v, const std::vector<Part>& parts, size_t 
     };
     if (p.call) {
         // Copied out first: v may hold the only reference to the collection.
-        v = Value(c.at(key_of(c, key(p), date_format())));
+        v = Value(c.at(key_of(c, key(p), nls())));
         return i;
     }
     const bool no_argument =
@@ -515,11 +515,11 @@ size_t Interp::collection_step(Value& v, const std::vector<Part>& parts, size_t 
         if (k.is_null())
             v = method == "EXISTS" ? Value::boolean(false) : Value();
         else if (method == "EXISTS")
-            v = Value::boolean(c.exists(key_of(c, k, date_format())));
+            v = Value::boolean(c.exists(key_of(c, k, nls())));
         else if (method == "NEXT")
-            v = c.next(key_of(c, k, date_format()));
+            v = c.next(key_of(c, k, nls()));
         else
-            v = c.prior(key_of(c, k, date_format()));
+            v = c.prior(key_of(c, k, nls()));
     } else {
         raise_at(e.line, e.col, "PLS-00302: component '" + method + "' must be declared");
     }
@@ -556,9 +556,9 @@ Value Interp::construct_collection(const TypeP& t, const std::vector<Arg>& args,
         if (!a.key != !associative)
             raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + t->name +
                            "'");
-        Value value = coerce(eval(*a.value, sc), *elem, date_format());
+        Value value = coerce(eval(*a.value, sc), *elem, nls());
         if (associative)
-            v.coll->slot(key_of(*v.coll, eval(*a.key, sc), date_format()), {}) = std::move(value);
+            v.coll->slot(key_of(*v.coll, eval(*a.key, sc), nls()), {}) = std::move(value);
         else
             v.coll->append(std::move(value));
     }
@@ -606,8 +606,7 @@ Value Interp::construct_record(const TypeP& t, const std::vector<Arg>& args, Sco
             raise_unplaced("PLS-00306: wrong number or types of arguments in call to '" + t->name +
                            "'");
         given[field] = true;
-        v.rec->values[field] =
-            coerce(eval(*args[i].value, sc), *t->fields[field].second, date_format());
+        v.rec->values[field] = coerce(eval(*args[i].value, sc), *t->fields[field].second, nls());
     }
     return v;
 }
@@ -631,7 +630,7 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             return Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
     }
     if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {
-        std::string col = to_text(eval(*parts[1].args.at(0).value, sc), date_format());
+        std::string col = to_text(eval(*parts[1].args.at(0).value, sc), nls());
         bool hit = false;
         for (const auto& c : trigger->changed_columns)
             hit = hit || c == ascii_upper(col);
@@ -802,7 +801,7 @@ void Interp::assign(const Expr& target, const Value& v, Scope& sc)
     Value* slot = assignable(target, parts.size(), sc, type);
     if (!slot)
         raise_undeclared(target, parts[0].name);
-    *slot = coerce(v, *type, date_format());
+    *slot = coerce(v, *type, nls());
 }
 
 Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type)
@@ -838,7 +837,7 @@ Value* Interp::assignable(const Expr& target, size_t end, Scope& sc, TypeP& type
             if (slot->kind != Value::Coll || !slot->coll)
                 raise(6531, "Reference to uninitialized collection");
             Collection& c = *slot->coll;
-            Value k = key_of(c, eval(*p.args.at(0).value, sc), date_format());
+            Value k = key_of(c, eval(*p.args.at(0).value, sc), nls());
             TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
             slot = &c.slot(k, initial_value(elem));
             type = elem;

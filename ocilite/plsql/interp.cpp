@@ -65,9 +65,10 @@ Interp::Interp(Session& s, BindSource* b) : binds(b), s_(s)
 }
 Interp::~Interp() = default;
 
-const std::string& Interp::date_format() const
+NlsForms Interp::nls() const
 {
-    return s_.conn.date_format;
+    const Conn& c = s_.conn;
+    return {c.date_format, c.timestamp_format, *c.date_language, c.decimal_mark};
 }
 
 void Interp::writing()
@@ -153,7 +154,7 @@ void Interp::declare_one(const Decl& d, Scope& sc)
             v.name = d.name;
             v.type = t;
             v.constant = d.constant;
-            v.value = d.init ? coerce(eval(*d.init, sc), *t, date_format()) : initial_value(t);
+            v.value = d.init ? coerce(eval(*d.init, sc), *t, nls()) : initial_value(t);
             sc.vars.push_back(std::move(v));
             break;
         }
@@ -190,8 +191,7 @@ void Interp::declare_one(const Decl& d, Scope& sc)
                     ft = required;
                 }
                 t->fields.emplace_back(f.name, ft);
-                t->defaults.push_back(f.def ? coerce(eval(*f.def, sc), *ft, date_format())
-                                            : Value());
+                t->defaults.push_back(f.def ? coerce(eval(*f.def, sc), *ft, nls()) : Value());
             }
             sc.types[d.name] = t;
             break;
@@ -361,7 +361,7 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
         check_break();
         for (size_t i = 0; i < row.size() && i < dates.size(); ++i)
             if (dates[i] && row[i].kind == Value::Text)
-                row[i] = coerce(row[i], *scalar_type(Type::Date), date_format());
+                row[i] = coerce(row[i], *scalar_type(Type::Date), nls());
         var.value.rec->values = row;
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
             break;
@@ -740,9 +740,9 @@ void Interp::open_declared(CursorState& cur, const std::vector<Arg>* args, Scope
                 value = (*args)[i].value.get();
         }
         if (value)
-            v.value = coerce(eval(*value, sc), *v.type, date_format());
+            v.value = coerce(eval(*value, sc), *v.type, nls());
         else if (p.def)
-            v.value = coerce(eval(*p.def, *cur.decl_scope), *v.type, date_format());
+            v.value = coerce(eval(*p.def, *cur.decl_scope), *v.type, nls());
         else
             raise_at(d.line, d.col,
                      "PLS-00306: wrong number or types of arguments in call to '" + d.name + "'");

@@ -115,7 +115,8 @@ public:
                                const std::string& member, const std::vector<Value>& args);
 
     Session& session() { return s_; }
-    const std::string& date_format() const;
+    // The session's settings that text of a value follows, as they stand now.
+    NlsForms nls() const;
 
     // ---- used by the parts of the interpreter (statements, expressions, SQL, built-ins) ----
     enum class Flow { Normal, Exit, Continue, Return };

@@ -9,6 +9,7 @@
 
 #include "ascii.h"
 #include "conn.h"
+#include "datetime.h"
 #include "exact_numbers.h"
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
@@ -533,7 +534,17 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
     default: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         int n = sqlite3_column_bytes(st, col);
-        return Value::text(t ? std::string(t, static_cast<size_t>(n)) : std::string());
+        std::string text = t ? std::string(t, static_cast<size_t>(n)) : std::string();
+        // A DATE or TIMESTAMP column's value stays one, in the form a variable of its type
+        // holds: it meets numbers and text as a date.
+        const bool timestamp = declared_as(st, col, {"TIMESTAMP"});
+        DateTime dt;
+        if ((timestamp || declared_as(st, col, {"DATE"})) && parse_iso(text, dt) && !dt.zoned) {
+            Value v = Value::date(to_iso(dt, timestamp && dt.nanos != 0));
+            v.timestamp = timestamp;
+            return v;
+        }
+        return Value::text(std::move(text));
     }
     }
 }
@@ -1000,7 +1011,7 @@ void Interp::store_into(const std::vector<ExprP>& into, const std::vector<Value>
                 TypeP ft = rec.rec->type && i < rec.rec->type->fields.size()
                                ? rec.rec->type->fields[i].second
                                : scalar_type(Type::Any);
-                rec.rec->values[i] = coerce(row[i], *ft, date_format());
+                rec.rec->values[i] = coerce(row[i], *ft, nls());
             }
             assign(*into[0], rec, sc);
             return;
@@ -1047,7 +1058,7 @@ void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::v
                 raise(6504, "PL/SQL: Return types of Result Set variables or query do not match");
             Value rec = initial_value(elem);
             for (size_t i = 0; i < row.size(); ++i)
-                rec.rec->values[i] = coerce(row[i], *elem->fields[i].second, date_format());
+                rec.rec->values[i] = coerce(row[i], *elem->fields[i].second, nls());
             c.append(std::move(rec));
             continue;
         }
@@ -1057,7 +1068,7 @@ void Interp::store_bulk(const std::vector<ExprP>& into, const std::vector<std::v
         for (size_t i = 0; i < row.size(); ++i) {
             Collection& c = *targets[i];
             TypeP elem = c.type->elem ? c.type->elem : scalar_type(Type::Any);
-            c.append(coerce(row[i], *elem, date_format()));
+            c.append(coerce(row[i], *elem, nls()));
         }
     }
 }

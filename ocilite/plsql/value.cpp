@@ -1,6 +1,8 @@
 // Conversions, comparisons and assignment checks of PL/SQL values.
 #include "plsql/value.h"
 
+#include <algorithm>
+
 #include "plsql/collection.h"
 #include "plsql/schema_types.h"
 
@@ -128,18 +130,31 @@ namespace {
     raise_unplaced("PLS-00382: expression is of wrong type");
 }
 
-std::string date_text(const std::string& iso, const std::string& fmt)
+std::string date_text(const Value& v, const NlsForms& nls)
 {
     DateTime dt;
-    if (!parse_iso(iso, dt))
-        return iso;
-    return format_datetime(dt, fmt);
+    if (!parse_iso(v.s, dt))
+        return v.s;
+    return format_datetime(dt, v.timestamp ? nls.timestamp : nls.date, nls.language);
+}
+
+// Text as a number reads it, by the session's decimal character: under ',.' "1,5" is 1.5 and
+// "1.5" is no number.
+Value number_of_text(const Value& v, const NlsForms& nls)
+{
+    if (v.kind != Value::Text || nls.decimal_mark == '.')
+        return v;
+    if (v.s.find('.') != std::string::npos)
+        value_error("character to number conversion error");
+    std::string s = v.s;
+    std::replace(s.begin(), s.end(), nls.decimal_mark, '.');
+    return Value::text(s);
 }
 
 // A DATE keeps whole seconds; a TIMESTAMP its fraction, written only when it has one, so that
 // equal values are equal texts. Either way the value knows which it is: it crosses into SQL as
 // that type (typed_placeholder).
-Value to_date(const Value& v, const std::string& fmt, bool timestamp)
+Value to_date(const Value& v, const NlsForms& nls, bool timestamp)
 {
     DateTime dt;
     if (v.kind == Value::Date) {
@@ -150,7 +165,7 @@ Value to_date(const Value& v, const std::string& fmt, bool timestamp)
     } else if (v.kind != Value::Text) {
         wrong_type();
     } else if (!parse_iso(v.s, dt)) {
-        if (int code = parse_datetime(v.s, fmt, dt))
+        if (int code = parse_datetime(v.s, timestamp ? nls.timestamp : nls.date, dt, nls.language))
             raise(code, code == 1861 ? "literal does not match format string"
                                      : "date format picture ends before converting entire "
                                        "input string");
@@ -164,17 +179,21 @@ Value to_date(const Value& v, const std::string& fmt, bool timestamp)
 
 } // namespace
 
-std::string to_text(const Value& v, const std::string& date_format)
+std::string to_text(const Value& v, const NlsForms& nls)
 {
     switch (v.kind) {
     case Value::Null:
         return {};
-    case Value::Num:
-        return number_text(v);
+    case Value::Num: {
+        std::string text = number_text(v);
+        if (nls.decimal_mark != '.')
+            std::replace(text.begin(), text.end(), '.', nls.decimal_mark);
+        return text;
+    }
     case Value::Text:
         return v.s;
     case Value::Date:
-        return date_text(v.s, date_format);
+        return date_text(v, nls);
     case Value::Bool:
     case Value::Rec:
     case Value::Coll:
@@ -209,7 +228,7 @@ bool is_rowtype(const Type& t)
 }
 
 // A record of a plain RECORD or %ROWTYPE type t: v's fields by position, under t's names.
-Value record_of_type(const Value& v, const Type& t, const std::string& date_format)
+Value record_of_type(const Value& v, const Type& t, const NlsForms& nls)
 {
     if (!fits_declared_type(v, t))
         wrong_type();
@@ -223,9 +242,9 @@ Value record_of_type(const Value& v, const Type& t, const std::string& date_form
         // An associative array is never NULL: a NULL record has it empty.
         const bool emptied = v.is_null() && field->base == Type::Table &&
                              field->collection == CollectionKind::Associative;
-        out.rec->values.push_back(emptied        ? empty_collection(field)
-                                  : v.is_null() ? coerce(Value(), *field, date_format)
-                                                : coerce(v.rec->values[i], *field, date_format));
+        out.rec->values.push_back(emptied       ? empty_collection(field)
+                                  : v.is_null() ? coerce(Value(), *field, nls)
+                                                : coerce(v.rec->values[i], *field, nls));
     }
     return out;
 }
@@ -255,7 +274,7 @@ bool fits_declared_type(const Value& v, const Type& t)
     return !own->origin || !t.origin;
 }
 
-Value coerce(const Value& v, const Type& t, const std::string& date_format)
+Value coerce(const Value& v, const Type& t, const NlsForms& nls)
 {
     if (!t.object_name.empty() && !t.ref) {
         if (v.kind == Value::Null)
@@ -272,7 +291,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     // NULL to a record sets each of its fields to NULL.
     if (t.base == Type::Record && t.object_name.empty() && !t.fields.empty() &&
         v.kind == Value::Null)
-        return record_of_type(v, t, date_format);
+        return record_of_type(v, t, nls);
     if (v.kind == Value::Null) {
         if (t.not_null)
             value_error();
@@ -283,7 +302,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
     case Type::Integer: {
         if (v.kind != Value::Num && v.kind != Value::Text)
             wrong_type();
-        return number_for_type(v, t);
+        return number_for_type(number_of_text(v, nls), t);
     }
     case Type::Varchar:
     case Type::Char:
@@ -291,7 +310,7 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
         if (v.kind == Value::Bool || v.kind == Value::Rec || v.kind == Value::Coll ||
             v.kind == Value::Cur)
             wrong_type();
-        std::string s = to_text(v, date_format);
+        std::string s = to_text(v, nls);
         int limit = t.length > 0 ? t.length : (t.base == Type::Clob ? -1 : 32767);
         if (limit > 0 && static_cast<long>(s.size()) > limit)
             value_error("character string buffer too small");
@@ -305,14 +324,14 @@ Value coerce(const Value& v, const Type& t, const std::string& date_format)
         return v;
     case Type::Date:
     case Type::Timestamp:
-        return to_date(v, date_format, t.base == Type::Timestamp);
+        return to_date(v, nls, t.base == Type::Timestamp);
     case Type::Record:
         if (v.kind != Value::Rec)
             wrong_type();
         // A record of another shape or declaration takes this type's fields, or is refused.
         if (t.object_name.empty() && !t.fields.empty() && v.rec &&
             !same_declaration(v.rec->type.get(), t))
-            return record_of_type(v, t, date_format);
+            return record_of_type(v, t, nls);
         return copy_value(v);
     case Type::Table:
         if (v.kind != Value::Coll)

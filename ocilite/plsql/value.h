@@ -9,7 +9,21 @@
 
 #include "decimal.h"
 
+namespace ocilite {
+struct DateLanguage;
+}
+
 namespace ocilite::plsql {
+
+// The session settings that a value turned into text (or text into a date) follows where no
+// model is given: NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT, NLS_DATE_LANGUAGE and the decimal
+// character of NLS_NUMERIC_CHARACTERS. Read at each use, as a block may change them.
+struct NlsForms {
+    const std::string& date;
+    const std::string& timestamp;
+    const DateLanguage& language;
+    char decimal_mark;
+};
 
 struct Type;
 using TypeP = std::shared_ptr<const Type>;
@@ -192,10 +206,10 @@ bool fits_declared_type(const Value& v, const Type& t);
 // Deep copy for records and collections; other kinds are already values.
 Value copy_value(const Value& v);
 // The value converted to what a variable of type t holds; raises VALUE_ERROR and friends.
-Value coerce(const Value& v, const Type& t, const std::string& date_format);
+Value coerce(const Value& v, const Type& t, const NlsForms& nls);
 
-// Text of a value as TO_CHAR without a model gives it; dates by the session's format.
-std::string to_text(const Value& v, const std::string& date_format);
+// Text of a value as TO_CHAR without a model gives it, by the session's settings.
+std::string to_text(const Value& v, const NlsForms& nls);
 // Three-valued comparison: -2 when either side is NULL, else -1, 0 or 1.
 int compare(const Value& a, const Value& b);
 // TRUE / FALSE / NULL of a condition.

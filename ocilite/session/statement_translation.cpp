@@ -2,6 +2,7 @@
 // schemas its names reach, then the passes and the rewrite of its tokens.
 #include "statement_steps.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
@@ -143,8 +144,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(conversions.code, conversions.detail);
         return false;
     }
+    // Text read as a date where it meets one may be found by both: it is read once.
     for (Wrap& w : date_comparisons(s))
-        wraps.push_back(std::move(w));
+        if (std::none_of(conversions.wraps.begin(), conversions.wraps.end(), [&](const Wrap& c) {
+                return c.first == w.first && c.last == w.last && c.function == w.function;
+            }))
+            wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))
         wraps.push_back(std::move(w));
     for (Wrap& w : conversions.wraps)
@@ -184,10 +189,17 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;
-    for (auto& [token, text] : object_references(s, wraps, refused_object))
+    int refused_code = 0;
+    for (auto& [token, text] : object_references(s, wraps, refused_object, refused_code))
         resolved[token] = std::move(text);
     if (refused_object != static_cast<size_t>(-1)) {
-        refuse_unimplemented_at(s, s.tokens[refused_object], err);
+        if (refused_code == 22905) {
+            s.parse_error_offset =
+                static_cast<ub2>(stmt_client_offset(s, s.tokens[refused_object].pos));
+            err = ora_error(refused_code);
+        } else {
+            refuse_unimplemented_at(s, s.tokens[refused_object], err);
+        }
         return false;
     }
     for (size_t token : own_functions_of_engine_names(s))

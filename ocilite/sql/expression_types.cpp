@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "ascii.h"
 #include "expression_lengths.h"
 #include "statement_types.h"
 
 namespace ocilite {
+
+// Text whose length the words do not tell.
+const char* const kSomeText = "VARCHAR2";
 
 std::vector<std::string>
 StatementTypes::item_types(const std::vector<std::pair<size_t, size_t>>& items, bool aliased)
@@ -213,7 +217,7 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
         std::string t = arg(0);
         long length = text_length(t);
         if (length < 0)
-            return {};
+            return kSomeText;
         bool keeps_char = head != "LTRIM" && head != "RTRIM";
         return text_type(length, keeps_char && is_char_type(t));
     }
@@ -223,12 +227,12 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
             ++from;
         std::string t = word(from) == "FROM" ? expression_type(from + 1, args[0].second) : arg(0);
         long length = text_length(t);
-        return length < 0 ? std::string() : text_type(length, false);
+        return length < 0 ? kSomeText : text_type(length, false);
     }
     if (head == "SUBSTR" || head == "SUBSTRB") {
         long length = text_length(arg(0));
         if (length < 0)
-            return {};
+            return kSomeText;
         long count = one_token(2) ? integer_at(args[2].first) : -1;
         if (count >= 0)
             length = std::min(length, head == "SUBSTR" ? count * kBytesPerCharacter : count);
@@ -236,21 +240,21 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
     }
     if ((head == "LPAD" || head == "RPAD") && one_token(1)) {
         long count = integer_at(args[1].first);
-        return count < 0 ? std::string() : text_type(count * kBytesPerCharacter, false);
+        return count < 0 ? kSomeText : text_type(count * kBytesPerCharacter, false);
     }
     if (head == "TO_CHAR" && !args.empty()) {
         std::string t = arg(0), family = type_family(t);
         if (args.size() == 1 || family == "TEXT") {
             long length = text_length(t);
-            return length < 0 ? std::string() : text_type(length, false);
+            return length < 0 ? kSomeText : text_type(length, false);
         }
         if (!one_token(1) || !plain_literal(args[1].first))
-            return {};
+            return kSomeText;
         std::string format = literal_value(args[1].first);
         long length = family == "NUMBER" ? number_format_length(format)
                       : family.empty()   ? -1
                                          : date_format_length(format);
-        return length < 0 ? std::string() : text_type(length, false);
+        return length < 0 ? kSomeText : text_type(length, false);
     }
     if (head == "CAST" && args.size() == 1) {
         size_t as = args[0].first;
@@ -279,6 +283,38 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
     if (head == "SYS_CONNECT_BY_PATH" || head == "LISTAGG")
         return text_type(kMaxTextBytes, false);
     return {};
+}
+
+std::string
+StatementTypes::number_call_type(const std::string& head, size_t open,
+                                 const std::vector<std::pair<size_t, size_t>>& args) const
+{
+    static const std::set<std::string> kNumbers = {
+        "COUNT", "LENGTH",     "LENGTHB", "LENGTHC", "LENGTH2",       "LENGTH4",
+        "INSTR", "INSTRB",     "INSTRC",  "ASCII",   "TO_NUMBER",     "ROW_NUMBER",
+        "RANK",  "DENSE_RANK", "NTILE",   "BITAND",  "MONTHS_BETWEEN"};
+    // A number, or text read as one; a binary number stays binary. Intervals add up as
+    // intervals.
+    static const std::set<std::string> kOfOperand = {"ABS",       "CEIL", "FLOOR", "SIGN",  "MOD",
+                                                     "POWER",     "SQRT", "EXP",   "LN",    "LOG",
+                                                     "REMAINDER", "SUM",  "AVG",   "MEDIAN"};
+    if (kNumbers.count(head))
+        return "NUMBER";
+    if (head == "EXTRACT" && !args.empty()) {
+        const std::string field = word(args[0].first);
+        for (const char* f : {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"})
+            if (field == f && word(args[0].first + 1) == "FROM" &&
+                depth_[args[0].first] == depth_[open] + 1)
+                return "NUMBER";
+        return {};
+    }
+    if (!kOfOperand.count(head) || args.empty())
+        return {};
+    const std::string t = expression_type(args[0].first, args[0].second);
+    const std::string family = type_family(t);
+    if (family == "NUMBER")
+        return computed(t);
+    return family == "TEXT" && t.rfind("INTERVAL", 0) != 0 ? "NUMBER" : std::string();
 }
 
 std::string StatementTypes::expression_type(size_t first, size_t last) const
@@ -311,6 +347,14 @@ std::string StatementTypes::expression_type(size_t first, size_t last) const
         return chain_type(first, last, joints);
     if (product)
         return "NUMBER";
+    // A sign before a number, or before text read as one: a NUMBER, as arithmetic gives.
+    if ((op(first, "-") || op(first, "+")) && first < last) {
+        const std::string t = expression_type(first + 1, last);
+        const std::string family = type_family(t);
+        return family == "NUMBER" || (family == "TEXT" && t.rfind("INTERVAL", 0) != 0)
+                   ? "NUMBER"
+                   : std::string();
+    }
     if (first == last) {
         if (tok(first).kind == Token::Number) {
             std::string_view literal =
@@ -379,6 +423,8 @@ std::string StatementTypes::expression_type(size_t first, size_t last) const
     for (const char* n : kDates)
         if (head == n)
             return "DATE";
+    if (std::string number = number_call_type(head, first + 1, args); !number.empty())
+        return number;
     if (head == "TRUNC" || head == "ROUND") {
         std::string family = type_family(arg(0));
         return family == "DATE" || family == "TIMESTAMP" ? "DATE"

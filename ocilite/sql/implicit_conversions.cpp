@@ -1,10 +1,12 @@
 // The one rule for values of different types that meet. Each meeting place is found in the
 // statement's tokens with its operands, the operands are typed together (expression_types), and
 // the rule of the place decides: a comparison reads its text operands as numbers when any operand
-// is a number; DECODE, NVL, GREATEST and LEAST follow the type of the argument that leads; a
-// numeric parameter reads text as a number; a number never meets a date (ORA-00932), a simple
-// CASE takes no other type than its operand's, and the columns of set operators keep one type
-// each (ORA-01790). Binds count as text, which a number reads as it reads a text literal.
+// is a number, and as dates by the session's format when one is a date; DECODE, NVL, GREATEST and
+// LEAST follow the type of the argument that leads; a numeric parameter reads text as a number; a
+// concatenation, LIKE and a character function write a date as text by the session's format; a
+// number never meets a date (ORA-00932), a simple CASE takes no other type than its operand's,
+// and the columns of set operators keep one type each (ORA-01790). Binds count as text, which a
+// number reads as it reads a text literal.
 #include "implicit_conversions.h"
 
 #include <algorithm>
@@ -77,6 +79,14 @@ const std::map<std::string, std::vector<size_t>> kNumberParameters = {
     {"CHR", {0}},       {"ADD_MONTHS", {1}},  {"NUMTOYMINTERVAL", {0}},    {"NUMTODSINTERVAL", {0}},
     {"BITAND", {0, 1}}, {"REMAINDER", {0, 1}}};
 
+// The parameters a function reads as text, by their places.
+const std::map<std::string, std::vector<size_t>> kTextParameters = {
+    {"UPPER", {0}},     {"LOWER", {0}},   {"INITCAP", {0}}, {"LENGTH", {0}},
+    {"LENGTHB", {0}},   {"LTRIM", {0}},   {"RTRIM", {0}},   {"TRIM", {0}},
+    {"CONCAT", {0, 1}}, {"SUBSTR", {0}},  {"SUBSTRB", {0}}, {"INSTR", {0, 1}},
+    {"INSTRB", {0, 1}}, {"LPAD", {0, 2}}, {"RPAD", {0, 2}}, {"REPLACE", {0, 1, 2}},
+    {"TRANSLATE", {0}}, {"ASCII", {0}}};
+
 // Words that end an operand of a comparison.
 const std::set<std::string> kOperandEnds = {
     "SELECT", "FROM",  "WHERE",  "AND",    "OR",        "NOT",   "ON",      "WHEN",     "THEN",
@@ -91,6 +101,7 @@ enum class Rule {
     Compare,        // any number makes the text numbers
     Leading,        // the first operand's type leads the others
     NumberArgument, // the one operand is read as a number
+    TextArgument,   // each operand is read as text (a concatenation, a character function)
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
 };
@@ -158,6 +169,10 @@ private:
                 add_call(k);
             else if (set_operator(k))
                 add_set_columns(k);
+            else if (op(k, "||"))
+                add_concatenation(k);
+            else if (word(k) == "LIKE" && tok(k).kind == Token::Word)
+                add_like(k);
         }
     }
 
@@ -175,13 +190,13 @@ private:
             type_operands();
         else
             type_declared_operands();
-        std::set<std::pair<size_t, size_t>> wrapped;
+        std::map<std::pair<size_t, size_t>, const char*> wrapped;
         for (const Meeting& m : meetings_) {
             if (decide(m, wrapped, out))
                 return out;
         }
-        for (const auto& [first, last] : wrapped)
-            out.wraps.push_back({at_[first], at_[last], "OCILITE_NUMBER_TEXT", {}, true});
+        for (const auto& [range, function] : wrapped)
+            out.wraps.push_back({at_[range.first], at_[range.second], function, {}, true});
         // A wrap inside another goes on first, so that the outer one closes outside it.
         std::stable_sort(out.wraps.begin(), out.wraps.end(), [](const Wrap& a, const Wrap& b) {
             return a.last - a.first < b.last - b.first;
@@ -190,7 +205,7 @@ private:
     }
 
     // True when the meeting is an error, which out then holds.
-    bool decide(const Meeting& m, std::set<std::pair<size_t, size_t>>& wrapped,
+    bool decide(const Meeting& m, std::map<std::pair<size_t, size_t>, const char*>& wrapped,
                 ImplicitConversions& out)
     {
         std::vector<TypeGroup> f;
@@ -204,11 +219,21 @@ private:
                              group_name(got);
             return true;
         };
-        auto wrap_text = [&](size_t from) {
+        auto wrap_where = [&](size_t from, auto which, const char* function) {
             for (size_t i = from; i < f.size(); ++i)
-                if (textual(f[i]))
-                    wrapped.insert({m.operands[i].first, m.operands[i].last});
+                if (which(f[i]))
+                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
+                                    function);
         };
+        auto wrap_text = [&](size_t from) { wrap_where(from, textual, "OCILITE_NUMBER_TEXT"); };
+        // Text (not a bind, which the client may have bound as a date) read as a date by the
+        // session's format; a date written as text by it.
+        auto text_as = [&](size_t from, TypeGroup date) {
+            wrap_where(
+                from, [](TypeGroup g) { return g == TypeGroup::Text; },
+                date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
+        };
+        auto dates_as_text = [&](size_t from) { wrap_where(from, dated, "TO_CHAR"); };
         switch (m.rule) {
         case Rule::Compare: {
             size_t number = npos, date = npos, rowid = npos;
@@ -231,6 +256,8 @@ private:
             }
             if (number != npos)
                 wrap_text(0);
+            else if (date != npos)
+                text_as(0, f[date]);
             return false;
         }
         case Rule::Leading:
@@ -239,7 +266,14 @@ private:
                     if (dated(f[i]))
                         return fail(932, i, f[0], f[i]);
                 wrap_text(1);
+            } else if (dated(f[0])) {
+                text_as(1, f[0]);
+            } else if (f[0] == TypeGroup::Text) {
+                dates_as_text(1);
             }
+            return false;
+        case Rule::TextArgument:
+            dates_as_text(0);
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -518,6 +552,81 @@ private:
                 if (place < args.size())
                     meetings_.push_back({Rule::NumberArgument, {args[place]}});
         }
+        if (auto it = kTextParameters.find(name); it != kTextParameters.end())
+            for (size_t place : it->second)
+                if (place < args.size())
+                    meetings_.push_back({Rule::TextArgument, {args[place]}});
+    }
+
+    // The terms either side of a concatenation: || joins as + and - do, from the left, so
+    // each term ends at the nearest joint (never the whole chain, which may be thousands long).
+    void add_concatenation(size_t k)
+    {
+        Range before = term_before(k), after = term_after(k);
+        if (before.first != npos && after.first != npos)
+            meetings_.push_back({Rule::TextArgument, {before, after}});
+    }
+
+    Range term_before(size_t k) const
+    {
+        const int d = depth_[k];
+        size_t j = k;
+        while (j > 0) {
+            const size_t prev = j - 1;
+            if (depth_[prev] < d)
+                break;
+            if (depth_[prev] == d) {
+                if (word(prev) == "END" && tok(prev).kind == Token::Word) {
+                    j = case_start(prev);
+                    if (j == npos)
+                        return {npos, npos};
+                    continue;
+                }
+                if (ends_operand(prev) || joint(prev))
+                    break;
+            }
+            j = prev;
+        }
+        return j < k ? Range{j, k - 1} : Range{npos, npos};
+    }
+
+    Range term_after(size_t k) const
+    {
+        const int d = depth_[k];
+        size_t j = k + 1, last = npos;
+        while (j < at_.size() && depth_[j] >= d) {
+            if (depth_[j] == d) {
+                if (word(j) == "CASE" && tok(j).kind == Token::Word) {
+                    j = case_end(j);
+                    if (j == npos)
+                        return {npos, npos};
+                    last = j++;
+                    continue;
+                }
+                // A sign right after the || is the term's own.
+                if (ends_operand(j) || (j > k + 1 && joint(j)))
+                    break;
+            }
+            last = j++;
+        }
+        return last == npos ? Range{npos, npos} : Range{k + 1, last};
+    }
+
+    // A binary ||, + or -: where a term of a concatenation or a sum ends.
+    bool joint(size_t k) const
+    {
+        const bool binary = k > 0 && (tok(k - 1).kind != Token::Op || op(k - 1, ")"));
+        return op(k, "||") || (binary && (op(k, "+") || op(k, "-")));
+    }
+
+    void add_like(size_t k)
+    {
+        size_t end = word(k - 1) == "NOT" ? k - 1 : k;
+        if (end == 0)
+            return;
+        Range left = left_operand(end);
+        if (left.first != npos)
+            meetings_.push_back({Rule::TextArgument, {left}});
     }
 
     // The select items of the branches on either side of the set operator at k, column by

@@ -101,6 +101,15 @@ std::optional<TypeDef> column_object_type(Conn& c, const SignificantTokens& r,
     return std::nullopt;
 }
 
+// A literal, signed or not: what TABLE cannot take rows from whatever collections exist.
+bool plainly_scalar(const SignificantTokens& r, size_t first, size_t last)
+{
+    if (first < last && (r.op(first, '-') || r.op(first, '+')))
+        ++first;
+    return first == last &&
+           (r.token(first).kind == Token::Number || r.token(first).kind == Token::String);
+}
+
 // The collection type of TABLE's argument, tokens first to last: alias.column, a one-column
 // subquery of a table, or a collection constructor.
 std::optional<TypeDef> collection_argument(Conn& c, const SignificantTokens& r, size_t first,
@@ -234,10 +243,12 @@ size_t expression_end(const SignificantTokens& r, size_t k)
 
 } // namespace
 
-ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused)
+ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused,
+                                int& refused_code)
 {
     ResolvedNames out;
     refused = static_cast<size_t>(-1);
+    refused_code = 0;
     if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
         return out;
     Conn& c = *s.conn;
@@ -258,6 +269,8 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             std::string rows = coll ? collection_rows_function(c, *coll) : std::string();
             if (rows.empty()) {
                 refused = r.sig[k];
+                if (close < r.sig.size() && plainly_scalar(r, k + 2, close - 1))
+                    refused_code = 22905;
                 return {};
             }
             out[r.sig[k]] = rows;

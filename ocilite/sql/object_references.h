@@ -11,8 +11,10 @@ namespace ocilite {
 
 // wraps gets what goes around an expression (an attribute's new value, TABLE's subquery).
 // refused: the token of an object form that is not built (TREAT, IS OF, MULTISET, TABLE of
-// what has no collection type here), else -1.
-ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused);
+// what has no collection type here), else -1; refused_code: ORA-22905 for TABLE of a plain
+// value, where Oracle refuses it too.
+ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused,
+                                int& refused_code);
 
 } // namespace ocilite
 

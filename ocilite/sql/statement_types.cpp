@@ -45,10 +45,11 @@ bool StatementTypes::operator_joined(size_t k) const
 size_t StatementTypes::column_compared_with(size_t k) const
 {
     // Only a column that is the whole operand: "n || s" is text whatever n is.
-    if (k >= 2 && comparison(k - 1)) {
-        size_t first = reference_ending_at(k - 2);
+    auto whole = [&](size_t first) {
         return first != npos && first > 0 && operator_joined(first - 1) ? npos : first;
-    }
+    };
+    if (k >= 2 && comparison(k - 1))
+        return whole(reference_ending_at(k - 2));
     if (comparison(k + 1)) {
         size_t first = k + 2;
         size_t last = name(first) && op(first + 1, ".") ? first + 2 : first;
@@ -56,9 +57,9 @@ size_t StatementTypes::column_compared_with(size_t k) const
     }
     // c [NOT] BETWEEN v AND v
     if (k >= 2 && keyword(k - 1, "BETWEEN"))
-        return reference_ending_at(before_not(k - 2));
+        return whole(reference_ending_at(before_not(k - 2)));
     if (k >= 4 && keyword(k - 1, "AND") && keyword(k - 3, "BETWEEN"))
-        return reference_ending_at(before_not(k - 4));
+        return whole(reference_ending_at(before_not(k - 4)));
     // c [NOT] IN (v, v, ...), c op ANY|SOME|ALL (v, v, ...)
     size_t j = k;
     while (j >= 2 && op(j - 1, ",") &&
@@ -66,11 +67,11 @@ size_t StatementTypes::column_compared_with(size_t k) const
             tok(j - 2).kind == Token::Number))
         j -= 2;
     if (j >= 3 && op(j - 1, "(") && keyword(j - 2, "IN"))
-        return reference_ending_at(before_not(j - 3));
+        return whole(reference_ending_at(before_not(j - 3)));
     if (j >= 4 && op(j - 1, "(") &&
         (keyword(j - 2, "ANY") || keyword(j - 2, "SOME") || keyword(j - 2, "ALL")) &&
         comparison(j - 3))
-        return reference_ending_at(j - 4);
+        return whole(reference_ending_at(j - 4));
     return npos;
 }
 

@@ -93,6 +93,10 @@ protected:
     // The type of a call of a character function, of TO_CHAR or of CAST; "" when not one.
     std::string character_call_type(const std::string& head, size_t open,
                                     const std::vector<std::pair<size_t, size_t>>& args) const;
+    // The NUMBER a call gives whatever its arguments, or of its numeric operand; empty for
+    // other calls.
+    std::string number_call_type(const std::string& head, size_t open,
+                                 const std::vector<std::pair<size_t, size_t>>& args) const;
     // The type of the expression at [first, last] (significant-token indices).
     std::string expression_type(size_t first, size_t last) const;
 

@@ -242,6 +242,10 @@ void simple_pass(std::vector<OutTok>& toks)
                                          : zoned          ? "OCILITE_TIMESTAMP_LITERAL("
                                                           : "TO_TIMESTAMP(");
             p.at(k + 1).after += ")";
+            // What opens before the keyword opens before the literal, which passes that find
+            // operands by their text take as the operand's start.
+            p.at(k + 1).before.insert(0, t.before);
+            t.before.clear();
             t.text.clear();
         }
         // Package functions that the session provides under one name.

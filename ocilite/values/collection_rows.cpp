@@ -92,8 +92,8 @@ int rows_filter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_va
     std::optional<ObjValue> v = decode_object(argv[0]);
     if (!v || v->kind != ObjValue::Collection) {
         sqlite3_free(cur->pVtab->zErrMsg);
-        cur->pVtab->zErrMsg = sqlite3_mprintf("ORA-00932: inconsistent datatypes: expected "
-                                              "a collection");
+        cur->pVtab->zErrMsg =
+            sqlite3_mprintf("ORA-22905: cannot access rows from a non-nested table item");
         return SQLITE_ERROR;
     }
     k->items = std::move(v->items);

@@ -36,6 +36,15 @@ TEST_F(OciliteInconsistentDatatypes, NameWhatThePlaceNeedsThenWhatItGot)
          "expected DATE got NUMBER"},
         {"declare d date; begin execute immediate 'select 1 from dual' into d; end;",
          "expected DATE got NUMBER"},
+        {"declare rc sys_refcursor; n number; begin open rc for 'select hiredate from emp'; "
+         "fetch rc into n; end;",
+         "expected NUMBER got DATE"},
+        {"declare rc sys_refcursor; n number; begin open rc for select hiredate from emp; "
+         "fetch rc into n; end;",
+         "expected NUMBER got DATE"},
+        {"declare n number; begin execute immediate 'select hiredate from emp where rownum = 1' "
+         "into n; end;",
+         "expected NUMBER got DATE"},
     };
     for (const Case& c : cases) {
         pl->run(c.statement);

@@ -343,4 +343,20 @@ TEST_F(ObjectTypes, FormsNotBuiltAreRefusedAtTheirWord)
     }
 }
 
+// A plain value has no rows to give, whatever collections the schema has.
+TEST_F(ObjectTypes, TableOfAPlainValueHasNoRows)
+{
+    for (const char* text : {"select * from table(1)", "select column_value from table('abc')",
+                             "select count(*) from dual, table(-2.5)"}) {
+        sql->exec(text);
+        EXPECT_EQ(sql->error_code(), 22905) << text << "\n" << sql->error_text();
+        EXPECT_EQ(sql->error_text().rfind("ORA-22905: cannot access rows from a non-nested table "
+                                          "item",
+                                          0),
+                  0u)
+            << sql->error_text();
+        EXPECT_EQ(sql->parse_offset(), std::string(text).find("table")) << text;
+    }
+}
+
 } // namespace

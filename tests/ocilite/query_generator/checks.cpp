@@ -57,7 +57,7 @@ Checker::Result Checker::run(const std::string& sql)
 {
     ++statements_;
     Result r;
-    r.rows = oracle_.query(sql, 64);
+    r.rows = oracle_.query(implicit_form(sql), 64);
     r.code = oracle_.error_code();
     r.error = oracle_.error_text();
     return r;
@@ -116,6 +116,7 @@ Outcome Checker::check(const Case& c)
     case CheckKind::OrderBy: return order_by(c);
     case CheckKind::AggregatePartition: return aggregate(c);
     case CheckKind::SameAsEngine: return same_as_engine(c);
+    case CheckKind::SameAsExplicit: return same_as_explicit(c);
     case CheckKind::Runs: break;
     }
     return runs(c);
@@ -218,6 +219,21 @@ Outcome Checker::same_as_engine(const Case& c)
     return out;
 }
 
+Outcome Checker::same_as_explicit(const Case& c)
+{
+    const std::string q = c.parts[0].render();
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, {q, explicit_form(q)}, rows, out))
+        return out;
+    if (canonical(rows[0]) != canonical(rows[1])) {
+        out.failure = "rows differ from explicit conversions";
+        out.detail = implicit_form(q) + "\n  " + show(canonical(rows[0])) + "\n" + explicit_form(q) + "\n  " +
+                     show(canonical(rows[1]));
+    }
+    return out;
+}
+
 Outcome Checker::runs(const Case& c)
 {
     std::vector<RowSet> rows;
@@ -260,7 +276,7 @@ RunStats run_seed(SqlSession& oracle, sqlite3* engine, uint64_t seed, int cases,
                 return checker.check(candidate).failure == out.failure;
             },
             reduce_budget);
-        stats.findings.push_back({out.failure, checker.check(smallest).detail});
+        stats.findings.push_back({out.failure, implicit_form(checker.check(smallest).detail)});
     }
     stats.statements = checker.statements();
     return stats;

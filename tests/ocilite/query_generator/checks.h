@@ -1,7 +1,8 @@
 // The query generator's checks over one ocilite session and a plain SQLite database holding the
 // same rows: a statement the grammar made must run (ORA-03001 is counted, not failed); the rows
 // of a query are those WHERE p, WHERE NOT p and WHERE p IS NULL together; ORDER BY keeps the
-// rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike.
+// rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike;
+// implicit conversions answer as the same conversions written out.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,7 @@ private:
     Outcome order_by(const Case& c);
     Outcome aggregate(const Case& c);
     Outcome same_as_engine(const Case& c);
+    Outcome same_as_explicit(const Case& c);
     Outcome runs(const Case& c);
 
     SqlSession& oracle_;

@@ -208,6 +208,8 @@ Node Grammar::number(const Scope& s, int depth)
     if (depth <= 0 || chance(30))
         return column_or_literal(Ty::Num, s);
     const int d = depth - 1;
+    if (sw_.implicit_conversion && !common_ && chance(8))
+        return converted_number(s, d);
     switch (pick(common_ ? 10 : 22)) {
     case 0: {
         Node kid = column_or_literal(Ty::Num, s);
@@ -275,7 +277,11 @@ Node Grammar::text(const Scope& s, int depth)
     case 6: return depth >= 2 && !in_aggregate_ ? scalar_subquery(Ty::Text, s, d) : column_or_literal(Ty::Text, s);
     case 7:
     case 8:
-        return op(Ty::Text, text(s, d), " || ", sw_.numbers_in_concatenations && chance(50) ? number(s, d) : text(s, d));
+        if (sw_.numbers_in_concatenations && chance(50))
+            return op(Ty::Text, text(s, d), " || ", implicitly("TO_CHAR", number(s, d)));
+        if (sw_.implicit_conversion && chance(20))
+            return op(Ty::Text, text(s, d), " || ", implicitly("TO_CHAR", date(s, d)));
+        return op(Ty::Text, text(s, d), " || ", text(s, d));
     case 9: return call(Ty::Text, "CONCAT", {text(s, d), text(s, d)});
     case 10: return call(Ty::Text, chance(50) ? "LPAD" : "RPAD", {text(s, d), leaf(Ty::Num, "4"), leaf(Ty::Text, "'*'")});
     case 11: return call(Ty::Text, "NVL", {text(s, d), leaf(Ty::Text, "'z'")});
@@ -356,11 +362,8 @@ Node Grammar::comparison(const Scope& s, int depth)
     const int d = depth > 0 ? depth - 1 : 0;
     Ty ty = any_type();
     Node n(Ty::Bool);
-    if (sw_.implicit_conversion && !common_ && chance(10)) {
-        // Numeric text against a number converts the text, as every stored value is a number.
-        n << "TO_CHAR(" << column_or_literal(Ty::Num, s) << ")" << one_of(kComparisons) << number(s, d);
-        return n;
-    }
+    if (sw_.implicit_conversion && !common_ && chance(10))
+        return converted_comparison(s, d);
     switch (pick(common_ ? 5 : 6)) {
     case 0:
     case 1: n << expr(ty, s, d) << one_of(kComparisons) << expr(ty, s, d); break;
@@ -403,6 +406,91 @@ Node Grammar::subquery_condition(const Scope& s, int depth)
     Ty ty = any_type();
     n << expr(ty, s, depth) << (chance(70) ? " IN (SELECT " : " NOT IN (SELECT ") << expr(ty, inner, depth)
       << " FROM " << t.name << " " << src.alias << where << ")";
+    return n;
+}
+
+// Text that converts to a number: S holds only numbers' text.
+Node Grammar::numeric_text(const Scope& s, int depth)
+{
+    std::vector<std::string> columns;
+    for (const Source& src : s.sources)
+        for (const Column& c : src.columns)
+            if (c.name == "S")
+                columns.push_back(src.alias + ".S");
+    switch (pick(depth > 0 ? 5 : 3)) {
+    case 0:
+    case 1:
+        if (!columns.empty()) {
+            Node n = leaf(Ty::Text, one_of(columns));
+            n.has_column = true;
+            return n;
+        }
+        return leaf(Ty::Text, one_of(kNumericText));
+    case 2: return leaf(Ty::Text, one_of(kNumericText));
+    case 3: return call(Ty::Text, "TO_CHAR", {number(s, depth - 1)});
+    default: return call(Ty::Text, "TRIM", {numeric_text(s, depth - 1)});
+    }
+}
+
+// A date's text in the session's NLS_DATE_FORMAT, whole or without the time it may leave out.
+Node Grammar::date_text()
+{
+    char buf[48];
+    snprintf(buf, sizeof buf, chance(70) ? "'2024-%02d-%02d %02d:30:00'" : "'2024-%02d-%02d'", 1 + pick(3),
+             1 + pick(28), pick(24));
+    return leaf(Ty::Text, buf);
+}
+
+// A number made of a converted operand: arithmetic and numeric functions over numeric text, the
+// arguments that follow the leading one's type, the length of a number's text.
+Node Grammar::converted_number(const Scope& s, int depth)
+{
+    auto number_of = [&] { return implicitly("TO_NUMBER", numeric_text(s, depth)); };
+    switch (pick(7)) {
+    case 0: return op(Ty::Num, number_of(), one_of(std::vector<std::string>{" + ", " - ", " * "}), number(s, depth));
+    case 1: return op(Ty::Num, number(s, depth), one_of(std::vector<std::string>{" + ", " - "}), number_of());
+    case 2: return call(Ty::Num, one_of(std::vector<std::string>{"ABS", "SIGN", "CEIL", "FLOOR"}), {number_of()});
+    case 3: return call(Ty::Num, "MOD", {number_of(), leaf(Ty::Num, "3")});
+    case 4: return call(Ty::Num, "LENGTH", {implicitly("TO_CHAR", number(s, depth))});
+    case 5: return call(Ty::Num, one_of(std::vector<std::string>{"NVL", "GREATEST", "LEAST"}), {number(s, depth), number_of()});
+    // DECODE reads its operand as its first search value's type.
+    default: return call(Ty::Num, "DECODE", {number_of(), literal(Ty::Num), number(s, depth), number(s, depth)});
+    }
+}
+
+// Numeric text against numbers, date text against dates, in each kind of comparison.
+Node Grammar::converted_comparison(const Scope& s, int depth)
+{
+    auto number_of = [&] { return implicitly("TO_NUMBER", numeric_text(s, depth)); };
+    Node n(Ty::Bool);
+    switch (pick(7)) {
+    case 0: n << number_of() << one_of(kComparisons) << number(s, depth); break;
+    case 1: n << number(s, depth) << one_of(kComparisons) << number_of(); break;
+    case 2:
+        n << number_of() << (chance(70) ? " BETWEEN " : " NOT BETWEEN ") << literal(Ty::Num) << " AND "
+          << literal(Ty::Num);
+        break;
+    case 3:
+        n << number(s, depth) << " BETWEEN " << number_of() << " AND " << literal(Ty::Num);
+        break;
+    case 4: {
+        n << number_of() << (chance(70) ? " IN (" : " NOT IN (") << literal(Ty::Num);
+        for (int i = 0, more = 1 + pick(3); i < more; ++i)
+            n << ", " << literal(Ty::Num);
+        n << ")";
+        break;
+    }
+    case 5: {
+        n << number(s, depth) << (chance(70) ? " IN (" : " NOT IN (") << number_of();
+        for (int i = 0, more = pick(3); i < more; ++i)
+            n << ", " << (chance(50) ? number_of() : literal(Ty::Num));
+        n << ")";
+        break;
+    }
+    default:
+        n << date(s, depth) << (chance(80) ? one_of(kComparisons) : " = ") << implicitly("TO_DATE", date_text());
+        break;
+    }
     return n;
 }
 
@@ -769,9 +857,32 @@ Case Grammar::runs_case()
     return c;
 }
 
+// A query whose select list and condition convert values implicitly, to be compared with the same
+// query with the conversions written out.
+Case Grammar::explicit_case()
+{
+    Case c;
+    c.kind = CheckKind::SameAsExplicit;
+    Scope s;
+    Node from = from_clause(s, 1);
+    Node query(Ty::Clause);
+    query << "SELECT ";
+    for (int i = 0, cols = 1 + pick(3); i < cols; ++i)
+        query << (i ? ", " : "") << (chance(50) ? converted_number(s, 2) : expr(any_type(), s, 2));
+    query << " FROM " << from;
+    Node where(Ty::Clause);
+    where.optional = true;
+    where << " WHERE " << (chance(60) ? converted_comparison(s, 2) : condition(s, 3));
+    query << where;
+    c.parts = {query};
+    return c;
+}
+
 Case Grammar::next_case()
 {
     aliases_ = 0;
+    if (sw_.implicit_conversion && chance(15))
+        return explicit_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -20,7 +20,7 @@ struct GrammarSwitches {
     bool rownum = false;                    // ROWNUM beside joins, inline views, ORDER BY
     bool group_by_constants = false;        // GROUP BY 4
     bool connect_by_in_set_operators = false;
-    bool implicit_conversion = false;       // numeric text against numbers
+    bool implicit_conversion = false;       // text beside numbers and dates, numbers in text
     bool interval_arithmetic = false;       // interval + interval, RANGE over an interval
     bool rollup_number_precision = false;   // AVG under ROLLUP / CUBE
     bool ordered_aggregates_under_grouping_sets = false; // LISTAGG ... WITHIN GROUP under ROLLUP
@@ -47,6 +47,10 @@ inline GrammarSwitches answered_classes()
     answered.ordered_aggregates_in_having = true;
     answered.qualified_order_by_over_grouping_sets = true;
     answered.expression_keys_in_grouping_sets = true;
+    answered.implicit_conversion = true;
+    answered.extract_beside_interval_literals = true;
+    answered.date_differences_against_numbers = true;
+    answered.numbers_in_concatenations = true;
     return answered;
 }
 
@@ -102,6 +106,7 @@ enum class CheckKind {
     OrderBy,            // parts: query, ORDER BY items
     AggregatePartition, // parts: FROM, group key (optional), number, text, predicate
     SameAsEngine,       // parts: query in the dialect both engines share
+    SameAsExplicit,     // parts: query with implicit conversions, the same as with them written out
 };
 
 struct Case {
@@ -160,6 +165,14 @@ private:
     Case aggregate_case();
     Case engine_case();
     Case runs_case();
+    Case explicit_case();
+
+    // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
+    // that text reads, and the places that convert them.
+    Node numeric_text(const Scope& s, int depth);
+    Node date_text();
+    Node converted_number(const Scope& s, int depth);
+    Node converted_comparison(const Scope& s, int depth);
 
     std::mt19937_64 rng_;
     GrammarSwitches sw_;

@@ -128,6 +128,53 @@ Node leaf(Ty ty, const std::string& text)
     return n;
 }
 
+namespace {
+
+// The marks around an implicit conversion: open, the function's name, separator, the operand,
+// close. Bytes no generated SQL holds.
+constexpr char kConvertOpen = '\x01', kConvertName = '\x02', kConvertClose = '\x03';
+
+std::string conversions(const std::string& sql, bool as_calls)
+{
+    std::string out;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] == kConvertOpen) {
+            size_t name_end = sql.find(kConvertName, i);
+            if (as_calls)
+                out += sql.substr(i + 1, name_end - i - 1) + "(";
+            i = name_end;
+        } else if (sql[i] == kConvertClose) {
+            if (as_calls)
+                out += ")";
+        } else {
+            out += sql[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Node implicitly(const std::string& function, Node operand)
+{
+    Node n(Ty::Clause);
+    const bool parenthesized = operand.operator_top;
+    n << std::string(1, kConvertOpen) + function + kConvertName + (parenthesized ? "(" : "") << operand
+      << (parenthesized ? ")" : "") + std::string(1, kConvertClose);
+    n.frozen = true;
+    return n;
+}
+
+std::string implicit_form(const std::string& sql)
+{
+    return conversions(sql, false);
+}
+
+std::string explicit_form(const std::string& sql)
+{
+    return conversions(sql, true);
+}
+
 std::string Node::render() const
 {
     std::string out;

@@ -34,6 +34,14 @@ struct Node {
 // A leaf of the given type holding exactly this text.
 Node leaf(Ty ty, const std::string& text);
 
+// An operand that Oracle converts where it stands (a text read as a number beside one, a number
+// in a concatenation): `function` is TO_NUMBER, TO_CHAR or TO_DATE. It renders marked, so that
+// implicit_form gives the statement as written and explicit_form with the conversion as a call.
+// It never shrinks, as out of its place the operand would not be converted.
+Node implicitly(const std::string& function, Node operand);
+std::string implicit_form(const std::string& sql);
+std::string explicit_form(const std::string& sql);
+
 // Shrinks parts while still_fails(parts) holds, trying at most `budget` candidates; the parts
 // stay the smallest failing form found.
 void reduce(std::vector<Node>& parts, const std::function<bool(const std::vector<Node>&)>& still_fails,

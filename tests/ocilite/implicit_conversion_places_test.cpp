@@ -1,0 +1,77 @@
+// Values of two types that meet convert as Oracle converts them, whatever the operand is made
+// of: text beside a number a function, a sign or a conversion gives is read as a number; text
+// beside a date an expression gives is read by NLS_DATE_FORMAT; a date where text is wanted (a
+// concatenation, LIKE, a character function, NVL or GREATEST led by text, DECODE's text search)
+// is written by it.
+#include <gtest/gtest.h>
+
+#include "one_session_fixture.h"
+#include "statement_cases.h"
+
+namespace {
+
+class ImplicitConversionPlaces : public OneSessionFixture {};
+
+// Each pair is chosen so that comparing as text answers otherwise: '10' < '9'.
+TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
+{
+    check_cases(
+        *sql, {
+                  {"select count(*) from dual where floor(10.5) > '9'", {{"1"}}},
+                  {"select count(*) from dual where length('abcdefghij') > '9'", {{"1"}}},
+                  {"select count(*) from dual where abs(-10) > '9'", {{"1"}}},
+                  {"select count(*) from dual where mod(10, 11) > '9'", {{"1"}}},
+                  {"select count(*) from dual where instr('abcdefghijk', 'k') > '9'", {{"1"}}},
+                  {"select count(*) from dual where to_number('10') > '9'", {{"1"}}},
+                  {"select count(*) from dual where -(-10) > '9'", {{"1"}}},
+                  {"select count(*) from dual where '9' < -(-10)", {{"1"}}},
+                  {"select count(*) from dual where to_char(-10) < 0", {{"1"}}},
+                  {"select count(*) from dual where length('abcdefghij') in ('10', '11')", {{"1"}}},
+                  {"select dummy from dual group by dummy having sum(10) > '9'", {{"X"}}},
+                  {"select count(*) from dual where floor(10.5) > 'x'", {}, 1722},
+                  {"select count(*) from dual where -(-10) = 'x'", {}, 1722},
+              });
+}
+
+TEST_F(ImplicitConversionPlaces, DatesMeetTextByTheSessionFormat)
+{
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD-MON-RR'"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3'"),
+              OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("create table tt (s varchar2(5), d date)"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into tt values ('1', date '2024-03-04')"), OCI_SUCCESS);
+    check_cases(
+        *sql,
+        {
+            // Text read as a date beside an expression, not only beside a column.
+            {"select 1 from dual where case when 1 = 1 then date '1981-03-04' end > '05-JAN-82'",
+             {}},
+            {"select 1 from dual where trunc(date '1981-03-04') > '05-JAN-82'", {}},
+            {"select 1 from dual where trunc(date '1982-03-04') between '05-JAN-82' and "
+             "'05-JAN-83'",
+             {{"1"}}},
+            {"select to_char(nvl(cast(null as date), '05-JAN-82'), 'YYYY-MM-DD') from dual",
+             {{"1982-01-05"}}},
+            {"select to_char(greatest(date '1981-03-04', '05-JAN-82'), 'YYYY-MM-DD') from dual",
+             {{"1982-01-05"}}},
+            {"select 1 from dual where trunc(date '1981-03-04') > 'x'", {}, 1858},
+            // A date written as text.
+            {"select 'x' || date '2024-03-04', date '2024-03-04' || 'x', "
+             "date '2024-03-04' || null from dual",
+             {{"x04-MAR-24", "04-MAR-24x", "04-MAR-24"}}},
+            {"select 'x' || timestamp '2024-03-04 01:02:03.5' from dual",
+             {{"x04.03.2024 01:02:03.500"}}},
+            {"select concat(date '2024-03-04', 'x'), length(date '2024-03-04'), "
+             "substr(date '2024-03-04', 4), upper(lower(date '2024-03-04')) from dual",
+             {{"04-MAR-24x", "9", "MAR-24", "04-MAR-24"}}},
+            {"select 1 from dual where date '2024-03-04' like '%MAR%'", {{"1"}}},
+            {"select nvl('x', date '2024-03-04'), decode(date '2024-03-04', '04-MAR-24', 'y', "
+             "'n') from dual",
+             {{"x", "y"}}},
+            // A column joined to other text is text: no side of the comparison is a date.
+            {"select count(*) from tt where s || d in ('104-MAR-24', 'b')", {{"1"}}},
+            {"select count(*) from tt where s || d between 'a' and 'b'", {{"0"}}},
+        });
+}
+
+} // namespace
