@@ -27,6 +27,9 @@ std::vector<std::string>
 StatementTypes::typed_items(const std::vector<std::pair<size_t, size_t>>& items, bool aliased) const
 {
     std::vector<std::string> out;
+    // The items share their sub-expressions (each call's operands are items too): their types
+    // are kept until the last item is typed.
+    ++typing_depth_;
     for (auto [first, last] : items) {
         auto a = std::lower_bound(at_.begin(), at_.end(), first);
         auto b = std::lower_bound(at_.begin(), at_.end(), last);
@@ -40,6 +43,8 @@ StatementTypes::typed_items(const std::vector<std::pair<size_t, size_t>>& items,
         }
         out.push_back(j > i ? expression_type(i, j - 1) : std::string());
     }
+    if (--typing_depth_ == 0)
+        typed_.clear();
     return out;
 }
 
@@ -318,6 +323,23 @@ StatementTypes::number_call_type(const std::string& head, size_t open,
 }
 
 std::string StatementTypes::expression_type(size_t first, size_t last) const
+{
+    const auto range = std::make_pair(first, last);
+    std::string type;
+    if (auto known = typed_.find(range); known != typed_.end()) {
+        type = known->second;
+    } else {
+        ++typing_depth_;
+        type = uncached_expression_type(first, last);
+        --typing_depth_;
+        typed_[range] = type;
+    }
+    if (typing_depth_ == 0)
+        typed_.clear();
+    return type;
+}
+
+std::string StatementTypes::uncached_expression_type(size_t first, size_t last) const
 {
     if (first > last || last >= at_.size())
         return {};

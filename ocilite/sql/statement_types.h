@@ -4,6 +4,7 @@
 // arguments, implicit conversions) share. One object per statement, on the session's thread.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,14 @@ protected:
 
     std::vector<Source> sources_;
     std::vector<std::pair<size_t, size_t>> untyped_views_; // a source and its view's "("
+
+private:
+    std::string uncached_expression_type(size_t first, size_t last) const;
+    // The types found during one outermost expression_type call or one typed_items call: every
+    // enclosing call asks for its operands' types again, which made a deep nest of calls cost its
+    // depth squared or worse.
+    mutable std::map<std::pair<size_t, size_t>, std::string> typed_;
+    mutable int typing_depth_ = 0;
 };
 
 } // namespace ocilite
