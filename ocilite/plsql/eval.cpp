@@ -340,6 +340,9 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
         if (timestamp_call(*e.b) && a.kind == Value::Num && o == "+")
             b = datetime_as_date(b);
     }
+    // Text meets an arithmetic operator as the number it reads as by the session's settings.
+    a = number_of_text(a, nls());
+    b = number_of_text(b, nls());
     Value r = arithmetic(o, a, b);
     // The operand types are looked at only when the result has left the 32-bit range.
     if (in_pls_integer_range(a) && in_pls_integer_range(b) && !in_pls_integer_range(r))

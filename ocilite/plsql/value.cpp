@@ -138,19 +138,6 @@ std::string date_text(const Value& v, const NlsForms& nls)
     return format_datetime(dt, v.timestamp ? nls.timestamp : nls.date, nls.language);
 }
 
-// Text as a number reads it, by the session's decimal character: under ',.' "1,5" is 1.5 and
-// "1.5" is no number.
-Value number_of_text(const Value& v, const NlsForms& nls)
-{
-    if (v.kind != Value::Text || nls.decimal_mark == '.')
-        return v;
-    if (v.s.find('.') != std::string::npos)
-        value_error("character to number conversion error");
-    std::string s = v.s;
-    std::replace(s.begin(), s.end(), nls.decimal_mark, '.');
-    return Value::text(s);
-}
-
 // A DATE keeps whole seconds; a TIMESTAMP its fraction, written only when it has one, so that
 // equal values are equal texts. Either way the value knows which it is: it crosses into SQL as
 // that type (typed_placeholder).
@@ -178,6 +165,19 @@ Value to_date(const Value& v, const NlsForms& nls, bool timestamp)
 }
 
 } // namespace
+
+// Text as a number reads it, by the session's decimal character: under ',.' "1,5" is 1.5 and
+// "1.5" is no number.
+Value number_of_text(const Value& v, const NlsForms& nls)
+{
+    if (v.kind != Value::Text || nls.decimal_mark == '.')
+        return v;
+    if (v.s.find('.') != std::string::npos)
+        value_error("character to number conversion error");
+    std::string s = v.s;
+    std::replace(s.begin(), s.end(), nls.decimal_mark, '.');
+    return Value::text(s);
+}
 
 std::string to_text(const Value& v, const NlsForms& nls)
 {

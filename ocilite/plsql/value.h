@@ -210,6 +210,9 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls);
 
 // Text of a value as TO_CHAR without a model gives it, by the session's settings.
 std::string to_text(const Value& v, const NlsForms& nls);
+// Text read as a number by the session's decimal character (as text the number functions
+// read); raises VALUE_ERROR where the text holds the other mark. Other values as they are.
+Value number_of_text(const Value& v, const NlsForms& nls);
 // Three-valued comparison: -2 when either side is NULL, else -1, 0 or 1.
 int compare(const Value& a, const Value& b);
 // TRUE / FALSE / NULL of a condition.

@@ -94,6 +94,14 @@ TEST_F(PlsqlValueText, TextBecomesValuesBySessionSettings)
                  {"declare v varchar2(9) := 1.25; n number := v; begin "
                   "dbms_output.put_line(n * 4); end;",
                   "5|", 0},
+                 // Text met by an arithmetic operator is read the same way.
+                 {"begin dbms_output.put_line('1,5' + 1); end;", "2,5|", 0},
+                 {"declare v varchar2(9) := '2,5'; begin dbms_output.put_line(v * v - v / v); end;",
+                  "5,25|", 0},
+                 {"begin dbms_output.put_line(to_char(date '2024-03-04' + '0,5', "
+                  "'YYYY-MM-DD HH24:MI')); end;",
+                  "2024-03-04 12:00|", 0},
+                 {"begin dbms_output.put_line('1.5' + 1); end;", "", 6502},
              });
 }
 
