@@ -171,12 +171,19 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
     for (size_t n = 0; n < joints.size();) {
         if (!op(joints[n], "||")) {
             std::string family = type_family(type);
-            for (; n < joints.size() && !op(joints[n], "||"); ++n)
-                if (!family.empty())
-                    family = arithmetic_family(
-                        family,
-                        type_family(expression_type(operand(n + 1).first, operand(n + 1).second)),
-                        op(joints[n], "-") ? '-' : '+');
+            for (; n < joints.size() && !op(joints[n], "||"); ++n) {
+                if (family.empty())
+                    continue;
+                auto [from, to] = operand(n + 1);
+                std::string term = expression_type(from, to);
+                // A date moved by an interval is a date of the same kind.
+                bool interval = term.rfind("INTERVAL", 0) == 0 ||
+                                (word(from) == "INTERVAL" && tok(from + 1).kind == Token::String);
+                if (interval && (family == "DATE" || family == "TIMESTAMP"))
+                    continue;
+                family =
+                    arithmetic_family(family, type_family(term), op(joints[n], "-") ? '-' : '+');
+            }
             type = family;
             continue;
         }

@@ -28,6 +28,16 @@ TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
                   {"select count(*) from dual where to_char(-10) < 0", {{"1"}}},
                   {"select count(*) from dual where length('abcdefghij') in ('10', '11')", {{"1"}}},
                   {"select dummy from dual group by dummy having sum(10) > '9'", {{"X"}}},
+                  // A date moved by an interval is still a date: minus a date, a number.
+                  {"select count(*) from dual where date '2024-03-01' + interval '1' month - "
+                   "date '2024-03-22' > '9'",
+                   {{"1"}}},
+                  {"select count(*) from dual where '9' < date '2024-04-01' - (date '2024-03-22' "
+                   "- interval '1' day)",
+                   {{"1"}}},
+                  {"select nvl(date '2024-03-11' - (date '2024-03-01' + interval '0' day), '2') "
+                   "from dual",
+                   {{"10"}}},
                   {"select count(*) from dual where floor(10.5) > 'x'", {}, 1722},
                   {"select count(*) from dual where -(-10) = 'x'", {}, 1722},
               });
