@@ -177,8 +177,12 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                 auto [from, to] = operand(n + 1);
                 std::string term = expression_type(from, to);
                 // A date moved by an interval is a date of the same kind.
+                static const std::set<std::string> kIntervalCalls = {
+                    "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
                 bool interval = term.rfind("INTERVAL", 0) == 0 ||
-                                (word(from) == "INTERVAL" && tok(from + 1).kind == Token::String);
+                                (word(from) == "INTERVAL" && tok(from + 1).kind == Token::String) ||
+                                (kIntervalCalls.count(word(from)) && op(from + 1, "(") &&
+                                 group_end(from + 1) == to + 1);
                 if (interval && (family == "DATE" || family == "TIMESTAMP"))
                     continue;
                 family =
