@@ -856,7 +856,9 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
             schema = schema.substr(1, schema.size() - 2);
         return ora_error(1918, schema);
     }
-    if (std::strstr(msg, "already exists"))
+    // The engine keeps indexes in one namespace with tables and views, where the server keeps
+    // them apart: the name is taken all the same.
+    if (std::strstr(msg, "already exists") || std::strstr(msg, "there is already a"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))
         return ora_error(921);
