@@ -409,6 +409,8 @@ char placeholder_type(const Value& v)
 {
     if (v.kind == Value::Text && v.bytes)
         return 'r';
+    if (v.kind == Value::Num && v.form == Value::Binary)
+        return v.single ? 'f' : 'b';
     if (v.kind != Value::Date)
         return ' ';
     return v.timestamp ? 't' : 'd';
@@ -424,6 +426,10 @@ std::string typed_placeholder(const std::string& placeholder, char type)
     case 'r':
         // Bound bytes alone may read as a NUMBER's byte form.
         return "HEXTORAW(RAWTOHEX(" + placeholder + "))";
+    case 'b':
+        return "CAST(" + placeholder + " AS BINARY_DOUBLE)";
+    case 'f':
+        return "CAST(" + placeholder + " AS BINARY_FLOAT)";
     default:
         return placeholder;
     }
@@ -516,8 +522,11 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         return Value::number(static_cast<long long>(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: {
         double d = sqlite3_column_double(st, col);
-        if (!std::isfinite(d) || declared_as(st, col, {"BINARY_DOUBLE", "BINARY_FLOAT"}))
-            return Value::binary_number(d);
+        if (!std::isfinite(d) || declared_as(st, col, {"BINARY_DOUBLE", "BINARY_FLOAT"})) {
+            Value v = Value::binary_number(d);
+            v.single = declared_as(st, col, {"BINARY_FLOAT"});
+            return v;
+        }
         // A NUMBER that REAL holds is its 15 significant digits.
         return Value::number(Decimal::from_double(d));
     }
@@ -1211,7 +1220,7 @@ std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, S
     // An expression's column has the type the query describes it with (SYSDATE's a DATE).
     const std::vector<TypeP>& described = described_columns(q, sc);
     for (size_t i = 0; i < out.size() && described.size() == out.size(); ++i)
-        if (out[i].second->base == Type::Any && described[i]->base == Type::Date)
+        if (out[i].second->base == Type::Any && is_datetime(*described[i]))
             out[i].second = described[i];
     return out;
 }
@@ -1249,17 +1258,25 @@ std::string Interp::with_definer_tables(const std::string& text)
 
 Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)
 {
-    std::string key = name + "/" + std::to_string(args.size());
+    // A date, timestamp or bytes argument reaches the function as one, as in any SQL: the
+    // statement differs by its arguments' types.
+    std::string types;
+    for (const Value& a : args)
+        types += placeholder_type(a);
+    std::string key = name + "/" + types;
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
         std::string text = "SELECT " + name;
+        auto placeholder = [&](size_t i) {
+            return typed_placeholder(":A" + std::to_string(i + 1), types[i]);
+        };
         // The parser's EXTRACT(field FROM value) arrives as the name "EXTRACT(field FROM".
         if (name.rfind("EXTRACT(", 0) == 0 && args.size() == 1) {
-            text += " :A1)";
+            text += " " + placeholder(0) + ")";
         } else if (call && (!args.empty() || !is_sql_constant(name))) {
             text += "(";
             for (size_t i = 0; i < args.size(); ++i)
-                text += (i ? ", :A" : ":A") + std::to_string(i + 1);
+                text += (i ? ", " : "") + placeholder(i);
             text += ")";
         }
         text += " FROM DUAL";

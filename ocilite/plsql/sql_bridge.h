@@ -25,7 +25,8 @@ struct SqlPlan {
     std::string text;           // Oracle SQL with :B1.. placeholders where PL/SQL values go
     std::vector<ExprP> holes;   // the value of each placeholder occurrence
     // The text as the holes left it, where each placeholder stands in it, and the type each
-    // is read as in text (typed_placeholder): a DATE, TIMESTAMP or RAW value crosses typed.
+    // is read as in text (typed_placeholder): a DATE, TIMESTAMP, RAW or binary number value
+    // crosses typed.
     std::string untyped_text;
     std::vector<size_t> hole_at;
     std::string hole_types;
@@ -56,8 +57,8 @@ bool sql_runs_bounded(Conn& c, const std::string& text);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
 // How a placeholder of a value's type is written so that SQL reads the value as the type it
 // is, whatever format the session reads text by: a DATE or TIMESTAMP by the model of its
-// stored form, a RAW as bytes. ' ' for a value that binds as itself, 'd' a DATE, 't' a
-// TIMESTAMP, 'r' a RAW.
+// stored form, a RAW as bytes, a binary number as its type. ' ' for a value that binds as
+// itself, 'd' a DATE, 't' a TIMESTAMP, 'r' a RAW, 'b' a BINARY_DOUBLE, 'f' a BINARY_FLOAT.
 char placeholder_type(const Value& v);
 std::string typed_placeholder(const std::string& placeholder, char type);
 // A dynamic statement's text with each placeholder occurrence typed by its USING value.
