@@ -25,6 +25,7 @@ const Message kMessages[] = {
     {917, "missing comma"},
     {927, "missing equal sign"},
     {969, "missing ON keyword"},
+    {971, "missing SET keyword"},
     {913, "too many values"},
     {918, "column ambiguously defined"},
     {925, "missing INTO keyword"},

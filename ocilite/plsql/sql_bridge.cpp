@@ -3,6 +3,7 @@
 // SQL with USING, and SQL functions evaluated for PL/SQL expressions.
 #include "plsql/sql_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -267,6 +268,21 @@ std::string own_package_of_function(Scope& sc, const std::string& name)
     return {};
 }
 
+// The untyped text with each placeholder typed as the plan's hole types say.
+std::string typed_text(const SqlPlan& plan)
+{
+    std::string text;
+    size_t copied = 0;
+    for (size_t i = 0; i < plan.hole_at.size(); ++i) {
+        const size_t at = plan.hole_at[i];
+        const std::string placeholder = ":B" + std::to_string(i + 1);
+        text += plan.untyped_text.substr(copied, at - copied);
+        text += typed_placeholder(placeholder, plan.hole_types[i]);
+        copied = at + placeholder.size();
+    }
+    return text + plan.untyped_text.substr(copied);
+}
+
 } // namespace
 
 SqlPlan::~SqlPlan()
@@ -282,8 +298,27 @@ std::string column_name(sqlite3_stmt* st, int col)
 
 namespace {
 
+// The type SQL reads a placeholder of a placeholder_type() as; "" where the placeholder's
+// written form types it, or nothing does.
+const char* bind_type_of(char placeholder)
+{
+    switch (placeholder) {
+    case 'n':
+        return "NUMBER";
+    case 'f':
+        return "BINARY_DOUBLE";
+    case 's':
+        return "BINARY_FLOAT";
+    case 'c':
+        return "VARCHAR2";
+    default:
+        return "";
+    }
+}
+
 // The statement handle a text of SQL compiles through, as an OCI statement of the session.
-void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_identity)
+void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_identity,
+                    const std::string& placeholder_types)
 {
     sub.writes_identity = writes_identity;
     sub.text = sub.client_text = text;
@@ -291,6 +326,9 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
+    if (placeholder_types.find_first_of("nfsc") != std::string::npos)
+        for (char type : placeholder_types)
+            sub.bind_types.push_back(bind_type_of(type));
 }
 
 sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
@@ -349,9 +387,9 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
 // statement compiles on its own, and a shape seen again is proved for the next.
 class ShapeLoan {
 public:
-    ShapeLoan(Conn& c, const std::string& text)
+    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types)
     {
-        read_statement(sub_, c, text, false);
+        read_statement(sub_, c, text, false, placeholder_types);
         entry_ = statement_shape(sub_);
         compile_from_shape(sub_, entry_);
     }
@@ -391,29 +429,41 @@ private:
 
 } // namespace
 
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity)
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity,
+                          const std::string& placeholder_types)
 {
     OCIStmt sub(nullptr);
-    read_statement(sub, c, text, writes_identity);
+    read_statement(sub, c, text, writes_identity, placeholder_types);
     return compile_read_statement(c, sub);
 }
 
 bool sql_runs_bounded(Conn& c, const std::string& text)
 {
     OCIStmt sub(nullptr);
-    read_statement(sub, c, text, false);
+    read_statement(sub, c, text, false, {});
     return statement_runs_bounded(sub, 1, 0, OCI_DEFAULT);
 }
 
 char placeholder_type(const Value& v)
 {
-    if (v.kind == Value::Text && v.bytes)
-        return 'r';
-    if (v.kind == Value::Num && v.form == Value::Binary)
-        return v.single ? 'f' : 'b';
-    if (v.kind != Value::Date)
+    switch (v.kind) {
+    case Value::Num:
+        return v.form != Value::Binary ? 'n' : v.single ? 's' : 'f';
+    case Value::Text:
+        return v.bytes ? 'r' : 'c';
+    case Value::Date:
+        return v.timestamp ? 't' : 'd';
+    default:
         return ' ';
-    return v.timestamp ? 't' : 'd';
+    }
+}
+
+std::string placeholder_types(const std::vector<Value>& values)
+{
+    std::string types;
+    for (const Value& v : values)
+        types.push_back(placeholder_type(v));
+    return types;
 }
 
 std::string typed_placeholder(const std::string& placeholder, char type)
@@ -426,10 +476,6 @@ std::string typed_placeholder(const std::string& placeholder, char type)
     case 'r':
         // Bound bytes alone may read as a NUMBER's byte form.
         return "HEXTORAW(RAWTOHEX(" + placeholder + "))";
-    case 'b':
-        return "CAST(" + placeholder + " AS BINARY_DOUBLE)";
-    case 'f':
-        return "CAST(" + placeholder + " AS BINARY_FLOAT)";
     default:
         return placeholder;
     }
@@ -444,7 +490,7 @@ std::string with_typed_placeholders(const std::string& text, const std::vector<V
             continue;
         const char type = occurrence < values.size() ? placeholder_type(values[occurrence]) : ' ';
         ++occurrence;
-        if (type == ' ')
+        if (type != 'd' && type != 't' && type != 'r')
             continue;
         out += text.substr(copied, t.pos - copied);
         out += typed_placeholder(text.substr(t.pos, t.len), type);
@@ -767,6 +813,11 @@ std::string Interp::translated_sql(const Sql& q, Scope& sc, const std::string& d
             continue;
         }
         const Tok& tk = t[k];
+        if (std::binary_search(u.shape_literals.begin(), u.shape_literals.end(), k)) {
+            out.copy_to(tk.pos);
+            plan.literals.push_back({out.text.size(), tk.pos, tk.len});
+            continue;
+        }
         if (!table_names.empty() && table_names[k - q.begin] &&
             !table_columns(definer, tk.text).empty()) {
             out.copy_to(tk.pos);
@@ -823,15 +874,39 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     std::string definer = sql_definer(*q.unit);
     // Invoker's-rights code keeps one translation per schema it has run as.
     for (SqlPlan* p = q.plan.get(); p; p = p->other_schema.get())
-        if (p->definer == definer)
+        if (p->definer == definer) {
+            take_run_literals(q, *p);
             return *p;
+        }
     auto plan = std::make_shared<SqlPlan>();
     plan->definer = definer;
     plan->text = plan->untyped_text = translated_sql(q, sc, definer, *plan);
     plan->hole_types.assign(plan->holes.size(), ' ');
     plan->other_schema = std::move(q.plan);
     q.plan = plan;
+    take_run_literals(q, *plan);
     return *plan;
+}
+
+void Interp::take_run_literals(const Sql& q, SqlPlan& plan)
+{
+    if (q.unit != shaped_unit_ || plan.literals.empty())
+        return;
+    bool changed = false;
+    for (const SqlPlan::Literal& l : plan.literals)
+        if (plan.untyped_text.compare(l.at, l.len, *shaped_text_, l.pos, l.len) != 0) {
+            plan.untyped_text.replace(l.at, l.len, *shaped_text_, l.pos, l.len);
+            changed = true;
+        }
+    if (!changed)
+        return;
+    plan.text = typed_text(plan);
+    plan.described = false;
+    plan.column_types.clear();
+    // The statement compiled for the other literals is not this run's: this run borrows its
+    // shape's statement as a first run does.
+    plan.compiled_under = kCompiledForOtherText;
+    plan.borrowed = false;
 }
 
 std::vector<std::string> Interp::record_fields(const Unit& u, size_t begin, size_t end, Scope& sc)
@@ -857,17 +932,8 @@ std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
             types[i] = placeholder_type(values[i]);
     if (types == plan.hole_types)
         return values;
-    std::string text;
-    size_t copied = 0;
-    for (size_t i = 0; i < plan.hole_at.size(); ++i) {
-        const size_t at = plan.hole_at[i];
-        const std::string placeholder = ":B" + std::to_string(i + 1);
-        text += plan.untyped_text.substr(copied, at - copied);
-        text += typed_placeholder(placeholder, types[i]);
-        copied = at + placeholder.size();
-    }
-    plan.text = text + plan.untyped_text.substr(copied);
     plan.hole_types = std::move(types);
+    plan.text = typed_text(plan);
     plan.described = false;
     plan.column_types.clear();
     // Compiled for the other text: made again, or once aside while it runs.
@@ -923,15 +989,15 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     // A plan's first run borrows its shape's statement; one that runs again compiles its own.
     std::optional<ShapeLoan> loan;
     if (!st && !plan.borrowed) {
-        loan.emplace(c, plan.text);
+        loan.emplace(c, plan.text, plan.hole_types);
         st = loan->lent();
         plan.borrowed = st != nullptr;
     }
     if (!st) {
-        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text);
+        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text, false, plan.hole_types);
         plan.compiled_under = c.schema_generation;
     } else if (!loan && (stale || sqlite3_stmt_busy(st))) {
-        own.st = st = compile_sql(c, plan.text);
+        own.st = st = compile_sql(c, plan.text, false, plan.hole_types);
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -1128,7 +1194,7 @@ void Interp::open_dynamic(CursorState& c, const std::string& text, const std::ve
 {
     c.close();
     Finalizer f;
-    f.st = compile_sql(s_.conn, text);
+    f.st = compile_sql(s_.conn, text, false, placeholder_types(args));
     bind_values(f.st, args);
     start_cursor(c, f.st);
     f.st = nullptr;
@@ -1258,11 +1324,9 @@ std::string Interp::with_definer_tables(const std::string& text)
 
 Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)
 {
-    // A date, timestamp or bytes argument reaches the function as one, as in any SQL: the
-    // statement differs by its arguments' types.
-    std::string types;
-    for (const Value& a : args)
-        types += placeholder_type(a);
+    // Each argument reaches the function as the type it is, as in any SQL: the statement
+    // differs by its arguments' types.
+    const std::string types = placeholder_types(args);
     std::string key = name + "/" + types;
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
@@ -1281,7 +1345,7 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
         }
         text += " FROM DUAL";
         try {
-            st = compile_sql(s_.conn, text);
+            st = compile_sql(s_.conn, text, false, types);
         } catch (RuntimeError& e) {
             s_.sql_functions.erase(key);
             if (e.code == 904)

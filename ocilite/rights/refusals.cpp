@@ -11,6 +11,7 @@
 #include "plsql/entry.h"
 #include "statement.h"
 #include "statement_shapes.h"
+#include "table_positions.h"
 
 namespace ocilite {
 namespace {
@@ -188,6 +189,118 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
     return sig.size();
 }
 
+// A DML statement's RETURNING clause: without INTO the engine would hand its rows back as a
+// query's, which Oracle never does; with INTO it binds the values out, which a statement of its
+// own here does not (PL/SQL's statements take it).
+ErrorRecord returning_refusal(OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    int depth = 0;
+    size_t returning = sig.size();
+    for (size_t k = 0; k < sig.size(); ++k) {
+        if (is_op(s.text, *sig[k], '('))
+            ++depth;
+        else if (is_op(s.text, *sig[k], ')'))
+            --depth;
+        else if (depth != 0 || sig[k]->kind != Token::Word)
+            continue;
+        else if (returning == sig.size() && (word(k) == "RETURNING" || word(k) == "RETURN") &&
+                 !is_op(s.text, *sig[k - 1], '.') && !is_op(s.text, *sig[k - 1], ',') &&
+                 word(k - 1) != "SET" && !(k + 1 < sig.size() && is_op(s.text, *sig[k + 1], '=')))
+            returning = k;
+        else if (returning < k && word(k) == "INTO")
+            return at(s, *sig[returning], kUnbuilt);
+    }
+    if (returning == sig.size())
+        return {};
+    size_t end = s.text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(s.text[end - 1])))
+        --end;
+    s.parse_error_offset = static_cast<ub2>(std::min<size_t>(end, 0xFFFF));
+    return ora_error(925);
+}
+
+// The engine's own grammar where Oracle's has none, each refused with the error Oracle gives
+// where it stops reading: an alias after AS in FROM, several rows in one VALUES, a postfix
+// NOT NULL condition, AS [NOT] MATERIALIZED in WITH, AUTOINCREMENT, and the engine's $name and
+// @name parameters.
+ErrorRecord engine_grammar(OCIStmt& s, const std::vector<const Token*>& sig)
+{
+    static const std::set<std::string> kBeforeOperand = {
+        "SELECT", "WHERE", "AND",  "OR",      "NOT",  "WHEN",   "THEN",  "ELSE",    "HAVING",
+        "ON",     "SET",   "IS",   "BY",      "IN",   "VALUES", "CASE",  "BETWEEN", "LIKE",
+        "ALL",    "ANY",   "SOME", "DISTINCT", "PRIOR", "EXISTS", "RETURN", "DEFAULT"};
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    auto op = [&](size_t k, char c) { return k < sig.size() && is_op(s.text, *sig[k], c); };
+    auto name = [&](size_t k) {
+        return k < sig.size() && (sig[k]->kind == Token::Word || sig[k]->kind == Token::Quoted);
+    };
+    const bool query_or_dml = s.info.cls == StmtClass::Query || s.info.cls == StmtClass::Dml;
+    const bool table_ddl = word(0) == "CREATE" && word(1) == "TABLE";
+    std::vector<bool> tables;
+    int depth = 0;
+    for (size_t i = 0; i < sig.size(); ++i) {
+        const Token& t = *sig[i];
+        if (t.kind == Token::Op) {
+            const char ch = s.text[t.pos];
+            depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+            if (ch == '$' && name(i + 1) && sig[i + 1]->pos == t.pos + 1)
+                return at(s, t, 911);
+            if (ch == '@' && name(i + 1) && sig[i + 1]->pos == t.pos + 1 && i > 0 &&
+                sig[i - 1]->kind == Token::Op && !op(i - 1, ')'))
+                return at(s, t, 936);
+            // INSERT ... VALUES (...), (...): Oracle's VALUES holds one row.
+            if (ch == ',' && depth == 0 && word(0) == "INSERT" && op(i - 1, ')')) {
+                int d = 0;
+                size_t open = i - 1;
+                for (; open > 0; --open) {
+                    d += op(open, ')') ? 1 : op(open, '(') ? -1 : 0;
+                    if (d == 0)
+                        break;
+                }
+                if (word(open - 1) == "VALUES")
+                    return at(s, t, 933);
+            }
+            continue;
+        }
+        if (t.kind != Token::Word)
+            continue;
+        const std::string w = word(i);
+        if (w == "AS" && query_or_dml && name(i + 1) && word(i + 1) != "OF" &&
+            word(i + 1) != "SELECT" && word(i + 1) != "WITH") {
+            if (tables.empty())
+                tables = table_positions(SignificantTokens(s));
+            const size_t table = i >= 3 && op(i - 2, '.') ? i - 3 : i - 1;
+            if (tables[table])
+                return at(s, t, 933);
+            // An inline view's alias: the query's parenthesis opens right after FROM or JOIN.
+            if (op(i - 1, ')')) {
+                size_t open = i - 1;
+                for (int d = 0; open > 0; --open) {
+                    d += op(open, ')') ? 1 : op(open, '(') ? -1 : 0;
+                    if (d == 0)
+                        break;
+                }
+                if (open > 0 && (word(open - 1) == "FROM" || word(open - 1) == "JOIN"))
+                    return at(s, t, 933);
+            }
+        }
+        if (w == "AS" && (word(i + 1) == "MATERIALIZED" ||
+                          (word(i + 1) == "NOT" && word(i + 2) == "MATERIALIZED")))
+            return at(s, *sig[i + 1], 906);
+        if (w == "NOT" && word(i + 1) == "NULL" && query_or_dml && i > 0 &&
+            (op(i - 1, ')') || sig[i - 1]->kind == Token::Number ||
+             sig[i - 1]->kind == Token::String || sig[i - 1]->kind == Token::Quoted ||
+             sig[i - 1]->kind == Token::Bind ||
+             (sig[i - 1]->kind == Token::Word && !kBeforeOperand.count(word(i - 1)))))
+            return at(s, t, 920);
+        if (w == "AUTOINCREMENT" && table_ddl &&
+            (word(i - 1) == "KEY" || word(i - 1) == "ASC" || word(i - 1) == "DESC"))
+            return at(s, t, 907);
+    }
+    return {};
+}
+
 ErrorRecord reached_engine(OCIStmt& s)
 {
     ReachRefusal reach = engine_reach(s);
@@ -237,11 +350,19 @@ ErrorRecord refused_words(OCIStmt& s)
         return at(s, *sig[0], 900);
     if (first == "INSERT" && second == "OR")
         return at(s, *sig[1], 925);
+    // UPDATE OR IGNORE and the like: Oracle reads a table and its alias, then wants SET.
+    if (first == "UPDATE" && second == "OR")
+        return at(s, *sig[std::min<size_t>(3, sig.size() - 1)], 971);
+    if (first == "INSERT" || first == "UPDATE" || first == "DELETE")
+        if (ErrorRecord e = returning_refusal(s, sig); !e.empty())
+            return e;
     if (s.info.cls == StmtClass::Plsql) {
         if (size_t k = unbuilt_plsql(s, sig); k < sig.size())
             return at(s, *sig[k], kUnbuilt);
         return reached_engine(s);
     }
+    if (ErrorRecord e = engine_grammar(s, sig); !e.empty())
+        return e;
     for (size_t i = 0; i < sig.size(); ++i) {
         const Token& t = *sig[i];
         if (t.kind == Token::Op) {

@@ -117,6 +117,38 @@ int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
     return 933;
 }
 
+// A call at the parenthesis at byte `at` whose name has qualifiers the translation found
+// nothing for (no schema, package, type or object column): the engine takes no qualified calls,
+// where Oracle names the whole name it could not resolve. Its start and its name as the server
+// writes it, or npos.
+std::pair<size_t, std::string> unresolved_qualified_call(const OCIStmt& s, size_t at)
+{
+    std::vector<const Token*> before;
+    for (const Token& t : s.tokens) {
+        if (t.pos >= at)
+            break;
+        if (is_significant(t.kind))
+            before.push_back(&t);
+    }
+    auto name = [&](const Token* t) { return t->kind == Token::Word || t->kind == Token::Quoted; };
+    auto dot = [&](const Token* t) { return t->kind == Token::Op && s.text[t->pos] == '.'; };
+    size_t first = before.size();
+    while (first >= 2 && name(before[first - 1]) && dot(before[first - 2]))
+        first -= 2;
+    if (first == before.size() || first == 0 || !name(before[first - 1]) ||
+        at >= s.text.size() || s.text[at] != '(')
+        return {std::string::npos, {}};
+    std::string written;
+    for (size_t k = first - 1; k < before.size(); k += 2) {
+        const Token& t = *before[k];
+        written += (written.empty() ? "\"" : ".\"") +
+                   (t.kind == Token::Word ? token_word(s.text, t)
+                                          : s.text.substr(t.pos + 1, t.len - 2)) +
+                   "\"";
+    }
+    return {before[first - 1]->pos, written};
+}
+
 } // namespace
 
 ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
@@ -157,8 +189,14 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
         e = ora_error(syntax_error_code(s, off, true));
     } else if (offset >= 0) {
         off = s.rewritten.original_offset(static_cast<size_t>(offset));
-        if (e.code == 933)
+        if (auto [start, name] = e.code == 933 ? unresolved_qualified_call(s, off)
+                                               : std::pair<size_t, std::string>{std::string::npos, {}};
+            start != std::string::npos) {
+            e = ora_error(904, name);
+            off = start;
+        } else if (e.code == 933) {
             e = ora_error(syntax_error_code(s, off, false));
+        }
     }
     s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, off));
     return e;

@@ -407,32 +407,91 @@ std::optional<OuterOrder> outer_order(Pass& p, size_t list_first, size_t from, s
     return o;
 }
 
-void expand_level(Pass& p, size_t select)
+// Where the clauses of the query block that starts at a SELECT are (npos for those it lacks),
+// and where the block ends.
+struct BlockClauses {
+    size_t from = Pass::npos, group = Pass::npos, having = Pass::npos, order = Pass::npos, end;
+};
+
+BlockClauses block_clauses(Pass& p, size_t select)
 {
     int d = p.depth(select);
-    size_t from = Pass::npos, group = Pass::npos, having = Pass::npos, order = Pass::npos,
-           end = p.size();
+    BlockClauses c;
+    c.end = p.size();
     for (size_t j = select + 1; j < p.size(); ++j) {
         if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
-            end = j;
+            c.end = j;
             break;
         }
         if (p.depth(j) != d)
             continue;
         if (p.word(j, "SELECT") || p.word(j, "UNION") || p.word(j, "EXCEPT") ||
             p.word(j, "INTERSECT")) {
-            end = j;
+            c.end = j;
             break;
         }
-        if (p.word(j, "FROM") && from == Pass::npos)
-            from = j;
+        if (p.word(j, "FROM") && c.from == Pass::npos)
+            c.from = j;
         else if (p.word(j, "GROUP") && p.word(j + 1, "BY"))
-            group = j;
+            c.group = j;
         else if (p.word(j, "HAVING"))
-            having = j;
+            c.having = j;
         else if (p.word(j, "ORDER") && p.word(j + 1, "BY"))
-            order = j;
+            c.order = j;
     }
+    return c;
+}
+
+// The first select list item after a DISTINCT, UNIQUE or ALL.
+size_t list_start(Pass& p, size_t select)
+{
+    size_t first = select + 1;
+    if (p.word(first, "DISTINCT") || p.word(first, "UNIQUE") || p.word(first, "ALL"))
+        ++first;
+    return first;
+}
+
+// Whether an aggregate is called in tokens [first, last) outside the subqueries among them.
+bool aggregates_in(Pass& p, size_t first, size_t last)
+{
+    const int d = p.depth(first);
+    for (size_t m = first; m < last; ++m) {
+        if (p.word(m, "SELECT") && p.depth(m) > d) {
+            const int inner = p.depth(m);
+            while (m + 1 < last && p.depth(m + 1) >= inner)
+                ++m;
+            continue;
+        }
+        if (p.at(m).kind == Token::Word && p.is(m + 1, "(") && kAggregateNames.count(p.at(m).text))
+            return true;
+    }
+    return false;
+}
+
+// HAVING without GROUP BY makes all the rows one group, as an aggregate in the select list
+// would; the engine takes only the latter for it. The first item gets an aggregate that leaves
+// its value as it is.
+void lone_having(Pass& p, size_t select)
+{
+    const BlockClauses c = block_clauses(p, select);
+    if (c.from == Pass::npos || c.group != Pass::npos || c.having == Pass::npos)
+        return;
+    const size_t first = list_start(p, select);
+    if (aggregates_in(p, first, c.from))
+        return;
+    auto [start, last] = select_list_items(p, first, c.from).front();
+    if (last > start + 1 && alias_at(p, last - 1, start, last))
+        last -= p.word(last - 2, "AS") ? 2 : 1;
+    if (last <= start || p.is(last - 1, "*"))
+        return;
+    p.at(start).before.insert(0, "COALESCE(");
+    p.at(last - 1).after += ", MIN(NULL))";
+}
+
+void expand_level(Pass& p, size_t select)
+{
+    const BlockClauses c = block_clauses(p, select);
+    const size_t from = c.from, group = c.group, having = c.having, order = c.order, end = c.end;
     if (from == Pass::npos || group == Pass::npos)
         return;
     size_t group_end =
@@ -444,9 +503,7 @@ void expand_level(Pass& p, size_t select)
         return;
     size_t query_end = order == Pass::npos ? end : order;
     std::string body_from = p.text(from, group);
-    size_t list_first = select + 1;
-    if (p.word(list_first, "DISTINCT") || p.word(list_first, "UNIQUE") || p.word(list_first, "ALL"))
-        ++list_first;
+    size_t list_first = list_start(p, select);
     std::optional<OuterOrder> outer;
     if (order != Pass::npos)
         outer = outer_order(p, list_first, from, order);
@@ -512,8 +569,10 @@ void grouping_sets_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
     for (size_t k = p.size(); k-- > 0;)
-        if (p.word(k, "SELECT"))
+        if (p.word(k, "SELECT")) {
             expand_level(p, k);
+            lone_having(p, k);
+        }
     // Under a plain GROUP BY every group is the first of its set.
     for (size_t k = 0; k + 2 < p.size(); ++k)
         if (p.word(k, "GROUP_ID") && p.is(k + 1, "(") && p.is(k + 2, ")")) {

@@ -115,11 +115,14 @@ std::u16string FailedObjectLine(const std::u16string& owner, const std::u16strin
     return u"-- not generated: " + type + u" " + owner + u"." + name + u": " + message;
 }
 
+// Queued, not waited for: a thousand objects' texts would otherwise each hold the generator
+// until the views have drawn them. The command's caller waits for the views when it returns.
 void AppendObjectText(const ToolCommandContext& ctx, CEditData* text)
 {
-    AppendToolOutput(ctx.link, text->GetAllText());
-    AppendToolOutput(ctx.link, u"\n");
-    ctx.link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
+    const CString all = text->GetAllText();
+    ctx.link->QueueViews(HINT_OUTPUT_APPEND, HintText(all.GetString()));
+    ctx.link->QueueViews(HINT_OUTPUT_APPEND, HintText(u"\n"));
+    ctx.link->QueueViews(HINT_OUTPUT_BEGIN, nullptr);
     text->ClearText();
     text->ResetUndo();
 }

@@ -4,6 +4,9 @@
 // block kept as checked reaches the units another session made or dropped since its last run.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plsql_fixture.h"
 
 namespace {
@@ -51,6 +54,85 @@ TEST_F(PlsqlStatementCache, ABlocksKeptStatementFollowsTheTablesColumns)
     EXPECT_EQ(pl->run(block("update sc set name = 'x' where id = 1;")), OCI_ERROR);
     EXPECT_NE(pl->error_text().find("ORA-00904"), std::string::npos) << pl->error_text();
     EXPECT_EQ(joined(pl->output()), "9|");
+}
+
+// One block shape, run with several literals before DDL and with another after it, reads and
+// writes the table and package as they are at its last run: nothing compiled for the earlier
+// runs outlives a column added or dropped, a table made anew, or a package body replaced, by
+// this session or another.
+TEST_F(PlsqlStatementCache, OneBlockShapeFollowsDdlBetweenItsRuns)
+{
+    SqlSession& s = pl->sql();
+    auto other = db.login();
+    ASSERT_EQ(other->rc, OCI_SUCCESS) << other->message;
+    SqlSession second(*other);
+    const char* kPackage = "create or replace package bp as function f return number; end;";
+    auto body = [](int value) {
+        return "create or replace package body bp as function f return number is begin return " +
+               std::to_string(value) + "; end; end;";
+    };
+    const std::string readBack = "declare v varchar2(9); begin insert into bs (id, name) values "
+                                 "({n}, 'q'); select name into v from bs where id = {n}; "
+                                 "dbms_output.put_line(v || {n}); end;";
+    struct Case {
+        const char* what;
+        std::string block; // {n} stands for each run's literal
+        std::vector<std::string> ddl;
+        bool by_other;
+        int error;          // of the run after the DDL
+        const char* output; // of that run
+    };
+    const Case cases[] = {
+        {"column added", "begin insert into bs values ({n}, 'a'); end;",
+         {"alter table bs add (extra number)"}, false, 947, ""},
+        {"column added by another session", "begin insert into bs values ({n}, 'a'); end;",
+         {"alter table bs add (extra number)"}, true, 947, ""},
+        {"column added, read as a row",
+         "declare r bs%rowtype; begin insert into bs (id, name) values ({n}, 'r'); select * "
+         "into r from bs where id = {n}; dbms_output.put_line(r.id || r.name); end;",
+         {"alter table bs add (extra number default 7)"}, false, 0, "4r|"},
+        {"column dropped", "begin update bs set name = 'b' where id = {n}; end;",
+         {"alter table bs drop column name"}, false, 904, ""},
+        {"column dropped by another session",
+         "declare v number; begin select count(name) into v from bs where id = {n}; end;",
+         {"alter table bs drop column name"}, true, 904, ""},
+        {"table made anew, narrower", "begin insert into bs (id, name) values ({n}, 'abcd'); end;",
+         {"drop table bs", "create table bs (id number, name varchar2(3))"}, true, 12899, ""},
+        {"table made anew, columns in another order", readBack,
+         {"drop table bs", "create table bs (name varchar2(5), id number)"}, false, 0, "q4|"},
+        {"package body replaced",
+         "declare v number; begin v := bp.f; insert into bs (id, name) values ({n}, 'p'); "
+         "dbms_output.put_line(v + {n}); end;",
+         {body(10)}, false, 0, "14|"},
+        {"package body replaced by another session",
+         "begin insert into bs (id, name) values ({n}, 'p'); update bs set name = bp.f() where "
+         "id = {n}; end;",
+         {body(123456)}, true, 12899, ""},
+    };
+    auto with = [](std::string block, int n) {
+        for (std::size_t at; (at = block.find("{n}")) != std::string::npos;)
+            block.replace(at, 3, std::to_string(n));
+        return block;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(s.exec("create table bs (id number primary key, name varchar2(5))"),
+                  OCI_SUCCESS)
+            << s.error_text();
+        ASSERT_EQ(s.exec(kPackage), OCI_SUCCESS) << s.error_text();
+        ASSERT_EQ(s.exec(body(1)), OCI_SUCCESS) << s.error_text();
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_EQ(pl->run(with(c.block, n)), OCI_SUCCESS) << pl->error_text();
+        pl->output();
+        ASSERT_EQ(s.exec("commit"), OCI_SUCCESS);
+        for (const std::string& ddl : c.ddl)
+            ASSERT_EQ((c.by_other ? second : s).exec(ddl), OCI_SUCCESS) << ddl;
+        pl->run(with(c.block, 4));
+        EXPECT_EQ(pl->error_code(), c.error) << pl->error_text();
+        EXPECT_EQ(joined(pl->output()), c.output);
+        ASSERT_EQ(s.exec("rollback"), OCI_SUCCESS);
+        ASSERT_EQ(s.exec("drop table bs"), OCI_SUCCESS) << s.error_text();
+    }
 }
 
 // The same block run again and again, as the program reads DBMS_OUTPUT after each statement:
