@@ -2,9 +2,11 @@
 // query plan, told in the server's operations (TABLE ACCESS FULL, INDEX RANGE SCAN, NESTED
 // LOOPS, SORT ORDER BY, ...), inserted into the user's plan table like the server does, inside
 // the session's transaction.
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "dictionary_views.h"
 #include "owner_synonyms.h"
@@ -158,6 +160,86 @@ void sorts_on_top(Step& s)
         }
     }
     s.children = std::move(out);
+}
+
+// Moves child to the end of s's children: the engine plans a subquery of the FROM clause before
+// the row sources and reads it in its place among them.
+void read_in_place(Step& s, const Step* child)
+{
+    auto at = std::find_if(s.children.begin(), s.children.end(),
+                           [&](const auto& c) { return c.get() == child; });
+    if (at != s.children.end())
+        std::rotate(at, at + 1, s.children.end());
+}
+
+// The server's step for a subquery of the outermost FROM clause that the ROWNUM rewrite made
+// (the rows it counts, under which the user's inline view stays a view); a step of no operation
+// for a numbering of a source's rows (it stands for the source); null for any other. Each
+// counts once: a view of the user's of the same name inside it is a view.
+std::unique_ptr<Step> counting_step(RownumCount& rownum, const std::string& name)
+{
+    bool unnamed = starts(name, "(SUBQUERY");
+    if (auto limited = rownum.limited.find(unnamed ? std::string() : name);
+        limited != rownum.limited.end()) {
+        auto count = make("COUNT", "STOPKEY");
+        if (limited->second)
+            count->children.push_back(make("VIEW"));
+        rownum.limited.erase(limited);
+        return count;
+    }
+    if (rownum.numbered_sources.erase(name))
+        return make({});
+    if (unnamed && rownum.numbered) {
+        rownum.numbered = false;
+        return make("COUNT");
+    }
+    return nullptr;
+}
+
+// Drops the steps that only the engine takes: the check of the kept rows' keys (dropped) and
+// the numbering of a source (no operation; its reading stands in its place), and a view right
+// over the view it reads.
+void drop_engine_steps(Step& s, const std::set<const Step*>& dropped)
+{
+    std::vector<std::unique_ptr<Step>> out;
+    for (auto& child : s.children) {
+        drop_engine_steps(*child, dropped);
+        if (dropped.count(child.get()))
+            continue;
+        if (child->operation.empty()) {
+            for (auto& grandchild : child->children)
+                out.push_back(std::move(grandchild));
+            continue;
+        }
+        if (child->operation == "VIEW" && child->children.size() == 1 &&
+            child->children[0]->operation == "VIEW")
+            child = std::move(child->children[0]);
+        out.push_back(std::move(child));
+    }
+    s.children = std::move(out);
+}
+
+// A limit on the whole query counts the rows of all its steps, the kept keys those of the steps
+// below its sorts; a count right over a limited count is the server's one COUNT STOPKEY.
+void count_on_top(Step& top, const RownumCount& rownum)
+{
+    if (rownum.limited_at_end || rownum.keyed) {
+        auto count = make("COUNT", "STOPKEY");
+        std::vector<std::unique_ptr<Step>> sorts;
+        for (auto& child : top.children)
+            (rownum.keyed && child->operation == "SORT" && child->children.empty()
+                 ? sorts
+                 : count->children)
+                .push_back(std::move(child));
+        top.children.clear();
+        top.children.push_back(std::move(count));
+        for (auto& sort : sorts)
+            top.children.push_back(std::move(sort));
+    }
+    for (auto& child : top.children)
+        if (child->operation == "COUNT" && child->options.empty() && child->children.size() == 1 &&
+            child->children[0]->operation == "COUNT")
+            child = std::move(child->children[0]);
 }
 
 struct PlanRow {
@@ -338,17 +420,50 @@ std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
     std::string sql = "EXPLAIN QUERY PLAN " + inner.rewritten.sql;
     int rc = sqlite3_prepare_v2(c.db, sql.c_str(), -1, &plan, nullptr);
     std::map<int, Step*> by_id;
+    // The subqueries of FROM clauses not yet read, by the step they are under and their name.
+    std::map<std::pair<const Step*, std::string>, Step*> unread;
+    RownumCount rownum = inner.rewritten.rownum;
+    std::set<const Step*> dropped;
     while (rc == SQLITE_OK && sqlite3_step(plan) == SQLITE_ROW) {
         int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
-        auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        std::string detail = text ? text : "";
         Step* under = by_id.count(parent) ? by_id[parent] : top;
-        auto step = translate(detail ? detail : "");
+        if (starts(detail, "SCAN ") || starts(detail, "SEARCH ")) {
+            auto view = unread.find(
+                {under, word_after(detail, starts(detail, "SCAN ") ? "SCAN " : "SEARCH ")});
+            if (view != unread.end()) {
+                read_in_place(*under, view->second);
+                by_id[id] = view->second;
+                unread.erase(view);
+                continue;
+            }
+        }
+        bool subquery = starts(detail, "CO-ROUTINE ") || starts(detail, "MATERIALIZE ");
+        const char* opening = starts(detail, "CO-ROUTINE ") ? "CO-ROUTINE " : "MATERIALIZE ";
+        std::string name = subquery ? word_after(detail, opening) : std::string();
+        // The kept keys' check, whose rows the engine reads by the internal name.
+        if (subquery && rownum.keyed && name == "OCILITE_K") {
+            dropped.insert(under);
+            by_id[id] = under;
+            continue;
+        }
+        // The numbering of the rows selected reads the outermost FROM clause.
+        bool outermost = under == top || (under->operation == "COUNT" && under->options.empty());
+        auto step = subquery && outermost ? counting_step(rownum, name) : nullptr;
+        // The numbering inside a numbered source is the engine's too.
+        if (subquery && under->operation.empty() && starts(name, "(SUBQUERY"))
+            step = make({});
+        if (!step)
+            step = translate(detail);
         if (!step) {
             by_id[id] = under;
             continue;
         }
         under->children.push_back(std::move(step));
         Step* added = under->children.back().get();
+        if (subquery)
+            unread[{under, name}] = added;
         by_id[id] = added->children.empty() ? added : added->children.back().get();
     }
     sqlite3_finalize(plan);
@@ -359,6 +474,8 @@ std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
     }
     name_objects(c, *root, table_aliases(inner));
     c.internal = was;
+    drop_engine_steps(*root, dropped);
+    count_on_top(*top, rownum);
     sorts_on_top(*root);
     join_siblings(*root);
     return root;

@@ -515,7 +515,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         }
     };
     apply(true);
-    TranslateError error = translate_oracle(out, own_schema);
+    Rewritten r;
+    TranslateError error = translate_oracle(out, own_schema, r.rownum);
     // Passes may add tokens: the statement's own keep their order.
     at.clear();
     for (size_t i = 0; i < out.size(); ++i)
@@ -523,7 +524,6 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             at.push_back(i);
     // The other wraps go outside whatever the translation put around the same tokens.
     apply(false);
-    Rewritten r;
     r.error = error;
     r.sql.reserve(sql.size() + 64);
     for (const auto& o : out) {

@@ -79,8 +79,22 @@ struct TranslateError {
     size_t pos = 0; // in the original statement
 };
 
+// The counting that ROWNUM asks of the outermost query, as the rewrite hands it to the engine:
+// a plan shows the server's COUNT step there rather than the engine's subquery.
+struct RownumCount {
+    // The subqueries (by their alias) that keep the first rows: true for those over a query of
+    // the statement's own (an inline view or a WITH query), which the server shows as a view.
+    std::map<std::string, bool> limited;
+    bool limited_at_end = false; // a LIMIT ends the query
+    // The first joined rows are kept by their sources' keys; the sources numbered for it.
+    bool keyed = false;
+    std::set<std::string> numbered_sources;
+    bool numbered = false; // ROWNUM is selected
+};
+
 struct Rewritten {
     std::string sql;
+    RownumCount rownum;
     // Position in the original text of a byte offset into sql.
     size_t original_offset(size_t out) const;
     struct Span {

@@ -637,13 +637,20 @@ std::string least_of(const std::vector<std::string>& limits)
     return rest[0];
 }
 
+// A source's alias as the engine's plan names it.
+std::string unquoted_upper(const std::string& alias)
+{
+    bool quoted = alias.size() >= 2 && alias.front() == '"' && alias.back() == '"';
+    return ascii_upper(quoted ? alias.substr(1, alias.size() - 2) : alias);
+}
+
 // ROWNUM numbers the rows that pass the WHERE clause before any grouping, DISTINCT or ORDER BY
 // of the same query. An AND term of WHERE that limits it becomes a LIMIT on the rows of the
 // FROM clause: "FROM t a WHERE c AND ROWNUM <= 3" reads "FROM (SELECT * FROM t a WHERE c LIMIT
 // 3) a". ROWNUM in the select list counts the rows as they come. Any other use is reported as
 // unimplemented rather than answered wrongly. Several terms of one WHERE share one LIMIT (the
 // least of theirs), so the work stays linear in the number of terms.
-void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
+void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& count)
 {
     Pass p(toks);
     auto unsupported = [&](size_t k) {
@@ -687,6 +694,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
             clause_index = *it;
         std::string clause = clause_index == Pass::npos ? std::string() : p.at(clause_index).text;
         if (clause == "SELECT" || clause == "BY") {
+            count.numbered = count.numbered || p.depth(k) == 0;
             p.at(k).text = "ROW_NUMBER() OVER ()";
             continue;
         }
@@ -747,6 +755,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
     for (Limited* lv : order) {
         const Level& l = lv->l;
         std::string limit = least_of(lv->limits);
+        bool outermost = p.depth(l.where) == 0;
         if (lv->sources) {
             // Several sources: the joined rows that the limit lets through are named by their
             // sources' row keys, and only those pass. A numbered source is numbered the same way
@@ -757,6 +766,8 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
                 const RowSource& src = lv->sources->items[i];
                 std::string key = "OCILITE_K" + std::to_string(i);
                 std::string own = src.alias + (src.numbered ? ".\"OCILITE$ROW\"" : ".ROWID");
+                if (src.numbered && outermost)
+                    count.numbered_sources.insert(unquoted_upper(src.alias));
                 if (src.numbered) {
                     p.at(src.first).before.insert(
                         0, "(SELECT ROW_NUMBER() OVER () AS \"OCILITE$ROW\", * FROM ");
@@ -774,16 +785,21 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
             p.at(l.where_end - 1).after += " AND EXISTS (SELECT 1 FROM (SELECT " + keys + " FROM " +
                                            from_text + "WHERE " + where_text + "LIMIT " + limit +
                                            " OFFSET 0) OCILITE_K WHERE " + match + ")";
+            count.keyed = count.keyed || outermost;
             continue;
         }
         if (lv->at_end) {
             p.at(l.end - 1).after += " LIMIT " + limit;
+            count.limited_at_end = count.limited_at_end || outermost;
             continue;
         }
         // OFFSET 0 keeps SQLite from merging the subquery into the query around it, which would
         // let it choose the rows by the outer ORDER BY.
         p.at(l.from + 1).before.insert(0, "(SELECT * FROM ");
         p.at(l.where_end - 1).after += " LIMIT " + limit + " OFFSET 0) " + *lv->source;
+        if (outermost)
+            count.limited[unquoted_upper(*lv->source)] =
+                p.is(l.from + 1, "(") || query_names.count(p.at(l.from + 1).text);
     }
 }
 
@@ -1189,7 +1205,8 @@ void ddl_pass(std::vector<OutTok>& toks)
 
 } // namespace
 
-TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema)
+TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema,
+                                RownumCount& rownum)
 {
     TranslateError error;
     partitioning_pass(toks, error);
@@ -1215,7 +1232,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     concat_pass(toks);
     multiply_pass(toks);
     // After the passes that wrap operands, so that its LIMIT closes outside their calls.
-    rownum_pass(toks, error);
+    rownum_pass(toks, error, rownum);
     hierarchy_pass(toks, error);
     row_limit_pass(toks, error);
     query_clause_pass(toks, error);

@@ -29,8 +29,10 @@ struct OutTok {
 
 // Rewrites toks in place. A construct whose Oracle meaning the rewrite cannot give is reported
 // (its ORA number and position) instead of being answered wrongly. own_schema names the
-// session's schema where a definition must keep it (an identity column's sequence).
-TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema);
+// session's schema where a definition must keep it (an identity column's sequence); rownum
+// receives how the outermost query's ROWNUM was given to the engine.
+TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& own_schema,
+                                RownumCount& rownum);
 
 // True for a query that ends in FOR UPDATE: it takes the write lock before its rows are read.
 bool locks_rows(std::string_view sql, const std::vector<Token>& tokens);

@@ -238,7 +238,7 @@ TEST_F(OciliteNames, ExplainPlanNeverShowsTheEnginesOwnTerms)
         "SELECT STATEMENT", "INSERT STATEMENT", "UPDATE STATEMENT", "DELETE STATEMENT",
         "LOAD TABLE CONVENTIONAL", "UPDATE", "DELETE", "TABLE ACCESS", "INDEX", "NESTED LOOPS",
         "SORT", "UNION-ALL", "MINUS", "INTERSECTION", "CONCATENATION", "VIEW", "FILTER",
-        "FAST DUAL", "CONNECT BY PUMP"};
+        "FAST DUAL", "CONNECT BY PUMP", "COUNT"};
     for (const char* form : kForms) {
         SCOPED_TRACE(form);
         ASSERT_EQ(owner->exec(std::string("explain plan set statement_id = 'forms' for ") + form),
@@ -253,6 +253,62 @@ TEST_F(OciliteNames, ExplainPlanNeverShowsTheEnginesOwnTerms)
                 EXPECT_EQ(row[0].find(word), std::string::npos) << row[0];
         }
         run(*owner, "delete from plan_table where statement_id = 'forms'");
+    }
+}
+
+// ROWNUM counts the rows of the step under it: the server shows COUNT STOPKEY (a limit) or
+// COUNT (a number selected) over the access, which reads its table once, under any sort.
+TEST_F(OciliteNames, ExplainPlanShowsRownumAsTheServersCount)
+{
+    run(*owner, "create view emp_names as select ename, sal from emp");
+    const struct {
+        const char* query;
+        const char* plan; // one step a line, two spaces a level, objects of table accesses only
+    } kCases[] = {
+        {"select ename from emp where rownum <= 3",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    TABLE ACCESS FULL EMP\n"},
+        {"select ename, sal from emp where rownum <= 3 order by -sal",
+         "SELECT STATEMENT\n  SORT ORDER BY\n    COUNT STOPKEY\n      TABLE ACCESS FULL EMP\n"},
+        {"select rownum, ename, sal from emp order by sal",
+         "SELECT STATEMENT\n  SORT ORDER BY\n    COUNT\n      TABLE ACCESS FULL EMP\n"},
+        {"select ename from emp_names where rownum < 3 and sal > 0",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    TABLE ACCESS FULL EMP\n"},
+        {"select * from (select ename from emp order by sal desc) where rownum <= 3",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    VIEW\n      SORT ORDER BY\n"
+         "        TABLE ACCESS FULL EMP\n"},
+        {"select v.ename from (select ename from emp order by sal desc) v where rownum <= 3",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    VIEW\n      SORT ORDER BY\n"
+         "        TABLE ACCESS FULL EMP\n"},
+        {"with x as (select ename from emp order by sal desc) select ename from x "
+         "where rownum <= 2",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    VIEW\n      SORT ORDER BY\n"
+         "        TABLE ACCESS FULL EMP\n"},
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno and rownum <= 3",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    NESTED LOOPS\n      TABLE ACCESS FULL EMP\n"
+         "      INDEX UNIQUE SCAN\n"},
+        {"select e.ename from emp e join dept d on e.deptno = d.deptno where rownum <= 3 "
+         "order by e.ename",
+         "SELECT STATEMENT\n  SORT ORDER BY\n    COUNT STOPKEY\n      NESTED LOOPS\n"
+         "        TABLE ACCESS FULL EMP\n        TABLE ACCESS FULL DEPT\n"},
+        {"select rownum, ename, sal from emp where rownum <= 2",
+         "SELECT STATEMENT\n  COUNT STOPKEY\n    TABLE ACCESS FULL EMP\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.query);
+        ASSERT_EQ(owner->exec(std::string("explain plan set statement_id = 'count' for ") +
+                              c.query),
+                  OCI_SUCCESS)
+            << owner->error_text();
+        Rows plan = owner->query(
+            "select lpad(' ', 2 * (level - 1)) || operation || nvl2(options, ' ' || options, '') "
+            "|| decode(operation, 'TABLE ACCESS', ' ' || object_name) from plan_table start with "
+            "id = 0 and statement_id = 'count' connect by prior id = parent_id and statement_id "
+            "= 'count' order by id");
+        std::string shown;
+        for (const auto& row : plan)
+            shown += row[0] + "\n";
+        EXPECT_EQ(shown, c.plan);
+        run(*owner, "delete from plan_table where statement_id = 'count'");
     }
 }
 
