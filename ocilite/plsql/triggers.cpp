@@ -335,7 +335,8 @@ private:
             source = text.substr(tg_.query_begin);
             begin = tg_.query_begin;
         }
-        std::vector<std::vector<Value>> rows = table_.read_rows(source, slice(begin));
+        std::vector<std::vector<Value>> rows =
+            table_.read_rows(source, slice(begin), nullptr, true);
         TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns);
         for (auto& values : rows) {
             TriggerRow row = table_.insert_row(cols, values, changed);
@@ -367,7 +368,8 @@ private:
             first_pos = std::min(first_pos, tg_.where_begin);
         }
         std::vector<std::vector<Value>> rows = table_.read_rows(
-            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>());
+            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>(), nullptr,
+            true);
         for (auto& values : rows) {
             TriggerRow row;
             row.event = tg_.head;
