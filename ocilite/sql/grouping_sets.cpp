@@ -267,6 +267,21 @@ std::string core(Pass& p, size_t first, size_t last)
     return out;
 }
 
+// Whether GROUPING's argument [first, last) is in the set: as written, or as a grouping
+// expression that the passes wrapped where it was grouped by and not where GROUPING names it (a
+// constant key, GROUP BY (1 + 0)).
+bool argument_in_set(Pass& p, const Set& set, const Written& at, size_t first, size_t last)
+{
+    if (in_set(set, p.text(first, last)))
+        return true;
+    const std::string argument = core(p, first, last);
+    return std::any_of(set.begin(), set.end(), [&](const std::string& e) {
+        const auto written_at = at.find(e);
+        return written_at != at.end() &&
+               core(p, written_at->second.first, written_at->second.second) == argument;
+    });
+}
+
 // Tokens [first, last) for one grouping set: left-out grouping expressions outside aggregates
 // become NULL, GROUPING(e) becomes 0 or 1, GROUP_ID() the number of the same sets before this
 // one. In a select list, an item that is a left-out column keeps the column's name.
@@ -288,7 +303,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
             }
             if (p.word(m, "GROUPING")) {
                 size_t close = p.match(m + 1);
-                bool in = in_set(set, p.text(m + 2, close));
+                bool in = argument_in_set(p, set, at, m + 2, close);
                 out += p.at(m).before + (in ? "0" : "1") + p.at(close).after + " ";
                 m = close;
                 continue;
@@ -298,7 +313,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 size_t close = p.match(m + 1);
                 long bits = 0;
                 for (auto [arg, k] : items(p, m + 1, close))
-                    bits = bits * 2 + (in_set(set, p.text(arg, k)) ? 0 : 1);
+                    bits = bits * 2 + (argument_in_set(p, set, at, arg, k) ? 0 : 1);
                 out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
                 m = close;
                 continue;
