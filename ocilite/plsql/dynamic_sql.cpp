@@ -211,7 +211,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         check_bind_count(args.size(), info.bind_names.size());
         text = with_typed_placeholders(with_definer_tables(text), args);
         Finalizer f;
-        f.st = compile_sql(c, text);
+        f.st = compile_sql(c, text, false, placeholder_types(args));
         bind_values(f.st, args);
         std::vector<std::vector<Value>> rows;
         int n = sqlite3_column_count(f.st);
@@ -300,7 +300,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
     long long count = 0;
     if (!run_dml_with_triggers(*this, text, args, count, outs.empty() ? nullptr : &rows)) {
         Finalizer f;
-        f.st = compile_sql(c, text);
+        f.st = compile_sql(c, text, false, placeholder_types(args));
         bind_values(f.st, args);
         if (outs.empty()) {
             count = run_to_end(c, f.st);

@@ -282,8 +282,25 @@ std::string column_name(sqlite3_stmt* st, int col)
 
 namespace {
 
+// The type SQL reads a placeholder of a placeholder_type() as; "" where the placeholder's
+// written form types it, or nothing does.
+const char* bind_type_of(char placeholder)
+{
+    switch (placeholder) {
+    case 'n':
+        return "NUMBER";
+    case 'f':
+        return "BINARY_DOUBLE";
+    case 'c':
+        return "VARCHAR2";
+    default:
+        return "";
+    }
+}
+
 // The statement handle a text of SQL compiles through, as an OCI statement of the session.
-void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_identity)
+void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_identity,
+                    const std::string& placeholder_types)
 {
     sub.writes_identity = writes_identity;
     sub.text = sub.client_text = text;
@@ -291,6 +308,9 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
+    if (placeholder_types.find_first_of("nfc") != std::string::npos)
+        for (char type : placeholder_types)
+            sub.bind_types.push_back(bind_type_of(type));
 }
 
 sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
@@ -349,9 +369,9 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
 // statement compiles on its own, and a shape seen again is proved for the next.
 class ShapeLoan {
 public:
-    ShapeLoan(Conn& c, const std::string& text)
+    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types)
     {
-        read_statement(sub_, c, text, false);
+        read_statement(sub_, c, text, false, placeholder_types);
         entry_ = statement_shape(sub_);
         compile_from_shape(sub_, entry_);
     }
@@ -391,27 +411,41 @@ private:
 
 } // namespace
 
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity)
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity,
+                          const std::string& placeholder_types)
 {
     OCIStmt sub(nullptr);
-    read_statement(sub, c, text, writes_identity);
+    read_statement(sub, c, text, writes_identity, placeholder_types);
     return compile_read_statement(c, sub);
 }
 
 bool sql_runs_bounded(Conn& c, const std::string& text)
 {
     OCIStmt sub(nullptr);
-    read_statement(sub, c, text, false);
+    read_statement(sub, c, text, false, {});
     return statement_runs_bounded(sub, 1, 0, OCI_DEFAULT);
 }
 
 char placeholder_type(const Value& v)
 {
-    if (v.kind == Value::Text && v.bytes)
-        return 'r';
-    if (v.kind != Value::Date)
+    switch (v.kind) {
+    case Value::Num:
+        return v.form == Value::Binary ? 'f' : 'n';
+    case Value::Text:
+        return v.bytes ? 'r' : 'c';
+    case Value::Date:
+        return v.timestamp ? 't' : 'd';
+    default:
         return ' ';
-    return v.timestamp ? 't' : 'd';
+    }
+}
+
+std::string placeholder_types(const std::vector<Value>& values)
+{
+    std::string types;
+    for (const Value& v : values)
+        types.push_back(placeholder_type(v));
+    return types;
 }
 
 std::string typed_placeholder(const std::string& placeholder, char type)
@@ -438,7 +472,7 @@ std::string with_typed_placeholders(const std::string& text, const std::vector<V
             continue;
         const char type = occurrence < values.size() ? placeholder_type(values[occurrence]) : ' ';
         ++occurrence;
-        if (type == ' ')
+        if (type != 'd' && type != 't' && type != 'r')
             continue;
         out += text.substr(copied, t.pos - copied);
         out += typed_placeholder(text.substr(t.pos, t.len), type);
@@ -914,15 +948,15 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     // A plan's first run borrows its shape's statement; one that runs again compiles its own.
     std::optional<ShapeLoan> loan;
     if (!st && !plan.borrowed) {
-        loan.emplace(c, plan.text);
+        loan.emplace(c, plan.text, plan.hole_types);
         st = loan->lent();
         plan.borrowed = st != nullptr;
     }
     if (!st) {
-        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text);
+        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text, false, plan.hole_types);
         plan.compiled_under = c.schema_generation;
     } else if (!loan && (stale || sqlite3_stmt_busy(st))) {
-        own.st = st = compile_sql(c, plan.text);
+        own.st = st = compile_sql(c, plan.text, false, plan.hole_types);
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -1119,7 +1153,7 @@ void Interp::open_dynamic(CursorState& c, const std::string& text, const std::ve
 {
     c.close();
     Finalizer f;
-    f.st = compile_sql(s_.conn, text);
+    f.st = compile_sql(s_.conn, text, false, placeholder_types(args));
     bind_values(f.st, args);
     start_cursor(c, f.st);
     f.st = nullptr;

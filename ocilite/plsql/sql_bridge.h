@@ -48,17 +48,22 @@ struct Finalizer {
 
 // Compiles Oracle SQL text for the session (translation, store rules, stored functions made
 // known to SQLite). writes_identity: the statement stores identity values already drawn (a
-// row written after its triggers). Throws RuntimeError with the server's error.
-sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity = false);
+// row written after its triggers). placeholder_types: placeholder_type() of each placeholder
+// occurrence's value, which SQL then reads as a value of that type. Throws RuntimeError with
+// the server's error.
+sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity = false,
+                          const std::string& placeholder_types = {});
 // Whether a block's statement of this text may run now on the caller's thread, as the same
 // statement executed by itself would (bounded_statements.h).
 bool sql_runs_bounded(Conn& c, const std::string& text);
 void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
 // How a placeholder of a value's type is written so that SQL reads the value as the type it
 // is, whatever format the session reads text by: a DATE or TIMESTAMP by the model of its
-// stored form, a RAW as bytes. ' ' for a value that binds as itself, 'd' a DATE, 't' a
-// TIMESTAMP, 'r' a RAW.
+// stored form, a RAW as bytes. ' ' for a value that binds as itself, 'n' a NUMBER, 'f' a
+// binary float, 'c' text, 'd' a DATE, 't' a TIMESTAMP, 'r' a RAW.
 char placeholder_type(const Value& v);
+// placeholder_type() of each value.
+std::string placeholder_types(const std::vector<Value>& values);
 std::string typed_placeholder(const std::string& placeholder, char type);
 // A dynamic statement's text with each placeholder occurrence typed by its USING value.
 std::string with_typed_placeholders(const std::string& text, const std::vector<Value>& values);

@@ -85,6 +85,10 @@ struct OCIStmt : ocilite::Handle {
     bool described = false;
 
     std::vector<std::unique_ptr<OCIBind>> binds;
+    // The Oracle type each placeholder occurrence was bound as ("NUMBER", "VARCHAR2", ...; ""
+    // when unknown), which the translation was made for: a bind reads as a value of its type
+    // wherever it meets another, as a literal of that type would.
+    std::vector<std::string> bind_types;
     std::vector<std::unique_ptr<OCIDefine>> defines;
     std::vector<OCIDefine*> define_at; // by position - 1
 
@@ -151,6 +155,10 @@ inline bool is_raw_bind(ub2 dty)
 {
     return dty == SQLT_BIN || dty == SQLT_LBI || dty == SQLT_BLOB;
 }
+// The Oracle type of each placeholder occurrence as the caller has bound it now.
+std::vector<std::string> bound_types(const OCIStmt& s);
+// The type the bind token at `token` (an index into s.tokens) was bound as, "" when unknown.
+std::string bind_type_at(const OCIStmt& s, size_t token);
 // Binds one OCI bind's value of array row `row` to parameter p of target.
 bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                    ErrorRecord& err);

@@ -2,6 +2,7 @@
 // placeholders, and a row's values for the interpreter.
 #include "statement_steps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,83 @@
 #include "statement_shapes.h"
 
 namespace ocilite {
+
+namespace {
+
+const OCIBind* find_bind(const OCIStmt& s, int occurrence)
+{
+    const std::string& name = s.info.bind_names[occurrence - 1];
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence))
+            return it->get();
+    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
+        if (!(*it)->name.empty() && (*it)->name == name)
+            return it->get();
+    return nullptr;
+}
+
+// The server's type for a value of the client's external type.
+const char* bind_type_of(ub2 dty)
+{
+    switch (dty) {
+    case SQLT_INT:
+    case SQLT_UIN:
+    case SQLT_FLT:
+    case SQLT_NUM:
+    case SQLT_VNU:
+        return "NUMBER";
+    case SQLT_BDOUBLE:
+    case SQLT_IBDOUBLE:
+        return "BINARY_DOUBLE";
+    case SQLT_BFLOAT:
+    case SQLT_IBFLOAT:
+        return "BINARY_FLOAT";
+    case SQLT_STR:
+    case SQLT_CHR:
+    case SQLT_VCS:
+    case SQLT_AVC:
+    case SQLT_LNG:
+        return "VARCHAR2";
+    case SQLT_AFC:
+        return "CHAR";
+    case SQLT_CLOB:
+        return "CLOB";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::vector<std::string> bound_types(const OCIStmt& s)
+{
+    std::vector<std::string> types;
+    for (size_t k = 0; k < s.info.bind_names.size(); ++k) {
+        const OCIBind* b = find_bind(s, static_cast<int>(k + 1));
+        types.push_back(b ? bind_type_of(b->dty) : "");
+    }
+    // Untyped throughout is how a statement compiles before anything is bound.
+    if (std::all_of(types.begin(), types.end(), [](const std::string& t) { return t.empty(); }))
+        types.clear();
+    return types;
+}
+
+std::string bind_type_at(const OCIStmt& s, size_t token)
+{
+    if (s.bind_types.empty() || token >= s.tokens.size())
+        return {};
+    size_t occurrence = 0, count = 0;
+    for (size_t k = 0; k < s.tokens.size(); ++k)
+        if (s.tokens[k].kind == Token::Bind) {
+            if (k < token)
+                ++occurrence;
+            ++count;
+        }
+    // A text rewritten before the translation (a PIVOT expanded) may not keep the occurrences.
+    if (count != s.bind_types.size() || s.tokens[token].kind != Token::Bind)
+        return {};
+    return s.bind_types[occurrence];
+}
 
 bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                    ErrorRecord& err)
@@ -114,22 +192,6 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
         return false;
     }
 }
-
-namespace {
-
-const OCIBind* find_bind(const OCIStmt& s, int occurrence)
-{
-    const std::string& name = s.info.bind_names[occurrence - 1];
-    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
-        if ((*it)->name.empty() && (*it)->position == static_cast<ub4>(occurrence))
-            return it->get();
-    for (auto it = s.binds.rbegin(); it != s.binds.rend(); ++it)
-        if (!(*it)->name.empty() && (*it)->name == name)
-            return it->get();
-    return nullptr;
-}
-
-} // namespace
 
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
 {

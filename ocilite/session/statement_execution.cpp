@@ -186,6 +186,12 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         err = statement_bound_error();
         return not_run();
     }
+    // The translation reads each bind as the type it is bound as: bound otherwise since, the
+    // statement is made anew, as the server parses again for binds of other types.
+    if (std::vector<std::string> types = bound_types(s); types != s.bind_types) {
+        s.finalize();
+        s.bind_types = std::move(types);
+    }
     // A statement of a shape seen before passes the refusals of its words at once.
     if (!s.st)
         look_up_shape(s);

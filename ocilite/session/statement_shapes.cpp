@@ -329,6 +329,11 @@ bool shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_t>& lit
         from = t.pos + t.len;
     }
     copy_to(text.size());
+    // The translation was made for the types its binds came as.
+    for (const std::string& type : s.bind_types) {
+        key.push_back(kShapeMark);
+        key += type.empty() ? "?" : type;
+    }
     return true;
 }
 
@@ -420,6 +425,7 @@ sqlite3_stmt* prepare_shared_shape(OCIStmt& s, std::vector<int>& params)
     probe.tokens = tokenize(probe.text);
     probe.info = classify(probe.text, probe.tokens);
     probe.conn = s.conn;
+    probe.bind_types = s.bind_types;
     ErrorRecord err;
     bool translated = stmt_translate(probe, err);
     probe.conn.reset();

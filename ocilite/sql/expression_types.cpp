@@ -398,6 +398,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
         if (tok(first).kind == Token::String)
             return char_literal_type(
                 std::string_view(s_.text).substr(tok(first).pos, tok(first).len));
+        if (tok(first).kind == Token::Bind)
+            return bind_type_at(s_, at_[first]);
         std::string w = tok(first).kind == Token::Word ? word(first) : std::string();
         if (w == "SYSDATE" || w == "CURRENT_DATE")
             return "DATE";

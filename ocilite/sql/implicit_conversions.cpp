@@ -5,8 +5,9 @@
 // LEAST follow the type of the argument that leads; a numeric parameter reads text as a number; a
 // concatenation, LIKE and a character function write a date as text by the session's format; a
 // number never meets a date (ORA-00932), a simple CASE takes no other type than its operand's,
-// and the columns of set operators keep one type each (ORA-01790). Binds count as text, which a
-// number reads as it reads a text literal.
+// and the columns of set operators keep one type each (ORA-01790). A bind takes part as the type
+// the client bound it as, as a literal of that type would; one not bound yet counts as text,
+// which a number reads as it reads a text literal.
 #include "implicit_conversions.h"
 
 #include <algorithm>
@@ -226,7 +227,7 @@ private:
                                     function);
         };
         auto wrap_text = [&](size_t from) { wrap_where(from, textual, "OCILITE_NUMBER_TEXT"); };
-        // Text (not a bind, which the client may have bound as a date) read as a date by the
+        // Text (not a bind of no known type, which may come as a date) read as a date by the
         // session's format; a date written as text by it.
         auto text_as = [&](size_t from, TypeGroup date) {
             wrap_where(
@@ -326,15 +327,18 @@ private:
         }
     }
 
-    // A bind, alone or as the argument of MIN, MAX or ANY_VALUE: text as the client binds it
-    // (a number bound as one passes a conversion as it is).
+    // A bind of no known type, alone or as the argument of MIN, MAX or ANY_VALUE: text as the
+    // client binds it (a number bound as one passes a conversion as it is).
     bool bind_text(const Range& r) const
     {
+        auto untyped = [&](size_t k) {
+            return tok(k).kind == Token::Bind && bind_type_at(s_, at_[k]).empty();
+        };
         if (r.first == r.last)
-            return tok(r.first).kind == Token::Bind;
+            return untyped(r.first);
         std::string w = word(r.first);
         return r.last == r.first + 3 && (w == "MIN" || w == "MAX" || w == "ANY_VALUE") &&
-               op(r.first + 1, "(") && tok(r.first + 2).kind == Token::Bind;
+               op(r.first + 1, "(") && untyped(r.first + 2);
     }
 
     // Arithmetic over a bind that the typing could not tell: a number, as text in arithmetic is.

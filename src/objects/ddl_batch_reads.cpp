@@ -8,6 +8,8 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 
+#include <string_view>
+
 namespace {
 
 // Rows a fetch of the owner-wide read asks for at a time: a schema's columns are thousands.
@@ -27,9 +29,9 @@ DdlBatchReads::~DdlBatchReads() = default;
 const DdlBatchReads::OwnerRows* DdlBatchReads::Rows(oci_session* session, const WCHAR* ownerQuery,
                                                     const WCHAR* owner)
 {
-    auto [it, fresh] = m_reads.try_emplace(ownerQuery);
-    if (!fresh)
-        return it->second.get();
+    if (const auto found = m_reads.find(std::u16string_view(ownerQuery)); found != m_reads.end())
+        return found->second.get();
+    const auto it = m_reads.try_emplace(ownerQuery).first;
     auto read = std::make_unique<OwnerRows>();
     read->rows = make_temp_dataset();
     if (!read->rows || oci_select(session, read->rows.get(), ownerQuery, kBatchReadRows,
@@ -72,13 +74,24 @@ int DdlBatchReads::CopyTable(const OwnerRows& rows, const WCHAR* table, oci_data
     return oci_complete_dataset(out, &builder, g_msg_buf);
 }
 
+bool ddl_batch_rows(oci_session* session, oci_dataset* out, const WCHAR* ownerQuery,
+                    const WCHAR* owner, const WCHAR* key, int* result)
+{
+    DdlBatch* batch = DdlBatch::Current();
+    if (batch == nullptr || batch->Owner() != owner)
+        return false;
+    const DdlBatchReads::OwnerRows* rows = batch->Reads().Rows(session, ownerQuery, owner);
+    if (rows == nullptr)
+        return false;
+    *result = DdlBatchReads::CopyTable(*rows, key, out);
+    return true;
+}
+
 int ddl_select_table_rows(oci_session* session, oci_dataset* out, const WCHAR* tableQuery,
                           const WCHAR* ownerQuery, int fetchRows, const WCHAR* owner,
                           const WCHAR* table)
 {
-    if (DdlBatch* batch = DdlBatch::Current(); batch != nullptr && batch->Owner() == owner)
-        if (const DdlBatchReads::OwnerRows* rows =
-                batch->Reads().Rows(session, ownerQuery, owner))
-            return DdlBatchReads::CopyTable(*rows, table, out);
+    if (int r = 0; ddl_batch_rows(session, out, ownerQuery, owner, table, &r))
+        return r;
     return oci_select(session, out, tableQuery, fetchRows, g_msg_buf, u"SS", owner, table);
 }

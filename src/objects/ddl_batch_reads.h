@@ -7,6 +7,7 @@
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_session.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,13 +29,19 @@ public:
     static int CopyTable(const OwnerRows& rows, const WCHAR* table, oci_dataset* out);
 
 private:
-    std::map<const WCHAR*, std::unique_ptr<OwnerRows>> m_reads;
+    // By the query's text: some queries are put together for the server at hand.
+    std::map<std::u16string, std::unique_ptr<OwnerRows>, std::less<>> m_reads;
 };
 
 // Rows of table into out (an empty dataset). tableQuery binds the owner to :X0 and the table to
 // :X1; ownerQuery binds the owner to :X0 and selects the same columns in the same order and then
 // the table's name, in the order tableQuery gives within each table. 0 or the failure's code
 // with the message in g_msg_buf, as oci_select.
+// The same from a batch's read alone: true with *result set when a batch of that owner is
+// writing and its owner-wide read succeeded, false when the caller must run a query of its own.
+// The key is the read's last column (a table's or an index's name).
+bool ddl_batch_rows(oci_session* session, oci_dataset* out, const WCHAR* ownerQuery,
+                    const WCHAR* owner, const WCHAR* key, int* result);
 int ddl_select_table_rows(oci_session* session, oci_dataset* out, const WCHAR* tableQuery,
                           const WCHAR* ownerQuery, int fetchRows, const WCHAR* owner,
                           const WCHAR* table);

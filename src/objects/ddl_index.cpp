@@ -1,6 +1,7 @@
 // The CREATE INDEX writer.
 #include "objects/ddl_index.h"
 
+#include "objects/ddl_batch_reads.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_partitions.h"
@@ -29,6 +30,22 @@ const WCHAR kColumnsQueryOld[] =
     u"where index_owner = :X0 \n"
     u"and index_name = :X1 \n"
     u"order by column_position";
+
+// The same for every index of the owner, for a batch (ddl_batch_reads.h).
+const WCHAR kOwnerColumnsQuery[] = u"select c.column_name, c.column_position, c.descend, \n"
+                                   u"\te.column_expression, c.index_name \n"
+                                   u"from all_ind_columns c, all_ind_expressions e \n"
+                                   u"where c.index_owner = :X0 \n"
+                                   u"and c.index_owner = e.index_owner(+) \n"
+                                   u"and c.index_name = e.index_name(+) \n"
+                                   u"and c.column_position = e.column_position(+) \n"
+                                   u"order by c.index_name, c.column_position \n";
+
+const WCHAR kOwnerColumnsQueryOld[] =
+    u"select column_name, column_position, '' descend, '' column_expression, index_name \n"
+    u"from all_ind_columns \n"
+    u"where index_owner = :X0 \n"
+    u"order by index_name, column_position";
 
 } // namespace
 
@@ -93,11 +110,12 @@ int create_index_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
-    if (oci_select(session, ds.get(), kColumnsQuery, kColumnFetchRows, g_msg_buf, u"SS", owner,
-                   index) != 0) {
+    if (ddl_select_table_rows(session, ds.get(), kColumnsQuery, kOwnerColumnsQuery,
+                              kColumnFetchRows, owner, index) != 0) {
         oci_empty_dataset(ds.get());
-        if (const int r = oci_select(session, ds.get(), kColumnsQueryOld, kColumnFetchRows,
-                                     g_msg_buf, u"SS", owner, index);
+        if (const int r = ddl_select_table_rows(session, ds.get(), kColumnsQueryOld,
+                                                kOwnerColumnsQueryOld, kColumnFetchRows, owner,
+                                                index);
             r != 0)
             return r;
     }

@@ -164,6 +164,17 @@ void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool on
         ddl_put(out, u" (" + clause + u")");
 }
 
+// The table's columns as get_column_list gives them.
+int SelectColumnList(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds)
+{
+    const std::u16string(&forms)[3] = dict_column_list_forms();
+    const std::u16string(&ownerForms)[3] = dict_owner_column_list_forms();
+    return select_dict_column_forms(ds, [&](int form) {
+        return ddl_select_table_rows(session, ds, forms[form].c_str(), ownerForms[form].c_str(),
+                                     DICT_LIST_FETCH_ROWS, owner, table);
+    });
+}
+
 // The table's columns a query picks; none when the server cannot answer it, null without memory.
 TempDataset SelectColumns(oci_session* session, const WCHAR* query, const WCHAR* ownerQuery,
                           const WCHAR* owner, const WCHAR* table)
@@ -277,12 +288,21 @@ const WCHAR kPartCompressionQuery[] = u"select def_compression compression \n"
                                       u"where owner = :X0 \n"
                                       u"and table_name = :X1 \n";
 
+const WCHAR kOwnerCompressionQuery[] = u"select compression, table_name \n"
+                                       u"from all_tables \n"
+                                       u"where owner = :X0 \n";
+const WCHAR kOwnerPartCompressionQuery[] = u"select def_compression compression, table_name \n"
+                                           u"from all_part_tables \n"
+                                           u"where owner = :X0 \n";
+
 bool Compressed(oci_session* session, const WCHAR* owner, const WCHAR* table, bool partitioned)
 {
     TempDataset ds = make_temp_dataset();
     return ds &&
-           oci_select(session, ds.get(), partitioned ? kPartCompressionQuery : kCompressionQuery,
-                      kOneRow, g_msg_buf, u"SS", owner, table) == 0 &&
+           ddl_select_table_rows(session, ds.get(),
+                                 partitioned ? kPartCompressionQuery : kCompressionQuery,
+                                 partitioned ? kOwnerPartCompressionQuery : kOwnerCompressionQuery,
+                                 kOneRow, owner, table) == 0 &&
            ddl_equals(ddl_cell(ds.get(), 0, u"COMPRESSION"), u"ENABLED");
 }
 
@@ -359,18 +379,22 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     TempDataset columns = make_temp_dataset();
     if (!columns)
         return ddl_no_memory();
-    if (const int r = get_column_list(session, owner, table, columns.get(), g_msg_buf); r != 0)
+    if (const int r = SelectColumnList(session, owner, table, columns.get()); r != 0)
         return r;
-    const TempDataset identities = SelectColumns(session, kIdentityColumnsQuery, kOwnerIdentityColumnsQuery, owner, table);
+    const TempDataset identities =
+        SelectColumns(session, kIdentityColumnsQuery, kOwnerIdentityColumnsQuery, owner, table);
     if (!identities)
         return ddl_no_memory();
-    const TempDataset virtuals = SelectColumns(session, kVirtualColumnsQuery, kOwnerVirtualColumnsQuery, owner, table);
+    const TempDataset virtuals =
+        SelectColumns(session, kVirtualColumnsQuery, kOwnerVirtualColumnsQuery, owner, table);
     if (!virtuals)
         return ddl_no_memory();
-    const TempDataset integers = SelectColumns(session, kIntegerColumnsQuery, kOwnerIntegerColumnsQuery, owner, table);
+    const TempDataset integers =
+        SelectColumns(session, kIntegerColumnsQuery, kOwnerIntegerColumnsQuery, owner, table);
     if (!integers)
         return ddl_no_memory();
-    const TempDataset onNull = SelectColumns(session, kOnNullColumnsQuery, kOwnerOnNullColumnsQuery, owner, table);
+    const TempDataset onNull =
+        SelectColumns(session, kOnNullColumnsQuery, kOwnerOnNullColumnsQuery, owner, table);
     if (!onNull)
         return ddl_no_memory();
     std::vector<NotNullColumn> notNull;

@@ -2,6 +2,7 @@
 // organisation with its overflow segment, and the LOB storage clauses.
 #include "objects/ddl_table.h"
 
+#include "objects/ddl_batch_reads.h"
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
 #include "objects/ddl_properties.h"
@@ -65,6 +66,18 @@ const WCHAR kLobFromAll[] = u"from all_lobs l, dba_segments s \n"
                             u"and l.owner = :X0 \n"
                             u"and l.table_name = :X1 \n"
                             u"and s.segment_type = 'LOBSEGMENT' \n";
+
+// The same for every table of the owner, for a batch (ddl_batch_reads.h); the owner's own tables
+// through the owner's own views, as for one table.
+const WCHAR kLobSelectTable[] = u"\t, l.table_name \n";
+const WCHAR kLobFromUserOwner[] = u"from user_lobs l, user_segments s \n"
+                                  u"where l.segment_name = s.segment_name \n"
+                                  u"and user = :X0 \n"
+                                  u"and s.segment_type = 'LOBSEGMENT' \n";
+const WCHAR kLobFromAllOwner[] = u"from all_lobs l, dba_segments s \n"
+                                 u"where l.segment_name = s.segment_name \n"
+                                 u"and l.owner = :X0 \n"
+                                 u"and s.segment_type = 'LOBSEGMENT' \n";
 
 // The LOB column as COPY_QUOTED_NAME and COPY_LOWER_NAME ask.
 void PutLobColumnName(CEditData* out, const WCHAR* name)
@@ -181,15 +194,16 @@ int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* ta
     TempDataset lobs = make_temp_dataset();
     if (!lobs)
         return ddl_no_memory();
-    std::u16string sql = kLobSelect;
+    const bool own = g_user == owner;
+    const std::u16string ownerSql =
+        std::u16string(kLobSelect) + kLobSelectTable + (own ? kLobFromUserOwner : kLobFromAllOwner);
     int r = 0;
-    if (g_user == owner) {
-        sql += kLobFromUser;
-        r = oci_select(session, lobs.get(), sql.c_str(), kLobFetchRows, g_msg_buf, u"S", table);
-    } else {
-        sql += kLobFromAll;
-        r = oci_select(session, lobs.get(), sql.c_str(), kLobFetchRows, g_msg_buf, u"SS", owner,
-                       table);
+    if (!ddl_batch_rows(session, lobs.get(), ownerSql.c_str(), owner, table, &r)) {
+        const std::u16string sql = kLobSelect + std::u16string(own ? kLobFromUser : kLobFromAll);
+        r = own ? oci_select(session, lobs.get(), sql.c_str(), kLobFetchRows, g_msg_buf, u"S",
+                             table)
+                : oci_select(session, lobs.get(), sql.c_str(), kLobFetchRows, g_msg_buf, u"SS",
+                             owner, table);
     }
     if (r != 0)
         return r;

@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 class CEditData;
@@ -60,6 +61,13 @@ extern const char16_t* const DICT_COLUMN_LENGTH_SQL[3];
 int select_dict_column_forms(oci_session* session, oci_dataset* ds,
                              const std::u16string (&forms)[3], int fetch_rows, WCHAR* msg,
                              const WCHAR* owner, const WCHAR* name);
+// The same with the query of form 0, 1 or 2 run by select into ds.
+int select_dict_column_forms(oci_dataset* ds, const std::function<int(int form)>& select);
+
+// The forms of get_column_list's query, and of the same for every table of an owner (:X0) with
+// the table's name last, ordered by table and then as get_column_list orders.
+const std::u16string (&dict_column_list_forms())[3];
+const std::u16string (&dict_owner_column_list_forms())[3];
 
 // Columns of a table with comments, newest dictionary form first; 0 without a query when the
 // owner or the table name is null or empty.

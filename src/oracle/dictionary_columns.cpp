@@ -30,17 +30,30 @@ constexpr const char16_t* kWithoutComments = u"\ta.nullable, a.data_default, '' 
                                              u"where a.owner = :X0 \n"
                                              u"and a.table_name = :X1 \n"
                                              u"order by a.column_id";
+constexpr const char16_t* kOwnerWithoutComments = u"\ta.nullable, a.data_default, '' comments, \n"
+                                                  u"\ta.table_name \n"
+                                                  u"from all_tab_columns a \n"
+                                                  u"where a.owner = :X0 \n"
+                                                  u"order by a.table_name, a.column_id";
+
+struct ColumnListForms {
+    explicit ColumnListForms(const char16_t* rest)
+        : forms{std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[0] + rest,
+                std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[1] + rest,
+                std::u16string(kPlainType) + DICT_COLUMN_LENGTH_SQL[2] + rest}
+    {
+    }
+    std::u16string forms[3];
+};
 
 int column_list(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds,
                 WCHAR* msg, const char16_t* rest)
 {
     if (!owner || !*owner || !table || !*table)
         return ORARC_OK;
-    const std::u16string forms[3] = {
-        std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[0] + rest,
-        std::u16string(kTypeWithModifier) + DICT_COLUMN_LENGTH_SQL[1] + rest,
-        std::u16string(kPlainType) + DICT_COLUMN_LENGTH_SQL[2] + rest};
-    return select_dict_column_forms(session, ds, forms, DICT_LIST_FETCH_ROWS, msg, owner, table);
+    const ColumnListForms forms(rest);
+    return select_dict_column_forms(session, ds, forms.forms, DICT_LIST_FETCH_ROWS, msg, owner,
+                                    table);
 }
 
 } // namespace
@@ -94,17 +107,35 @@ int select_dict_column_forms(oci_session* session, oci_dataset* ds,
                              const std::u16string (&forms)[3], int fetch_rows, WCHAR* msg,
                              const WCHAR* owner, const WCHAR* name)
 {
+    return select_dict_column_forms(ds, [&](int form) {
+        return oci_select(session, ds, forms[form].c_str(), fetch_rows, msg, u"SS", owner, name);
+    });
+}
+
+int select_dict_column_forms(oci_dataset* ds, const std::function<int(int form)>& select)
+{
     static constexpr int kFlags[] = {DICT_VARIANT_COLUMNS_1, DICT_VARIANT_COLUMNS_2};
     for (int i = 0; i < 2; ++i) {
         if (g_dict_variant_failed[kFlags[i]])
             continue;
-        if (oci_select(session, ds, forms[i].c_str(), fetch_rows, msg, u"SS", owner, name) ==
-            ORARC_OK)
+        if (select(i) == ORARC_OK)
             return ORARC_OK;
         g_dict_variant_failed[kFlags[i]] = 1;
         oci_empty_dataset(ds);
     }
-    return oci_select(session, ds, forms[2].c_str(), fetch_rows, msg, u"SS", owner, name);
+    return select(2);
+}
+
+const std::u16string (&dict_column_list_forms())[3]
+{
+    static const ColumnListForms forms(kWithoutComments);
+    return forms.forms;
+}
+
+const std::u16string (&dict_owner_column_list_forms())[3]
+{
+    static const ColumnListForms forms(kOwnerWithoutComments);
+    return forms.forms;
 }
 
 void oci_clear_dict_variant_flags()
@@ -122,5 +153,8 @@ int get_table_column_list(oci_session* session, const WCHAR* owner, const WCHAR*
 int get_column_list(oci_session* session, const WCHAR* owner, const WCHAR* table, oci_dataset* ds,
                     WCHAR* msg)
 {
-    return column_list(session, owner, table, ds, msg, kWithoutComments);
+    if (!owner || !*owner || !table || !*table)
+        return ORARC_OK;
+    return select_dict_column_forms(session, ds, dict_column_list_forms(), DICT_LIST_FETCH_ROWS,
+                                    msg, owner, table);
 }

@@ -93,7 +93,7 @@ TEST_F(GetSourceTest, TablesOfAllComeInTheOrderTheirKeysNeed)
 
 // All of an owner's tables read the dictionary once for the batch: each table still gets exactly
 // the text it gets when the tables are written one by one, whatever its columns, checks, keys,
-// indexes and comments, and a table with none of them gets none of another's.
+// indexes, LOBs and comments, and a table with none of them gets none of another's.
 TEST_F(GetSourceTest, TablesOfAllAreWrittenAsEachAlone)
 {
     const char16_t* const tables[] = {
@@ -113,6 +113,8 @@ TEST_F(GetSourceTest, TablesOfAllAreWrittenAsEachAlone)
         u"comment on table c_checks is 'it''s checked'",
         u"comment on column c_checks.name is 'the name'",
         u"comment on column e_child.born is 'born'",
+        u"create table f_lobs (id number, doc clob, pic blob, note varchar2(10))",
+        u"create index f_lobs_id on f_lobs (id desc, upper(note))",
     };
     for (const char16_t* text : tables)
         Exec(text);
@@ -122,7 +124,8 @@ TEST_F(GetSourceTest, TablesOfAllAreWrittenAsEachAlone)
     EXPECT_EQ(together, alone);
     for (const char* part : {"CONSTRAINT C_NAME_NN NOT NULL", "GENERATED ALWAYS AS IDENTITY",
                              "CREATE INDEX SCOTT.E_CHILD_BORN", "COMMENT ON COLUMN SCOTT.E_CHILD.BORN",
-                             "CONSTRAINT C_UK UNIQUE"})
+                             "CONSTRAINT C_UK UNIQUE", "LOB (PIC)",
+                             "(ID DESC, UPPER(\"NOTE\"))"})
         EXPECT_NE(together.find(part), std::string::npos) << part << "\n" << together;
 }
 

@@ -40,11 +40,16 @@ void SqlSession::bind_all(OCIStmt* stmt, const std::string& sql,
 
 sword SqlSession::exec(const std::string& sql, const std::vector<std::string>& binds)
 {
+    return exec_bound(sql, [&](OCIStmt* stmt, OCIError*) { bind_all(stmt, sql, binds); });
+}
+
+sword SqlSession::exec_bound(const std::string& sql, const Binder& bind)
+{
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
                    static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-    bind_all(stmt, sql, binds);
+    bind(stmt, l_.err);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
     read_error(stmt);
     row_count_ = 0;
@@ -55,12 +60,18 @@ sword SqlSession::exec(const std::string& sql, const std::vector<std::string>& b
 
 Rows SqlSession::query(const std::string& sql, const std::vector<std::string>& binds, ub4 batch)
 {
+    return query_bound(
+        sql, [&](OCIStmt* stmt, OCIError*) { bind_all(stmt, sql, binds); }, batch);
+}
+
+Rows SqlSession::query_bound(const std::string& sql, const Binder& bind, ub4 batch)
+{
     Rows rows;
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(l_.env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     OCIStmtPrepare(stmt, l_.err, reinterpret_cast<const OraText*>(sql.c_str()),
                    static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-    bind_all(stmt, sql, binds);
+    bind(stmt, l_.err);
     sword rc = OCIStmtExecute(l_.svc, stmt, l_.err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
     if (rc != OCI_SUCCESS) {
         read_error(stmt);

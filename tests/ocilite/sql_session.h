@@ -2,6 +2,7 @@
 // query's rows as text, read the last error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     Rows query(const std::string& sql, ub4 batch = 7) { return query(sql, {}, batch); }
     // The same with text values bound by name to :X0, :X1, ... (an empty value binds NULL).
     Rows query(const std::string& sql, const std::vector<std::string>& binds, ub4 batch = 7);
+    // Binds what a test binds itself to a prepared statement, before it runs.
+    using Binder = std::function<void(OCIStmt*, OCIError*)>;
+    sword exec_bound(const std::string& sql, const Binder& bind);
+    Rows query_bound(const std::string& sql, const Binder& bind, ub4 batch = 7);
     std::string one(const std::string& sql)
     {
         Rows r = query(sql);

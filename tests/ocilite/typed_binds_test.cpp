@@ -1,0 +1,261 @@
+// A bind takes part in implicit conversion as the type the client bound it as: a number bound
+// against a VARCHAR2 column reads the column as TO_NUMBER does, text bound against a NUMBER or a
+// DATE column is read as a number or by the session's date format. The grid runs each kind of
+// bind against each column type in each clause, beside the same statement with a literal of the
+// bind's type written out, and asks for the same rows or the same error. A PL/SQL variable
+// reaches SQL as a bind of its type, on every road a block's SQL takes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "one_session_fixture.h"
+
+namespace {
+
+// A value as a client binds it, and the literal of the same type and value.
+struct TypedBind {
+    const char* shown;
+    ub2 dty;
+    std::vector<unsigned char> bytes; // the value as bound
+    const char* literal;
+};
+
+std::vector<unsigned char> int_bytes(int32_t v)
+{
+    std::vector<unsigned char> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+std::vector<unsigned char> double_bytes(double v)
+{
+    std::vector<unsigned char> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+std::vector<unsigned char> text_bytes(const char* t, bool terminated)
+{
+    std::vector<unsigned char> b(t, t + std::strlen(t));
+    if (terminated)
+        b.push_back(0);
+    return b;
+}
+
+const TypedBind kBinds[] = {
+    {"INT 7", SQLT_INT, int_bytes(7), "7"},
+    {"INT -3", SQLT_INT, int_bytes(-3), "-3"},
+    {"FLT 0.5", SQLT_FLT, double_bytes(0.5), "0.5"},
+    // Oracle's byte form of 7 after its length byte.
+    {"VNU 7", SQLT_VNU, {2, 0xC1, 0x08}, "7"},
+    {"STR '7'", SQLT_STR, text_bytes("7", true), "'7'"},
+    {"STR ' 7 '", SQLT_STR, text_bytes(" 7 ", true), "' 7 '"},
+    {"STR 'x7'", SQLT_STR, text_bytes("x7", true), "'x7'"},
+    {"CHR '0.5'", SQLT_CHR, text_bytes("0.5", false), "'0.5'"},
+    {"AFC '-3'", SQLT_AFC, text_bytes("-3", false), "'-3'"},
+    {"STR '17-DEC-80'", SQLT_STR, text_bytes("17-DEC-80", true), "'17-DEC-80'"},
+};
+
+// Of each type: NUMBER, VARCHAR2 whose every value reads as a number, VARCHAR2 with one that
+// does not, DATE.
+const char* const kColumns[] = {"n", "s", "x", "d"};
+
+// C stands for the column, V for the value; `check` (when set) shows what a write did.
+struct Clause {
+    const char* run;
+    const char* check = nullptr;
+};
+
+const Clause kConditions[] = {
+    {"select id from t where C = V order by id"},
+    {"select id from t where V = C order by id"},
+    {"select id from t where C < V order by id"},
+    {"select id from t where C in (V, 99) order by id"},
+    {"select id from t where C between V and V order by id"},
+    {"select id from t where C like V order by id"},
+    {"select t.id from t join t u on u.id = t.id and u.C = V order by 1"},
+    {"select id from t group by id having max(C) = V order by id"},
+    {"merge into t using dual on (t.C = V) when matched then update set t.hit = 1",
+     "select id from t where hit = 1 order by id"},
+};
+
+const Clause kValues[] = {
+    {"select id, case when C = V then 1 else 0 end from t order by id"},
+    {"select id, decode(C, V, 1, 0) from t order by id"},
+    {"select id, decode(V, C, 1, 0) from t order by id"},
+    {"select id, nvl(C, V) from t order by id"},
+    {"update t set C = V where id = 1", "select C from t order by id"},
+    {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
+};
+
+// A PL/SQL variable's declared type and value, and the literal of the same.
+struct Variable {
+    const char* type;
+    const char* literal;
+};
+
+const Variable kVariables[] = {
+    {"number", "7"},          {"number", "-3"},        {"binary_double", "0.5d"},
+    {"varchar2(20)", "'7'"},  {"varchar2(20)", "' 7 '"}, {"varchar2(20)", "'x7'"},
+    {"varchar2(20)", "'17-DEC-80'"},
+};
+
+// A condition on C with V for the value, and the roads a block's SQL takes, each counting the
+// rows where it holds into GOT; P is the condition with V made the dynamic placeholder.
+const char* const kVariableConditions[] = {"C = V", "C < V", "C in (V, 99)"};
+const char* const kRoads[] = {
+    "insert into got select count(*) from t where W;",
+    "for r in (select count(*) n from t where W) loop insert into got values (r.n); end loop;",
+    "execute immediate 'insert into got select count(*) from t where P' using v;",
+};
+
+const SqlSession::Binder kNoBinds = [](OCIStmt*, OCIError*) {};
+
+class TypedBinds : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        for (const char* ddl :
+             {"create table t (id number, n number, s varchar2(20), x varchar2(20), d date, "
+              "hit number)",
+              "insert into t values (1, 7, '7', '7', date '1980-12-17', 0)",
+              "insert into t values (2, 0.5, ' 7 ', 'x7', date '1981-01-01', 0)",
+              "insert into t values (3, -3, '-3', '7', null, 0)",
+              "insert into t values (4, null, '0.5', null, date '1980-12-17', 0)", "commit"})
+            ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    }
+
+    // The rows a statement gave, or its error; a write is followed by its check.
+    std::string outcome(const std::string& run, const char* check, const SqlSession::Binder& bind)
+    {
+        Rows rows;
+        if (run.rfind("select", 0) == 0)
+            rows = sql->query_bound(run, bind);
+        else
+            sql->exec_bound(run, bind);
+        std::string out;
+        if (sql->error_code())
+            out = "ORA-" + std::to_string(sql->error_code());
+        else if (check)
+            rows = sql->query(check);
+        for (const auto& row : rows) {
+            out += "(";
+            for (const auto& v : row)
+                out += v + ";";
+            out += ")";
+        }
+        sql->exec("rollback");
+        return out;
+    }
+
+    void run_variables()
+    {
+        ASSERT_EQ(sql->exec("create table got (c number)"), OCI_SUCCESS) << sql->error_text();
+        for (const Variable& v : kVariables)
+            for (const char* column : kColumns)
+                for (const char* condition : kVariableConditions) {
+                    const std::string on = with(condition, 'C', column);
+                    const std::string written =
+                        "select count(*) from t where " + with(on, 'V', v.literal);
+                    const std::string want = outcome(written, nullptr, kNoBinds);
+                    for (const char* road : kRoads) {
+                        const std::string block =
+                            std::string("declare v ") + v.type + " := " + v.literal +
+                            "; begin " + with(with(road, 'W', with(on, 'V', "v")), 'P',
+                                              with(on, 'V', ":1")) +
+                            " end;";
+                        const std::string got = outcome(block, "select c from got", kNoBinds);
+                        EXPECT_EQ(got, want) << block;
+                    }
+                }
+    }
+
+    void run_grid(const Clause* clauses, size_t count)
+    {
+        for (const TypedBind& b : kBinds)
+            for (const char* column : kColumns)
+                for (size_t k = 0; k < count; ++k) {
+                    const std::string bound = with(with(clauses[k].run, 'C', column), 'V', ":V");
+                    const std::string written =
+                        with(with(clauses[k].run, 'C', column), 'V', b.literal);
+                    const char* check = clauses[k].check;
+                    std::string checked = check ? with(check, 'C', column) : std::string();
+                    const std::string want =
+                        outcome(written, check ? checked.c_str() : nullptr, kNoBinds);
+                    const std::string got =
+                        outcome(bound, check ? checked.c_str() : nullptr,
+                                [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
+                    EXPECT_EQ(got, want) << written << "  [bound as " << b.shown << "]";
+                }
+    }
+
+    static void bind_by_name(OCIStmt* stmt, OCIError* err, const TypedBind& b)
+    {
+        OCIBind* handle = nullptr;
+        ASSERT_EQ(OCIBindByName(stmt, &handle, err, reinterpret_cast<const OraText*>(":V"), 2,
+                                const_cast<unsigned char*>(b.bytes.data()),
+                                static_cast<sb4>(b.bytes.size()), b.dty, nullptr, nullptr,
+                                nullptr, 0, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS);
+    }
+
+private:
+    static std::string with(std::string text, char mark, const std::string& by)
+    {
+        for (size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + by.size()))
+            text.replace(at, 1, by);
+        return text;
+    }
+};
+
+// One handle bound again as another type, and statements that share a translation but for their
+// literals, bound as one type and then the other: each run reads its bind as bound then.
+TEST_F(TypedBinds, ABindOfAnotherTypeIsReadAsThatType)
+{
+    const TypedBind& text = kBinds[4];
+    const TypedBind& number = kBinds[0];
+    ASSERT_EQ(text.dty, SQLT_STR);
+    ASSERT_EQ(number.dty, SQLT_INT);
+    char buf[16] = "";
+    OCIStmt* stmt = prepare_into("select count(*) from t where s = :V", buf);
+    for (const auto& [b, count] : {std::pair{&text, "1"}, std::pair{&number, "2"},
+                                   std::pair{&text, "1"}}) {
+        bind_by_name(stmt, l->err, *b);
+        ASSERT_EQ(OCIStmtExecute(l->svc, stmt, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << b->shown;
+        EXPECT_STREQ(buf, count) << b->shown;
+    }
+    OCIHandleFree(stmt, OCI_HTYPE_STMT);
+    for (int round = 0; round < 3; ++round)
+        for (const char* limit : {"3", "4"})
+            for (const auto& [b, count] : {std::pair{&text, "1"}, std::pair{&number, "2"}}) {
+                const std::string query =
+                    std::string("select count(*) from t where s = :V and id < ") + limit;
+                Rows rows = sql->query_bound(
+                    query, [&](OCIStmt* st, OCIError* err) { bind_by_name(st, err, *b); });
+                EXPECT_EQ(rows, Rows{{count}}) << query << "  [bound as " << b->shown << "]";
+            }
+}
+
+TEST_F(TypedBinds, PlsqlVariablesConvertAsLiteralsOfTheirType)
+{
+    run_variables();
+}
+
+TEST_F(TypedBinds, BindsInConditionsConvertAsLiteralsOfTheirType)
+{
+    run_grid(kConditions, std::size(kConditions));
+}
+
+TEST_F(TypedBinds, BindsInValuesAndWritesConvertAsLiteralsOfTheirType)
+{
+    run_grid(kValues, std::size(kValues));
+}
+
+} // namespace
