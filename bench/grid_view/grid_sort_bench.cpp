@@ -1,8 +1,9 @@
 // Sorts a query result of 100,000 and 1,000,000 rows in the result grid view as a user does:
 // 現在のカラムでグリッドをソート on a text column (one key), then the sort dialog's two keys
 // (a text column ascending, a number column descending), each ended by the repaint of the first
-// screen. Beside it, a Qt table view sorts the same cells (numbers as numbers) through a sort
-// proxy and repaints. Each side runs in a child process of its own; medians of three runs.
+// screen. Beside it, a Qt table view sorts the same cells (numbers as numbers) two ways: through a
+// sort proxy, and in a standard item model, whose own sort moves the items (the quicker of the
+// two); each repaints. Each side runs in a child process of its own; medians of three runs.
 // Usage: grid_sort_bench [rows...] (release build).
 #include "bench_db.h"
 #include "bench_result.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 
 #include <algorithm>
@@ -153,15 +155,62 @@ void SortInQtTable(BenchFigures& f, Keys keys)
     f.hash = h + (screen.isNull() ? 0 : 1);
 }
 
+void SortInQtItemModel(BenchFigures& f, Keys keys)
+{
+    BenchApplication app("grid_sort_bench");
+    ProgramLogin();
+    CPevraneDoc doc;
+    const long long rows = ShowBenchResult(doc);
+    CGridData* cells = &doc.m_gridData;
+    // Left to the child's exit: the item model frees a million items in minutes.
+    auto* model = new QStandardItemModel(static_cast<int>(rows), kBenchColumns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kBenchColumns; ++c) {
+            auto* item = new QStandardItem;
+            const WCHAR* text = cells->GetCellText(r, c);
+            if (cells->GetCellType(r, c) == GRID_CELL_NUMBER && !cells->IsCellNull(r, c))
+                item->setData(GridTextToDouble(text), Qt::DisplayRole);
+            else
+                item->setData(QString::fromUtf16(text), Qt::DisplayRole);
+            model->setItem(r, c, item);
+        }
+    QTableView table;
+    table.setModel(model);
+    table.resize(1000, 720);
+    table.show();
+    QApplication::processEvents();
+
+    f.Start();
+    if (keys == Keys::One) {
+        table.sortByColumn(kTextKey, Qt::AscendingOrder);
+    } else {
+        // The item model's sort is stable: the minor key first, then the major one.
+        table.sortByColumn(kNumberKey, Qt::DescendingOrder);
+        table.sortByColumn(kGroupKey, Qt::AscendingOrder);
+    }
+    const QImage screen = table.grab().toImage();
+    f.Stop();
+    f.count = rows;
+    unsigned long long h = 0;
+    for (int r = 0; r < rows; r += std::max<long long>(1, rows / 1000)) {
+        const std::u16string text =
+            model->item(r, 0)->data(Qt::DisplayRole).toString().toStdU16String();
+        h = h * 31 + HashUnits(text.data(), text.size());
+    }
+    f.hash = h + (screen.isNull() ? 0 : 1);
+}
+
 void Report(const char* what, long rows, std::vector<BenchFigures>& ours,
-            std::vector<BenchFigures>& peers)
+            std::vector<BenchFigures>& proxies, std::vector<BenchFigures>& items)
 {
     const BenchFigures a = MedianRun(ours);
-    const BenchFigures b = MedianRun(peers);
-    std::printf("%ld rows, %s: grid view %.3f s (cpu %.3f s), Qt table view %.3f s (cpu %.3f s), "
-                "ratio %.2fx%s\n",
+    const BenchFigures b = MedianRun(proxies);
+    const BenchFigures c = MedianRun(items);
+    std::printf("%ld rows, %s: grid view %.3f s (cpu %.3f s); Qt table view, sort proxy %.3f s "
+                "(cpu %.3f s), ratio %.2fx%s; item model %.3f s (cpu %.3f s), ratio %.2fx%s\n",
                 rows, what, a.seconds, a.cpuSeconds, b.seconds, b.cpuSeconds,
-                a.seconds / b.seconds, a.hash == b.hash ? "" : " (orders differ)");
+                a.seconds / b.seconds, a.hash == b.hash ? "" : " (orders differ)", c.seconds,
+                c.cpuSeconds, a.seconds / c.seconds, a.hash == c.hash ? "" : " (orders differ)");
 }
 
 } // namespace
@@ -179,14 +228,15 @@ int main(int argc, char** argv)
         if (home.empty())
             return 1;
         for (const Keys keys : {Keys::One, Keys::Two}) {
-            std::vector<BenchFigures> ours, peers;
+            std::vector<BenchFigures> ours, proxies, items;
             for (int run = 0; run < kRuns; ++run) {
                 ours.push_back(RunInChild([keys](BenchFigures& f) { SortInGridView(f, keys); }));
-                peers.push_back(RunInChild([keys](BenchFigures& f) { SortInQtTable(f, keys); }));
+                proxies.push_back(RunInChild([keys](BenchFigures& f) { SortInQtTable(f, keys); }));
+                items.push_back(RunInChild([keys](BenchFigures& f) { SortInQtItemModel(f, keys); }));
             }
             Report(keys == Keys::One ? "one text key (current column)"
                                      : "two keys (text asc, number desc)",
-                   rows, ours, peers);
+                   rows, ours, proxies, items);
         }
         std::filesystem::remove_all(home);
     }

@@ -242,6 +242,9 @@ struct Unit {
     TriggerSpec trigger;
     int body_line = 1, body_col = 1; // where a trigger's block starts
     std::string authid = "DEFINER";
+    // An anonymous block's tokens that blocks of its shape hold literals of their own in
+    // (block_shapes.h); a run reads them from its own text.
+    std::vector<size_t> shape_literals;
     std::string qualified() const { return owner.empty() ? name : owner + "." + name; }
 };
 

@@ -25,7 +25,10 @@ constexpr std::size_t kLongestParsedBlock = 4096;
 // Null where the block's names may be other variables.
 class BlockSql {
 public:
-    explicit BlockSql(Session& ss) : probe_(ss, nullptr), conn_(ss.conn) {}
+    BlockSql(Session& ss, const Unit& u, const std::string& text) : probe_(ss, nullptr), conn_(ss.conn)
+    {
+        probe_.run_shape(u, text);
+    }
 
     // Makes name a variable of the block's scope, as the run declares it.
     void declare(const std::string& name, TypeP type)
@@ -217,7 +220,7 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     const Unit& u = *checked;
     if (u.type != "ANONYMOUS BLOCK" || !u.block || u.sub)
         return false;
-    BlockSql sql(ss);
+    BlockSql sql(ss, u, text);
     if (!bounded_block(*u.block, &sql, true))
         return false;
     // The user's own DBMS_OUTPUT, which unqualified calls reach, may do anything.

@@ -8,6 +8,7 @@
 #include "conn.h"
 #include "exact_numbers.h"
 #include "owner_synonyms.h"
+#include "plsql/block_shapes.h"
 #include "plsql/check.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
@@ -270,6 +271,17 @@ CatalogStamp catalog_stamp(Session& s, sqlite3* catalog)
             catalog ? sqlite3_total_changes64(catalog) : -1};
 }
 
+const CheckedBlocks::Entry* CheckedBlocks::find(const std::string& text) const
+{
+    auto it = units.find(block_shape_key(text));
+    if (it == units.end())
+        return nullptr;
+    for (const Entry& e : it->second)
+        if (holds_shape(*e.unit, text))
+            return &e;
+    return nullptr;
+}
+
 std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
                                     std::vector<CompileError>& errors)
 {
@@ -282,20 +294,22 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
         return e->unit;
     CheckedBlocks::Stamp stamp = catalog_stamp(ss, catalog);
     cache.stamp_read_in = ss.generation;
-    if (stamp != cache.stamp || cache.units.size() >= kCheckedBlocksKept) {
-        cache.units.clear();
-        cache.names = {};
+    if (stamp != cache.stamp || cache.kept >= kCheckedBlocksKept) {
+        cache.clear();
         cache.stamp = stamp;
     }
-    if (auto it = cache.units.find(text); it != cache.units.end())
-        return it->second.unit;
+    if (const CheckedBlocks::Entry* e = cache.find(text))
+        return e->unit;
     std::shared_ptr<Unit> u = parse_anonymous(text, errors);
     if (!u)
         return nullptr;
+    u->shape_literals = varying_literals(*u);
     Interp probe(ss, nullptr);
     bool catalog_used = check_unit(probe, *u, errors, &cache.names);
-    if (errors.empty())
-        cache.units.emplace(text, CheckedBlocks::Entry{u, !catalog_used});
+    if (!errors.empty())
+        return u;
+    cache.units[block_shape_key(text)].push_back(CheckedBlocks::Entry{u, !catalog_used});
+    ++cache.kept;
     return u;
 }
 
@@ -462,6 +476,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     bool saved = false;
     OciBinds binds(s, ss.bind_conversion);
     Interp in(ss, &binds);
+    in.run_shape(*u, text);
     in.before_write = [&] {
         ErrorRecord e;
         if (!c.begin_if_needed(e) || !c.exec(("SAVEPOINT " + savepoint).c_str(), e))

@@ -102,6 +102,13 @@ public:
 
     // Runs an anonymous block; errors come back as RuntimeError.
     void run_anonymous(const Unit& u);
+    // The text of this run of u, a block of u's shape whose literals its statements take
+    // (block_shapes.h); text must outlive the run.
+    void run_shape(const Unit& u, const std::string& text)
+    {
+        shaped_unit_ = &u;
+        shaped_text_ = &text;
+    }
     // Runs a trigger body with its rows; for a compound trigger, one timing point's section
     // in the scope of its declarations, which the first section run declares.
     struct CompoundScope {
@@ -308,6 +315,8 @@ public:
     bool write_record_holes(const Sql& q, size_t k, size_t end, Scope& sc,
                             const std::string& definer, PlanText& out);
     std::string translated_sql(const Sql& q, Scope& sc, const std::string& definer, SqlPlan& plan);
+    // The plan's text with this run's literals, when its unit is the block of run_shape().
+    void take_run_literals(const Sql& q, SqlPlan& plan);
     std::vector<Value> hole_values(SqlPlan& plan, Scope& sc);
     // The fields of the record the name chain in tokens [begin, end) stands for; none when it
     // is no record.
@@ -340,6 +349,8 @@ private:
     Value evaluate(const Expr& e, Scope& sc);
 
     Session& s_;
+    const Unit* shaped_unit_ = nullptr;
+    const std::string* shaped_text_ = nullptr;
     std::vector<std::shared_ptr<Unit>> held_; // units whose trees running frames point into
     std::vector<std::shared_ptr<PackageState>> held_packages_;
     std::map<std::string, std::vector<std::pair<std::string, TypeP>>> table_cache_;

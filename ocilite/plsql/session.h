@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "plsql/ast.h"
@@ -57,10 +58,10 @@ struct CatalogNames {
     std::set<std::string> invalid;
 };
 
-// Anonymous blocks parsed and checked, by text, with the catalog names their checks looked up.
-// Valid while the catalog stamp holds. A block whose check never reached the catalog ignores
-// the data version: reading it costs a read transaction on the catalog, on every run of the
-// block a script runs after each statement.
+// Anonymous blocks parsed and checked, by shape (block_shapes.h), with the catalog names their
+// checks looked up. Valid while the catalog stamp holds. A block whose check never reached the
+// catalog ignores the data version: reading it costs a read transaction on the catalog, on every
+// run of the block a script runs after each statement.
 struct CheckedBlocks {
     using Stamp = CatalogStamp;
     struct Entry {
@@ -69,19 +70,29 @@ struct CheckedBlocks {
     };
     Stamp stamp{0, -1, -1};
     long stamp_read_in = -1; // the top-level call that last read the stamp
-    std::map<std::string, Entry> units;
+    // The shapes of each block_shape_key().
+    std::unordered_map<std::string, std::vector<Entry>> units;
+    std::size_t kept = 0;
     CatalogNames names;
 
-    // The entry of text when it used no catalog and neither this session's DDL nor its own
-    // catalog writes happened since: it runs as checked without reading the catalog's version.
+    // The entry of text's shape, or null.
+    const Entry* find(const std::string& text) const;
+    // The entry of text's shape when it used no catalog and neither this session's DDL nor its
+    // own catalog writes happened since: it runs as checked without reading the catalog's
+    // version.
     const Entry* catalog_free(const std::string& text, unsigned long long schema_generation,
                               long long own_catalog_writes) const
     {
-        auto it = units.find(text);
-        if (it == units.end() || !it->second.catalog_free ||
-            std::get<0>(stamp) != schema_generation || std::get<2>(stamp) != own_catalog_writes)
+        if (std::get<0>(stamp) != schema_generation || std::get<2>(stamp) != own_catalog_writes)
             return nullptr;
-        return &it->second;
+        const Entry* e = find(text);
+        return e && e->catalog_free ? e : nullptr;
+    }
+    void clear()
+    {
+        units.clear();
+        kept = 0;
+        names = {};
     }
 };
 

@@ -3,6 +3,7 @@
 // SQL with USING, and SQL functions evaluated for PL/SQL expressions.
 #include "plsql/sql_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -265,6 +266,21 @@ std::string own_package_of_function(Scope& sc, const std::string& name)
         return {};
     }
     return {};
+}
+
+// The untyped text with each placeholder typed as the plan's hole types say.
+std::string typed_text(const SqlPlan& plan)
+{
+    std::string text;
+    size_t copied = 0;
+    for (size_t i = 0; i < plan.hole_at.size(); ++i) {
+        const size_t at = plan.hole_at[i];
+        const std::string placeholder = ":B" + std::to_string(i + 1);
+        text += plan.untyped_text.substr(copied, at - copied);
+        text += typed_placeholder(placeholder, plan.hole_types[i]);
+        copied = at + placeholder.size();
+    }
+    return text + plan.untyped_text.substr(copied);
 }
 
 } // namespace
@@ -792,6 +808,11 @@ std::string Interp::translated_sql(const Sql& q, Scope& sc, const std::string& d
             continue;
         }
         const Tok& tk = t[k];
+        if (std::binary_search(u.shape_literals.begin(), u.shape_literals.end(), k)) {
+            out.copy_to(tk.pos);
+            plan.literals.push_back({out.text.size(), tk.pos, tk.len});
+            continue;
+        }
         if (!table_names.empty() && table_names[k - q.begin] &&
             !table_columns(definer, tk.text).empty()) {
             out.copy_to(tk.pos);
@@ -848,15 +869,39 @@ SqlPlan& Interp::plan_of(const Sql& q, Scope& sc)
     std::string definer = sql_definer(*q.unit);
     // Invoker's-rights code keeps one translation per schema it has run as.
     for (SqlPlan* p = q.plan.get(); p; p = p->other_schema.get())
-        if (p->definer == definer)
+        if (p->definer == definer) {
+            take_run_literals(q, *p);
             return *p;
+        }
     auto plan = std::make_shared<SqlPlan>();
     plan->definer = definer;
     plan->text = plan->untyped_text = translated_sql(q, sc, definer, *plan);
     plan->hole_types.assign(plan->holes.size(), ' ');
     plan->other_schema = std::move(q.plan);
     q.plan = plan;
+    take_run_literals(q, *plan);
     return *plan;
+}
+
+void Interp::take_run_literals(const Sql& q, SqlPlan& plan)
+{
+    if (q.unit != shaped_unit_ || plan.literals.empty())
+        return;
+    bool changed = false;
+    for (const SqlPlan::Literal& l : plan.literals)
+        if (plan.untyped_text.compare(l.at, l.len, *shaped_text_, l.pos, l.len) != 0) {
+            plan.untyped_text.replace(l.at, l.len, *shaped_text_, l.pos, l.len);
+            changed = true;
+        }
+    if (!changed)
+        return;
+    plan.text = typed_text(plan);
+    plan.described = false;
+    plan.column_types.clear();
+    // The statement compiled for the other literals is not this run's: this run borrows its
+    // shape's statement as a first run does.
+    plan.compiled_under = kCompiledForOtherText;
+    plan.borrowed = false;
 }
 
 std::vector<std::string> Interp::record_fields(const Unit& u, size_t begin, size_t end, Scope& sc)
@@ -882,17 +927,8 @@ std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
             types[i] = placeholder_type(values[i]);
     if (types == plan.hole_types)
         return values;
-    std::string text;
-    size_t copied = 0;
-    for (size_t i = 0; i < plan.hole_at.size(); ++i) {
-        const size_t at = plan.hole_at[i];
-        const std::string placeholder = ":B" + std::to_string(i + 1);
-        text += plan.untyped_text.substr(copied, at - copied);
-        text += typed_placeholder(placeholder, types[i]);
-        copied = at + placeholder.size();
-    }
-    plan.text = text + plan.untyped_text.substr(copied);
     plan.hole_types = std::move(types);
+    plan.text = typed_text(plan);
     plan.described = false;
     plan.column_types.clear();
     // Compiled for the other text: made again, or once aside while it runs.

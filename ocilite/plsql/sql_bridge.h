@@ -29,6 +29,12 @@ struct SqlPlan {
     std::string untyped_text;
     std::vector<size_t> hole_at;
     std::string hole_types;
+    // Where the literals that blocks of its unit's shape hold their own of stand in the
+    // untyped text, and in the unit's source (Unit::shape_literals).
+    struct Literal {
+        size_t at, pos, len;
+    };
+    std::vector<Literal> literals;
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
     // The session's schema count st was compiled under: after the session's own DDL names and
     // rights are checked again (SQLite's own recompile checks no count(*) read).

@@ -57,6 +57,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +74,10 @@ namespace {
 
 // Where a check box or radio button starts its text: the box and the gap after it.
 constexpr int kCheckTextLeft = 17;
+
+// What a window manager's title bar and borders add to a window.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
 
 std::string Utf8(const std::u16string& text)
 {
@@ -92,6 +97,20 @@ CRect RectInParent(CWnd* child)
     child->GetWindowRect(&rect);
     child->GetParent()->ScreenToClient(&rect);
     return rect;
+}
+
+// Where a child stands among its siblings: a child in a view that scrolls over it (the pages of a
+// sheet cut to the screen) stands where the view does.
+CRect PlaceInParent(CWnd* child)
+{
+    const QWidget* client = child->GetParent()->GetClientWidget();
+    QWidget* widget = child->GetWidget();
+    while (widget->parentWidget() != nullptr && widget->parentWidget() != client)
+        widget = widget->parentWidget();
+    if (widget == child->GetWidget())
+        return RectInParent(child);
+    const QRect view = widget->geometry();
+    return CRect(view.left(), view.top(), view.right() + 1, view.bottom() + 1);
 }
 
 // Shown by its own state, whether or not its dialog is on the screen yet.
@@ -142,13 +161,13 @@ void CollectFaults(CWnd* parent, std::vector<std::string>* faults)
             children.push_back(child);
     for (size_t i = 0; i < children.size(); ++i) {
         CWnd* child = children[i];
-        const CRect rect = RectInParent(child);
+        const CRect rect = PlaceInParent(child);
         CRect inside;
         if (!inside.IntersectRect(rect, area) || inside != rect)
             faults->push_back(NameOf(child) + " leaves " + NameOf(parent));
         for (size_t j = i + 1; j < children.size(); ++j) {
             CWnd* other = children[j];
-            const CRect otherRect = RectInParent(other);
+            const CRect otherRect = PlaceInParent(other);
             CRect common;
             if (!common.IntersectRect(rect, otherRect))
                 continue;
@@ -184,6 +203,15 @@ std::vector<std::string> LayoutFaults(CWnd* window)
         if (rect.Width() < metrics.horizontalAdvance(QString::fromStdU16String(
                                window->GetWindowText())) + 4 * metrics.height())
             faults.push_back(NameOf(window) + " cuts its caption");
+        // Whatever the dialog holds, its buttons included, can be reached on the screen (one
+        // CTest entry runs the suite on the smallest screen the program is used on).
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        if (rect.Width() + kFrameWidth > screen.width() ||
+            rect.Height() + kFrameHeight > screen.height())
+            faults.push_back(NameOf(window) + " " + std::to_string(rect.Width()) + "x" +
+                             std::to_string(rect.Height()) + " does not fit a " +
+                             std::to_string(screen.width()) + "x" +
+                             std::to_string(screen.height()) + " screen");
     }
     CollectFaults(window, &faults);
     return faults;

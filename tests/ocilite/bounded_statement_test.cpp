@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "one_session_fixture.h"
@@ -195,6 +196,28 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
     EXPECT_EQ(lines, (std::vector<std::string>{"hello", "hello", "hello", "x1", "x2", "x1", "x2",
                                                "x1", "x2", "11", "11", "11"}));
     EXPECT_EQ(status, 1);
+}
+
+// Blocks that differ only in their literals answer at once once their shape is known, each with
+// the rows its own literals name.
+TEST_F(OciliteBoundedStatements, BlocksOfOneShapeAnswerAtOnceWithTheirOwnLiterals)
+{
+    for (const char* row : {"(1, 'k')", "(2, 'k')", "(3, 'k')", "(4, 'k')"})
+        ASSERT_EQ(sql->exec(std::string("insert into bnd_key values ") + row), OCI_SUCCESS);
+    const char* const kSuffixes[] = {"a", "b", "c", "d"};
+    for (int id = 1; id <= 4; ++id) {
+        const std::string n = std::to_string(id), suffix = kSuffixes[id - 1];
+        Outcome o = run("begin update bnd_key set name = name || '" + suffix +
+                        "' where id = " + n + "; end;");
+        EXPECT_EQ(o.last, OCI_SUCCESS) << o.code;
+        Outcome read = run("begin select name into :X0 from bnd_key where id = " + n + "; end;");
+        EXPECT_EQ(read.last, OCI_SUCCESS) << read.code;
+        EXPECT_EQ(line, "k" + suffix);
+        if (id >= 3) {
+            EXPECT_EQ(o.first, OCI_SUCCESS) << id;
+            EXPECT_EQ(read.first, OCI_SUCCESS) << id;
+        }
+    }
 }
 
 // A query of a row through its key in a transaction that reads the table answers its execution

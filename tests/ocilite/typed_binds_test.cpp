@@ -57,6 +57,8 @@ const TypedBind kBinds[] = {
     {"CHR '0.5'", SQLT_CHR, text_bytes("0.5", false), "'0.5'"},
     {"AFC '-3'", SQLT_AFC, text_bytes("-3", false), "'-3'"},
     {"STR '17-DEC-80'", SQLT_STR, text_bytes("17-DEC-80", true), "'17-DEC-80'"},
+    // A date in the session's format.
+    {"STR '1980-12-17'", SQLT_STR, text_bytes("1980-12-17", true), "'1980-12-17'"},
 };
 
 // Of each type: NUMBER, VARCHAR2 whose every value reads as a number, VARCHAR2 with one that
@@ -69,10 +71,15 @@ struct Clause {
     const char* check = nullptr;
 };
 
-const Clause kConditions[] = {
+const Clause kComparisons[] = {
     {"select id from t where C = V order by id"},
     {"select id from t where V = C order by id"},
     {"select id from t where C < V order by id"},
+    {"select id from t where trunc(C) = V order by id"},
+    {"select id from t where C + 0 = V order by id"},
+};
+
+const Clause kConditions[] = {
     {"select id from t where C in (V, 99) order by id"},
     {"select id from t where C between V and V order by id"},
     {"select id from t where C like V order by id"},
@@ -246,6 +253,11 @@ TEST_F(TypedBinds, ABindOfAnotherTypeIsReadAsThatType)
 TEST_F(TypedBinds, PlsqlVariablesConvertAsLiteralsOfTheirType)
 {
     run_variables();
+}
+
+TEST_F(TypedBinds, BindsInComparisonsConvertAsLiteralsOfTheirType)
+{
+    run_grid(kComparisons, std::size(kComparisons));
 }
 
 TEST_F(TypedBinds, BindsInConditionsConvertAsLiteralsOfTheirType)

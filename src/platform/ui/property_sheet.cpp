@@ -9,7 +9,12 @@
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/font.h"
 #include "platform/ui/tab_ctrl.h"
+#include "platform/ui/work_area.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,6 +30,13 @@ constexpr int kButtonHeight = 23;
 constexpr int kGap = 6;
 // Pixels between the tab control's frame and a page.
 constexpr int kPageInset = 2;
+// What a window manager's title bar and borders take beyond the sheet's own frame.
+constexpr int kWindowManagerFrame = 32;
+
+int ScrollBarWidth()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 } // namespace
 
@@ -154,15 +166,25 @@ void CPropertySheet::FitToPages()
         largest.cx = std::max(largest.cx, need.width());
         largest.cy = std::max(largest.cy, need.height());
     }
+    m_pageHeight = largest.cy;
+    bool scrolls = false;
     if (largest.cx > 0 && largest.cy > 0) {
         const int buttons = 3 * kSheetButtonWidth + 2 * kGap;
-        const int width = std::max<int>(largest.cx + 2 * kPageInset, buttons) + 2 * pad;
-        const int height =
-            pad + units.bottom + largest.cy + 2 * kPageInset + pad + kButtonHeight + pad;
+        int width = std::max<int>(largest.cx + 2 * kPageInset, buttons) + 2 * pad;
+        int height = pad + units.bottom + largest.cy + 2 * kPageInset + pad + kButtonHeight + pad;
         CRect window;
         CRect area;
         GetWindowRect(&window);
         GetClientRect(&area);
+        const CRect screen = GetWorkAreaAt(window.TopLeft());
+        const int room =
+            screen.Height() - kWindowManagerFrame - (window.Height() - area.Height());
+        // Cut to the screen, so that the buttons can be reached; the pages scroll instead.
+        if (room > 0 && height > room) {
+            scrolls = true;
+            height = room;
+            width += ScrollBarWidth();
+        }
         SetWindowPos(nullptr, 0, 0, width + window.Width() - area.Width(),
                      height + window.Height() - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
     }
@@ -178,9 +200,50 @@ void CPropertySheet::FitToPages()
             CRect(right - kSheetButtonWidth, buttonTop, right, buttonTop + kButtonHeight));
         right -= kSheetButtonWidth + kGap;
     }
+    if (scrolls)
+        MakePageView();
     for (CPropertyPage* page : m_pages)
         if (page->m_hWnd != nullptr)
-            page->MoveWindow(PageArea());
+            PlacePage(page);
+}
+
+void CPropertySheet::MakePageView()
+{
+    if (m_pageView == nullptr) {
+        m_pageView = new QScrollArea(GetClientWidget());
+        m_pageView->setFrameShape(QFrame::NoFrame);
+        m_pageView->setFocusPolicy(Qt::NoFocus);
+        m_pageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pageView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_pageView->setWidget(new QWidget);
+        // The control the keys move the focus to comes into view.
+        QObject::connect(qApp, &QApplication::focusChanged, m_pageView,
+                         [view = m_pageView](QWidget*, QWidget* now) {
+                             if (now != nullptr && view->widget()->isAncestorOf(now))
+                                 view->ensureWidgetVisible(now);
+                         });
+    }
+    const CRect area = PageArea();
+    m_pageView->setGeometry(area.left, area.top, area.Width(), area.Height());
+    m_pageView->widget()->resize(
+        area.Width() - ScrollBarWidth(), m_pageHeight);
+    m_pageView->show();
+}
+
+void CPropertySheet::PlacePage(CPropertyPage* page)
+{
+    if (m_pageView == nullptr) {
+        page->MoveWindow(PageArea());
+        return;
+    }
+    QWidget* pages = m_pageView->widget();
+    QWidget* frame = page->GetWidget();
+    if (frame->parentWidget() != pages) {
+        const bool shown = !frame->isHidden();
+        frame->setParent(pages);
+        frame->setVisible(shown);
+    }
+    page->MoveWindow(CRect(0, 0, pages->width(), m_pageHeight));
 }
 
 BOOL CPropertySheet::OnInitDialog()
@@ -213,7 +276,7 @@ bool CPropertySheet::ShowPage(int index)
     if (page->m_hWnd == nullptr) {
         if (!MakePage(page))
             return false;
-        page->MoveWindow(PageArea());
+        PlacePage(page);
     }
     if (!page->m_initialised) {
         page->m_initialised = true;
@@ -301,6 +364,16 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int step = (GetKeyState(VK_SHIFT) & 0x8000) ? GetPageCount() - 1 : 1;
         if (SetActivePage((m_active + step) % GetPageCount()))
             GotoDlgCtrl(m_tabs.get());
+        return 0;
+    }
+    // The wheel over a page, which leaves it to its parent, scrolls the pages of a sheet cut to
+    // the screen.
+    if (message == WM_MOUSEWHEEL && m_pageView != nullptr) {
+        constexpr int kWheelNotch = 120;
+        QScrollBar* bar = m_pageView->verticalScrollBar();
+        const int turned = static_cast<short>(HIWORD(wParam));
+        bar->setValue(bar->value() -
+                      turned * QApplication::wheelScrollLines() * bar->singleStep() / kWheelNotch);
         return 0;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == ID_APPLY_NOW) {

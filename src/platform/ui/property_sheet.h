@@ -4,10 +4,13 @@
 // page runs OnKillActive (reading and validating its data, which may keep the user on it),
 // showing it OnSetActive. OK and Apply run OnApply of every page that was shown; a page that
 // was never shown keeps its members and is not applied. Apply is enabled while a page is marked
-// modified. The pages belong to the caller and outlive the sheet's window. UI thread only.
+// modified. A sheet taller than the screen keeps to it, and its pages scroll in their area. The
+// pages belong to the caller and outlive the sheet's window. UI thread only.
 #pragma once
 
 #include "platform/ui/dialog.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 class CButton;
 class CPropertySheet;
 class CTabCtrl;
+class QScrollArea;
 
 inline constexpr DWORD PSH_NOAPPLYNOW = 0x80;
 inline constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
@@ -86,6 +90,9 @@ private:
     void FitToPages();
     bool ShowPage(int index);
     CRect PageArea() const;
+    // Puts the page where pages stand: the page area, or the scrolling view over it.
+    void PlacePage(CPropertyPage* page);
+    void MakePageView();
 
     std::u16string m_caption;
     UINT m_startPage;
@@ -96,4 +103,7 @@ private:
     std::unique_ptr<CButton> m_ok;
     std::unique_ptr<CButton> m_cancel;
     std::unique_ptr<CButton> m_apply;
+    // The view the pages scroll in when the sheet was cut to the screen; it goes with the window.
+    QPointer<QScrollArea> m_pageView;
+    int m_pageHeight = 0;
 };
