@@ -106,6 +106,7 @@ const Message kMessages[] = {
     {1031, "insufficient privileges"},
     {1036, "illegal variable name/number"},
     {1400, "cannot insert NULL into (%s)"},
+    {1407, "cannot update (%s) to NULL"},
     {1403, "no data found"},
     {1422, "exact fetch returns more than requested number of rows"},
     {1476, "divisor is equal to zero"},

@@ -1,7 +1,7 @@
 // ALTER TABLE ... MODIFY col GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)]:
 // an identity column changes its generation and its sequence's START WITH (a number or LIMIT
-// VALUE, past the highest value stored) and INCREMENT BY; a column that is no identity column
-// cannot become one this way (ORA-30673), as on the server.
+// VALUE, past the highest value stored), INCREMENT BY, bounds and CYCLE; a column that is no
+// identity column cannot become one this way (ORA-30673), as on the server.
 #include <cstdlib>
 #include <optional>
 
@@ -18,6 +18,9 @@ struct IdentityChange {
     bool on_null = false;
     std::optional<long long> start, increment;
     bool limit_value = false;
+    // A bound written: a value, or NOMINVALUE / NOMAXVALUE (the direction's own).
+    std::optional<std::optional<long long>> lo, hi;
+    std::optional<bool> cycle;
 };
 
 struct IdentityReader {
@@ -93,6 +96,14 @@ bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change,
                 at = k;
                 return true;
             }
+        } else if (r.word(k) == "MINVALUE" || r.word(k) == "MAXVALUE") {
+            std::optional<long long> bound = r.number(k + 1, last);
+            (r.word(k) == "MINVALUE" ? change.lo : change.hi) = bound;
+            k = bound ? last : k;
+        } else if (r.word(k) == "NOMINVALUE" || r.word(k) == "NOMAXVALUE") {
+            (r.word(k) == "NOMINVALUE" ? change.lo : change.hi) = std::optional<long long>();
+        } else if (r.word(k) == "CYCLE" || r.word(k) == "NOCYCLE") {
+            change.cycle = r.word(k) == "CYCLE";
         }
     }
     return true;
@@ -121,33 +132,17 @@ IdentityCall identity_call(const std::string& sql, const std::string& column)
         for (size_t k = first; k + 7 < end; ++k) {
             if (token_word(sql, *sig[k]) != "OCILITE_IDENTITY" || !is_op(sql, *sig[k + 1], '('))
                 continue;
-            // OCILITE_IDENTITY('OWNER', 'ISEQ$$_T_C', start, increment
-            //                  [, minvalue, maxvalue, cycle] [, 'ALWAYS'])
-            auto text = [&](size_t i) { return sql.substr(sig[i]->pos, sig[i]->len); };
-            std::string seq = text(k + 4);
-            call.sequence = unquote_literal(seq);
-            std::vector<long long> numbers;
-            size_t i = k + 5;
-            while (i + 1 < end && is_op(sql, *sig[i], ',')) {
-                const bool negative = is_op(sql, *sig[i + 1], '-');
-                const size_t at = negative ? i + 2 : i + 1;
-                if (at >= end || sig[at]->kind != Token::Number)
-                    break;
-                numbers.push_back(std::atoll(text(at).c_str()) * (negative ? -1 : 1));
-                i = at + 1;
-            }
-            if (numbers.size() < 2)
-                continue;
-            call.options.increment = numbers[1];
-            call.options.bound(numbers[0], std::nullopt, std::nullopt);
-            if (numbers.size() >= 5) {
-                call.options.minvalue = numbers[2];
-                call.options.maxvalue = numbers[3];
-                call.options.cycle = numbers[4] != 0;
-            }
-            size_t close = i;
+            size_t close = k + 2;
             while (close < end && !is_op(sql, *sig[close], ')'))
                 ++close;
+            if (close == end)
+                continue;
+            std::optional<IdentitySequence> sequence =
+                identity_sequence(sql.substr(sig[k]->pos, sig[close]->pos + 1 - sig[k]->pos));
+            if (!sequence)
+                continue;
+            call.sequence = sequence->name;
+            call.options = sequence->options;
             call.open = sig[k]->pos;
             call.close = sig[close]->pos + 1;
             return call;
@@ -222,10 +217,20 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     if (change.limit_value)
         next = past_stored(c, schema, table, column, options.increment);
     options.start = next.value_or(options.start);
+    options.cycle = change.cycle.value_or(options.cycle);
     // A change of direction turns the bounds that came with the old one.
-    if ((options.increment > 0) != (call.options.increment > 0) &&
-        options.minvalue == call.options.minvalue && options.maxvalue == call.options.maxvalue)
-        options.bound(options.start, std::nullopt, std::nullopt);
+    const bool turned = (options.increment > 0) != (call.options.increment > 0) &&
+                        options.minvalue == call.options.minvalue &&
+                        options.maxvalue == call.options.maxvalue;
+    if (turned || change.lo || change.hi) {
+        auto kept = [&](const std::optional<std::optional<long long>>& written, long long old) {
+            return written ? *written : turned ? std::nullopt : std::optional<long long>(old);
+        };
+        const long long start = options.start;
+        if (int code = options.bound(start, kept(change.lo, options.minvalue),
+                                     kept(change.hi, options.maxvalue)))
+            return fail(code, change.column);
+    }
     std::string owner = schema == "main" ? c.schema : schema;
     std::string replaced = "OCILITE_IDENTITY(" + string_literal(owner) + ", " +
                            string_literal(call.sequence) + ", " + options.arguments() +

@@ -86,9 +86,16 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         p.at(m).after.clear();
     }
     p.at(k).text = "DEFAULT (OCILITE_IDENTITY(" + string_literal(owner) + ", " +
-                   string_literal("ISEQ$$_" + table + "_" + column) + ", " + options.arguments() +
-                   identity_mark(always, on_null) + ")) NOT NULL";
+                   string_literal(identity_sequence_name(table, column)) + ", " +
+                   options.arguments() + identity_mark(always, on_null) + ")) NOT NULL";
     return last + 1;
+}
+
+// A name token's text as the catalog spells the name.
+std::string bare_name(const std::string& written)
+{
+    return written.size() >= 2 && written.front() == '"' ? written.substr(1, written.size() - 2)
+                                                         : written;
 }
 
 // The schema an object name at p[name] is written in, as the catalog spells it.
@@ -99,9 +106,7 @@ std::string written_owner(Pass& p, const std::string& own_schema, size_t name)
     const std::string& written = p.at(name).text;
     if (written == "main")
         return own_schema;
-    if (written.size() >= 2 && written.front() == '"')
-        return written.substr(1, written.size() - 2);
-    return written;
+    return bare_name(written);
 }
 
 // The schema a CREATE TABLE makes its table in.
@@ -206,7 +211,8 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             error = {kUnimplemented, p.at(k + 1).pos};
             return;
         } else if (p.depth(k) == d && p.word(k, "GENERATED"))
-            k = identity_column(p, k, owner, table, p.at(item).text, error) - 1;
+            k = identity_column(p, k, owner, bare_name(table), bare_name(p.at(item).text), error) -
+                1;
     }
 }
 

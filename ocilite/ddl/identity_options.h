@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ocilite {
 
@@ -42,5 +43,25 @@ struct IdentityOptions {
                (cycle ? "1" : "0");
     }
 };
+
+// The sequence an identity column's default draws from, as its call in the stored definition
+// OCILITE_IDENTITY('OWNER', 'ISEQ$$_...', start, increment [, minvalue, maxvalue, cycle]
+// [, mark]) names it; a call made before the bounds were kept has those of its direction.
+struct IdentitySequence {
+    std::string name;
+    IdentityOptions options;
+};
+// The first such call in text, if any.
+std::optional<IdentitySequence> identity_sequence(const std::string& text);
+
+// The name of the sequence of identity column `column` of `table`, one per column of a schema:
+// a table's and a column's name meet at the only '_' after the prefix, or, where either holds
+// one, after the table name's length.
+inline std::string identity_sequence_name(const std::string& table, const std::string& column)
+{
+    if (table.find('_') == std::string::npos && column.find('_') == std::string::npos)
+        return "ISEQ$$_" + table + "_" + column;
+    return "ISEQ$$_" + std::to_string(table.size()) + "_" + table + "_" + column;
+}
 
 } // namespace ocilite

@@ -14,6 +14,7 @@
 #include "ascii.h"
 #include "dictionary_views.h"
 #include "exact_order.h"
+#include "identity_options.h"
 #include "object_types.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
@@ -26,6 +27,8 @@ namespace {
 // DATA_LENGTH of a column of an object type and of a nested table (its set id).
 constexpr long long kObjectLength = 1;
 constexpr long long kNestedTableLength = 16;
+// What an identity's sequence caches, as the dictionary shows it: CACHE changes nothing here.
+constexpr long long kIdentityCache = 20;
 
 struct Q {
     sqlite3_stmt* st = nullptr;
@@ -417,6 +420,15 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
                            : sqlite3_column_type(cols.st, 3) == SQLITE_NULL
                                ? ""
                                : default_text(cols.text(3), schema_);
+        // The server makes an identity column's sequence with its table, as declared.
+        if (!virtual_column && !dflt.empty())
+            if (std::optional<IdentitySequence> sequence = identity_sequence(cols.text(3))) {
+                const IdentityOptions& o = sequence->options;
+                Q seq(c_.db, "INSERT OR IGNORE INTO " + kDict +
+                                 ".sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                seq.t(schema_).t(sequence->name).i(o.start).i(o.increment).i(o.minvalue);
+                seq.i(o.maxvalue).i(o.cycle).i(kIdentityCache).run();
+            }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
                          "data_length, data_precision, data_scale, nullable, data_default, "

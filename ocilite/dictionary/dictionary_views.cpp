@@ -34,13 +34,16 @@ constexpr const char* kViewsVersion = "11";
     "instr(c.data_default, 'ISEQ$$_')), ''', ') + 2)"
 #define IDENTITY_INCREMENT                                                                         \
     "CAST(substr(" IDENTITY_ARGUMENTS ", instr(" IDENTITY_ARGUMENTS ", ',') + 1) AS INTEGER)"
-// The options as the server lists them, for the sequence the column's first value makes.
+// The options as the server lists them, from the column's sequence (made with its table; one
+// made before that was, at the first value, with the bounds of its direction).
 #define IDENTITY_OPTIONS                                                                           \
     "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS                                                   \
     " AS INTEGER) || ', INCREMENT BY: ' || " IDENTITY_INCREMENT                                    \
-    " || CASE WHEN " IDENTITY_INCREMENT " > 0 THEN ', MAX_VALUE: "                                 \
-    "999999999999999999, MIN_VALUE: 1' ELSE ', MAX_VALUE: -1, MIN_VALUE: -999999999999999999' "    \
-    "END || ', CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N'"
+    " || ', MAX_VALUE: ' || coalesce(s.maxvalue, CASE WHEN " IDENTITY_INCREMENT " > 0 THEN "      \
+    "999999999999999999 ELSE -1 END) || ', MIN_VALUE: ' || coalesce(s.minvalue, CASE WHEN "       \
+    IDENTITY_INCREMENT " > 0 THEN 1 ELSE -999999999999999999 END) || ', CYCLE_FLAG: ' || CASE "   \
+    "s.cycle WHEN 1 THEN 'Y' ELSE 'N' END || ', CACHE_SIZE: ' || coalesce(s.cache, 20) || "       \
+    "', ORDER_FLAG: N'"
 // What the server shows as an identity column's default: its sequence's NEXTVAL.
 #define COLUMN_DEFAULT                                                                             \
     "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
@@ -114,7 +117,8 @@ const Family kFamilies[] = {
      "c.owner OWNER|c.table_name TABLE_NAME|c.column_name COLUMN_NAME|CASE WHEN c.data_default "
      "LIKE '%''ALWAYS'')' THEN 'ALWAYS' ELSE 'BY DEFAULT' END GENERATION_TYPE|" IDENTITY_SEQUENCE
      " SEQUENCE_NAME|+" IDENTITY_OPTIONS " IDENTITY_OPTIONS",
-     "FROM dict_columns c WHERE " IDENTITY_COLUMN " AND $VIS(c.owner, c.table_name)"},
+     "FROM dict_columns c LEFT JOIN sequences s ON s.schema = c.owner AND s.name = "
+     IDENTITY_SEQUENCE " WHERE " IDENTITY_COLUMN " AND $VIS(c.owner, c.table_name)"},
     {"TAB_COMMENTS", "OWNER",
      "o.owner OWNER|o.object_name TABLE_NAME|o.object_type TABLE_TYPE|m.text COMMENTS",
      "FROM dict_objects o LEFT JOIN comments m ON m.schema = o.owner AND m.table_name = "

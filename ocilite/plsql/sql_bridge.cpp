@@ -625,7 +625,7 @@ long long run_to_end(Conn& c, sqlite3_stmt* st)
     while ((rc = c.step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        ErrorRecord err = sqlite_error(c.db, sqlite3_reset(st));
+        ErrorRecord err = sqlite_error(c.db, sqlite3_reset(st), writing_of(st));
         throw error_from_record(err);
     }
     sqlite3_reset(st);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "declared_types.h"
 #include "engine_reach.h"
 #include "plsql/entry.h"
 #include "statement.h"
@@ -406,6 +407,8 @@ ErrorRecord refused_words(OCIStmt& s)
              !plsql::own_function_exists(*s.conn, w)))
             return at(s, t, kUnbuilt);
     }
+    if (ErrorRecord refusal = refused_declared_type(s, sig); !refusal.empty())
+        return refusal;
     return reached_engine(s);
 }
 

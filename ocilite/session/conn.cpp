@@ -753,8 +753,31 @@ bool Conn::sleep_interruptible(double seconds)
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
 }
 
-ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
+Writing writing_of(unsigned fn_code)
 {
+    constexpr unsigned kUpdate = 5, kDelete = 9;
+    return fn_code == kUpdate   ? Writing::Updating
+           : fn_code == kDelete ? Writing::Deleting
+                                : Writing::Rows;
+}
+
+Writing writing_of(sqlite3_stmt* st)
+{
+    const char* sql = st ? sqlite3_sql(st) : nullptr;
+    if (!sql)
+        return Writing::Rows;
+    while (std::isspace(static_cast<unsigned char>(*sql)))
+        ++sql;
+    auto starts = [&](const char* word) { return sqlite3_strnicmp(sql, word, 6) == 0; };
+    return starts("UPDATE")   ? Writing::Updating
+           : starts("DELETE") ? Writing::Deleting
+                              : Writing::Rows;
+}
+
+ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
+{
+    // A NULL that an UPDATE writes is refused in its own words.
+    const int null_refused = writing == Writing::Updating ? 1407 : 1400;
     const char* msg = sqlite3_errmsg(db);
     // Our SQL functions raise Oracle errors as "ORA-nnnnn: text".
     if (std::strncmp(msg, "ORA-", 4) == 0)
@@ -780,10 +803,10 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         std::string col;
         for (char c : named_columns(after(msg, "failed: ")))
             col += c == '.' ? std::string("\".\"") : std::string(1, c);
-        return ora_error(1400, in_quotes(col));
+        return ora_error(null_refused, in_quotes(col));
     }
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return ora_error(deleting ? 2292 : 2291, "FOREIGN KEY");
+        return ora_error(writing == Writing::Deleting ? 2292 : 2291, "FOREIGN KEY");
     if (rc == SQLITE_CONSTRAINT_CHECK) {
         std::string name = after(msg, "failed: ");
         // The checks that stand for NUMBER columns' rules raise the server's errors for them.
@@ -792,7 +815,7 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
         if (name.rfind("OCILITE_01438_", 0) == 0)
             return ora_error(1438);
         if (name.rfind("OCILITE_01400_", 0) == 0)
-            return ora_error(1400, in_quotes(name.substr(14)));
+            return ora_error(null_refused, in_quotes(name.substr(14)));
         return ora_error(2290, name);
     }
     if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
@@ -833,7 +856,9 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting)
             schema = schema.substr(1, schema.size() - 2);
         return ora_error(1918, schema);
     }
-    if (std::strstr(msg, "already exists"))
+    // The engine keeps indexes in one namespace with tables and views, where the server keeps
+    // them apart: the name is taken all the same.
+    if (std::strstr(msg, "already exists") || std::strstr(msg, "there is already a"))
         return ora_error(955);
     if (std::strstr(msg, "incomplete input"))
         return ora_error(921);

@@ -260,8 +260,14 @@ private:
 // given), else the owner's name, its file attached first if nothing needed it before.
 std::string owner_database(Conn& c, const std::string& owner);
 
+// What a failing statement writes: a NOT NULL or foreign key it breaks is reported for that.
+enum class Writing { Rows, Deleting, Updating };
+Writing writing_of(unsigned fn_code);
+// The same read from the engine's text of a compiled statement.
+Writing writing_of(sqlite3_stmt* st);
+
 // Maps a failed SQLite call to the Oracle error a caller expects.
-ErrorRecord sqlite_error(sqlite3* db, int rc, bool deleting = false);
+ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing = Writing::Rows);
 
 // SQL functions of the session (SYSDATE, USER, the test sleep, ...): registered at open.
 void register_functions(Conn& c);

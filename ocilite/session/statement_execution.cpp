@@ -21,7 +21,7 @@
 
 namespace ocilite {
 
-ErrorRecord run_error(Conn& c, int rc, bool deleting)
+ErrorRecord run_error(Conn& c, int rc, Writing writing)
 {
     if ((rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false))
         return ora_error(60);
@@ -31,7 +31,7 @@ ErrorRecord run_error(Conn& c, int rc, bool deleting)
     // while this one waited for its lock.
     if (rc == SQLITE_BUSY_SNAPSHOT)
         return ora_error(8177);
-    return sqlite_error(c.db, rc, deleting);
+    return sqlite_error(c.db, rc, writing);
 }
 
 namespace {
@@ -95,7 +95,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            err = run_error(c, sqlite3_reset(s.st), s.info.fn_code == 9);
+            err = run_error(c, sqlite3_reset(s.st), writing_of(s.info.fn_code));
             return failed(i);
         }
         if (dml)

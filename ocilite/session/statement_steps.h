@@ -47,6 +47,6 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
                                              ShapeEntry* fresh_shape, ErrorRecord& err);
 // Why a statement's run failed; a wait for another session's write that the caller broke is a
 // cancelled statement.
-ErrorRecord run_error(Conn& c, int rc, bool deleting = false);
+ErrorRecord run_error(Conn& c, int rc, Writing writing = Writing::Rows);
 
 } // namespace ocilite

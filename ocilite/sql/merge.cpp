@@ -10,6 +10,7 @@
 
 #include "implicit_conversions.h"
 #include "plsql/entry.h"
+#include "schema_cache.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -49,6 +50,50 @@ struct Merge : SignificantTokens {
                        conversions, s.bare_calls)
             .sql;
     }
+    // The items of the comma-separated list [a, b) at its own depth, each as [first, end).
+    std::vector<std::pair<size_t, size_t>> items(size_t a, size_t b) const
+    {
+        std::vector<std::pair<size_t, size_t>> out;
+        int depth = 0;
+        size_t item = a;
+        for (size_t k = a; k <= b; ++k) {
+            if (k < b)
+                depth += op(k, '(') - op(k, ')');
+            if (k == b || (op(k, ',') && depth == 0)) {
+                out.emplace_back(item, k);
+                item = k + 1;
+            }
+        }
+        return out;
+    }
+    // The VALUES items [a, b) of the insert, the column list opened at `listed` (0: every column
+    // of the target, in order): a NULL given to an ON NULL identity column is numbered, as an
+    // INSERT numbers it.
+    std::string numbered_values(size_t a, size_t b, size_t listed, const std::string& alias,
+                                const ColumnTypes& cols) const
+    {
+        std::vector<std::string> names;
+        if (listed)
+            for (auto [first, end] : items(listed + 1, match(listed)))
+                names.push_back(end - first > 2 && word(first) == alias && op(first + 1, '.')
+                                    ? name(first + 2)
+                                    : name(first));
+        else
+            for (const ColumnType& c : cols)
+                names.push_back(c.name);
+        std::string out;
+        size_t n = 0;
+        for (auto [first, end] : items(a, b)) {
+            std::string value = text_of(first, end);
+            for (const ColumnType& c : cols)
+                if (n < names.size() && !c.on_null_default.empty() &&
+                    (c.name == names[n] || ascii_upper(c.name) == names[n]))
+                    value = "COALESCE(" + value + ", " + c.on_null_default + ")";
+            out += (out.empty() ? "" : ", ") + value;
+            ++n;
+        }
+        return out;
+    }
     // A comma-separated list with "alias." taken off the front of each item.
     std::string unqualified_list(size_t a, size_t b, const std::string& alias) const
     {
@@ -77,19 +122,19 @@ struct Merge : SignificantTokens {
 // Runs one statement of the MERGE with the array row's binds to its first step; rc is what
 // that step returned (SQLITE_ROW or SQLITE_DONE) and changes what it wrote.
 bool step_once(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, int& rc, ub4& changes,
-               ErrorRecord& err)
+               ErrorRecord& err, Writing writing = Writing::Rows)
 {
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
     if (rc != SQLITE_OK) {
-        err = sqlite_error(c.db, rc);
+        err = sqlite_error(c.db, rc, writing);
         return false;
     }
     bool ok = stmt_bind_row(s, st, row, err);
     if (ok) {
         rc = c.step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            err = sqlite_error(c.db, sqlite3_reset(st));
+            err = sqlite_error(c.db, sqlite3_reset(st), writing);
             ok = false;
         }
         changes = static_cast<ub4>(sqlite3_changes(c.db));
@@ -98,11 +143,12 @@ bool step_once(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, int& rc, ub
     return ok;
 }
 
-bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, ErrorRecord& err)
+bool run(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, ub4& count, ErrorRecord& err,
+         Writing writing)
 {
     int rc;
     ub4 changes = 0;
-    if (!step_once(c, s, sql, row, rc, changes, err))
+    if (!step_once(c, s, sql, row, rc, changes, err, writing))
         return false;
     count += changes;
     return true;
@@ -131,8 +177,8 @@ bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
         err = ora_error(30926);
         ok = false;
     }
-    ok = ok && (update.empty() || run(c, s, update, row, count, err)) &&
-         (insert.empty() || run(c, s, insert, row, count, err));
+    ok = ok && (update.empty() || run(c, s, update, row, count, err, Writing::Updating)) &&
+         (insert.empty() || run(c, s, insert, row, count, err, Writing::Rows));
     ErrorRecord ignored;
     if (!ok)
         c.exec("ROLLBACK TO ocilite_merge", ignored);
@@ -220,7 +266,9 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         } else if (!matched && m.word(body) == "INSERT") {
             size_t at = body + 1;
             std::string columns;
+            size_t listed = 0;
             if (m.op(at, '(')) {
+                listed = at;
                 size_t close = m.match(at);
                 columns = " (" + m.unqualified_list(at + 1, close, target_alias) + ")";
                 at = close + 1;
@@ -230,7 +278,9 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
                 return false;
             }
             size_t close = m.match(at + 1);
-            insert = "INSERT INTO " + target + columns + " SELECT " + m.text_of(at + 2, close) +
+            insert = "INSERT INTO " + target + columns + " SELECT " +
+                     m.numbered_values(at + 2, close, listed, target_alias,
+                                       s.conn->schema_cache->columns("main", m.name(into + 1))) +
                      " FROM " + source + " AS " + source_alias +
                      " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias +
                      " WHERE " + condition + ")";

@@ -179,6 +179,8 @@ int DdlBatch::Write(const WCHAR* name, CEditData* out)
     m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), m_writing), m_pending.end());
     if (result == 0)
         m_deferred.insert(m_deferred.end(), m_deferredNow.begin(), m_deferredNow.end());
+    else
+        m_failed.insert(m_writing);
     m_deferredNow.clear();
     m_writing.clear();
     return result;
@@ -186,9 +188,20 @@ int DdlBatch::Write(const WCHAR* name, CEditData* out)
 
 void DdlBatch::Finish(CEditData* out)
 {
-    for (const std::u16string& statement : m_deferred) {
-        ddl_put(out, statement);
-        ddl_put(out, ddl_at_line_start(out) ? u"/\n" : u"\n/\n");
+    for (const auto& [table, statement] : m_deferred) {
+        if (!m_failed.contains(table)) {
+            ddl_put(out, statement);
+            ddl_put(out, ddl_at_line_start(out) ? u"/\n" : u"\n/\n");
+            continue;
+        }
+        // Run, it would fail for want of its table: it stays in the script for the reader.
+        ddl_put(out, u"-- not generated, as table " + m_owner + u"." + table + u" was not:\n");
+        for (size_t start = 0; start < statement.size();) {
+            size_t end = statement.find(u'\n', start);
+            end = end == std::u16string::npos ? statement.size() : end;
+            ddl_put(out, u"-- " + statement.substr(start, end - start) + u"\n");
+            start = end + 1;
+        }
     }
     m_deferred.clear();
 }
@@ -201,12 +214,13 @@ DdlBatch* DdlBatch::Current()
 bool DdlBatch::DefersReference(const WCHAR* owner, const WCHAR* table) const
 {
     return m_owner == owner && m_writing != table &&
-           std::find(m_pending.begin(), m_pending.end(), table) != m_pending.end();
+           (m_failed.contains(table) ||
+            std::find(m_pending.begin(), m_pending.end(), table) != m_pending.end());
 }
 
-void DdlBatch::Defer(std::u16string statement)
+void DdlBatch::Defer(const WCHAR* table, std::u16string statement)
 {
-    m_deferredNow.push_back(std::move(statement));
+    m_deferredNow.emplace_back(table, std::move(statement));
 }
 
 std::unique_ptr<ObjectSourceBatch> make_ddl_batch(oci_session* session, const WCHAR* owner,

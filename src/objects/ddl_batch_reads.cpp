@@ -12,8 +12,10 @@
 
 namespace {
 
-// Rows a fetch of the owner-wide read asks for at a time: a schema's columns are thousands.
-constexpr int kBatchReadRows = 500;
+// Rows a fetch of the owner-wide read asks for at a time. The views' wide text columns make a
+// row take kilobytes of fetch buffer: hundreds of rows a fetch cost more in fresh memory than
+// the round trips they save (a third of the whole batch's time for a thousand tables).
+constexpr int kBatchReadRows = 50;
 constexpr int kCopyRowsPerBlock = 16;
 
 } // namespace

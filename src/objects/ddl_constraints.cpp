@@ -262,7 +262,7 @@ int create_table_constraints(oci_session* session, const WCHAR* owner, const WCH
                                                     columns.get(), tableProps, row);
                         r != 0)
                         return r;
-                    batch->Defer(statement.GetAllText().str());
+                    batch->Defer(parent.c_str(), statement.GetAllText().str());
                     continue;
                 }
             }

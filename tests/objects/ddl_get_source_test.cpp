@@ -7,6 +7,9 @@
 
 #include "ddl_options.h"
 
+#include <sstream>
+#include <string>
+
 namespace {
 
 class GetSourceTest : public ExecuteSqlTest {
@@ -89,6 +92,46 @@ TEST_F(GetSourceTest, TablesOfAllComeInTheOrderTheirKeysNeed)
               std::string::npos)
         << one;
     EXPECT_EQ(one.find("ALTER TABLE"), std::string::npos) << one;
+}
+
+// A foreign key to a table that could not be written would fail where the script runs: it is
+// left as a comment at the end saying why, whether its table came before it or after (a cycle),
+// and the table that has it is still written.
+TEST_F(GetSourceTest, KeysToATableThatWasNotWrittenStayAsComments)
+{
+    Exec(u"create table p (id number primary key, b_id number)");
+    Exec(u"create table b (id number primary key, p_id number constraint b_p_fk references p)");
+    Exec(u"alter table p add constraint p_b_fk foreign key (b_id) references b");
+    Exec(u"create table a_kid (id number, p_id number constraint a_kid_p_fk references p)");
+    // A key whose referenced key has gone: P cannot be written.
+    using SeedFn = int (*)(const char*, const char*, char*, size_t);
+    auto seed = reinterpret_cast<SeedFn>(m_db->symbol("ocilite_admin_seed_dictionary"));
+    ASSERT_NE(seed, nullptr);
+    char msg[512] = "";
+    ASSERT_EQ(seed(OciliteDb::tns(),
+                   "INSERT INTO dict_constraints(owner, constraint_name, constraint_type, "
+                   "table_name, r_owner, r_constraint_name, delete_rule, generated) VALUES "
+                   "('SCOTT', 'LOST_FK', 'R', 'P', 'SCOTT', 'GONE', 'NO ACTION', 'USER NAME')",
+                   msg, sizeof msg),
+              0)
+        << msg;
+    const std::string all = RunOutput(u"!get_source scott table all\n");
+    EXPECT_NE(all.find("-- not generated: TABLE SCOTT.P: "), std::string::npos) << all;
+    for (const char* table : {"CREATE TABLE SCOTT.A_KID", "CREATE TABLE SCOTT.B"})
+        EXPECT_NE(all.find(table), std::string::npos) << table << "\n" << all;
+    for (const char* key : {"-- not generated, as table SCOTT.P was not:\n-- ALTER TABLE SCOTT.B "
+                            "ADD CONSTRAINT B_P_FK FOREIGN KEY(P_ID) REFERENCES SCOTT.P (ID) \n",
+                            "-- not generated, as table SCOTT.P was not:\n-- ALTER TABLE "
+                            "SCOTT.A_KID ADD CONSTRAINT A_KID_P_FK FOREIGN KEY(P_ID) REFERENCES "
+                            "SCOTT.P (ID) \n"})
+        EXPECT_NE(all.find(key), std::string::npos) << key << "\n" << all;
+    // Nothing outside a comment names P's keys.
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("--", 0) != 0) {
+            EXPECT_EQ(line.find("REFERENCES SCOTT.P "), std::string::npos) << line;
+        }
+    }
 }
 
 // All of an owner's tables read the dictionary once for the batch: each table still gets exactly

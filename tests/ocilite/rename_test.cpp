@@ -52,6 +52,25 @@ TEST_F(OciliteRename, ATableTakesItsNewNameAndWhatNamesTheOldOneWaitsForIt)
                 });
 }
 
+// Indexes and tables share one namespace here: a table, view or index given an index's or a
+// table's name is refused as the name being taken, and nothing is half made.
+TEST_F(OciliteRename, IndexNamesAndTableNamesAreOneNamespace)
+{
+    check_cases(*sql, {
+                          {"create index chi_i on chi (pid)", {}},
+                          {"create table chi_i (a number)", {}, 955},
+                          {"create table chi_i as select * from dual", {}, 955},
+                          {"create view chi_i as select 1 a from dual", {}, 955},
+                          {"create index par on chi (pid)", {}, 955},
+                          {"create index chi_i on par (id)", {}, 955},
+                          {"rename par to chi_i", {}, 955},
+                          {"select object_type from user_objects where object_name in "
+                           "('CHI_I', 'PAR') order by 1",
+                           {{"INDEX"}, {"TABLE"}}},
+                          {"select count(*) from chi_i", {}, 942},
+                      });
+}
+
 TEST_F(OciliteRename, WhatTheEngineCannotRenameIsRefusedAndNamesAreChecked)
 {
     check_cases(*sql, {

@@ -94,6 +94,9 @@ const Clause kValues[] = {
     {"select id, decode(C, V, 1, 0) from t order by id"},
     {"select id, decode(V, C, 1, 0) from t order by id"},
     {"select id, nvl(C, V) from t order by id"},
+    {"select id, greatest(C, V) from t order by id"},
+    {"select id, case C when V then 1 else 0 end from t order by id"},
+    {"select C from t where id = 1 union select V from dual"},
     {"update t set C = V where id = 1", "select C from t order by id"},
     {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
 };
@@ -105,8 +108,12 @@ struct Variable {
 };
 
 const Variable kVariables[] = {
-    {"number", "7"},          {"number", "-3"},        {"binary_double", "0.5d"},
-    {"varchar2(20)", "'7'"},  {"varchar2(20)", "' 7 '"}, {"varchar2(20)", "'x7'"},
+    {"number", "7"},
+    {"number", "-3"},
+    {"binary_double", "0.5d"},
+    {"varchar2(20)", "'7'"},
+    {"varchar2(20)", "' 7 '"},
+    {"varchar2(20)", "'x7'"},
     {"varchar2(20)", "'17-DEC-80'"},
 };
 
@@ -159,45 +166,41 @@ protected:
         return out;
     }
 
-    void run_variables()
+    void run_variable(const Variable& v)
     {
         ASSERT_EQ(sql->exec("create table got (c number)"), OCI_SUCCESS) << sql->error_text();
-        for (const Variable& v : kVariables)
-            for (const char* column : kColumns)
-                for (const char* condition : kVariableConditions) {
-                    const std::string on = with(condition, 'C', column);
-                    const std::string written =
-                        "select count(*) from t where " + with(on, 'V', v.literal);
-                    const std::string want = outcome(written, nullptr, kNoBinds);
-                    for (const char* road : kRoads) {
-                        const std::string block =
-                            std::string("declare v ") + v.type + " := " + v.literal +
-                            "; begin " + with(with(road, 'W', with(on, 'V', "v")), 'P',
-                                              with(on, 'V', ":1")) +
-                            " end;";
-                        const std::string got = outcome(block, "select c from got", kNoBinds);
-                        EXPECT_EQ(got, want) << block;
-                    }
+        for (const char* column : kColumns)
+            for (const char* condition : kVariableConditions) {
+                const std::string on = with(condition, 'C', column);
+                const std::string written =
+                    "select count(*) from t where " + with(on, 'V', v.literal);
+                const std::string want = outcome(written, nullptr, kNoBinds);
+                for (const char* road : kRoads) {
+                    const std::string block =
+                        std::string("declare v ") + v.type + " := " + v.literal + "; begin " +
+                        with(with(road, 'W', with(on, 'V', "v")), 'P', with(on, 'V', ":1")) +
+                        " end;";
+                    const std::string got = outcome(block, "select c from got", kNoBinds);
+                    EXPECT_EQ(got, want) << block;
                 }
+            }
     }
 
-    void run_grid(const Clause* clauses, size_t count)
+    void run_grid(const TypedBind& b, const Clause* clauses, size_t count)
     {
-        for (const TypedBind& b : kBinds)
-            for (const char* column : kColumns)
-                for (size_t k = 0; k < count; ++k) {
-                    const std::string bound = with(with(clauses[k].run, 'C', column), 'V', ":V");
-                    const std::string written =
-                        with(with(clauses[k].run, 'C', column), 'V', b.literal);
-                    const char* check = clauses[k].check;
-                    std::string checked = check ? with(check, 'C', column) : std::string();
-                    const std::string want =
-                        outcome(written, check ? checked.c_str() : nullptr, kNoBinds);
-                    const std::string got =
-                        outcome(bound, check ? checked.c_str() : nullptr,
-                                [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
-                    EXPECT_EQ(got, want) << written << "  [bound as " << b.shown << "]";
-                }
+        for (const char* column : kColumns)
+            for (size_t k = 0; k < count; ++k) {
+                const std::string bound = with(with(clauses[k].run, 'C', column), 'V', ":V");
+                const std::string written = with(with(clauses[k].run, 'C', column), 'V', b.literal);
+                const char* check = clauses[k].check;
+                std::string checked = check ? with(check, 'C', column) : std::string();
+                const std::string want =
+                    outcome(written, check ? checked.c_str() : nullptr, kNoBinds);
+                const std::string got =
+                    outcome(bound, check ? checked.c_str() : nullptr,
+                            [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
+                EXPECT_EQ(got, want) << written << "  [bound as " << b.shown << "]";
+            }
     }
 
     static void bind_by_name(OCIStmt* stmt, OCIError* err, const TypedBind& b)
@@ -205,8 +208,8 @@ protected:
         OCIBind* handle = nullptr;
         ASSERT_EQ(OCIBindByName(stmt, &handle, err, reinterpret_cast<const OraText*>(":V"), 2,
                                 const_cast<unsigned char*>(b.bytes.data()),
-                                static_cast<sb4>(b.bytes.size()), b.dty, nullptr, nullptr,
-                                nullptr, 0, nullptr, OCI_DEFAULT),
+                                static_cast<sb4>(b.bytes.size()), b.dty, nullptr, nullptr, nullptr,
+                                0, nullptr, OCI_DEFAULT),
                   OCI_SUCCESS);
     }
 
@@ -230,8 +233,8 @@ TEST_F(TypedBinds, ABindOfAnotherTypeIsReadAsThatType)
     ASSERT_EQ(number.dty, SQLT_INT);
     char buf[16] = "";
     OCIStmt* stmt = prepare_into("select count(*) from t where s = :V", buf);
-    for (const auto& [b, count] : {std::pair{&text, "1"}, std::pair{&number, "2"},
-                                   std::pair{&text, "1"}}) {
+    for (const auto& [b, count] :
+         {std::pair{&text, "1"}, std::pair{&number, "2"}, std::pair{&text, "1"}}) {
         bind_by_name(stmt, l->err, *b);
         ASSERT_EQ(OCIStmtExecute(l->svc, stmt, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
                   OCI_SUCCESS)
@@ -250,24 +253,33 @@ TEST_F(TypedBinds, ABindOfAnotherTypeIsReadAsThatType)
             }
 }
 
-TEST_F(TypedBinds, PlsqlVariablesConvertAsLiteralsOfTheirType)
+class TypedBindsOfEachKind : public TypedBinds, public ::testing::WithParamInterface<TypedBind> {};
+
+TEST_P(TypedBindsOfEachKind, ConvertInComparisonsAsALiteralOfTheirType)
 {
-    run_variables();
+    run_grid(GetParam(), kComparisons, std::size(kComparisons));
 }
 
-TEST_F(TypedBinds, BindsInComparisonsConvertAsLiteralsOfTheirType)
+TEST_P(TypedBindsOfEachKind, ConvertInConditionsAsALiteralOfTheirType)
 {
-    run_grid(kComparisons, std::size(kComparisons));
+    run_grid(GetParam(), kConditions, std::size(kConditions));
 }
 
-TEST_F(TypedBinds, BindsInConditionsConvertAsLiteralsOfTheirType)
+TEST_P(TypedBindsOfEachKind, ConvertInValuesAndWritesAsALiteralOfTheirType)
 {
-    run_grid(kConditions, std::size(kConditions));
+    run_grid(GetParam(), kValues, std::size(kValues));
 }
 
-TEST_F(TypedBinds, BindsInValuesAndWritesConvertAsLiteralsOfTheirType)
+INSTANTIATE_TEST_SUITE_P(Kinds, TypedBindsOfEachKind, ::testing::ValuesIn(kBinds));
+
+class PlsqlVariablesOfEachType : public TypedBinds,
+                                 public ::testing::WithParamInterface<Variable> {};
+
+TEST_P(PlsqlVariablesOfEachType, ConvertAsALiteralOfTheirType)
 {
-    run_grid(kValues, std::size(kValues));
+    run_variable(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, PlsqlVariablesOfEachType, ::testing::ValuesIn(kVariables));
 
 } // namespace

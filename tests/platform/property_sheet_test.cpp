@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -201,6 +203,69 @@ TEST(PropertySheetTest, AnswererChangesPagesThroughTheTabControlAsAClickWould)
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(first.m_value, 5);
     EXPECT_EQ(second.m_value, 6);
+}
+
+} // namespace
+
+namespace {
+
+// Two boxes, one below the other.
+class TwoBoxPage : public CPropertyPage {
+public:
+    explicit TwoBoxPage(const char16_t* caption) : CPropertyPage(&m_page)
+    {
+        m_page.cx = 150;
+        m_page.cy = 80;
+        m_page.title = caption;
+    }
+    CEdit upper;
+    CEdit lower;
+
+protected:
+    void OnCreateControls() override
+    {
+        upper.Create(WS_VISIBLE | WS_TABSTOP, CRect(5, 5, 80, 25), this, IDC_VALUE);
+        lower.Create(WS_VISIBLE | WS_TABSTOP, CRect(5, 30, 80, 50), this, IDC_VALUE + 1);
+    }
+
+private:
+    DialogTemplate m_page;
+};
+
+// Tab, as a person presses it, goes from the tabs through the boxes of the page shown, then to
+// the buttons, and Shift+Tab back; a page not shown has no stop.
+TEST(PropertySheetTest, TabStepsThroughTheShownPageBetweenTheTabsAndTheButtons)
+{
+    EnsureTestApplication();
+    TwoBoxPage first(u"一");
+    TwoBoxPage second(u"二");
+    ScriptedSheet sheet(u"s");
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    std::vector<CWnd*> visited;
+    std::vector<CWnd*> expected;
+    sheet.script = [&] {
+        CWnd* ok = sheet.GetDlgItem(IDOK);
+        CWnd* cancel = sheet.GetDlgItem(IDCANCEL);
+        CWnd* tabs = sheet.GetTabControl();
+        expected = {&first.upper, &first.lower, ok, cancel, tabs, cancel, ok, &first.lower};
+        sheet.GotoDlgCtrl(tabs);
+        const Qt::KeyboardModifiers keys[] = {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier,
+                                              Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                              Qt::ShiftModifier, Qt::ShiftModifier};
+        for (Qt::KeyboardModifiers modifiers : keys) {
+            QWidget* focus = sheet.GetWidget()->focusWidget();
+            if (focus == nullptr)
+                break;
+            QTest::keyClick(focus, Qt::Key_Tab, modifiers);
+            visited.push_back(CWnd::GetFocus());
+        }
+        sheet.EndDialog(IDCANCEL);
+    };
+    ModalDeadline deadline;
+    sheet.DoModal();
+    EXPECT_EQ(visited, expected);
 }
 
 } // namespace

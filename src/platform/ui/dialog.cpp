@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,18 @@ bool IsTabStop(CWnd* wnd)
 {
     return (wnd->GetStyle() & WS_TABSTOP) && !wnd->GetWidget()->isHidden() &&
            wnd->IsWindowEnabled();
+}
+
+// The controls Tab steps through, in order: a dialog shown inside this one (a sheet's page)
+// stands for its own controls, as a control parent does; a hidden one has none.
+void AppendTabOrder(const CWnd* parent, std::vector<CWnd*>* order)
+{
+    for (CWnd* child : ChildWindows(*ImplOf(parent))) {
+        if (dynamic_cast<CDialog*>(child) == nullptr || !(child->GetStyle() & WS_CHILD))
+            order->push_back(child);
+        else if (!child->GetWidget()->isHidden())
+            AppendTabOrder(child, order);
+    }
 }
 
 // A box a person types into: an edit that is not read-only, a combo box, or a control that asks
@@ -347,10 +360,12 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* current, BOOL previous) const
 {
     if (m_hWnd == nullptr)
         return nullptr;
-    std::vector<CWnd*> children = ChildWindows(*ImplOf(this));
+    std::vector<CWnd*> children;
+    AppendTabOrder(this, &children);
     // The focus may sit inside a control, as in a combo box's edit part: the step goes from the
     // control, not back to the first one.
-    while (current != nullptr && current->m_hWnd != nullptr && current->GetParent() != this)
+    while (current != nullptr && current != this && current->m_hWnd != nullptr &&
+           std::find(children.begin(), children.end(), current) == children.end())
         current = current->GetParent();
     if (previous)
         std::reverse(children.begin(), children.end());

@@ -124,6 +124,9 @@ void CPropertySheet::OnCreateControls()
     const CRect none(0, 0, 1, 1);
     m_tabs = std::make_unique<CTabCtrl>();
     m_tabs->Create(WS_VISIBLE | WS_TABSTOP, none, this, AFX_IDC_TAB_CONTROL);
+    // Tab goes from the tabs into the page, then to the buttons.
+    for (CPropertyPage* page : m_pages)
+        MakePage(page);
     auto button = [&](std::unique_ptr<CButton>& slot, LPCWSTR text, UINT id) {
         slot = std::make_unique<CButton>();
         slot->Create(text, WS_VISIBLE | WS_TABSTOP, none, this, id);
@@ -134,8 +137,6 @@ void CPropertySheet::OnCreateControls()
         button(m_apply, u"適用(&A)", ID_APPLY_NOW);
         m_apply->EnableWindow(FALSE);
     }
-    for (CPropertyPage* page : m_pages)
-        MakePage(page);
     FitToPages();
 }
 
@@ -216,6 +217,7 @@ void CPropertySheet::MakePageView()
         m_pageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_pageView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_pageView->setWidget(new QWidget);
+        m_pageView->stackUnder(m_ok->GetWidget());
         // The control the keys move the focus to comes into view.
         QObject::connect(qApp, &QApplication::focusChanged, m_pageView,
                          [view = m_pageView](QWidget*, QWidget* now) {
