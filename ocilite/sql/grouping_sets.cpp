@@ -483,14 +483,23 @@ bool aggregates_in(Pass& p, size_t first, size_t last)
     return false;
 }
 
-// HAVING without GROUP BY makes all the rows one group, as an aggregate in the select list
-// would; the engine takes only the latter for it. The first item gets an aggregate that leaves
-// its value as it is.
-void lone_having(Pass& p, size_t select)
+// HAVING without GROUP BY, and GROUP BY (), make all the rows one group, as an aggregate in the
+// select list would; the engine takes only the latter for it. The first item gets an aggregate
+// that leaves its value as it is.
+void one_group(Pass& p, size_t select)
 {
     const BlockClauses c = block_clauses(p, select);
-    if (c.from == Pass::npos || c.group != Pass::npos || c.having == Pass::npos)
+    if (c.from == Pass::npos)
         return;
+    if (c.group != Pass::npos) {
+        const size_t open = c.group + 2;
+        const size_t end = std::min({c.having, c.order, c.end});
+        if (!(p.is(open, "(") && p.is(open + 1, ")") && open + 2 == end))
+            return;
+        p.take(c.group, end);
+    } else if (c.having == Pass::npos) {
+        return;
+    }
     const size_t first = list_start(p, select);
     if (aggregates_in(p, first, c.from))
         return;
@@ -586,7 +595,7 @@ void grouping_sets_pass(std::vector<OutTok>& toks)
     for (size_t k = p.size(); k-- > 0;)
         if (p.word(k, "SELECT")) {
             expand_level(p, k);
-            lone_having(p, k);
+            one_group(p, k);
         }
     // Under a plain GROUP BY every group is the first of its set.
     for (size_t k = 0; k + 2 < p.size(); ++k)
