@@ -50,7 +50,6 @@ public:
     void update(TriggerRow& row, const Value& rowid);
     void remove(TriggerRow& row, const Value& rowid);
 
-    // The rows of a query; names, when given, receives its column names.
     // Called with each row's rowid once it is written (a deleted row: just before it goes),
     // before the AFTER row triggers: where RETURNING reads the row as stored.
     std::function<void(const Value& rowid)> on_written;
@@ -58,9 +57,12 @@ public:
     // table's owner reads and writes them, so that BEFORE row triggers may set any column.
     bool as_owner = false;
 
+    // The rows of a query; names, when given, receives its column names. typed: the statement
+    // and its args are the user's, whose values SQL reads as the types they are (compile_sql).
     std::vector<std::vector<Value>> read_rows(const std::string& sql,
                                               const std::vector<Value>& args,
-                                              std::vector<std::string>* names = nullptr);
+                                              std::vector<std::string>* names = nullptr,
+                                              bool typed = false);
     void execute(const std::string& sql, const std::vector<Value>& args);
 
 private:

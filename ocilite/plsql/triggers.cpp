@@ -290,7 +290,7 @@ private:
         if (table_.is_view())
             return;
         Finalizer f;
-        f.st = compile_sql(in_.session().conn, text_);
+        f.st = compile_sql(in_.session().conn, text_, false, placeholder_types(values_));
         table_.as_owner = true;
     }
 
@@ -348,7 +348,8 @@ private:
             source = text.substr(tg_.query_begin);
             begin = tg_.query_begin;
         }
-        std::vector<std::vector<Value>> rows = table_.read_rows(source, slice(begin));
+        std::vector<std::vector<Value>> rows =
+            table_.read_rows(source, slice(begin), nullptr, true);
         TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns);
         for (auto& values : rows) {
             TriggerRow row = table_.insert_row(cols, values, changed);
@@ -380,7 +381,8 @@ private:
             first_pos = std::min(first_pos, tg_.where_begin);
         }
         std::vector<std::vector<Value>> rows = table_.read_rows(
-            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>());
+            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>(), nullptr,
+            true);
         for (auto& values : rows) {
             TriggerRow row;
             row.event = tg_.head;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct TypedBind {
     std::vector<unsigned char> bytes; // the value as bound
     const char* literal;
 };
+
+void PrintTo(const TypedBind& b, std::ostream* os)
+{
+    *os << b.shown;
+}
 
 std::vector<unsigned char> int_bytes(int32_t v)
 {
@@ -101,11 +107,23 @@ const Clause kValues[] = {
     {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
 };
 
+// Writes to a table with triggers, which take the rows one by one.
+const Clause kTriggeredWrites[] = {
+    {"update t set hit = 1 where C = V", "select id from t where hit = 1 order by id"},
+    {"delete from t where C < V", "select id from t order by id"},
+    {"insert into t (id, C) select 9, V from dual", "select C from t where id = 9"},
+};
+
 // A PL/SQL variable's declared type and value, and the literal of the same.
 struct Variable {
     const char* type;
     const char* literal;
 };
+
+void PrintTo(const Variable& v, std::ostream* os)
+{
+    *os << v.type << " " << v.literal;
+}
 
 const Variable kVariables[] = {
     {"number", "7"},
@@ -268,6 +286,15 @@ TEST_P(TypedBindsOfEachKind, ConvertInConditionsAsALiteralOfTheirType)
 TEST_P(TypedBindsOfEachKind, ConvertInValuesAndWritesAsALiteralOfTheirType)
 {
     run_grid(GetParam(), kValues, std::size(kValues));
+}
+
+TEST_P(TypedBindsOfEachKind, ConvertInWritesThroughTriggersAsALiteralOfTheirType)
+{
+    ASSERT_EQ(sql->exec("create trigger t_rows before insert or update or delete on t for each "
+                        "row begin null; end;"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    run_grid(GetParam(), kTriggeredWrites, std::size(kTriggeredWrites));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypedBindsOfEachKind, ::testing::ValuesIn(kBinds));

@@ -285,6 +285,39 @@ TEST_F(DialogControlsTest, RadioButtonsAreRoundAndCheckBoxesSquare)
 
 // A disabled button, check box or label draws its text grey, and black again once enabled; a
 // parent disabled (under a nested modal dialog) leaves its controls' look alone.
+// The arrows, as the toolkit delivers them, walk a radio group around its ends past a disabled
+// button and choose what they reach; another group keeps its choice.
+TEST_F(DialogControlsTest, ArrowsWalkARadioGroupAndChooseTheButtonTheyReach)
+{
+    constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+    CButton a1, a2, a3, b1, b2;
+    ASSERT_TRUE(a1.Create(u"a1", kRadio | WS_GROUP | WS_TABSTOP, CRect(0, 0, 60, 20), &parent, 41));
+    ASSERT_TRUE(a2.Create(u"a2", kRadio | WS_DISABLED, CRect(0, 20, 60, 40), &parent, 42));
+    ASSERT_TRUE(a3.Create(u"a3", kRadio, CRect(0, 40, 60, 60), &parent, 43));
+    ASSERT_TRUE(b1.Create(u"b1", kRadio | WS_GROUP | WS_TABSTOP, CRect(80, 0, 140, 20), &parent, 44));
+    ASSERT_TRUE(b2.Create(u"b2", kRadio, CRect(80, 20, 140, 40), &parent, 45));
+    a1.SetCheck(BST_CHECKED);
+    b1.SetCheck(BST_CHECKED);
+    a1.SetFocus();
+    struct Step {
+        Qt::Key key;
+        CButton* reached;
+    };
+    const Step steps[] = {{Qt::Key_Right, &a3}, {Qt::Key_Down, &a1}, {Qt::Key_Left, &a3},
+                          {Qt::Key_Up, &a1},    {Qt::Key_Up, &a3}};
+    for (const Step& step : steps) {
+        QKeyEvent key(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(CWnd::GetFocus()->GetClientWidget(), &key);
+        EXPECT_EQ(CWnd::GetFocus(), step.reached) << step.key;
+        for (CButton* button : {&a1, &a2, &a3})
+            EXPECT_EQ(button->GetCheck(), button == step.reached ? BST_CHECKED : BST_UNCHECKED)
+                << step.key;
+    }
+    EXPECT_EQ(b1.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Commands(43).size(), 3u);
+    EXPECT_TRUE(Commands(42).empty());
+}
+
 TEST_F(DialogControlsTest, DisabledControlsDrawTheirTextGrey)
 {
     parent.ShowWindow(SW_SHOW);

@@ -295,6 +295,27 @@ void CButton::OnKillFocus(CWnd* newWnd)
     Invalidate();
 }
 
+void CButton::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    // The platform's dialog manager walks a radio group with the arrows, around at its ends,
+    // over the buttons that can take the keys, and chooses the one it reaches.
+    const bool back = nChar == VK_LEFT || nChar == VK_UP;
+    if (!IsRadio(this) || (!back && nChar != VK_RIGHT && nChar != VK_DOWN))
+        return;
+    std::vector<CButton*> group;
+    for (CButton* member : RadioGroupOf(this))
+        if (member == this || (member->IsWindowEnabled() && !member->GetWidget()->isHidden()))
+            group.push_back(member);
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || at == group.end())
+        return;
+    const size_t count = group.size();
+    const size_t index = static_cast<size_t>(at - group.begin());
+    CButton* next = group[(index + (back ? count - 1 : 1)) % count];
+    next->SetFocus();
+    next->Click();
+}
+
 void CButton::OnKeyUp(UINT nChar, UINT, UINT)
 {
     if (nChar == VK_SPACE && Kind() != BS_GROUPBOX)

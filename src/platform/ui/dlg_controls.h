@@ -73,7 +73,8 @@ protected:
 
 // With BS_OWNERDRAW the button is painted by DrawItem (item state ODS_SELECTED while pushed).
 // Auto check boxes toggle on a click; an auto radio button checks itself and clears the other
-// radio buttons of its group (from the sibling with WS_GROUP to the next one). Space clicks.
+// radio buttons of its group (from the sibling with WS_GROUP to the next one). Space clicks;
+// the arrows move through a radio group and click the button they reach.
 // The button with the keys shows a focus mark; in a dialog, the push button Enter would press
 // shows the default frame: the one with the keys, else the dialog's default button.
 class CButton : public CDlgControl {
@@ -96,6 +97,7 @@ protected:
     void OnKillFocus(CWnd* newWnd) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT repCnt, UINT flags) override;
     void OnKeyUp(UINT nChar, UINT repCnt, UINT flags) override;
     UINT OnGetDlgCode() override;
 
