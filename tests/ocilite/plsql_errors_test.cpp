@@ -259,6 +259,54 @@ TEST_F(PlsqlErrors, CallsThatFitNoSubprogramRefuseTheWholeBlock)
     }
 }
 
+// TABLE() over a scalar variable and a name past 128 bytes are compile errors, as the server
+// gives them: the block prints nothing of what comes before them. 128 bytes are a name.
+TEST_F(PlsqlErrors, ScalarTablesAndLongNamesRefuseTheWholeBlock)
+{
+    const std::string longest(128, 'N'), past(129, 'N'), quoted_past(129, 'q');
+    const std::string ran = "dbms_output.put_line('ran'); ";
+    struct Case {
+        std::string block;
+        const char* error; // the start of the error text; null when the block runs
+    };
+    const Case cases[] = {
+        {"declare v number := 1; n number; begin " + ran +
+             "select count(*) into n from table(v); end;",
+         "ORA-06550: line 1, column 103:\nPL/SQL: ORA-22905: cannot access rows from a "
+         "non-nested table item\nORA-06550: line 1, column 69:\nPL/SQL: SQL Statement ignored"},
+        {"declare v varchar2(9) := 'a'; begin " + ran +
+             "for r in (select * from dual, table(v)) loop null; end loop; end;",
+         "ORA-06550: line 1, column 102:\nPL/SQL: ORA-22905"},
+        {"declare d date; cursor c is select * from table(d); begin " + ran + "end;",
+         "ORA-06550: line 1, column 49:\nPL/SQL: ORA-22905"},
+        {"declare procedure p(v pls_integer) is n number; begin select count(*) into n from "
+         "table(v); end; begin " +
+             ran + "end;",
+         "ORA-06550: line 1, column 89:\nPL/SQL: ORA-22905"},
+        {"declare " + past + " number; begin " + ran + "end;",
+         "ORA-06550: line 1, column 9:\nPLS-00114: identifier 'NNN"},
+        {"begin " + ran + "<<" + past + ">> null; end;",
+         "ORA-06550: line 1, column 38:\nPLS-00114: identifier 'NNN"},
+        {"declare procedure p(" + past + " number) is begin null; end; begin " + ran + "end;",
+         "ORA-06550: line 1, column 21:\nPLS-00114: identifier 'NNN"},
+        {"declare \"" + quoted_past + "\" number; begin " + ran + "end;",
+         "ORA-06550: line 1, column 9:\nPLS-00114: identifier 'qqq"},
+        {"declare " + longest + " number := 1; \"" + std::string(128, 'q') +
+             "\" number; begin " + ran + "end;",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        if (!c.error) {
+            EXPECT_EQ(pl->error_code(), 0) << c.block << "\n" << pl->error_text();
+            EXPECT_EQ(joined(pl->output()), "ran|") << c.block;
+            continue;
+        }
+        EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
+        EXPECT_EQ(joined(pl->output()), "") << c.block;
+    }
+}
+
 } // namespace
 
 namespace {
