@@ -3,6 +3,10 @@
 // that is no cursor, labelled top-level blocks; and what the interpreter refuses, named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "plsql_fixture.h"
 
 namespace {
@@ -120,6 +124,8 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
         {"declare i interval year(2) to month; begin null; end;",
          "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL YEAR TO "
          "MONTH"},
+        {"declare d date := sysdate; begin d := d + interval '1' day; end;",
+         "ORA-06550: line 1, column 43:\nORA-03001: unimplemented feature: INTERVAL\n"},
         // Run in the caller's transaction, its COMMIT would commit the caller's work.
         {"declare pragma autonomous_transaction; begin commit; end;",
          "ORA-06550: line 1, column 16:\nORA-03001: unimplemented feature: PRAGMA "
@@ -139,6 +145,46 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
         pl->run(c.block);
         EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
     }
+}
+
+// A block's names are as long as Oracle's at most, however they are written and whatever they
+// name; a longer one is a compile error at the name, and nothing of the block runs.
+TEST_F(PlsqlErrors, NamesPastOraclesLengthAreCompileErrorsAtTheName)
+{
+    const std::string longest(128, 'N'), past = "n" + std::string(128, 'x');
+    const std::string upper_past = "N" + std::string(128, 'X');
+    struct Case {
+        std::string block;
+        std::string name; // as the message gives it
+    };
+    const Case cases[] = {
+        {"declare " + past + " number; begin null; end;", upper_past},
+        {"declare \"" + past + "\" number; begin null; end;", past},
+        {"begin <<" + past + ">> null; end;", upper_past},
+        {"begin for " + past + " in 1 .. 2 loop null; end loop; end;", upper_past},
+        {"declare cursor " + past + " is select 1 from dual; begin null; end;", upper_past},
+        {"declare procedure p(" + past + " number) is begin null; end; begin p(1); end;",
+         upper_past},
+        {"begin\n  dbms_output.put_line('x');\n  " + past + " := 1;\nend;", upper_past},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        const size_t at = c.block.find(c.name == past ? "\"" + past : past);
+        const size_t line_start = c.block.rfind('\n', at) == std::string::npos
+                                      ? 0
+                                      : c.block.rfind('\n', at) + 1;
+        const std::string line = std::to_string(1 + std::count(c.block.begin(), c.block.begin() +
+                                                               static_cast<std::ptrdiff_t>(at), '\n'));
+        EXPECT_EQ(pl->error_text(), "ORA-06550: line " + line + ", column " +
+                                        std::to_string(at - line_start + 1) +
+                                        ":\nPLS-00114: identifier '" + c.name + "' too long\n")
+            << c.block;
+        EXPECT_TRUE(pl->output().empty()) << c.block;
+    }
+    pl->run("declare " + longest + " number := 4; begin dbms_output.put_line(" + longest +
+            "); end;");
+    EXPECT_EQ(pl->error_text(), "");
+    EXPECT_EQ(pl->output(), std::vector<std::string>{"4"});
 }
 
 // A call whose arguments fit no subprogram it names is a compile error of the whole block:
