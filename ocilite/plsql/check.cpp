@@ -64,6 +64,7 @@ private:
     struct Typed {
         std::map<std::string, std::string> types, vars;
         std::multimap<std::string, CallCandidate> subs;
+        std::set<std::string> scalars; // variables of a built-in scalar type
     };
 
     void push()
@@ -81,6 +82,42 @@ private:
     {
         add(n);
         typed_.back().vars[n] = type_identity(ts);
+        note_scalar(n, ts);
+    }
+    void note_scalar(const std::string& n, const TypeSpec& ts)
+    {
+        if (ts.pct_type || ts.pct_rowtype)
+            return;
+        TypeP t = sql_type(ts);
+        if (t && t->base != Type::Record && t->base != Type::Table && t->base != Type::RefCursor &&
+            t->base != Type::Any)
+            typed_.back().scalars.insert(n);
+    }
+    bool scalar_variable(const std::string& n) const
+    {
+        int at = scope_of(n);
+        return at >= 0 && typed_[static_cast<size_t>(at)].scalars.count(n);
+    }
+
+    // TABLE() over a variable of a scalar type has no rows to give: the statement is refused as
+    // the server compiles it, before anything runs.
+    void table_of_scalar(const Sql& q, const Where& stmt)
+    {
+        const std::vector<Tok>& t = q.unit ? q.unit->toks : u_.toks;
+        auto is = [&](size_t k, const char* text) {
+            return k < q.end && k < t.size() && t[k].text == text &&
+                   (t[k].kind == Tok::Ident || t[k].kind == Tok::Op);
+        };
+        for (size_t k = q.begin + 1; k + 3 < q.end && k + 3 < t.size(); ++k)
+            if (is(k, "TABLE") && (is(k - 1, "FROM") || is(k - 1, "JOIN") || is(k - 1, ",")) &&
+                is(k + 1, "(") && t[k + 2].kind == Tok::Ident && is(k + 3, ")") &&
+                scalar_variable(t[k + 2].text)) {
+                errors_.push_back({t[k + 2].line, t[k + 2].col,
+                                   "PL/SQL: ORA-22905: cannot access rows from a non-nested "
+                                   "table item"});
+                errors_.push_back({stmt.line, stmt.col, "PL/SQL: SQL Statement ignored"});
+                return;
+            }
     }
 
     // The innermost scope that declares n, or -1.
@@ -242,8 +279,12 @@ private:
             return;
         add(d.name);
         Typed& here = typed_.back();
-        if (d.kind == Decl::Var)
+        if (d.kind == Decl::Var) {
             here.vars[d.name] = type_identity(d.type);
+            note_scalar(d.name, d.type);
+        }
+        if (d.query)
+            table_of_scalar(*d.query, d);
         if (d.kind == Decl::RecordType || d.kind == Decl::TableType) {
             // A package's types are the same wherever they are named from; a block's are its own.
             here.types[d.name] = in_package() && names_.size() == 1
@@ -377,6 +418,8 @@ private:
         if (s.sql || s.kind == Stmt::ExecImmediate || s.kind == Stmt::ForCursor ||
             s.kind == Stmt::Open || s.kind == Stmt::Fetch || s.kind == Stmt::ForAll)
             catalog_used_ = true;
+        if (s.sql)
+            table_of_scalar(*s.sql, s);
         switch (s.kind) {
         case Stmt::Assign:
             if (s.target->kind == Expr::Name && !known(s.target->parts[0].name)) {

@@ -348,7 +348,7 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
     for (const TypeP& column : described)
         refuse_unheld(column);
     for (size_t i = 0; i < cur.columns.size(); ++i) {
-        dates[i] = described.size() == cur.columns.size() && described[i]->base == Type::Date;
+        dates[i] = described.size() == cur.columns.size() && is_datetime(*described[i]);
         t->fields.emplace_back(cur.columns[i], dates[i] ? described[i] : scalar_type(Type::Any));
     }
     r.type = t;
@@ -361,7 +361,9 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
         check_break();
         for (size_t i = 0; i < row.size() && i < dates.size(); ++i)
             if (dates[i] && row[i].kind == Value::Text)
-                row[i] = coerce(row[i], *scalar_type(Type::Date), nls());
+                row[i] = t->fields[i].second->base == Type::Timestamp
+                             ? datetime_as_timestamp(row[i])
+                             : coerce(row[i], *scalar_type(Type::Date), nls());
         var.value.rec->values = row;
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
             break;

@@ -139,8 +139,10 @@ std::vector<Tok> lex(std::string_view src)
             }
             t.text = std::string(src.substr(t.pos, i - t.pos));
             // 1.5d and 2f: BINARY_DOUBLE and BINARY_FLOAT literals.
-            if (((at(i) | 0x20) == 'd' || (at(i) | 0x20) == 'f') && !ident_char(at(i + 1)))
+            if (((at(i) | 0x20) == 'd' || (at(i) | 0x20) == 'f') && !ident_char(at(i + 1))) {
+                t.binary = static_cast<char>(at(i) | 0x20);
                 t.text = binary_number_text(src.substr(t.pos, ++i - t.pos));
+            }
         } else if (c == ':' &&
                    (ident_start(at(i + 1)) || std::isdigit(at(i + 1)) || at(i + 1) == '"')) {
             t.kind = Tok::Bind;

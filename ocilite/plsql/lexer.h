@@ -16,6 +16,7 @@ struct Tok {
     size_t len = 0;
     int line = 1; // 1-based
     int col = 1;  // 1-based, in characters
+    char binary = 0; // 'd' or 'f': a number of a BINARY_DOUBLE or BINARY_FLOAT literal
 };
 
 std::vector<Tok> lex(std::string_view src);

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "binary_text.h"
 #include "conn.h"
 #include "number_math.h"
-#include "number_text.h"
 #include "plsql/runtime.h"
 #include "plsql/value.h"
 
@@ -181,6 +181,25 @@ long long to_whole(const Value& v)
 
 namespace {
 
+// Text as a binary number, by the binary type's own range.
+Value binary_of_text(const std::string& text)
+{
+    const std::optional<double> d = binary_number_of_text(text);
+    if (!d)
+        value_error("character to number conversion error");
+    return Value::binary_number(*d);
+}
+
+// The answer of binary arithmetic: a BINARY_FLOAT unless a BINARY_DOUBLE takes part, as the
+// server ranks the two types.
+Value binary_result(const Value& x, const Value& y, double r)
+{
+    const bool single = !(is_binary(x) && !x.single) && !(is_binary(y) && !y.single);
+    Value v = Value::binary_number(single ? static_cast<float>(r) : r);
+    v.single = single;
+    return v;
+}
+
 // a op b in whole numbers while they do not overflow, else in doubles when either is binary,
 // else exactly.
 template <class Overflows, class Op>
@@ -191,7 +210,7 @@ Value whole_binary_or_exact(const Value& a, const Value& b, Overflows overflows,
         return Value::number(r);
     Value x = to_number(a), y = to_number(b);
     if (is_binary(x) || is_binary(y))
-        return Value::binary_number(op(to_double(x), to_double(y)));
+        return binary_result(x, y, op(to_double(x), to_double(y)));
     return Value::number(op(exact_of(x), exact_of(y)));
 }
 
@@ -228,7 +247,7 @@ Value number_divided(const Value& a, const Value& b)
         double d = to_double(y);
         if (d == 0)
             raise(1476, "divisor is equal to zero");
-        return Value::binary_number(to_double(x) / d);
+        return binary_result(x, y, to_double(x) / d);
     }
     if (both_whole(x, y) && y.whole != 0 && !(y.whole == -1 && x.whole == INT64_MIN) &&
         x.whole % y.whole == 0)
@@ -244,7 +263,7 @@ Value number_mod(const Value& a, const Value& b)
     Value x = to_number(a), y = to_number(b);
     if (is_binary(x) || is_binary(y)) {
         double m = to_double(x), n = to_double(y);
-        return Value::binary_number(n == 0 ? m : m - n * std::trunc(m / n));
+        return binary_result(x, y, n == 0 ? m : m - n * std::trunc(m / n));
     }
     if (both_whole(x, y)) {
         if (y.whole == 0)
@@ -260,7 +279,7 @@ Value number_power(const Value& a, const Value& b)
 {
     Value x = to_number(a), y = to_number(b);
     if (is_binary(x) || is_binary(y))
-        return Value::binary_number(std::pow(to_double(x), to_double(y)));
+        return binary_result(x, y, std::pow(to_double(x), to_double(y)));
     MathOutcome r = ocilite::number_power(exact_of(x), exact_of(y));
     if (r.code)
         math_failure(r);
@@ -272,8 +291,11 @@ Value number_negated(const Value& a)
     Value x = to_number(a);
     if (x.form == Value::Whole && x.whole != INT64_MIN)
         return Value::number(-x.whole);
-    if (is_binary(x))
-        return Value::binary_number(-x.binary);
+    if (is_binary(x)) {
+        Value v = Value::binary_number(-x.binary);
+        v.single = x.single;
+        return v;
+    }
     return Value::number(-exact_of(x));
 }
 
@@ -300,8 +322,7 @@ std::string number_text(const Value& v)
     case Value::Binary:
         break;
     }
-    char buf[64];
-    return std::string(buf, format_number(v.binary, buf));
+    return binary_scientific_text(v.binary, v.single);
 }
 
 bool is_pls_integer_type(const Type& t)
@@ -321,11 +342,16 @@ bool in_pls_integer_range(const Value& v)
 
 Value number_for_type(const Value& v, const Type& t)
 {
-    Value n = to_number(v);
+    const bool binary = t.name == "BINARY_DOUBLE" || t.name == "BINARY_FLOAT";
+    // Text becomes a binary number directly: its range is wider than NUMBER's.
+    Value n = binary && v.kind == Value::Text ? binary_of_text(v.s) : to_number(v);
     if (t.name == "BINARY_DOUBLE")
         return Value::binary_number(to_double(n));
-    if (t.name == "BINARY_FLOAT")
-        return Value::binary_number(static_cast<float>(to_double(n)));
+    if (t.name == "BINARY_FLOAT") {
+        Value single = Value::binary_number(static_cast<float>(to_double(n)));
+        single.single = true;
+        return single;
+    }
     if (is_binary(n))
         n = Value::number(exact_of(n));
     int scale = kNoScale, precision = t.precision;

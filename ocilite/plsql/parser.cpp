@@ -70,6 +70,15 @@ public:
         ++i_;
         return true;
     }
+    // Names are at most 128 bytes, quoted or not, wherever the unit writes them.
+    void names_fit() const
+    {
+        constexpr size_t kLongestName = 128;
+        for (const Tok& t : u_.toks)
+            if ((t.kind == Tok::Ident || t.kind == Tok::Quoted) && t.text.size() > kLongestName)
+                throw SyntaxError{t.line, t.col,
+                                  "PLS-00114: identifier '" + t.text + "' too long"};
+    }
     [[noreturn]] void fail(const char* expecting) const
     {
         const Tok& t = peek();
@@ -468,9 +477,13 @@ public:
             next();
             auto e = make(Expr::Num, w);
             auto value = Decimal::parse(t.text);
-            e->flag = !value || value->overflow();
-            if (!e->flag)
+            e->flag = !t.binary && (!value || value->overflow());
+            if (t.binary) {
+                e->number = Value::binary_number(std::strtod(t.text.c_str(), nullptr));
+                e->number.single = t.binary == 'f';
+            } else if (!e->flag) {
                 e->number = Value::number(*value);
+            }
             e->str = t.text;
             return e;
         }
@@ -1541,6 +1554,7 @@ std::unique_ptr<Unit> parse_anonymous(const std::string& text, std::vector<Compi
     Parser p(*u);
     try {
         p.anonymous();
+        p.names_fit();
     } catch (const SyntaxError& e) {
         errors.push_back({e.line, e.col, e.text});
         return nullptr;
@@ -1558,6 +1572,7 @@ std::unique_ptr<Unit> parse_stored(const std::string& source, const std::string&
     Parser p(*u);
     try {
         p.stored();
+        p.names_fit();
     } catch (const SyntaxError& e) {
         errors.push_back({e.line, e.col, e.text});
     }

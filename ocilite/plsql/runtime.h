@@ -367,14 +367,16 @@ TypeP sql_type(const TypeSpec& ts);
 TypeP refuse_unheld(TypeP t);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
-// A SQL function's answer as PL/SQL holds it: a DATE where the function gives one, or gives
-// its arguments' type and was given a date (datetime_results.cpp).
+// A SQL function's answer as PL/SQL holds it: a DATE or TIMESTAMP where the function gives one,
+// or gives its arguments' type and was given one (datetime_results.cpp).
 Value sql_function_result(const std::string& name, const std::vector<Value>& args, Value v);
 // Whether e calls a SQL function that gives a TIMESTAMP; adding days to one makes a DATE.
 bool timestamp_call(const Expr& e);
 // The engine's text of a date or timestamp as a DATE (a fraction and a zone dropped); any other
 // value as it is.
 Value datetime_as_date(const Value& v);
+// The engine's text of a timestamp without a zone as a TIMESTAMP; any other value as it is.
+Value datetime_as_timestamp(const Value& v);
 // DBMS_OUTPUT and the other packages the interpreter answers itself.
 bool is_builtin_package(const std::string& name);
 RuntimeError error_from_record(const ErrorRecord& err);

@@ -307,6 +307,8 @@ const char* bind_type_of(char placeholder)
         return "NUMBER";
     case 'f':
         return "BINARY_DOUBLE";
+    case 's':
+        return "BINARY_FLOAT";
     case 'c':
         return "VARCHAR2";
     case 'd':
@@ -326,7 +328,7 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
-    if (placeholder_types.find_first_of("nfcd") != std::string::npos)
+    if (placeholder_types.find_first_of("nfscd") != std::string::npos)
         for (char type : placeholder_types)
             sub.bind_types.push_back(bind_type_of(type));
 }
@@ -448,7 +450,7 @@ char placeholder_type(const Value& v)
 {
     switch (v.kind) {
     case Value::Num:
-        return v.form == Value::Binary ? 'f' : 'n';
+        return v.form != Value::Binary ? 'n' : v.single ? 's' : 'f';
     case Value::Text:
         return v.bytes ? 'r' : 'c';
     case Value::Date:
@@ -568,8 +570,11 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         return Value::number(static_cast<long long>(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: {
         double d = sqlite3_column_double(st, col);
-        if (!std::isfinite(d) || declared_as(st, col, {"BINARY_DOUBLE", "BINARY_FLOAT"}))
-            return Value::binary_number(d);
+        if (!std::isfinite(d) || declared_as(st, col, {"BINARY_DOUBLE", "BINARY_FLOAT"})) {
+            Value v = Value::binary_number(d);
+            v.single = declared_as(st, col, {"BINARY_FLOAT"});
+            return v;
+        }
         // A NUMBER that REAL holds is its 15 significant digits.
         return Value::number(Decimal::from_double(d));
     }
@@ -1283,7 +1288,7 @@ std::vector<std::pair<std::string, TypeP>> Interp::query_columns(const Sql& q, S
     // An expression's column has the type the query describes it with (SYSDATE's a DATE).
     const std::vector<TypeP>& described = described_columns(q, sc);
     for (size_t i = 0; i < out.size() && described.size() == out.size(); ++i)
-        if (out[i].second->base == Type::Any && described[i]->base == Type::Date)
+        if (out[i].second->base == Type::Any && is_datetime(*described[i]))
             out[i].second = described[i];
     return out;
 }
@@ -1321,22 +1326,28 @@ std::string Interp::with_definer_tables(const std::string& text)
 
 Value Interp::sql_function(const std::string& name, const std::vector<Value>& args, bool call)
 {
-    std::string key = name + "/" + std::to_string(args.size());
+    // Each argument reaches the function as the type it is, as in any SQL: the statement
+    // differs by its arguments' types.
+    const std::string types = placeholder_types(args);
+    std::string key = name + "/" + types;
     sqlite3_stmt*& st = s_.sql_functions[key];
     if (!st) {
         std::string text = "SELECT " + name;
+        auto placeholder = [&](size_t i) {
+            return typed_placeholder(":A" + std::to_string(i + 1), types[i]);
+        };
         // The parser's EXTRACT(field FROM value) arrives as the name "EXTRACT(field FROM".
         if (name.rfind("EXTRACT(", 0) == 0 && args.size() == 1) {
-            text += " :A1)";
+            text += " " + placeholder(0) + ")";
         } else if (call && (!args.empty() || !is_sql_constant(name))) {
             text += "(";
             for (size_t i = 0; i < args.size(); ++i)
-                text += (i ? ", :A" : ":A") + std::to_string(i + 1);
+                text += (i ? ", " : "") + placeholder(i);
             text += ")";
         }
         text += " FROM DUAL";
         try {
-            st = compile_sql(s_.conn, text);
+            st = compile_sql(s_.conn, text, false, types);
         } catch (RuntimeError& e) {
             s_.sql_functions.erase(key);
             if (e.code == 904)

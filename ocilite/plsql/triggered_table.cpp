@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "conn.h"
 #include "plsql/sql_bridge.h"
@@ -235,8 +236,13 @@ std::vector<std::vector<Value>> TriggeredTable::read_rows(const std::string& sql
                                                           bool typed)
 {
     Finalizer f;
-    f.st = compile_sql(in_.session().conn, sql, false,
-                       typed ? placeholder_types(args) : std::string());
+    {
+        std::optional<InternalScope> owner;
+        if (as_owner)
+            owner.emplace(in_.session().conn);
+        f.st = compile_sql(in_.session().conn, sql, false,
+                           typed ? placeholder_types(args) : std::string());
+    }
     bind_values(f.st, args);
     std::vector<std::vector<Value>> rows;
     int rc;
@@ -256,6 +262,9 @@ std::vector<std::vector<Value>> TriggeredTable::read_rows(const std::string& sql
 
 void TriggeredTable::execute(const std::string& sql, const std::vector<Value>& args)
 {
+    std::optional<InternalScope> owner;
+    if (as_owner)
+        owner.emplace(in_.session().conn);
     Finalizer f;
     f.st = compile_sql(in_.session().conn, sql, true);
     bind_values(f.st, args);

@@ -53,6 +53,9 @@ public:
     // Called with each row's rowid once it is written (a deleted row: just before it goes),
     // before the AFTER row triggers: where RETURNING reads the row as stored.
     std::function<void(const Value& rowid)> on_written;
+    // The statement's own rights were checked on its text: its rows are read and written as the
+    // table's owner reads and writes them, so that BEFORE row triggers may set any column.
+    bool as_owner = false;
 
     // The rows of a query; names, when given, receives its column names. typed: the statement
     // and its args are the user's, whose values SQL reads as the types they are (compile_sql).

@@ -265,6 +265,7 @@ public:
                 returned->push_back(returning_row(rowid));
             };
         refuse_always_identity();
+        check_rights();
         std::vector<std::string> changed;
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
@@ -281,6 +282,18 @@ public:
     }
 
 private:
+    // The statement needs the rights it would need on a table without triggers (a column grant
+    // covers the columns it sets): the engine checks them as it compiles the statement. The rows
+    // are then read and written whole, which only the table's owner may do.
+    void check_rights()
+    {
+        if (table_.is_view())
+            return;
+        Finalizer f;
+        f.st = compile_sql(in_.session().conn, text_, false, placeholder_types(values_));
+        table_.as_owner = true;
+    }
+
     // A value the statement gives a GENERATED ALWAYS identity column is refused before any
     // trigger fires; the rows written below carry the values its sequence gave.
     void refuse_always_identity()

@@ -74,6 +74,10 @@ struct Type {
 };
 
 TypeP scalar_type(Type::Base base, const std::string& name = {});
+inline bool is_datetime(const Type& t)
+{
+    return t.base == Type::Date || t.base == Type::Timestamp;
+}
 
 struct Record;
 struct Collection;
@@ -85,6 +89,7 @@ struct Value {
     enum Form : unsigned char { Whole, Exact, Binary };
     Kind kind = Null;
     Form form = Whole;
+    bool single = false; // a BINARY_FLOAT's: written with a float's digits
     bool b = false;
     long long whole = 0;
     double binary = 0;

@@ -140,8 +140,8 @@ bool list_too_long(const SignificantTokens& r, size_t k)
     return false;
 }
 
-// A block's literal past PL/SQL's bound, at its line and column as the compiler reports them.
-ErrorRecord too_long_plsql_literal(const std::string& text, size_t pos)
+// A block's compilation error at byte pos, at its line and column as the compiler reports them.
+ErrorRecord plsql_error_at(const std::string& text, size_t pos, const std::string& pls)
 {
     size_t line = 1, line_start = 0;
     for (size_t i = 0; i < pos; ++i)
@@ -150,8 +150,13 @@ ErrorRecord too_long_plsql_literal(const std::string& text, size_t pos)
             line_start = i + 1;
         }
     return ErrorRecord{6550, "ORA-06550: line " + std::to_string(line) + ", column " +
-                                 std::to_string(pos - line_start + 1) +
-                                 ":\nPLS-00172: string literal too long\n"};
+                                 std::to_string(pos - line_start + 1) + ":\n" + pls + "\n"};
+}
+
+bool too_long_name(const Token& t)
+{
+    return (t.kind == Token::Quoted && t.len > kMaxNameBytes + 2) ||
+           (t.kind == Token::Word && t.len > kMaxNameBytes);
 }
 
 // The AND at k is BETWEEN's (a BETWEEN before it at its depth, no other AND or OR between).
@@ -394,15 +399,17 @@ ReachRefusal engine_reach(OCIStmt& s)
         if (t.kind == Token::String) {
             size_t bytes = literal_bytes(text);
             if (plsql && bytes > kMaxPlsqlLiteralBytes && anonymous)
-                return {t.pos, too_long_plsql_literal(s.text, t.pos)};
+                return {t.pos, plsql_error_at(s.text, t.pos, "PLS-00172: string literal too long")};
             if (!plsql && bytes > kMaxSqlLiteralBytes)
                 return refuse(t.pos, 1704);
             continue;
         }
+        if (plsql && anonymous && too_long_name(t))
+            return {t.pos, plsql_error_at(s.text, t.pos,
+                                          "PLS-00114: identifier '" + r.name(k) + "' too long")};
         if (plsql)
             continue;
-        if ((t.kind == Token::Quoted && t.len > kMaxNameBytes + 2) ||
-            (t.kind == Token::Word && t.len > kMaxNameBytes))
+        if (too_long_name(t))
             return refuse(t.pos, 972);
         if (t.kind == Token::Quoted && t.len == 2)
             return refuse(t.pos, 1741);

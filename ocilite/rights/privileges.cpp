@@ -405,7 +405,8 @@ bool reads_through_granted_view(Conn& c, const std::string& written, const char*
 int check_table_reads(Conn& c, const std::string& sql, const std::string& written,
                       std::string& table)
 {
-    if (reads_as_dba(c))
+    // Our own statements read what they need, as the authorizer lets them.
+    if (reads_as_dba(c) || c.internal)
         return 0;
     Internal internal(c);
     SqliteQuery plan(c.db, "EXPLAIN " + sql);

@@ -72,6 +72,13 @@ constexpr std::chrono::microseconds kCallSpin{50};
 // may wait for a processor longer than the statement runs, which is no reason to make the
 // caller sleep and poll; a job queued behind another owner's long one is not waited for.
 constexpr std::chrono::microseconds kPickupWait{20000};
+// How long a worker that ran a job looks for the next one before it sleeps: a script hands its
+// statements over one after another, and taking the next up without the wake-up of a sleeping
+// thread saves more than the statement costs on a busy machine. Only a job that came within
+// kJobsInARow of the one before is taken for a script's: a session used now and then costs no
+// processor between its calls.
+constexpr std::chrono::microseconds kWorkerSpin{50};
+constexpr std::chrono::microseconds kJobsInARow{5000};
 
 int progress(void* arg)
 {
@@ -597,6 +604,7 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     job->kind = kind;
     job->fn = fn;
     queue.push_back(job.get());
+    queued.store(queue.size(), std::memory_order_release);
     jobs.push_back(job);
     if (!counted)
         ++busy;
@@ -663,10 +671,25 @@ void Conn::start_worker()
     worker_started = true;
 }
 
+void Conn::await_next_job()
+{
+    const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
+    while (queued.load(std::memory_order_acquire) == 0 && !stopping &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 void Conn::worker_loop()
 {
     std::unique_lock lock(state_mutex);
+    std::chrono::steady_clock::time_point previous_start;
+    bool in_a_row = false;
     for (;;) {
+        if (in_a_row && queue.empty() && !stopping) {
+            lock.unlock();
+            await_next_job();
+            lock.lock();
+        }
         // An idle worker sleeps: a call wakes it through the condition in a few microseconds,
         // and a session nobody uses costs no processor time.
         state_cv.wait(lock, [this] { return stopping || !queue.empty(); });
@@ -674,8 +697,11 @@ void Conn::worker_loop()
             return;
         Job* job = queue.front();
         queue.pop_front();
+        queued.store(queue.size(), std::memory_order_release);
         job->started = true;
         job->started_at = std::chrono::steady_clock::now();
+        in_a_row = job->started_at - previous_start < kJobsInARow;
+        previous_start = job->started_at;
         lock.unlock();
         ErrorRecord err;
         sword rc;
@@ -733,6 +759,7 @@ void Conn::forget(const void* owner)
             for (auto q = queue.begin(); q != queue.end(); ++q)
                 if (*q == j) {
                     queue.erase(q);
+                    queued.store(queue.size(), std::memory_order_release);
                     --busy;
                     j->done = true;
                     j->finished.store(true, std::memory_order_release);

@@ -249,11 +249,14 @@ private:
     int busy = 0;
     std::atomic<bool> break_requested{false};
     std::deque<Job*> queue;
+    std::atomic<std::size_t> queued{0}; // queue's size, for the worker that looks without the lock
     std::vector<std::shared_ptr<Job>> jobs;
     void start_worker();
+    // Looks for a next job a short while before the worker sleeps (state_mutex not held).
+    void await_next_job();
     pthread_t worker{};
     bool worker_started = false;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
 };
 
 // The engine's database of an owner's objects: "main" for the session's own schema (or none

@@ -314,6 +314,16 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     // DBMS_METADATA's DDL may be longer than any VARCHAR2.
     if (head == "DBMS_METADATA")
         return from_decl("CLOB");
+    // A concatenation is text, whatever its first term's call gives.
+    int depth = 0;
+    for (const Token* t : sig) {
+        const std::string_view o = std::string_view(s.text).substr(t->pos, t->len);
+        if (t->kind != Token::Op)
+            continue;
+        depth += o == "(" ? 1 : o == ")" ? -1 : 0;
+        if (depth == 0 && o == "||")
+            return c;
+    }
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
     static const char* kNumeric[] = {
         "COUNT",  "SUM",   "AVG",       "LENGTH",  "LENGTHB",  "INSTR",      "ROUND",
@@ -398,8 +408,8 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
 Column typed_expression(const std::string& type)
 {
     std::string head = type.substr(0, type.find_first_of("( "));
-    for (const char* n : {"DATE", "NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT",
-                          "RAW", "BINARY_DOUBLE", "BINARY_FLOAT", "FLOAT"})
+    for (const char* n : {"DATE", "TIMESTAMP", "NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT",
+                          "SMALLINT", "RAW", "BINARY_DOUBLE", "BINARY_FLOAT", "FLOAT"})
         if (head == n)
             return from_decl(type);
     if (is_text_type(type) && type.find('(') != std::string::npos) {

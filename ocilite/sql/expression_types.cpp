@@ -10,6 +10,7 @@
 #include "ascii.h"
 #include "expression_lengths.h"
 #include "statement_types.h"
+#include "time_zone.h"
 
 namespace ocilite {
 
@@ -171,6 +172,8 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
     for (size_t n = 0; n < joints.size();) {
         if (!op(joints[n], "||")) {
             std::string family = type_family(type);
+            // Moved by intervals alone, a datetime keeps its type, a zone's included.
+            bool moved = family == "DATE" || family == "TIMESTAMP";
             for (; n < joints.size() && !op(joints[n], "||"); ++n) {
                 if (family.empty())
                     continue;
@@ -185,10 +188,12 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                                  group_end(from + 1) == to + 1);
                 if (interval && (family == "DATE" || family == "TIMESTAMP"))
                     continue;
+                moved = false;
                 family =
                     arithmetic_family(family, type_family(term), op(joints[n], "-") ? '-' : '+');
             }
-            type = family;
+            if (!moved)
+                type = family;
             continue;
         }
         // The run's sum is kept whole: text_type bounds each length it writes.
@@ -286,6 +291,8 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
             if (!std::isspace(static_cast<unsigned char>(ch)) ||
                 (!type.empty() && type.back() != ' '))
                 type += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
+        if (type.rfind("TIMESTAMP", 0) == 0 && type.find("ZONE") == std::string::npos)
+            return "TIMESTAMP";
         for (const char* kept : {"VARCHAR2", "CHAR", "NVARCHAR2", "NCHAR", "NUMBER", "DATE", "RAW",
                                  "BINARY_DOUBLE", "BINARY_FLOAT", "INTEGER"})
             if (type.rfind(kept, 0) == 0 &&
@@ -403,6 +410,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
         std::string w = tok(first).kind == Token::Word ? word(first) : std::string();
         if (w == "SYSDATE" || w == "CURRENT_DATE")
             return "DATE";
+        if (w == "LOCALTIMESTAMP")
+            return "TIMESTAMP";
         if (w == "ROWNUM" || w == "LEVEL")
             return "NUMBER";
         if (w == "ROWID")
@@ -415,7 +424,11 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
     std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
     if ((head == "DATE" || head == "TIMESTAMP") && last == first + 1 &&
         tok(last).kind == Token::String)
-        return head;
+        return head == "TIMESTAMP" && literal_zone_start(std::string_view(s_.text).substr(
+                                          tok(last).pos + 1, tok(last).len - 2)) !=
+                                          std::string_view::npos
+                   ? "TIMESTAMP WITH TIME ZONE"
+                   : head;
     if (head == "CASE") {
         std::vector<std::pair<size_t, size_t>> branches;
         size_t end = case_end(first);
@@ -458,6 +471,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
     for (const char* n : kDates)
         if (head == n)
             return "DATE";
+    if (head == "TO_TIMESTAMP" || head == "SYS_EXTRACT_UTC" || head == "LOCALTIMESTAMP")
+        return "TIMESTAMP";
     if (std::string number = number_call_type(head, first + 1, args); !number.empty())
         return number;
     if (head == "TRUNC" || head == "ROUND") {

@@ -267,6 +267,21 @@ std::string core(Pass& p, size_t first, size_t last)
     return out;
 }
 
+// Whether GROUPING's argument [first, last) is in the set: as written, or as a grouping
+// expression that the passes wrapped where it was grouped by and not where GROUPING names it (a
+// constant key, GROUP BY (1 + 0)).
+bool argument_in_set(Pass& p, const Set& set, const Written& at, size_t first, size_t last)
+{
+    if (in_set(set, p.text(first, last)))
+        return true;
+    const std::string argument = core(p, first, last);
+    return std::any_of(set.begin(), set.end(), [&](const std::string& e) {
+        const auto written_at = at.find(e);
+        return written_at != at.end() &&
+               core(p, written_at->second.first, written_at->second.second) == argument;
+    });
+}
+
 // Tokens [first, last) for one grouping set: left-out grouping expressions outside aggregates
 // become NULL, GROUPING(e) becomes 0 or 1, GROUP_ID() the number of the same sets before this
 // one. In a select list, an item that is a left-out column keeps the column's name.
@@ -288,7 +303,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
             }
             if (p.word(m, "GROUPING")) {
                 size_t close = p.match(m + 1);
-                bool in = in_set(set, p.text(m + 2, close));
+                bool in = argument_in_set(p, set, at, m + 2, close);
                 out += p.at(m).before + (in ? "0" : "1") + p.at(close).after + " ";
                 m = close;
                 continue;
@@ -298,7 +313,7 @@ std::string for_set(Pass& p, size_t first, size_t last, const Set& set, const Se
                 size_t close = p.match(m + 1);
                 long bits = 0;
                 for (auto [arg, k] : items(p, m + 1, close))
-                    bits = bits * 2 + (in_set(set, p.text(arg, k)) ? 0 : 1);
+                    bits = bits * 2 + (argument_in_set(p, set, at, arg, k) ? 0 : 1);
                 out += p.at(m).before + std::to_string(bits) + p.at(close).after + " ";
                 m = close;
                 continue;
@@ -468,14 +483,23 @@ bool aggregates_in(Pass& p, size_t first, size_t last)
     return false;
 }
 
-// HAVING without GROUP BY makes all the rows one group, as an aggregate in the select list
-// would; the engine takes only the latter for it. The first item gets an aggregate that leaves
-// its value as it is.
-void lone_having(Pass& p, size_t select)
+// HAVING without GROUP BY, and GROUP BY (), make all the rows one group, as an aggregate in the
+// select list would; the engine takes only the latter for it. The first item gets an aggregate
+// that leaves its value as it is.
+void one_group(Pass& p, size_t select)
 {
     const BlockClauses c = block_clauses(p, select);
-    if (c.from == Pass::npos || c.group != Pass::npos || c.having == Pass::npos)
+    if (c.from == Pass::npos)
         return;
+    if (c.group != Pass::npos) {
+        const size_t open = c.group + 2;
+        const size_t end = std::min({c.having, c.order, c.end});
+        if (!(p.is(open, "(") && p.is(open + 1, ")") && open + 2 == end))
+            return;
+        p.take(c.group, end);
+    } else if (c.having == Pass::npos) {
+        return;
+    }
     const size_t first = list_start(p, select);
     if (aggregates_in(p, first, c.from))
         return;
@@ -571,7 +595,7 @@ void grouping_sets_pass(std::vector<OutTok>& toks)
     for (size_t k = p.size(); k-- > 0;)
         if (p.word(k, "SELECT")) {
             expand_level(p, k);
-            lone_having(p, k);
+            one_group(p, k);
         }
     // Under a plain GROUP BY every group is the first of its set.
     for (size_t k = 0; k + 2 < p.size(); ++k)

@@ -103,6 +103,7 @@ enum class Rule {
     Leading,        // the first operand's type leads the others
     NumberArgument, // the one operand is read as a number
     TextArgument,   // each operand is read as text (a concatenation, a character function)
+    ModelessText,   // TO_CHAR without a model: the operand's own text, whichever its type
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
 };
@@ -234,7 +235,14 @@ private:
                 from, [](TypeGroup g) { return g == TypeGroup::Text; },
                 date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
         };
-        auto dates_as_text = [&](size_t from) { wrap_where(from, dated, "TO_CHAR"); };
+        // A timestamp is written by its own format whatever its fraction, which its text may
+        // leave out.
+        auto dates_as_text = [&](size_t from) {
+            wrap_where(from, [](TypeGroup g) { return g == TypeGroup::Date; }, "TO_CHAR");
+            wrap_where(
+                from, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
+                "OCILITE_TIMESTAMP_CHAR");
+        };
         switch (m.rule) {
         case Rule::Compare: {
             size_t number = npos, date = npos, rowid = npos;
@@ -255,7 +263,16 @@ private:
                 size_t first = std::min(number, date), second = std::max(number, date);
                 return fail(932, second, f[first], f[second]);
             }
-            if (number != npos)
+            // Text met by a binary number is read as one of the widest binary type there.
+            const char* binary = nullptr;
+            for (const Range& r : m.operands)
+                if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
+                    binary = binary && std::string(binary) == "BINARY_DOUBLE" ? binary : it->second;
+            if (number != npos && binary)
+                wrap_where(0, textual,
+                           std::string(binary) == "BINARY_DOUBLE" ? "OCILITE_BINARY_DOUBLE_VALUE"
+                                                                  : "OCILITE_BINARY_FLOAT_VALUE");
+            else if (number != npos)
                 wrap_text(0);
             else if (date != npos)
                 text_as(0, f[date]);
@@ -274,7 +291,20 @@ private:
             }
             return false;
         case Rule::TextArgument:
-            dates_as_text(0);
+        case Rule::ModelessText:
+            // TO_CHAR writes a DATE itself; a timestamp is written by its own format though its
+            // text may lack a fraction, a binary number in its own scientific form.
+            if (m.rule == Rule::TextArgument)
+                dates_as_text(0);
+            else
+                wrap_where(
+                    0, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
+                    "OCILITE_TIMESTAMP_CHAR");
+            for (const Range& r : m.operands)
+                if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
+                    wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
+                                                   ? "OCILITE_BINARY_FLOAT_TEXT"
+                                                   : "OCILITE_BINARY_DOUBLE_TEXT");
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -324,6 +354,9 @@ private:
             if (g == TypeGroup::Unknown && bind_arithmetic(*typed[i]))
                 g = TypeGroup::Number;
             groups_[{typed[i]->first, typed[i]->last}] = g;
+            for (const char* binary : {"BINARY_DOUBLE", "BINARY_FLOAT"})
+                if (types[i] == binary)
+                    binary_[{typed[i]->first, typed[i]->last}] = binary;
         }
     }
 
@@ -551,15 +584,32 @@ private:
         } else if ((name == "NVL" && args.size() == 2) ||
                    ((name == "GREATEST" || name == "LEAST") && args.size() >= 2)) {
             meetings_.push_back({Rule::Leading, args});
+        } else if (name == "CAST" && args.size() == 1) {
+            add_cast_to_text(k + 1, args[0]);
         } else if (auto it = kNumberParameters.find(name); it != kNumberParameters.end()) {
             for (size_t place : it->second)
                 if (place < args.size())
                     meetings_.push_back({Rule::NumberArgument, {args[place]}});
         }
+        if (name == "TO_CHAR" && args.size() == 1)
+            meetings_.push_back({Rule::ModelessText, {args[0]}});
         if (auto it = kTextParameters.find(name); it != kTextParameters.end())
             for (size_t place : it->second)
                 if (place < args.size())
                     meetings_.push_back({Rule::TextArgument, {args[place]}});
+    }
+
+    // CAST(value AS a character type) writes a date as the other places of text do.
+    void add_cast_to_text(size_t open, Range arg)
+    {
+        size_t as = arg.first + 1;
+        while (as < arg.last && !(depth_[as] == depth_[open] + 1 && word(as) == "AS" &&
+                                    tok(as).kind == Token::Word))
+            ++as;
+        static const std::set<std::string> kTextTypes = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR",
+                                                         "NVARCHAR2"};
+        if (as < arg.last && kTextTypes.count(word(as + 1)))
+            meetings_.push_back({Rule::TextArgument, {{arg.first, as - 1}}});
     }
 
     // The terms either side of a concatenation: || joins as + and - do, from the left, so
@@ -831,6 +881,7 @@ private:
     std::set<size_t> assignments_;
     std::vector<Meeting> meetings_;
     std::map<std::pair<size_t, size_t>, TypeGroup> groups_;
+    std::map<std::pair<size_t, size_t>, const char*> binary_; // operands of a binary type
     std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares
     size_t too_many_values_ = 0;                // the SELECT of a scalar subquery of several
 };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ascii.h"
+#include "binary_text.h"
 #include "case_mapping.h"
 #include "conn.h"
 #include "datetime.h"
@@ -302,6 +303,40 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
         return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
     result_text(ctx, text_of(v[0]));
+}
+
+// A value the statement types as a BINARY_DOUBLE (or FLOAT, single), where text is wanted.
+template <bool single> void fn_binary_text(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const int type = sqlite3_value_type(v[0]);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+        return result_text(ctx, oracle_text(v[0], conn_of(ctx).decimal_mark));
+    result_text(ctx,
+                binary_scientific_text(sqlite3_value_double(v[0]), single, conn_of(ctx).decimal_mark));
+}
+
+// Text that meets a binary number, read as a BINARY_DOUBLE (or FLOAT, single); other values as
+// they are.
+template <bool single> void fn_binary_text_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v[0]);
+    if (std::optional<double> d = binary_number_of_text(text_of(v[0]), conn_of(ctx).decimal_mark))
+        return sqlite3_result_double(ctx, single ? static_cast<float>(*d) : *d);
+    result_ora(ctx, ora_error(1722));
+}
+
+// A value the statement types as a TIMESTAMP, where text is wanted: written by
+// NLS_TIMESTAMP_FORMAT though its text may hold no fraction, which TO_CHAR would take for a DATE.
+void fn_timestamp_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    DateTime dt;
+    if (!as_date(v[0], dt) || dt.zoned)
+        return fn_to_char(ctx, argc, v);
+    const Conn& c = conn_of(ctx);
+    if (int code = date_model_error(c.timestamp_format))
+        return ora(ctx, code, error_text(code));
+    result_text(ctx, format_datetime(dt, c.timestamp_format, *c.date_language));
 }
 
 // Whether text fits number model fmt (upper case) as TO_NUMBER reads it: no more digits on
@@ -1087,6 +1122,11 @@ const OracleFn kOracleFunctions[] = {
     {"TO_TIMESTAMP", 1, walled<fn_to_timestamp>},
     {"TO_TIMESTAMP", 2, walled<fn_to_timestamp>},
     {"TO_CHAR", 1, walled<fn_to_char>},
+    {"OCILITE_TIMESTAMP_CHAR", 1, walled<fn_timestamp_char>},
+    {"OCILITE_BINARY_DOUBLE_TEXT", 1, walled<fn_binary_text<false>>},
+    {"OCILITE_BINARY_FLOAT_TEXT", 1, walled<fn_binary_text<true>>},
+    {"OCILITE_BINARY_DOUBLE_VALUE", 1, walled<fn_binary_text_value<false>>},
+    {"OCILITE_BINARY_FLOAT_VALUE", 1, walled<fn_binary_text_value<true>>},
     {"TO_CHAR", 2, walled<fn_to_char>},
     {"TO_NUMBER", 1, walled<fn_to_number>},
     {"OCILITE_NUMBER_TEXT", 1, walled<fn_number_text>},

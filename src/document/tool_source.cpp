@@ -18,6 +18,7 @@
 #include "text/wstr.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,17 +116,46 @@ std::u16string FailedObjectLine(const std::u16string& owner, const std::u16strin
     return u"-- not generated: " + type + u" " + owner + u"." + name + u": " + message;
 }
 
-// Queued, not waited for: a thousand objects' texts would otherwise each hold the generator
-// until the views have drawn them. The command's caller waits for the views when it returns.
-void AppendObjectText(const ToolCommandContext& ctx, CEditData* text)
-{
-    const CString all = text->GetAllText();
-    ctx.link->QueueViews(HINT_OUTPUT_APPEND, HintText(all.GetString()));
-    ctx.link->QueueViews(HINT_OUTPUT_APPEND, HintText(u"\n"));
-    ctx.link->QueueViews(HINT_OUTPUT_BEGIN, nullptr);
-    text->ClearText();
-    text->ResetUndo();
-}
+// The objects' texts go to the views some at a time, and what is left when the command ends: one
+// call that waits for the views per object held the generator of a thousand tables while the
+// views drew each text.
+class ObjectTextSink {
+public:
+    explicit ObjectTextSink(const ToolCommandContext& ctx) : m_ctx(ctx) {}
+    ~ObjectTextSink() { Flush(); }
+    ObjectTextSink(const ObjectTextSink&) = delete;
+    ObjectTextSink& operator=(const ObjectTextSink&) = delete;
+
+    void Add(CEditData* text)
+    {
+        m_pending += text->GetAllText().str();
+        m_pending += u"\n";
+        text->ClearText();
+        text->ResetUndo();
+        if (m_pending.size() >= kFlushUnits || Clock::now() - m_flushed >= kFlushInterval)
+            Flush();
+    }
+    void Flush()
+    {
+        m_flushed = Clock::now();
+        if (m_pending.empty())
+            return;
+        AppendToolOutput(m_ctx.link, m_pending.c_str());
+        m_ctx.link->UpdateViews(HINT_OUTPUT_BEGIN, nullptr);
+        m_pending.clear();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Some dozens of tables' texts, or what a slow server gave in a moment: the person sees the
+    // text grow.
+    static constexpr size_t kFlushUnits = 1 << 16;
+    static constexpr std::chrono::milliseconds kFlushInterval{200};
+
+    const ToolCommandContext& m_ctx;
+    std::u16string m_pending;
+    Clock::time_point m_flushed = Clock::now();
+};
 
 int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
                 const std::u16string& owner, const std::u16string& type)
@@ -149,6 +179,7 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
         names = batch->Order(names);
     AppendToolOutput(ctx.link, u"\n");
     CEditData text;
+    ObjectTextSink sink(ctx);
     std::u16string failed;
     for (const std::u16string& name : names) {
         const int r = batch ? batch->Write(name.c_str(), &text)
@@ -161,14 +192,14 @@ int SourceOfAll(const ToolCommandContext& ctx, ObjectSourceGenerator generate,
             text.InsertText(FailedObjectLine(owner, type, name.c_str()));
             failed += (failed.empty() ? u"" : u", ") + name;
         }
-        AppendObjectText(ctx, &text);
+        sink.Add(&text);
         if (const int cancelled = CheckCancel(ctx.param); cancelled != 0)
             return cancelled;
     }
     if (batch) {
         batch->Finish(&text);
         if (text.GetTextLength() > 0)
-            AppendObjectText(ctx, &text);
+            sink.Add(&text);
     }
     if (failed.empty())
         return 0;

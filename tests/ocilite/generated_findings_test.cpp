@@ -62,6 +62,25 @@ TEST_F(OciliteGroupingSetFindings, ExpressionKeysUnderRollupAndCube)
     });
 }
 
+// A constant key (a number, a negative one, a text) is in the sets that name it: GROUPING and
+// GROUPING_ID read 0 for it there and 1 elsewhere, under GROUPING SETS, ROLLUP and CUBE.
+TEST_F(OciliteGroupingSetFindings, GroupingOfConstantKeys)
+{
+    check_cases(*sql, {
+        {"select grouping(2) g, count(*) from gf_b group by grouping sets ((2), ()) order by 1",
+         {{"0", "3"}, {"1", "3"}}},
+        {"select k, grouping(k) gk, grouping(1) g1, count(*) from gf_b "
+         "group by grouping sets ((k, 1), (k), ()) order by 1, 3",
+         {{"5", "0", "0", "1"}, {"5", "0", "1", "1"}, {"6", "0", "0", "2"}, {"6", "0", "1", "2"},
+          {"NULL", "1", "1", "3"}}},
+        {"select grouping(-1) g, grouping_id(k, -1) gi, count(*) from gf_b group by rollup(k, -1) "
+         "order by 2, 3",
+         {{"0", "0", "1"}, {"0", "0", "2"}, {"1", "1", "1"}, {"1", "1", "2"}, {"1", "3", "3"}}},
+        {"select grouping('x') g, count(*) from gf_a group by cube('x') order by 1",
+         {{"0", "2"}, {"1", "2"}}},
+    });
+}
+
 // Ordered aggregates (WITHIN GROUP) under ROLLUP and CUBE, and compared in HAVING on either side.
 TEST_F(OciliteGroupingSetFindings, OrderedAggregatesUnderGroupingSetsAndInHaving)
 {

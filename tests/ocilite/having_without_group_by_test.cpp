@@ -1,5 +1,6 @@
-// HAVING without GROUP BY: all the rows the WHERE keeps are one group, whatever the select list
-// holds (constants, expressions of constants, scalar subqueries, aggregates), at any nesting.
+// HAVING without GROUP BY, and GROUP BY (): all the rows the WHERE keeps are one group, whatever
+// the select list holds (constants, expressions of constants, scalar subqueries, aggregates), at
+// any nesting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,11 @@ TEST_F(HavingWithoutGroupBy, TheRowsAreOneGroupThatTheConditionKeepsOrDrops)
         {"select 7 from dual where not exists (select 1 from emp having count(*) < 0)", "7"},
         {"select 5 from emp having count(*) > 0 union all select 6 from dual having 1 = 1", "5,6"},
         {"select n from (select 9 n from emp having min(empno) > 0)", "9"},
+        // GROUP BY () says the same in words.
+        {"select count(*) from emp group by ()", "2000"},
+        {"select 3 from emp where 1 = 0 group by ()", "3"},
+        {"select 'g' from dept group by () having count(*) = 4 order by 1", "g"},
+        {"select 'g' from dept group by () having count(*) = 5", ""},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(ids(c.sql), c.rows) << c.sql;

@@ -189,6 +189,52 @@ TEST_F(ObjectCalls, FetchedObjectsAreReadThroughTheirAttributesAndElements)
     OCIHandleFree(s, OCI_HTYPE_STMT);
 }
 
+// A collection made of a subquery's rows, correlated with each row of the query around it,
+// fetches as any collection column does: its elements are the rows of that row's subquery.
+TEST_F(ObjectCalls, MultisetOfACorrelatedSubqueryFetchesAsItsCollection)
+{
+    ASSERT_EQ(sql->exec("create type ids_t as table of number"), OCI_SUCCESS) << sql->error_text();
+    OCIStmt* s = prepare("select d.deptno, cast(multiset(select e.empno from emp e where e.deptno "
+                         "= d.deptno and e.empno < 7700 order by e.empno) as ids_t) from dept d "
+                         "order by d.deptno");
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << error_of(l->err);
+    void* col = nullptr;
+    OCIRef* ref = nullptr;
+    OCIType* type = nullptr;
+    OCIParamGet(s, OCI_HTYPE_STMT, l->err, &col, 2);
+    OCIAttrGet(col, OCI_DTYPE_PARAM, &ref, nullptr, OCI_ATTR_REF_TDO, l->err);
+    ASSERT_EQ(OCITypeByRef(l->env, l->err, ref, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &type),
+              OCI_SUCCESS);
+    EXPECT_EQ(text_attr(col, OCI_ATTR_TYPE_NAME), "IDS_T");
+    int deptno = 0;
+    OCIDefine* key = nullptr;
+    OCIDefine* def = nullptr;
+    void* coll = nullptr;
+    void* coll_ind = nullptr;
+    OCIDefineByPos(s, &key, l->err, 1, &deptno, sizeof deptno, SQLT_INT, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    OCIDefineByPos(s, &def, l->err, 2, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(OCIDefineObject(def, l->err, type, &coll, nullptr, &coll_ind, nullptr), OCI_SUCCESS);
+    std::string seen;
+    while (OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT) == OCI_SUCCESS) {
+        sb4 size = -1;
+        ASSERT_EQ(OCICollSize(l->env, l->err, static_cast<OCIColl*>(coll), &size), OCI_SUCCESS);
+        seen += std::to_string(deptno) + ":";
+        for (sb4 i = 0; i < size; ++i) {
+            boolean exists = 0;
+            void* elem = nullptr;
+            void* elem_ind = nullptr;
+            OCICollGetElem(l->env, l->err, static_cast<OCIColl*>(coll), i, &exists, &elem,
+                           &elem_ind);
+            seen += std::to_string(static_cast<long>(number(static_cast<OCINumber*>(elem)))) + " ";
+        }
+        seen += ";";
+    }
+    EXPECT_EQ(seen, "10:;20:7369 7566 ;30:7499 7521 7654 7698 ;40:;");
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
 TEST_F(ObjectCalls, RefsOfObjectTableRowsReadAsHex)
 {
     OCIStmt* s = prepare("select ref(p), p.label from spots p");

@@ -3,6 +3,10 @@
 // that is no cursor, labelled top-level blocks; and what the interpreter refuses, named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "plsql_fixture.h"
 
 namespace {
@@ -141,6 +145,46 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
     }
 }
 
+// A block's names are as long as Oracle's at most, however they are written and whatever they
+// name; a longer one is a compile error at the name, and nothing of the block runs.
+TEST_F(PlsqlErrors, NamesPastOraclesLengthAreCompileErrorsAtTheName)
+{
+    const std::string longest(128, 'N'), past = "n" + std::string(128, 'x');
+    const std::string upper_past = "N" + std::string(128, 'X');
+    struct Case {
+        std::string block;
+        std::string name; // as the message gives it
+    };
+    const Case cases[] = {
+        {"declare " + past + " number; begin null; end;", upper_past},
+        {"declare \"" + past + "\" number; begin null; end;", past},
+        {"begin <<" + past + ">> null; end;", upper_past},
+        {"begin for " + past + " in 1 .. 2 loop null; end loop; end;", upper_past},
+        {"declare cursor " + past + " is select 1 from dual; begin null; end;", upper_past},
+        {"declare procedure p(" + past + " number) is begin null; end; begin p(1); end;",
+         upper_past},
+        {"begin\n  dbms_output.put_line('x');\n  " + past + " := 1;\nend;", upper_past},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        const size_t at = c.block.find(c.name == past ? "\"" + past : past);
+        const size_t line_start = c.block.rfind('\n', at) == std::string::npos
+                                      ? 0
+                                      : c.block.rfind('\n', at) + 1;
+        const std::string line = std::to_string(1 + std::count(c.block.begin(), c.block.begin() +
+                                                               static_cast<std::ptrdiff_t>(at), '\n'));
+        EXPECT_EQ(pl->error_text(), "ORA-06550: line " + line + ", column " +
+                                        std::to_string(at - line_start + 1) +
+                                        ":\nPLS-00114: identifier '" + c.name + "' too long\n")
+            << c.block;
+        EXPECT_TRUE(pl->output().empty()) << c.block;
+    }
+    pl->run("declare " + longest + " number := 4; begin dbms_output.put_line(" + longest +
+            "); end;");
+    EXPECT_EQ(pl->error_text(), "");
+    EXPECT_EQ(pl->output(), std::vector<std::string>{"4"});
+}
+
 // A call whose arguments fit no subprogram it names is a compile error of the whole block:
 // nothing of it runs, not even the calls before it. A record or collection fits only a formal
 // of its own declaration, however alike another is written.
@@ -212,6 +256,54 @@ TEST_F(PlsqlErrors, CallsThatFitNoSubprogramRefuseTheWholeBlock)
                              c.refused + "'\nORA-06550: line 1, column"),
                   std::string::npos)
             << block << "\n" << error;
+    }
+}
+
+// TABLE() over a scalar variable and a name past 128 bytes are compile errors, as the server
+// gives them: the block prints nothing of what comes before them. 128 bytes are a name.
+TEST_F(PlsqlErrors, ScalarTablesAndLongNamesRefuseTheWholeBlock)
+{
+    const std::string longest(128, 'N'), past(129, 'N'), quoted_past(129, 'q');
+    const std::string ran = "dbms_output.put_line('ran'); ";
+    struct Case {
+        std::string block;
+        const char* error; // the start of the error text; null when the block runs
+    };
+    const Case cases[] = {
+        {"declare v number := 1; n number; begin " + ran +
+             "select count(*) into n from table(v); end;",
+         "ORA-06550: line 1, column 103:\nPL/SQL: ORA-22905: cannot access rows from a "
+         "non-nested table item\nORA-06550: line 1, column 69:\nPL/SQL: SQL Statement ignored"},
+        {"declare v varchar2(9) := 'a'; begin " + ran +
+             "for r in (select * from dual, table(v)) loop null; end loop; end;",
+         "ORA-06550: line 1, column 102:\nPL/SQL: ORA-22905"},
+        {"declare d date; cursor c is select * from table(d); begin " + ran + "end;",
+         "ORA-06550: line 1, column 49:\nPL/SQL: ORA-22905"},
+        {"declare procedure p(v pls_integer) is n number; begin select count(*) into n from "
+         "table(v); end; begin " +
+             ran + "end;",
+         "ORA-06550: line 1, column 89:\nPL/SQL: ORA-22905"},
+        {"declare " + past + " number; begin " + ran + "end;",
+         "ORA-06550: line 1, column 9:\nPLS-00114: identifier 'NNN"},
+        {"begin " + ran + "<<" + past + ">> null; end;",
+         "ORA-06550: line 1, column 38:\nPLS-00114: identifier 'NNN"},
+        {"declare procedure p(" + past + " number) is begin null; end; begin " + ran + "end;",
+         "ORA-06550: line 1, column 21:\nPLS-00114: identifier 'NNN"},
+        {"declare \"" + quoted_past + "\" number; begin " + ran + "end;",
+         "ORA-06550: line 1, column 9:\nPLS-00114: identifier 'qqq"},
+        {"declare " + longest + " number := 1; \"" + std::string(128, 'q') +
+             "\" number; begin " + ran + "end;",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        pl->run(c.block);
+        if (!c.error) {
+            EXPECT_EQ(pl->error_code(), 0) << c.block << "\n" << pl->error_text();
+            EXPECT_EQ(joined(pl->output()), "ran|") << c.block;
+            continue;
+        }
+        EXPECT_EQ(pl->error_text().rfind(c.error, 0), 0u) << c.block << "\n" << pl->error_text();
+        EXPECT_EQ(joined(pl->output()), "") << c.block;
     }
 }
 

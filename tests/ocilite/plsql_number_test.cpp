@@ -41,8 +41,8 @@ TEST_F(PlsqlNumbers, ArithmeticKeepsEveryDigit)
           "246913578024691357802469135781|", 0},
          {"declare d date := date '2024-01-01'; begin dbms_output.put_line((d + 1/24) - d); end;",
           ".0416666666666666666666666666666666666667|", 0},
-         {"declare x binary_double := 1; begin x := x / 3; dbms_output.put_line(x * 3); end;", "1|",
-          0},
+         {"declare x binary_double := 1; begin x := x / 3; dbms_output.put_line(x * 3); end;",
+          "1.0E+000|", 0},
          {"begin dbms_output.put_line(1e100 * 1e100); end;", "", 1426},
          {"begin dbms_output.put_line(1 / 0); end;", "", 1476},
          {"begin dbms_output.put_line((-8) ** 0.5); end;", "", 1428}});

@@ -11,8 +11,10 @@
 #include "support/modal_recorder.h"
 #include "support/qt_app.h"
 
+#include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -270,4 +272,75 @@ TEST(DialogTest, KeysStartInTheFirstFieldElseTheFirstTabStop)
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.m_keys, c.keys);
     }
+}
+
+namespace {
+
+// A box, a group of three radio buttons of which the last is chosen, and a push button; the
+// steps run inside the dialog's loop.
+class RadioGroupDlg : public CDialog {
+public:
+    RadioGroupDlg()
+    {
+        m_page.cx = 200;
+        m_page.cy = 200;
+        m_page.title = u"選択";
+        m_template = &m_page;
+    }
+    CEdit box;
+    CButton first, second, third, push;
+    std::function<void()> steps;
+
+protected:
+    void OnCreateControls() override
+    {
+        constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+        box.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 100, 25), this, 100);
+        first.Create(u"1", kRadio | WS_GROUP | WS_TABSTOP, CRect(0, 30, 100, 50), this, 101);
+        second.Create(u"2", kRadio, CRect(0, 50, 100, 70), this, 102);
+        third.Create(u"3", kRadio, CRect(0, 70, 100, 90), this, 103);
+        push.Create(u"b", WS_VISIBLE | WS_TABSTOP | WS_GROUP, CRect(0, 100, 100, 125), this, 104);
+        third.SetCheck(BST_CHECKED);
+        PostMessage(WM_USER, 0, 0);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER) {
+            steps();
+            EndDialog(IDOK);
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    DialogTemplate m_page;
+};
+
+} // namespace
+
+// Tab and Shift+Tab, as a person presses them, reach a radio group at its chosen button, not at
+// the group's first one, and leave it at once.
+TEST(DialogTest, TabReachesARadioGroupAtItsChosenButton)
+{
+    EnsureTestApplication();
+    RadioGroupDlg dialog;
+    std::vector<CWnd*> visited;
+    dialog.steps = [&] {
+        dialog.GotoDlgCtrl(&dialog.box);
+        for (Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                           Qt::ShiftModifier}) {
+            QWidget* focus = dialog.GetWidget()->focusWidget();
+            if (focus == nullptr)
+                return;
+            QTest::keyClick(focus, Qt::Key_Tab, keys);
+            visited.push_back(CWnd::GetFocus());
+        }
+    };
+    ModalDeadline deadline;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const std::vector<CWnd*> expected = {&dialog.third, &dialog.push, &dialog.third, &dialog.box};
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(dialog.third.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(dialog.first.GetCheck(), BST_UNCHECKED);
 }

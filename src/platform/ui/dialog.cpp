@@ -49,6 +49,20 @@ bool IsTabStop(CWnd* wnd)
            wnd->IsWindowEnabled();
 }
 
+// Tab reaches a radio group at its chosen button, as the platform's dialog manager has it.
+CWnd* ChosenInGroup(CWnd* reached)
+{
+    auto* radio = dynamic_cast<CButton*>(reached);
+    if (radio == nullptr || !(radio->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) ||
+        radio->GetCheck() == BST_CHECKED)
+        return reached;
+    for (CButton* member : RadioGroupOf(radio))
+        if (member->GetCheck() == BST_CHECKED && member->IsWindowEnabled() &&
+            !member->GetWidget()->isHidden())
+            return member;
+    return reached;
+}
+
 // The controls Tab steps through, in order: a dialog shown inside this one (a sheet's page)
 // stands for its own controls, as a control parent does; a hidden one has none.
 void AppendTabOrder(const CWnd* parent, std::vector<CWnd*>* order)
@@ -433,7 +447,12 @@ void CDialog::PressDialogKey(UINT vk, CWnd* control)
     }
     if (vk == VK_TAB) {
         const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        GotoDlgCtrl(GetNextDlgTabItem(CWnd::GetFocus(), back ? TRUE : FALSE));
+        // Back out of a radio group steps from its first button, whose stop is the group's own.
+        CWnd* from = CWnd::GetFocus();
+        const std::vector<CButton*> group = RadioGroupOf(from);
+        if (back && std::find(group.begin(), group.end(), from) != group.end())
+            from = group.front();
+        GotoDlgCtrl(ChosenInGroup(GetNextDlgTabItem(from, back ? TRUE : FALSE)));
         return;
     }
     // Enter: the push button that has the keys, else the default one.

@@ -117,6 +117,7 @@ Outcome Checker::check(const Case& c)
     case CheckKind::AggregatePartition: return aggregate(c);
     case CheckKind::SameAsEngine: return same_as_engine(c);
     case CheckKind::SameAsExplicit: return same_as_explicit(c);
+    case CheckKind::HavingAlone: return having_alone(c);
     case CheckKind::Runs: break;
     }
     return runs(c);
@@ -230,6 +231,35 @@ Outcome Checker::same_as_explicit(const Case& c)
         out.failure = "rows differ from explicit conversions";
         out.detail = implicit_form(q) + "\n  " + show(canonical(rows[0])) + "\n" + explicit_form(q) + "\n  " +
                      show(canonical(rows[1]));
+    }
+    return out;
+}
+
+// Without GROUP BY the rows the WHERE keeps are one group: the select list's one row is what
+// HAVING h, HAVING NOT h and HAVING h IS NULL give between them, and what the same list with an
+// aggregate of its own gives.
+Outcome Checker::having_alone(const Case& c)
+{
+    const std::string items = c.parts[0].render(), from = c.parts[1].render(), where = c.parts[2].render(),
+                      h = c.parts[3].render();
+    const std::string q = "SELECT " + items + " FROM " + from + where;
+    const std::string counted = "SELECT " + items + ", COUNT(*) FROM " + from + where;
+    std::vector<std::string> sqls = {counted, q + " HAVING " + h, q + " HAVING NOT (" + h + ")",
+                                     q + " HAVING " + null_part(h)};
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, sqls, rows, out))
+        return out;
+    RowSet group = rows[0];
+    for (auto& row : group)
+        row.pop_back();
+    RowSet parts = rows[1];
+    parts.insert(parts.end(), rows[2].begin(), rows[2].end());
+    parts.insert(parts.end(), rows[3].begin(), rows[3].end());
+    if (canonical(group) != canonical(parts)) {
+        out.failure = "rows differ";
+        out.detail = counted + "\n  " + show(canonical(group)) + "\nkept or not by HAVING " + h + "\n  " +
+                     show(canonical(parts));
     }
     return out;
 }

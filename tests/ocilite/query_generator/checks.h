@@ -2,7 +2,8 @@
 // same rows: a statement the grammar made must run (ORA-03001 is counted, not failed); the rows
 // of a query are those WHERE p, WHERE NOT p and WHERE p IS NULL together; ORDER BY keeps the
 // rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike;
-// implicit conversions answer as the same conversions written out.
+// implicit conversions answer as the same conversions written out; HAVING without GROUP BY keeps
+// the one group, or not, as its condition says.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,7 @@ private:
     Outcome aggregate(const Case& c);
     Outcome same_as_engine(const Case& c);
     Outcome same_as_explicit(const Case& c);
+    Outcome having_alone(const Case& c);
     Outcome runs(const Case& c);
 
     SqlSession& oracle_;

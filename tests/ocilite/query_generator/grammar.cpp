@@ -404,6 +404,11 @@ Node Grammar::subquery_condition(const Scope& s, int depth)
         return n;
     }
     Ty ty = any_type();
+    if (sw_.quantified_subqueries && !common_ && chance(40)) {
+        n << expr(ty, s, depth) << one_of(kComparisons) << one_of(std::vector<std::string>{"ANY", "SOME", "ALL"})
+          << " (SELECT " << expr(ty, inner, depth) << " FROM " << t.name << " " << src.alias << where << ")";
+        return n;
+    }
     n << expr(ty, s, depth) << (chance(70) ? " IN (SELECT " : " NOT IN (SELECT ") << expr(ty, inner, depth)
       << " FROM " << t.name << " " << src.alias << where << ")";
     return n;
@@ -878,11 +883,38 @@ Case Grammar::explicit_case()
     return c;
 }
 
+// A select list of constants and aggregates over a FROM with no GROUP BY, and a HAVING of
+// aggregates.
+Case Grammar::having_case()
+{
+    Case c;
+    c.kind = CheckKind::HavingAlone;
+    Scope s;
+    Node from = from_clause(s, 1);
+    const Scope none;
+    Node items(Ty::Clause);
+    for (int i = 0, cols = 1 + pick(3); i < cols; ++i)
+        items << (i ? ", " : "") << (chance(40) ? aggregate(any_type(), s) : expr(any_type(), none, 2));
+    Node where(Ty::Clause);
+    where.optional = true;
+    if (chance(60))
+        where << " WHERE " << condition(s, 2);
+    Node having(Ty::Bool);
+    having << aggregate(Ty::Num, s) << one_of(kComparisons) << literal(Ty::Num);
+    if (chance(30))
+        having = op(Ty::Bool, having, chance(50) ? " AND " : " OR ",
+                    wrap(Ty::Bool, "", aggregate(any_type(), s), " IS NULL"));
+    c.parts = {items, from, where, having};
+    return c;
+}
+
 Case Grammar::next_case()
 {
     aliases_ = 0;
     if (sw_.implicit_conversion && chance(15))
         return explicit_case();
+    if (sw_.having_without_group_by && chance(8))
+        return having_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -30,6 +30,8 @@ struct GrammarSwitches {
     bool extract_beside_interval_literals = false;       // INTERVAL '2' DAY ... EXTRACT(DAY FROM d)
     bool date_differences_against_numbers = false;       // d - DATE '2024-01-10' <= n
     bool numbers_in_concatenations = false;              // 'a' || n BETWEEN 'ab' AND 'b'
+    bool having_without_group_by = false;                // SELECT 1 FROM t HAVING COUNT(*) > 2
+    bool quantified_subqueries = false;                  // n > ALL (SELECT ...), t = ANY (...)
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -51,6 +53,8 @@ inline GrammarSwitches answered_classes()
     answered.extract_beside_interval_literals = true;
     answered.date_differences_against_numbers = true;
     answered.numbers_in_concatenations = true;
+    answered.having_without_group_by = true;
+    answered.quantified_subqueries = true;
     return answered;
 }
 
@@ -75,6 +79,8 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"extract_beside_interval_literals", &GrammarSwitches::extract_beside_interval_literals},
     {"date_differences_against_numbers", &GrammarSwitches::date_differences_against_numbers},
     {"numbers_in_concatenations", &GrammarSwitches::numbers_in_concatenations},
+    {"having_without_group_by", &GrammarSwitches::having_without_group_by},
+    {"quantified_subqueries", &GrammarSwitches::quantified_subqueries},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -107,6 +113,7 @@ enum class CheckKind {
     AggregatePartition, // parts: FROM, group key (optional), number, text, predicate
     SameAsEngine,       // parts: query in the dialect both engines share
     SameAsExplicit,     // parts: query with implicit conversions, the same as with them written out
+    HavingAlone,        // parts: select list, FROM, WHERE (optional), HAVING condition
 };
 
 struct Case {
@@ -166,6 +173,7 @@ private:
     Case engine_case();
     Case runs_case();
     Case explicit_case();
+    Case having_case();
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.
