@@ -555,6 +555,9 @@ public:
                 expect_op(")");
                 return e;
             }
+            // An interval literal would make a value PL/SQL does not hold.
+            if (t.text == "INTERVAL" && peek(1).kind == Tok::String)
+                unbuilt("INTERVAL");
             if ((t.text == "DATE" || t.text == "TIMESTAMP") && peek(1).kind == Tok::String) {
                 if (t.text == "TIMESTAMP" &&
                     literal_zone_start(peek(1).text) != std::string_view::npos)

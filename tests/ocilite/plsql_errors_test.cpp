@@ -124,6 +124,8 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
         {"declare i interval year(2) to month; begin null; end;",
          "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL YEAR TO "
          "MONTH"},
+        {"declare d date := sysdate; begin d := d + interval '1' day; end;",
+         "ORA-06550: line 1, column 43:\nORA-03001: unimplemented feature: INTERVAL\n"},
         // Run in the caller's transaction, its COMMIT would commit the caller's work.
         {"declare pragma autonomous_transaction; begin commit; end;",
          "ORA-06550: line 1, column 16:\nORA-03001: unimplemented feature: PRAGMA "
