@@ -361,6 +361,23 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
 {
     if (first > last || last >= at_.size())
         return {};
+    // A scalar subquery: its one item's type.
+    if (op(first, "(") && word(first + 1) == "SELECT" && group_end(first) == last + 1) {
+        size_t item = first + 2;
+        if (word(item) == "DISTINCT" || word(item) == "UNIQUE" || word(item) == "ALL")
+            ++item;
+        const int inner = depth_[first] + 1;
+        for (size_t k = item; k < last; ++k) {
+            if (depth_[k] != inner)
+                continue;
+            if (op(k, ",") || word(k) == "UNION" || word(k) == "MINUS" || word(k) == "INTERSECT" ||
+                word(k) == "EXCEPT")
+                return {};
+            if (word(k) == "FROM")
+                return k > item ? expression_type(item, k - 1) : std::string();
+        }
+        return {};
+    }
     // Whole-expression parentheses.
     if (op(first, "(") && group_end(first) == last + 1)
         return expression_type(first + 1, last - 1);

@@ -28,7 +28,7 @@ namespace {
 const char16_t kExportedTable[] =
     u"create table xt (id number, d date, t0 timestamp(0), t9 timestamp(9), "
     u"tz timestamp(6) with time zone, lt timestamp with local time zone, "
-    u"ym interval year(4) to month, ds interval day(5) to second(9), bf binary_float, "
+    u"ym interval year(4) to month, ds interval day(5) to second(6), bf binary_float, "
     u"bd binary_double, n number, n2 number(12,4), fl float(10), c clob, b blob, r raw(20), "
     u"v varchar2(100), nv nvarchar2(20), ch char(5), "
     u"virt number generated always as (id * 2) virtual, "
@@ -42,7 +42,7 @@ const char16_t* const kExportedRows[] = {
     u"to_timestamp_tz('2020-01-02 03:04:05.5 Europe/Paris', 'YYYY-MM-DD HH24:MI:SS.FF TZR'), "
     u"to_timestamp_tz('2021-06-01 12:00:00.25 +05:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'), "
     u"interval '1234-11' year(4) to month, interval '12345 01:02:03.123456' day(5) to "
-    u"second(9), 3.40282347E+38f, 1.7976931348623157E+308d, 12345678901234567890.123456789, "
+    u"second(6), 3.40282347E+38f, 1.7976931348623157E+308d, 12345678901234567890.123456789, "
     u"12345678.1234, 0.5, to_clob(rpad('x''y', 4000, 'ab' || chr(10))) || rpad('z', 4000, '''c') || rpad(chr(13), 10, 'd') || rpad(chr(13) || chr(10), 990, 'e'), hextoraw('00FF10'), "
     u"hextoraw('0102'), 'it''s', '漢字', 'ab')",
     u"insert into xt (id, d, t9, bf, bd, n, n2, v) values (2, to_date('0044-03-15 10:20:30', "

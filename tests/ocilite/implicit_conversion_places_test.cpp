@@ -41,6 +41,20 @@ TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
                   {"select nvl(date '2024-03-11' - (date '2024-03-01' + interval '0' day), '2') "
                    "from dual",
                    {{"10"}}},
+                  // A scalar subquery's value has its item's type, also as an inline view's
+                  // column.
+                  {"select count(*) from (select (select max(sal) from emp) c from dual) q "
+                   "where q.c > '9'",
+                   {{"1"}}},
+                  {"select count(*) from (select (select count(*) from emp) c from dual) q "
+                   "where '9' < q.c",
+                   {{"1"}}},
+                  {"select count(*) from (select (select abs(-10) from dual) c from dual) q "
+                   "where q.c in ('10', '11')",
+                   {{"1"}}},
+                  {"select count(*) from (select (select distinct 10 from dept) c from dual) q "
+                   "where q.c > '9'",
+                   {{"1"}}},
                   {"select count(*) from dual where floor(10.5) > 'x'", {}, 1722},
                   {"select count(*) from dual where -(-10) = 'x'", {}, 1722},
               });
