@@ -298,8 +298,8 @@ std::string column_name(sqlite3_stmt* st, int col)
 
 namespace {
 
-// The type SQL reads a placeholder of a placeholder_type() as; "" where the placeholder's
-// written form types it, or nothing does.
+// The type SQL reads a placeholder of a placeholder_type() as ("" where nothing tells): a DATE
+// whose placeholder is not written typed (an OCI statement's own text) is its stored form.
 const char* bind_type_of(char placeholder)
 {
     switch (placeholder) {
@@ -311,6 +311,8 @@ const char* bind_type_of(char placeholder)
         return "BINARY_FLOAT";
     case 'c':
         return "VARCHAR2";
+    case 'd':
+        return "DATE";
     default:
         return "";
     }
@@ -326,7 +328,7 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
-    if (placeholder_types.find_first_of("nfsc") != std::string::npos)
+    if (placeholder_types.find_first_of("nfscd") != std::string::npos)
         for (char type : placeholder_types)
             sub.bind_types.push_back(bind_type_of(type));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "datetime.h"
 #include "exact_numbers.h"
 #include "plsql/entry.h"
 #include "statement_shapes.h"
@@ -42,6 +43,8 @@ const char* bind_type_of(ub2 dty)
     case SQLT_BFLOAT:
     case SQLT_IBFLOAT:
         return "BINARY_FLOAT";
+    case SQLT_DAT:
+        return "DATE";
     case SQLT_STR:
     case SQLT_CHR:
     case SQLT_VCS:
@@ -55,6 +58,29 @@ const char* bind_type_of(ub2 dty)
     default:
         return "";
     }
+}
+
+// The stored form of a DATE in the client's seven bytes (century and year past 100, the time's
+// fields past 1), or the ORA error the bytes make.
+int stored_date(const unsigned char* b, std::string& stored)
+{
+    constexpr int kExcess = 100;
+    const int year = (b[0] - kExcess) * kExcess + (b[1] - kExcess);
+    const DateTime dt(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1);
+    if (year < 1 || year > 9999)
+        return 1841;
+    if (dt.month < 1 || dt.month > 12)
+        return 1843;
+    if (dt.day < 1 || dt.day > days_in_month(year, dt.month))
+        return 1847;
+    if (dt.hour < 0 || dt.hour > 23)
+        return 1850;
+    if (dt.minute < 0 || dt.minute > 59)
+        return 1851;
+    if (dt.second < 0 || dt.second > 59)
+        return 1852;
+    stored = to_iso(dt, false);
+    return 0;
 }
 
 } // namespace
@@ -172,6 +198,20 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
         }
         return bind_decimal(target, p, *d) == SQLITE_OK;
     }
+    case SQLT_DAT: {
+        constexpr size_t kDateBytes = 7;
+        if ((b.alen ? alen : static_cast<size_t>(b.value_sz)) < kDateBytes) {
+            err = ora_error(1858);
+            return false;
+        }
+        std::string stored;
+        if (int code = stored_date(reinterpret_cast<const unsigned char*>(addr), stored)) {
+            err = ora_error(code);
+            return false;
+        }
+        return sqlite3_bind_text64(target, p, stored.data(), stored.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
+    }
     case SQLT_BIN:
     case SQLT_LBI:
         return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) ==
@@ -214,7 +254,11 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
                 err = ora_error(1036);
             return false;
         }
-        values.push_back(plsql::column_value(probe, 0, is_raw_bind(b->dty)));
+        plsql::Value v = plsql::column_value(probe, 0, is_raw_bind(b->dty));
+        // A date comes as its stored form, which is the date itself.
+        if (b->dty == SQLT_DAT && v.kind == plsql::Value::Text)
+            v = plsql::Value::date(v.s);
+        values.push_back(std::move(v));
     }
     return true;
 }

@@ -32,6 +32,9 @@ public:
                 continue;
             if (set != npos && k > set && k < set_end && depth_[k] == 0)
                 continue;
+            // A bind bound as a date is one already.
+            if (t.kind == Token::Bind && bind_type_at(s_, at_[k]) == "DATE")
+                continue;
             size_t col = column_compared_with(k);
             if (col == npos)
                 continue;

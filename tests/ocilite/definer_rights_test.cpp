@@ -260,6 +260,27 @@ TEST_F(DefinerRightsCalls, OwnerQualifiedSynonymsInsidePlsql)
 }
 
 // A DBA calling another schema's code has that owner's rights inside it, not the DBA's.
+// A trigger a DBA made in SCOTT's schema names SCOTT's tables, whoever fires it; the DBA's own
+// table of the same name is left alone.
+TEST_F(DefinerRightsCalls, TriggersMadeByADbaNameTheirOwnersTables)
+{
+    create_dba_account();
+    auto dba_login = db.login("DBA1", "secret", OCI_SYSDBA);
+    ASSERT_EQ(dba_login->rc, OCI_SUCCESS) << dba_login->message;
+    SqlSession dba(*dba_login);
+    for (const char* s :
+         {"create table scott.fired (n number)", "create table scott.fire_log (n number)",
+          "create table fire_log (n number)",
+          "create trigger scott.fired_bi before insert on scott.fired for each row "
+          "begin insert into fire_log values (:new.n); end;",
+          "insert into scott.fired values (1)", "commit"})
+        run(dba, s);
+    run(*scott, "insert into fired values (2)");
+    run(*scott, "commit");
+    EXPECT_EQ(scott->one("select listagg(n, ',') within group (order by n) from fire_log"), "1,2");
+    EXPECT_EQ(dba.one("select count(*) from fire_log"), "0");
+}
+
 TEST_F(DefinerRightsCalls, DbaCallerHasTheOwnersRightsInsideTheCode)
 {
     using CreateAccount = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);

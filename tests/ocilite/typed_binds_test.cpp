@@ -65,6 +65,12 @@ const TypedBind kBinds[] = {
     {"STR '17-DEC-80'", SQLT_STR, text_bytes("17-DEC-80", true), "'17-DEC-80'"},
     // A date in the session's format.
     {"STR '1980-12-17'", SQLT_STR, text_bytes("1980-12-17", true), "'1980-12-17'"},
+    // Oracle's seven bytes of a date: century and year past 100, the time's fields past 1.
+    {"DAT 1980-12-17", SQLT_DAT, {119, 180, 12, 17, 1, 1, 1}, "date '1980-12-17'"},
+    {"DAT 1981-01-01 10:30",
+     SQLT_DAT,
+     {119, 181, 1, 1, 11, 31, 1},
+     "to_date('1981-01-01 10:30', 'YYYY-MM-DD HH24:MI')"},
 };
 
 // Of each type: NUMBER, VARCHAR2 whose every value reads as a number, VARCHAR2 with one that
@@ -269,6 +275,25 @@ TEST_F(TypedBinds, ABindOfAnotherTypeIsReadAsThatType)
                     query, [&](OCIStmt* st, OCIError* err) { bind_by_name(st, err, *b); });
                 EXPECT_EQ(rows, Rows{{count}}) << query << "  [bound as " << b->shown << "]";
             }
+}
+
+TEST_F(TypedBinds, DateBytesThatHoldNoDateAreRefused)
+{
+    struct Refused {
+        std::vector<unsigned char> bytes;
+        int code;
+    };
+    const Refused kRefused[] = {
+        {{100, 100, 1, 1, 1, 1, 1}, 1841},  {{119, 180, 13, 1, 1, 1, 1}, 1843},
+        {{119, 180, 2, 30, 1, 1, 1}, 1847}, {{119, 180, 1, 1, 25, 1, 1}, 1850},
+        {{119, 180, 1, 1, 1, 61, 1}, 1851}, {{119, 180, 1, 1, 1, 1, 61}, 1852},
+    };
+    for (const Refused& r : kRefused) {
+        const TypedBind b{"DAT", SQLT_DAT, r.bytes, nullptr};
+        sql->query_bound("select count(*) from t where d = :V",
+                         [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
+        EXPECT_EQ(sql->error_code(), r.code) << sql->error_text();
+    }
 }
 
 class TypedBindsOfEachKind : public TypedBinds, public ::testing::WithParamInterface<TypedBind> {};
