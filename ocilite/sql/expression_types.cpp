@@ -168,6 +168,21 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
         return std::pair<size_t, size_t>{n == 0 ? first : joints[n - 1] + 1,
                                          n < joints.size() ? joints[n] - 1 : last};
     };
+    auto interval_at = [&](size_t from, size_t to) {
+        static const std::set<std::string> kIntervalCalls = {
+            "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
+        return expression_type(from, to).rfind("INTERVAL", 0) == 0 ||
+               (word(from) == "INTERVAL" && tok(from + 1).kind == Token::String) ||
+               (kIntervalCalls.count(word(from)) && op(from + 1, "(") &&
+                group_end(from + 1) == to + 1);
+    };
+    // A sum of intervals is an interval: a date it moves stays a date.
+    bool intervals = std::none_of(joints.begin(), joints.end(),
+                                  [&](size_t joint) { return op(joint, "||"); });
+    for (size_t n = 0; intervals && n <= joints.size(); ++n)
+        intervals = interval_at(operand(n).first, operand(n).second);
+    if (intervals)
+        return "INTERVAL";
     std::string type = expression_type(first, joints[0] - 1);
     for (size_t n = 0; n < joints.size();) {
         if (!op(joints[n], "||")) {
@@ -180,12 +195,7 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                 auto [from, to] = operand(n + 1);
                 std::string term = expression_type(from, to);
                 // A date moved by an interval is a date of the same kind.
-                static const std::set<std::string> kIntervalCalls = {
-                    "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
-                bool interval = term.rfind("INTERVAL", 0) == 0 ||
-                                (word(from) == "INTERVAL" && tok(from + 1).kind == Token::String) ||
-                                (kIntervalCalls.count(word(from)) && op(from + 1, "(") &&
-                                 group_end(from + 1) == to + 1);
+                bool interval = interval_at(from, to);
                 if (interval && (family == "DATE" || family == "TIMESTAMP"))
                     continue;
                 moved = false;

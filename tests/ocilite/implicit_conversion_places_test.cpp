@@ -38,6 +38,9 @@ TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
                   {"select count(*) from dual where date '2024-04-01' - (date '2024-03-22' - "
                    "numtodsinterval(90, 'minute')) > '9'",
                    {{"1"}}},
+                  {"select count(*) from dual where date '2024-03-01' + (interval '1' day + "
+                   "interval '2' hour) - date '2024-02-20' > '9'",
+                   {{"1"}}},
                   {"select nvl(date '2024-03-11' - (date '2024-03-01' + interval '0' day), '2') "
                    "from dual",
                    {{"10"}}},
