@@ -193,6 +193,8 @@ void StatementTypes::type_view_expressions()
             continue;
         std::vector<std::pair<size_t, size_t>> items;
         size_t start = open + 2;
+        if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
+            ++start;
         for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
             if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
                 continue;

@@ -41,6 +41,12 @@ TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
                   {"select count(*) from dual where date '2024-03-01' + (interval '1' day + "
                    "interval '2' hour) - date '2024-02-20' > '9'",
                    {{"1"}}},
+                  // The items of a DISTINCT inline view keep their types.
+                  {"select count(*) from (select distinct 3 c1 from dual) q where q.c1 not in "
+                   "('02', '3')",
+                   {{"0"}}},
+                  {"select count(*) from (select unique 100 c1 from dual) q where q.c1 >= '2.5'",
+                   {{"1"}}},
                   {"select nvl(date '2024-03-11' - (date '2024-03-01' + interval '0' day), '2') "
                    "from dual",
                    {{"10"}}},
