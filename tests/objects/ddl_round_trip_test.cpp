@@ -1,27 +1,11 @@
 // DDL that re-creates what it describes: every object of a schema is generated, the script runs
 // through the statement loop into an empty schema of another account, and both schemas then read
 // the same in the dictionary and generate the same text again.
-#include "ddl_fixture.h"
+#include "ddl_round_trip_fixture.h"
 
-#include "document/exec_fixture.h"
-#include "document/object_source_generator.h"
-#include "document/table_export.h"
-#include "objects/ddl_batch.h"
-#include "objects/ddl_generator.h"
 #include "oracle/oci_select.h"
-#include "oracle/temp_dataset.h"
 #include "platform/base/utf8.h"
-#include "text/edit_data.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <map>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +274,7 @@ insert into a_emp values (1, 'ann')
 /
 )";
 
+// The tables whose rows are carried across, parents first.
 // Keys numbered by identity columns, going up and going down, with values their sequences
 // handed out and one given; the rows come across with the schema.
 const char kIdentitySchema[] =
@@ -317,444 +302,24 @@ insert into by_always (v) values ('a')
 insert into by_always (v) values ('b')
 /
 )";
-const std::vector<const char16_t*> kIdentityTables = {u"BY_UP", u"BY_DOWN", u"BY_ALWAYS"};
+const std::vector<std::u16string> kIdentityTables = {u"BY_UP", u"BY_DOWN", u"BY_ALWAYS"};
 
-// The tables whose rows are carried across, parents first.
-const std::vector<const char16_t*> kDataTables = {u"Z_DEPT", u"A_EMP", u"SALES", u"DOCS"};
-const std::vector<const char16_t*> kOrderTables = {u"A_EMP", u"IDC", u"q.t", u"ARR_TAB"};
-
-// What the copy of a schema made by another account must read like, view by view: every row of
-// the owner's objects, with the values the database makes itself written alike.
-const char16_t* const kOwnerViews[] = {
-    u"ALL_TABLES",        u"ALL_TAB_COLUMNS",   u"ALL_CONSTRAINTS",   u"ALL_CONS_COLUMNS",
-    u"ALL_INDEXES",       u"ALL_IND_COLUMNS",   u"ALL_SOURCE",        u"ALL_TRIGGERS",
-    u"ALL_PART_TABLES",   u"ALL_TAB_PARTITIONS", u"ALL_MVIEWS",       u"ALL_VIEWS",
-    u"ALL_TYPES"};
-
-// The identity columns, read with their sequences' high-water marks: a BY DEFAULT column's copy
-// starts where the source's sequence stood (its rows keep their values), so the copy's sequence
-// stands there too, whatever the declared start; an ALWAYS column's copy numbers its rows again
-// from the declared start, as the source did.
-const char16_t kIdentityColumns[] =
-    u"select i.owner, i.table_name, i.column_name, i.generation_type, i.sequence_name, \n"
-    u"\tcase i.generation_type when 'ALWAYS' then i.identity_options \n"
-    u"\telse regexp_replace(i.identity_options, 'START WITH: -?[0-9]+', \n"
-    u"\t'START WITH: LAST_NUMBER') \n"
-    u"\tend identity_options, s.last_number \n"
-    u"from all_tab_identity_cols i, all_sequences s \n"
-    u"where s.sequence_owner = i.owner and s.sequence_name = i.sequence_name \n"
-    u"and i.owner = 'SCOTT'";
-
-// Values the database makes: times and lengths that count the owner's name.
-const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH",
-                                                 "LAST_REFRESH_DATE"};
-
-// The dictionary as the copy must read it too.
-const char16_t* const kDictionaryViews[] = {
-    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
-    u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
-    u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
-    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS", u"USER_TAB_COLS",
-    u"USER_PART_TABLES",    u"USER_PART_KEY_COLUMNS", u"USER_TAB_PARTITIONS"};
-
-// Columns whose values the database makes: a time, and a length that counts the owner's name.
-const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
-
-// The account flag that logs in by external credentials.
-constexpr unsigned kExternalAccount = 0x01;
-const char kCopyTns[] = "COPYDB";
-
-// Objects in the order a script can create them; indexes and LOBs come with their tables.
-const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",     u"VIEW",
-                                           u"FUNCTION",     u"PROCEDURE", u"PACKAGE",
-                                           u"PACKAGE BODY", u"TRIGGER",   u"SYNONYM"};
-
-// The lines of one text that the other lacks, each marked with where they are.
-std::string LinesOnlyIn(const std::string& text, const std::string& other, const char* where)
-{
-    std::multiset<std::string> others;
-    std::istringstream otherLines(other);
-    for (std::string line; std::getline(otherLines, line);)
-        others.insert(line);
-    std::string out;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (auto at = others.find(line); at != others.end())
-            others.erase(at);
-        else
-            out += std::string("only in ") + where + ": " + line + "\n";
-    }
-    return out;
-}
-
-// A value as the comparison reads it: the generator writes the leading words of a unit's first
-// line (its kind) and of a trigger's WHEN in capitals, so source lines compare by those in
-// capitals.
-std::string Comparable(const std::string& column, const WCHAR* value)
-{
-    std::string text = to_utf8(value);
-    if (column == "TEXT") {
-        const auto end = std::find_if(text.begin(), text.end(), [](char c) {
-            return !std::isalpha(static_cast<unsigned char>(c)) && c != ' ';
-        });
-        std::transform(text.begin(), end, text.begin(),
-                       [](char c) { return static_cast<char>(std::toupper(c)); });
-    }
-    return text;
-}
-
-// As Comparable, and a unit's first line and a trigger's description read the same whether its
-// names were written with their owner before them and a type's with its OID clause: the default
-// options write both, and the database keeps the text as written (the identifiers themselves
-// are compared in ALL_TYPES and ALL_TRIGGERS).
-std::string OwnerComparable(const std::string& column, const WCHAR* value)
-{
-    if (column != "TEXT" && column != "DESCRIPTION")
-        return Comparable(column, value);
-    std::string text = std::regex_replace(to_utf8(value), std::regex("\\bSCOTT\\."), "");
-    text = std::regex_replace(text, std::regex(" OID '[0-9A-F]{32}'"), "");
-    return Comparable(column, utf8_to_u16(text).c_str());
-}
-
-class DdlRoundTripTest : public DdlTest {
-protected:
-    // Qt's start, once per process, is paid here rather than by whichever test runs first.
-    static void SetUpTestSuite() { EnsureTestApplication(); }
-    void SetUp() override {}
-    void TearDown() override
-    {
-        g_option.IGNORE_SQL_ERROR = m_ignoreErrors;
-        g_connected = 0;
-        DdlTest::TearDown();
-    }
-
-    // demo: the source is the demo schema and the copy goes to SCOTT; otherwise the source is
-    // SCOTT and the copy goes to the operating-system user's external account (no password to
-    // hash, which keeps the test quick).
-    void StartDatabase(bool demo)
-    {
-        EnsureTestApplication();
-        ASSERT_NO_FATAL_FAILURE(Start(demo));
-        ASSERT_EQ(SqlMessageCreator::InitMessage((GetAppFolder() + u"data/messages.txt")), 0)
-            << to_utf8(g_msg_buf);
-        if (!demo) {
-            using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
-            auto account = reinterpret_cast<Account>(m_db->symbol("ocilite_admin_create_account"));
-            ASSERT_NE(account, nullptr);
-            const passwd* pw = getpwuid(geteuid());
-            ASSERT_NE(pw, nullptr);
-            std::string user = pw->pw_name;
-            std::transform(user.begin(), user.end(), user.begin(),
-                           [](char c) { return static_cast<char>(std::toupper(c)); });
-            char msg[512] = "";
-            ASSERT_EQ(
-                account(OciliteDb::tns(), user.c_str(), nullptr, kExternalAccount, msg, sizeof msg),
-                0)
-                << msg;
-        }
-        g_connected = 1;
-        g_option.OBJECT_NAME_FORMAT = 0;
-        g_option.GET_BODY_SQL = 0;
-        m_ignoreErrors = g_option.IGNORE_SQL_ERROR;
-        g_option.IGNORE_SQL_ERROR = 1;
-    }
-
-    // Empty user and password: the external account.
-    void LogIn(const char16_t* user, const char16_t* password)
-    {
-        oci_ora_logout(g_session, nullptr);
-        g_session = nullptr;
-        ASSERT_EQ(oci_login2(&g_session, user, password, u"TESTDB", nullptr, 1, g_msg_buf, nullptr),
-                  ORARC_OK)
-            << to_utf8(g_msg_buf);
-    }
-
-    std::u16string User()
-    {
-        WCHAR user[200] = {};
-        EXPECT_EQ(
-            oci_select_str(g_session, u"select user from dual", user, sizeof user, g_msg_buf, u""),
-            ORARC_OK);
-        g_user = user;
-        return user;
-    }
-
-    // The script of every object of the session's schema, object by object.
-    std::u16string SchemaScript()
-    {
-        const std::u16string owner = User();
-        std::u16string script;
-        for (const char16_t* type : kGeneratedTypes) {
-            TempDataset objects = make_temp_dataset();
-            EXPECT_EQ(oci_select(g_session, objects.get(),
-                                 u"select object_name from user_objects where object_type = :X0 "
-                                 u"order by object_id",
-                                 100, g_msg_buf, u"S", type),
-                      ORARC_OK)
-                << to_utf8(g_msg_buf);
-            for (int row = 0; row < objects->row_cnt; ++row) {
-                const std::u16string name = oci_get_data(objects.get(), row, 0);
-                script += Source(type, name.c_str(), owner.c_str()) + u"\n";
-            }
-        }
-        return script;
-    }
-
-    // What the result pane of a document shows after text ran through its statement loop.
-    static std::string RunInDocument(const std::u16string& text)
-    {
-        CPevraneDoc doc;
-        RecordingLink link;
-        oci_cancel_flag flag{CANCEL_FLAG_RUN};
-        int ddl = 0;
-        link.m_flag = &flag;
-        link.m_doc = &doc;
-        doc.m_sqlText.SetText(text.c_str());
-        SqlExecParam param;
-        param.doc = &doc;
-        param.link = &link;
-        param.ddlFlag = &ddl;
-        param.cancelFlag = &flag;
-        ExecuteSqlThread(&param);
-        return link.Output();
-    }
-
-    // Runs a script through the statement loop of a document; the error blocks it showed, each
-    // with the text before it.
-    std::string RunScript(const std::u16string& script)
-    {
-        const std::string output = RunInDocument(script);
-        std::string errors;
-        constexpr size_t kContext = 300;
-        for (size_t at = output.find("\nError\n"); at != std::string::npos;
-             at = output.find("\nError\n", at + 1)) {
-            const size_t from = at > kContext ? at - kContext : 0;
-            errors += output.substr(from, at - from + kContext) + "\n";
-        }
-        return errors;
-    }
-
-    // Each dictionary view's rows, sorted, with the schema's own name and the names the
-    // database makes written alike.
-    std::map<std::u16string, std::string> Dictionary()
-    {
-        const std::string owner = to_utf8(User());
-        std::map<std::u16string, std::string> views;
-        for (const char16_t* view : kDictionaryViews) {
-            TempDataset rows = make_temp_dataset();
-            const std::u16string sql = u"select * from " + std::u16string(view);
-            EXPECT_EQ(oci_select(g_session, rows.get(), sql.c_str(), 100, g_msg_buf, u""), ORARC_OK)
-                << to_utf8(view) << ": " << to_utf8(g_msg_buf);
-            std::vector<std::string> lines;
-            for (int row = 0; row < rows->row_cnt; ++row) {
-                std::string line;
-                for (int col = 0; col < rows->col_cnt; ++col) {
-                    const std::string name = to_utf8(rows->cols[col].wname);
-                    if (kMadeColumns.count(name) == 0)
-                        line +=
-                            name + "=" + Comparable(name, oci_get_data(rows.get(), row, col)) + " ";
-                }
-                line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
-                line = std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#");
-                lines.push_back(std::regex_replace(line, std::regex("SYS_P\\d+"), "SYS_P#"));
-            }
-            std::sort(lines.begin(), lines.end());
-            views[view];
-            for (const std::string& line : lines)
-                views[view] += line + "\n";
-        }
-        return views;
-    }
-
-    // The schema of the session generated, run into the copy's empty schema, compared there and
-    // generated again.
-    void RoundTrip(const char16_t* copyUser, const char16_t* copyPassword)
-    {
-        const std::u16string script = SchemaScript();
-        const auto source = Dictionary();
-        ASSERT_NO_FATAL_FAILURE(LogIn(copyUser, copyPassword));
-        const std::string errors = RunScript(script);
-    EXPECT_EQ(errors, "") << to_utf8(script);
-        const auto copy = Dictionary();
-        for (const char16_t* view : kDictionaryViews)
-            EXPECT_EQ(copy.at(view), source.at(view))
-                << to_utf8(view) << "\n"
-                << LinesOnlyIn(source.at(view), copy.at(view), "source")
-                << LinesOnlyIn(copy.at(view), source.at(view), "copy");
-        EXPECT_EQ(SchemaScript(), script);
-    }
-
-    // The result text of get_source lines run in a document, without the echo of the lines.
-    std::u16string GetSourceOutput(const std::u16string& lines)
-    {
-        std::string script;
-        std::istringstream output(RunInDocument(lines));
-        for (std::string line; std::getline(output, line);)
-            if (line.rfind("!get_source", 0) != 0)
-                script += line + "\n";
-        EXPECT_EQ(script.find("\n-- Error"), std::string::npos) << script;
-        return utf8_to_u16(script);
-    }
-
-    // A fresh database whose SCOTT owns nothing yet, logged in to as that SCOTT. (The script
-    // names every object with its owner, but view texts and trigger bodies name tables as their
-    // owner wrote them, so another account runs it only after ALTER SESSION SET CURRENT_SCHEMA,
-    // which the stand-in database does not have.)
-    void CopyDatabase()
-    {
-        using Create = int (*)(const char*, char*, size_t);
-        using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
-        auto create = reinterpret_cast<Create>(m_db->symbol("ocilite_admin_create_database"));
-        auto account = reinterpret_cast<Account>(m_db->symbol("ocilite_admin_create_account"));
-        ASSERT_NE(create, nullptr);
-        ASSERT_NE(account, nullptr);
-        char msg[512] = "";
-        ASSERT_EQ(create(kCopyTns, msg, sizeof msg), 0) << msg;
-        ASSERT_EQ(account(kCopyTns, "SCOTT", "tiger", 0, msg, sizeof msg), 0) << msg;
-        oci_ora_logout(g_session, nullptr);
-        g_session = nullptr;
-        ASSERT_EQ(oci_login2(&g_session, u"SCOTT", u"tiger", u"COPYDB", nullptr, 1, g_msg_buf,
-                             nullptr),
-                  ORARC_OK)
-            << to_utf8(g_msg_buf);
-        User();
-    }
-
-    // SCOTT's rows of each view, sorted, the values the database makes left out.
-    std::map<std::u16string, std::string> OwnerDictionary()
-    {
-        std::map<std::u16string, std::string> views;
-        for (const char16_t* view : kOwnerViews) {
-            const std::u16string name = view;
-            const std::u16string ownerColumn = name == u"ALL_TAB_PARTITIONS" ? u"table_owner"
-                                               : name == u"ALL_IND_COLUMNS"  ? u"index_owner"
-                                                                             : u"owner";
-            views[view] = SortedRows(u"select * from " + std::u16string(view) + u" where " +
-                                         ownerColumn + u" = 'SCOTT'",
-                                     kMadeOwnerColumns);
-        }
-        views[u"ALL_TAB_IDENTITY_COLS"] = SortedRows(kIdentityColumns, {});
-        return views;
-    }
-
-    // Every row of the carried tables, LOBs as their bytes in hexadecimal.
-    std::string OwnerRows(const std::vector<const char16_t*>& tables)
-    {
-        std::string rows;
-        bool docs = false;
-        for (const char16_t* table : tables)
-            if (std::u16string(table) == u"DOCS")
-                docs = true;
-            else
-                rows += SortedRows(u"select * from SCOTT.\"" + std::u16string(table) + u"\"", {});
-        if (!docs)
-            return rows;
-        std::u16string pieces;
-        for (int at = 1; at < 10000; at += 2000) {
-            const std::u16string from = utf8_to_u16(std::to_string(at));
-            pieces += u", rawtohex(dbms_lob.substr(body, 2000, " + from +
-                      u")), dbms_lob.substr(note, 2000, " + from + u")";
-        }
-        return rows + SortedRows(u"select id, dbms_lob.getlength(body), dbms_lob.getlength(note)" +
-                                     pieces + u" from SCOTT.DOCS",
-                                 {});
-    }
-
-    std::string SortedRows(const std::u16string& sql, const std::set<std::string>& left)
-    {
-        TempDataset ds = make_temp_dataset();
-        EXPECT_EQ(oci_select(g_session, ds.get(), sql.c_str(), 100, g_msg_buf, u""), ORARC_OK)
-            << to_utf8(sql) << ": " << to_utf8(g_msg_buf);
-        std::vector<std::string> lines;
-        for (int row = 0; row < ds->row_cnt; ++row) {
-            std::string line;
-            for (int col = 0; col < ds->col_cnt; ++col) {
-                const std::string name = to_utf8(ds->cols[col].wname);
-                if (left.count(name) == 0)
-                    line += name + "=" + OwnerComparable(name, oci_get_data(ds.get(), row, col)) +
-                            " ";
-            }
-            line = std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#");
-            lines.push_back(line);
-        }
-        std::sort(lines.begin(), lines.end());
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-
-    // Formats under which every DATE and TIMESTAMP reads whole, for comparing rows.
-    static void ReadFormatsWhole()
-    {
-        RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
-                      u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
-    }
-
-    // The schema generated through get_source with the default options, run by another account
-    // into a fresh database, its tables' rows carried by the INSERT export; the dictionaries and
-    // every byte of the rows then read the same. Both sides log in as the program does, with its
-    // session formats; the copy runs the script under other formats, which drop the time and
-    // the fractions a value read by them would carry. The source's rows, for a test's own checks.
-    std::string GetSourceRoundTrip(const char* schema, const std::vector<const char16_t*>& tables)
-    {
-        EXPECT_NO_FATAL_FAILURE(StartDatabase(false));
-        g_option.OBJECT_NAME_FORMAT = 1;
-        EXPECT_TRUE(m_db->run_script("SCOTT", schema)) << m_db->error();
-        EXPECT_NO_FATAL_FAILURE(LogIn(u"SCOTT", u"tiger"));
-        SetObjectSourceGenerator(create_object_source);
-        SetObjectSourceBatchMaker(make_ddl_batch);
-        std::u16string script = GetSourceOutput(u"!get_source SCOTT TYPE all\n"
-                                                u"!get_source SCOTT TABLE all\n"
-                                                u"!get_source SCOTT VIEW all\n"
-                                                u"!get_source SCOTT SNAPSHOT all\n"
-                                                u"!get_source SCOTT TRIGGER all\n");
-        SetObjectSourceGenerator(nullptr);
-        SetObjectSourceBatchMaker(nullptr);
-        CEditData rows;
-        for (const char16_t* table : tables) {
-            long long count = 0;
-            EXPECT_EQ(export_table_insert(g_session, u"SCOTT", table, u"", 1, &rows, g_msg_buf,
-                                          nullptr, nullptr, 0, &count),
-                      ORARC_OK)
-                << to_utf8(table) << ": " << to_utf8(g_msg_buf);
-        }
-        const std::u16string data = rows.GetAllText().str();
-        ReadFormatsWhole();
-        const auto source = OwnerDictionary();
-        const std::string sourceRows = OwnerRows(tables);
-
-        EXPECT_NO_FATAL_FAILURE(CopyDatabase());
-        RunInDocument(u"alter session set nls_date_format = 'DD.MM.RR';\n"
-                      u"alter session set nls_timestamp_format = 'DD-MON-RR HH12:MI';\n");
-        const std::string errors = RunScript(script);
-        EXPECT_EQ(errors, "") << to_utf8(script);
-        EXPECT_EQ(RunScript(data), "");
-        ReadFormatsWhole();
-        const auto copy = OwnerDictionary();
-        for (const auto& [view, rows] : source)
-            EXPECT_EQ(copy.at(view), rows) << to_utf8(view) << "\n"
-                                           << LinesOnlyIn(rows, copy.at(view), "source")
-                                           << LinesOnlyIn(copy.at(view), rows, "copy");
-        EXPECT_EQ(OwnerRows(tables), sourceRows);
-        return sourceRows;
-    }
-
-    int m_ignoreErrors = g_option.IGNORE_SQL_ERROR;
-};
+const std::vector<std::u16string> kDataTables = {u"Z_DEPT", u"A_EMP", u"SALES", u"DOCS"};
+const std::vector<std::u16string> kOrderTables = {u"A_EMP", u"IDC", u"q.t", u"ARR_TAB"};
 
 TEST_F(DdlRoundTripTest, ScriptOfEveryObjectMakesTheSchemaAgainWithTheDefaultOptions)
 {
     const std::string rows = GetSourceRoundTrip(kScriptSchema, kDataTables);
     // The long values are longer than one literal.
-    EXPECT_NE(rows.find("=4826 DBMS_LOB.GETLENGTH(NOTE)=5719 "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("DBMS_LOB.GETLENGTH(\"BODY\")=4826 "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("DBMS_LOB.GETLENGTH(\"NOTE\")=5719 "), std::string::npos) << rows;
 }
 
 TEST_F(DdlRoundTripTest, ObjectsComeAfterTheObjectsOfTheirKindTheyNeed)
 {
     const std::string rows = GetSourceRoundTrip(kOrderSchema, kOrderTables);
-    EXPECT_NE(rows.find("A=5 B=100 "), std::string::npos) << rows;
-    EXPECT_NE(rows.find("A=6 B=101 "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("A=5 DUMP(\"A\")=Typ=2 Len=2: 193,6 B=100 "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("A=6 DUMP(\"A\")=Typ=2 Len=2: 193,7 B=101 "), std::string::npos) << rows;
     // The time of a DATE and the nanoseconds of a TIMESTAMP(9) read whole on both sides.
     EXPECT_NE(rows.find("D= 1981-11-17 09:30:15 "), std::string::npos) << rows;
     EXPECT_NE(rows.find("C= 2021-01-02 03:04:05.000000001 "), std::string::npos) << rows;
@@ -769,10 +334,14 @@ TEST_F(DdlRoundTripTest, ACopysIdentityKeysGoOnPastTheRowsCarriedAcross)
                         u"insert into by_down (v) values ('new');\n"
                         u"insert into by_always (v) values ('new');\n"),
               "");
-    EXPECT_EQ(SortedRows(u"select u.id up, d.id down, a.id always from by_up u, by_down d, "
-                         u"by_always a where u.v = 'new' and d.v = 'new' and a.v = 'new'",
-                         {}),
-              "UP=20 DOWN=-3 ALWAYS=5 \n");
+    WCHAR keys[100] = {};
+    EXPECT_EQ(oci_select_str(g_session,
+                             u"select u.id || ' ' || d.id || ' ' || a.id from by_up u, by_down d, "
+                             u"by_always a where u.v = 'new' and d.v = 'new' and a.v = 'new'",
+                             keys, sizeof keys, g_msg_buf, u""),
+              ORARC_OK)
+        << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(keys), "20 -3 5");
 }
 
 TEST_F(DdlRoundTripTest, EveryKindOfTableComesBackTheSame)
