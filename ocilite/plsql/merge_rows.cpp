@@ -258,6 +258,9 @@ public:
         if (table_.is_view())
             raise(38106, ora_text(38106));
         table_.refuse_unknown_columns(set_columns_, true);
+        table_.refuse_always_identity(set_columns_, false, true);
+        if (m_.not_matched)
+            table_.refuse_always_identity(m_.insert_columns, m_.insert_columns.empty(), false);
         fire_statement("BEFORE");
         std::vector<std::string> source_names;
         std::vector<std::vector<Value>> matched, unmatched;

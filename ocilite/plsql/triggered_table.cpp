@@ -59,6 +59,17 @@ void TriggeredTable::refuse_unknown_columns(const std::vector<std::string>& name
     }
 }
 
+void TriggeredTable::refuse_always_identity(const std::vector<std::string>& given, bool all,
+                                            bool updating) const
+{
+    Conn& c = in_.session().conn;
+    const int code = updating ? 32796 : 32795;
+    for (const ColumnType& col : c.schema_cache->columns(owner_database(c, owner_), table_))
+        if (col.always_identity &&
+            (all || std::find(given.begin(), given.end(), col.name) != given.end()))
+            raise(code, ora_text(code));
+}
+
 std::shared_ptr<Record> TriggeredTable::new_record() const
 {
     auto r = std::make_shared<Record>();

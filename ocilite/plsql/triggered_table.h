@@ -26,6 +26,10 @@ public:
     // ORA-00904 for a named column the table lacks, before anything fires or is written;
     // ORA-54013 (inserting) or ORA-54017 (updating) for a virtual one.
     void refuse_unknown_columns(const std::vector<std::string>& named, bool updating) const;
+    // ORA-32795 (inserting; all: every column is given a value) or ORA-32796 (updating) for a
+    // GENERATED ALWAYS identity column given a value, before anything fires or is written.
+    void refuse_always_identity(const std::vector<std::string>& given, bool all,
+                                bool updating) const;
     // A record with the table's columns, all NULL.
     std::shared_ptr<Record> new_record() const;
 

@@ -298,18 +298,12 @@ private:
     // trigger fires; the rows written below carry the values its sequence gave.
     void refuse_always_identity()
     {
-        Conn& c = in_.session().conn;
-        std::string schema = owner_database(c, tg_.owner);
         std::vector<std::string> given = tg_.insert_columns;
         if (tg_.head == "UPDATE")
             for (const auto& s : tg_.sets)
                 given.push_back(s.first);
-        bool all = tg_.head == "INSERT" && given.empty();
-        int code = tg_.head == "UPDATE" ? 32796 : 32795;
-        for (const ColumnType& col : c.schema_cache->columns(schema, tg_.table))
-            if (col.always_identity &&
-                (all || std::find(given.begin(), given.end(), col.name) != given.end()))
-                raise(code, ora_text(code));
+        table_.refuse_always_identity(given, tg_.head == "INSERT" && given.empty(),
+                                      tg_.head == "UPDATE");
     }
 
     std::vector<Value> returning_row(const Value& rowid)

@@ -80,7 +80,7 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
             const bool always = identity && def.find(kAlwaysIdentity) != std::string_view::npos;
             const bool on_null = identity && def.find(kOnNullIdentity) != std::string_view::npos;
             t.columns.push_back({n ? n : "", ascii_upper(type ? type : ""), always,
-                                 on_null ? std::string(def) : std::string()});
+                                 on_null ? std::string(def) : std::string(), std::string(def)});
         }
     sqlite3_finalize(st);
     return t.columns;

@@ -39,6 +39,8 @@ struct ColumnType {
     // The default of a BY DEFAULT ON NULL identity column, which an inserted NULL takes too;
     // empty for every other column.
     std::string on_null_default = {};
+    // The column's default in the engine's words; empty without one.
+    std::string fill = {};
 };
 using ColumnTypes = std::vector<ColumnType>;
 

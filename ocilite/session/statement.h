@@ -183,6 +183,10 @@ void spell_older_forms(OCIStmt& s);
 void drop_insert_alias(OCIStmt& s);
 // INSERT ... VALUES (..., DEFAULT, ...): the columns given DEFAULT left out of the statement.
 void drop_default_values(OCIStmt& s);
+// DEFAULT standing for a value in UPDATE's SET and in MERGE's UPDATE SET and INSERT VALUES:
+// each such token (an index into s.tokens) with its column's default in the engine's words, NULL
+// for a column without one, for the rewrite to put in its place.
+std::map<size_t, std::string> default_keywords(const OCIStmt& s);
 // The Oracle type each select-list item (a token range, its alias left out) has by its words
 // and the columns it reads: "DATE", "NUMBER", "NUMBER(7,2)", "VARCHAR2(11)", "CHAR(3)",
 // "TIMESTAMP", a column's declared type, "VARCHAR2" for text of unknown length, or "" when the

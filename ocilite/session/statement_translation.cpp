@@ -186,6 +186,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     }
     for (const auto& [token, call] : s.bare_calls)
         resolved[token] = call;
+    for (auto& [token, fill] : default_keywords(s))
+        resolved[token] = std::move(fill);
     for (auto& [token, literal] : blank_padded_literals(s))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;

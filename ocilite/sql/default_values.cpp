@@ -1,7 +1,8 @@
-// INSERT ... VALUES with DEFAULT as a value: the engine has no such value, so the column and its
-// DEFAULT leave the statement and the column takes its default as an unnamed one does. Without a
-// column list the table's columns are listed first. Runs on the statement's text before its
-// translation.
+// DEFAULT as a value, which the engine has not. In INSERT ... VALUES the column and its DEFAULT
+// leave the statement and the column takes its default as an unnamed one does (without a column
+// list the table's columns are listed first); this runs on the statement's text before its
+// translation. In UPDATE's SET and in MERGE's UPDATE SET and INSERT VALUES the word becomes the
+// column's default as the engine keeps it, an identity column's drawing from its sequence.
 #include "conn.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
@@ -40,7 +41,95 @@ std::vector<std::string> table_columns(Conn& c, const std::string& owner, const 
     return names;
 }
 
+// The column's default in the engine's words, NULL without one; empty for no such column.
+std::string default_of(const ColumnTypes& columns, const std::string& name)
+{
+    for (const ColumnType& c : columns)
+        if (c.name == name || ascii_upper(c.name) == name)
+            return c.fill.empty() ? std::string("NULL") : "(" + c.fill + ")";
+    return {};
+}
+
+// The items of the list from `from` at its depth, up to a ")" closing it or a clause's word at
+// that depth: [first, end) token ranges.
+std::vector<std::pair<size_t, size_t>> clause_items(const SignificantTokens& r, size_t from)
+{
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t first = from, k = from;
+    for (; k < r.sig.size(); ++k) {
+        if (r.op(k, '(')) {
+            k = r.match(k);
+            continue;
+        }
+        if (r.op(k, ')') || r.is_word(k, "WHERE") || r.is_word(k, "WHEN") ||
+            r.is_word(k, "DELETE") || r.is_word(k, "RETURNING") || r.is_word(k, "RETURN") ||
+            r.is_word(k, "LOG"))
+            break;
+        if (r.op(k, ',')) {
+            items.emplace_back(first, k);
+            first = k + 1;
+        }
+    }
+    if (k > first)
+        items.emplace_back(first, k);
+    return items;
+}
+
 } // namespace
+
+std::map<size_t, std::string> default_keywords(const OCIStmt& s)
+{
+    std::map<size_t, std::string> out;
+    SignificantTokens r(s);
+    const bool update = r.is_word(0, "UPDATE");
+    if (!update && !(r.is_word(0, "MERGE") && r.is_word(1, "INTO")))
+        return out;
+    bool any = false;
+    for (size_t k = 0; k < r.sig.size() && !any; ++k)
+        any = r.is_word(k, "DEFAULT");
+    if (!any)
+        return out;
+    size_t k = 0;
+    const auto [owner, table] = r.object_name(update ? 1 : 2, s.conn->schema, k);
+    const ColumnTypes& columns =
+        s.conn->schema_cache->columns(owner == s.conn->schema ? "main" : owner, table);
+    if (columns.empty())
+        return out;
+    auto put = [&](size_t at, const std::string& column) {
+        if (std::string fill = default_of(columns, column); !fill.empty())
+            out.emplace(r.sig[at], std::move(fill));
+    };
+    for (; k < r.sig.size(); ++k) {
+        if (r.op(k, '(')) {
+            k = r.match(k);
+        } else if (r.is_word(k, "SET")) {
+            // [alias .] column = DEFAULT
+            for (const auto& [first, end] : clause_items(r, k + 1))
+                if ((end == first + 3 || (end == first + 5 && r.op(first + 1, '.'))) &&
+                    r.op(end - 2, '=') && r.is_word(end - 1, "DEFAULT"))
+                    put(end - 1, r.name(end - 3));
+        } else if (!update && r.is_word(k, "INSERT")) {
+            std::vector<std::string> names;
+            size_t at = k + 1;
+            if (r.op(at, '(')) {
+                for (const auto& [first, end] : clause_items(r, at + 1))
+                    names.push_back(r.name(end - 1));
+                at = r.match(at) + 1;
+            } else {
+                for (const ColumnType& c : columns)
+                    names.push_back(c.name);
+            }
+            if (!r.is_word(at, "VALUES") || !r.op(at + 1, '('))
+                continue;
+            const auto values = clause_items(r, at + 2);
+            for (size_t i = 0; i < values.size() && i < names.size(); ++i)
+                if (values[i].second == values[i].first + 1 &&
+                    r.is_word(values[i].first, "DEFAULT"))
+                    put(values[i].first, names[i]);
+        }
+    }
+    return out;
+}
 
 void drop_default_values(OCIStmt& s)
 {

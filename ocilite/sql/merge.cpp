@@ -19,11 +19,14 @@ namespace {
 
 struct Merge : SignificantTokens {
     Merge(const OCIStmt& stmt, std::vector<Wrap> wraps)
-        : SignificantTokens(stmt), conversions(std::move(wraps))
+        : SignificantTokens(stmt), conversions(std::move(wraps)), resolved(default_keywords(stmt))
     {
+        resolved.insert(stmt.bare_calls.begin(), stmt.bare_calls.end());
     }
     // The implicit conversions of the whole MERGE, which each part takes along.
     std::vector<Wrap> conversions;
+    // Tokens each part writes otherwise: stored functions named bare, DEFAULT as a value.
+    ResolvedNames resolved;
     // Every "(" closed, none closed twice: the reader below relies on it to stay in its tokens.
     bool balanced() const
     {
@@ -47,7 +50,7 @@ struct Merge : SignificantTokens {
             return {};
         size_t first = sig[a], last = sig[b - 1] + 1;
         return rewrite(s.text, s.tokens, first, last, s.conn->schema, binds_before(first),
-                       conversions, s.bare_calls)
+                       conversions, resolved)
             .sql;
     }
     // The items of the comma-separated list [a, b) at its own depth, each as [first, end).
@@ -72,15 +75,7 @@ struct Merge : SignificantTokens {
     std::string numbered_values(size_t a, size_t b, size_t listed, const std::string& alias,
                                 const ColumnTypes& cols) const
     {
-        std::vector<std::string> names;
-        if (listed)
-            for (auto [first, end] : items(listed + 1, match(listed)))
-                names.push_back(end - first > 2 && word(first) == alias && op(first + 1, '.')
-                                    ? name(first + 2)
-                                    : name(first));
-        else
-            for (const ColumnType& c : cols)
-                names.push_back(c.name);
+        const std::vector<std::string> names = inserted_columns(listed, alias, cols);
         std::string out;
         size_t n = 0;
         for (auto [first, end] : items(a, b)) {
@@ -93,6 +88,57 @@ struct Merge : SignificantTokens {
             ++n;
         }
         return out;
+    }
+    // The columns the insert gives values, in order: its column list opened at `listed`, else
+    // every column of the target.
+    std::vector<std::string> inserted_columns(size_t listed, const std::string& alias,
+                                              const ColumnTypes& cols) const
+    {
+        std::vector<std::string> names;
+        if (listed)
+            for (auto [first, end] : items(listed + 1, match(listed)))
+                names.push_back(end - first > 2 && word(first) == alias && op(first + 1, '.')
+                                    ? name(first + 2)
+                                    : name(first));
+        else
+            for (const ColumnType& c : cols)
+                names.push_back(c.name);
+        return names;
+    }
+    static bool always_identity(const ColumnTypes& cols, const std::string& name)
+    {
+        for (const ColumnType& c : cols)
+            if (c.always_identity && (c.name == name || ascii_upper(c.name) == name))
+                return true;
+        return false;
+    }
+    // The first item of the VALUES [a, b) that gives a GENERATED ALWAYS identity column a value
+    // other than DEFAULT, as the server refuses it when the statement is parsed; sig.size() when
+    // none does.
+    size_t value_for_always(size_t a, size_t b, size_t listed, const std::string& alias,
+                            const ColumnTypes& cols) const
+    {
+        const std::vector<std::string> names = inserted_columns(listed, alias, cols);
+        size_t n = 0;
+        for (auto [first, end] : items(a, b)) {
+            if (n < names.size() && always_identity(cols, names[n]) &&
+                !(end == first + 1 && word(first) == "DEFAULT"))
+                return first;
+            ++n;
+        }
+        return sig.size();
+    }
+    // The first column of the SET list [a, b) that is a GENERATED ALWAYS identity column, which
+    // no value, DEFAULT either, may change; sig.size() when none is.
+    size_t always_set(size_t a, size_t b, const std::string& alias, const ColumnTypes& cols) const
+    {
+        for (auto [first, end] : items(a, b)) {
+            const size_t column =
+                end - first > 3 && word(first) == alias && op(first + 1, '.') ? first + 2 : first;
+            if (op(column + 1, '=') && always_identity(cols, name(column)))
+                return column;
+        }
+        return sig.size();
     }
     // A comma-separated list with "alias." taken off the front of each item.
     std::string unqualified_list(size_t a, size_t b, const std::string& alias) const
@@ -231,6 +277,12 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
     size_t cond_close = m.match(on + 1);
     std::string condition = m.text_of(on + 2, cond_close);
+    const ColumnTypes& target_columns = s.conn->schema_cache->columns("main", m.name(into + 1));
+    auto refuse = [&](int code, size_t at) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, m.pos(at)));
+        err = ora_error(code);
+        return false;
+    };
 
     for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
         if (m.word(k) != "WHEN")
@@ -253,6 +305,9 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
                     break;
                 }
             }
+            if (size_t at = m.always_set(body + 2, set_end, target_alias, target_columns);
+                at < m.sig.size() && !s.writes_identity)
+                return refuse(32796, at);
             update = "UPDATE " + target + " AS " + target_alias + " SET " +
                      m.unqualified_list(body + 2, set_end, target_alias) + " FROM " + source +
                      " AS " + source_alias + " WHERE " + condition;
@@ -278,9 +333,12 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
                 return false;
             }
             size_t close = m.match(at + 1);
+            if (size_t given =
+                    m.value_for_always(at + 2, close, listed, target_alias, target_columns);
+                given < m.sig.size() && !s.writes_identity)
+                return refuse(32795, given);
             insert = "INSERT INTO " + target + columns + " SELECT " +
-                     m.numbered_values(at + 2, close, listed, target_alias,
-                                       s.conn->schema_cache->columns("main", m.name(into + 1))) +
+                     m.numbered_values(at + 2, close, listed, target_alias, target_columns) +
                      " FROM " + source + " AS " + source_alias +
                      " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias +
                      " WHERE " + condition + ")";
