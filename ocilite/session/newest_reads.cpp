@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "conn.h"
 #include "dictionary_views.h"
@@ -76,16 +77,20 @@ bool move_to_newest(sqlite3* db, const char* schema)
 
 bool read_newest_commits(Conn& c)
 {
-    if (!c.in_transaction() || statement_running(c.db))
+    if (!c.in_transaction())
         return false;
     bool moved = false;
+    bool others_checked = false;
     for (int i = 0; const char* name = sqlite3_db_name(c.db, i); ++i) {
         // The second is the session's temporary store, which no other session writes.
         if (i == 1 || std::strcmp(name, kDictionaryAlias) == 0 ||
             std::strcmp(name, kDictionaryRowsAlias) == 0 ||
-            sqlite3_txn_state(c.db, name) != SQLITE_TXN_READ)
+            sqlite3_txn_state(c.db, name) != SQLITE_TXN_READ || !behind_newest(c.db, name))
             continue;
-        if (behind_newest(c.db, name) && move_to_newest(c.db, name))
+        // The session may hold many statements: they are looked through only when a read is due.
+        if (!std::exchange(others_checked, true) && statement_running(c.db))
+            return false;
+        if (move_to_newest(c.db, name))
             moved = true;
     }
     return moved;
