@@ -130,6 +130,10 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// A stored function named without parentheses (Oracle's form for one that takes no arguments)
+// reads to the engine as a column it lacks: after the engine refused the translation so, when
+// the name is such a function, its tokens become one call and true says to translate again.
+bool stmt_resolve_bare_call(OCIStmt& s);
 // Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
 // on); false with err and the offset set when the statement is refused. The targets of the
 // owner-qualified synonyms it used go to synonym_named, for the access check.

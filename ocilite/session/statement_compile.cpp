@@ -256,12 +256,7 @@ void prepare_access_check(const OCIStmt& s)
     c.touched_dictionary = false;
 }
 
-namespace {
-
-// A stored function named without parentheses (Oracle's form for one that takes no arguments)
-// reads to the engine as a column it lacks: when the name is such a function, its tokens become
-// one call, to be translated again.
-bool resolve_bare_call(OCIStmt& s)
+bool stmt_resolve_bare_call(OCIStmt& s)
 {
     Conn& c = *s.conn;
     const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
@@ -295,8 +290,6 @@ bool resolve_bare_call(OCIStmt& s)
         s.bare_calls[r.sig[j]] = "";
     return true;
 }
-
-} // namespace
 
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
@@ -333,7 +326,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
                                         &tail);
                 break;
             }
-        } else if (resolve_bare_call(s)) {
+        } else if (stmt_resolve_bare_call(s)) {
             if (!stmt_translate(s, err, &synonym_named))
                 return false;
             prepare_access_check(s);
