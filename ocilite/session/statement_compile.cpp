@@ -264,7 +264,9 @@ bool stmt_resolve_bare_call(OCIStmt& s)
     if (!at || offset < 0)
         return false;
     const std::string name = at + 16;
-    if (name.find('"') != std::string::npos)
+    // A name of ocilite's own for a stored function is none of the user's.
+    if (name.find('"') != std::string::npos ||
+        ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
         return false;
     const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
     SignificantTokens r(s);

@@ -312,7 +312,9 @@ bool resolve_bare_calls(OCIStmt& s, const std::vector<std::string>& parts)
             continue;
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
         const std::string name = at ? at + 16 : "";
-        if (name.empty() || name.find('"') != std::string::npos)
+        // A name of ocilite's own for a stored function is none of the user's.
+        if (name.empty() || name.find('"') != std::string::npos ||
+            ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
             return false;
         // The engine names the session's own schema as it attached it.
         std::vector<std::string> words;
