@@ -296,6 +296,74 @@ TEST_F(TypedBinds, DateBytesThatHoldNoDateAreRefused)
     }
 }
 
+// A bind bound as CHAR compares blank-padded with what is CHAR too (a CHAR column, a literal),
+// and plainly with a VARCHAR2 column, as a bind bound as VARCHAR2 compares with everything.
+TEST_F(TypedBinds, CharBindsCompareBlankPaddedWithCharValues)
+{
+    for (const char* ddl : {"create table ct (id number, c char(5), v varchar2(8))",
+                            "insert into ct values (1, 'ab', 'ab')",
+                            "insert into ct values (2, 'abc', 'ab ')",
+                            "insert into ct values (3, 'ab', 'ab   ')", "commit"})
+        ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    struct Case {
+        ub2 dty;
+        const char* value;
+        const char* where;
+        const char* ids;
+    };
+    const Case kCases[] = {
+        {SQLT_AFC, "ab", "c = :V", "1,3"},
+        {SQLT_AFC, "ab", ":V = c", "1,3"},
+        {SQLT_AFC, "ab", "c <> :V", "2"},
+        {SQLT_AFC, "ab", "c > :V", "2"},
+        {SQLT_AFC, "ab", "c in (:V, 'zz')", "1,3"},
+        {SQLT_AFC, "ab", "c between :V and :V", "1,3"},
+        {SQLT_AFC, "ab", "c = any (:V)", "1,3"},
+        {SQLT_AFC, "ab", "id in (select id from ct u where u.c = :V)", "1,3"},
+        {SQLT_AFC, "ab", ":V = 'ab   ' and id = 1", "1"},
+        {SQLT_AFC, "ab", "'ab ' = :V and id = 1", "1"},
+        {SQLT_AFC, "ab", "v = :V", "1"},
+        {SQLT_AFC, "abc", "c = :V", "2"},
+        {SQLT_AFC, "ab   ", "c = :V", "1,3"},
+        {SQLT_AFC, "ab      ", "c = :V", "1,3"},
+        {SQLT_AFC, "ab   ", "v = :V", "3"},
+        {SQLT_CHR, "ab", "c = :V", ""},
+        {SQLT_CHR, "ab", ":V = c", ""},
+        {SQLT_CHR, "ab", "c in (:V, 'zz')", ""},
+        {SQLT_CHR, "ab   ", "c = :V", "1,3"},
+        {SQLT_CHR, "ab", "v = :V", "1"},
+        {SQLT_STR, "ab", "c = :V", ""},
+        {SQLT_STR, "ab", ":V = 'ab '", ""},
+    };
+    for (const Case& c : kCases) {
+        const TypedBind b{c.value, c.dty, text_bytes(c.value, c.dty == SQLT_STR), nullptr};
+        const std::string query = std::string("select id from ct where ") + c.where + " order by id";
+        Rows rows = sql->query_bound(
+            query, [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
+        std::string ids = sql->error_code() ? sql->error_text() : "";
+        for (const auto& row : rows)
+            ids += (ids.empty() ? "" : ",") + row[0];
+        EXPECT_EQ(ids, c.ids) << query << "  [bound as " << c.dty << " '" << c.value << "']";
+    }
+    // Stored into a CHAR column, a bind of either kind is padded as a literal is.
+    for (ub2 dty : {SQLT_AFC, SQLT_CHR}) {
+        const TypedBind b{"x", dty, text_bytes("x", false), nullptr};
+        for (const char* write :
+             {"insert into ct (id, c) values (9, :V)", "update ct set c = :V where id = 1"})
+            ASSERT_EQ(sql->exec_bound(write,
+                                      [&](OCIStmt* stmt, OCIError* err) {
+                                          bind_by_name(stmt, err, b);
+                                      }),
+                      OCI_SUCCESS)
+                << write << "\n"
+                << sql->error_text();
+        EXPECT_EQ(sql->query("select id, length(c) from ct where c = 'x' order by id"),
+                  (Rows{{"1", "5"}, {"9", "5"}}))
+            << dty;
+        sql->exec("rollback");
+    }
+}
+
 class TypedBindsOfEachKind : public TypedBinds, public ::testing::WithParamInterface<TypedBind> {};
 
 TEST_P(TypedBindsOfEachKind, ConvertInComparisonsAsALiteralOfTheirType)
