@@ -97,8 +97,6 @@ const Clause kConditions[] = {
     {"select id from t where C like V order by id"},
     {"select t.id from t join t u on u.id = t.id and u.C = V order by 1"},
     {"select id from t group by id having max(C) = V order by id"},
-    {"merge into t using dual on (t.C = V) when matched then update set t.hit = 1",
-     "select id from t where hit = 1 order by id"},
 };
 
 const Clause kValues[] = {
@@ -109,15 +107,30 @@ const Clause kValues[] = {
     {"select id, greatest(C, V) from t order by id"},
     {"select id, case C when V then 1 else 0 end from t order by id"},
     {"select C from t where id = 1 union select V from dual"},
-    {"update t set C = V where id = 1", "select C from t order by id"},
-    {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
 };
 
-// Writes to a table with triggers, which take the rows one by one.
-const Clause kTriggeredWrites[] = {
+// Each kind of write, on a table without triggers and on one with (whose writes take the rows
+// one by one), reading the value where it compares and where it is stored.
+const Clause kWrites[] = {
     {"update t set hit = 1 where C = V", "select id from t where hit = 1 order by id"},
+    {"update t set C = V where id = 1", "select C from t order by id"},
     {"delete from t where C < V", "select id from t order by id"},
     {"insert into t (id, C) select 9, V from dual", "select C from t where id = 9"},
+    {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
+    {"merge into t using dual on (t.C = V) when matched then update set t.hit = 1",
+     "select id from t where hit = 1 order by id"},
+    {"merge into t using dual on (t.id = 1) when matched then update set t.C = V",
+     "select C from t order by id"},
+    {"merge into t using dual on (t.id > 0) when matched then update set t.hit = 1 where t.C = V",
+     "select id from t where hit = 1 order by id"},
+    {"merge into t using dual on (t.id > 0) when matched then update set t.hit = 1 delete where "
+     "t.C < V",
+     "select id from t order by id"},
+    {"merge into t using dual on (t.id = 9) when not matched then insert (id, C) values (9, V)",
+     "select C from t where id = 9"},
+    {"merge into t using (select V v from dual) u on (t.C = u.v) when matched then update set "
+     "t.hit = 1",
+     "select id from t where hit = 1 order by id"},
 };
 
 // A PL/SQL variable's declared type and value, and the literal of the same.
@@ -381,13 +394,18 @@ TEST_P(TypedBindsOfEachKind, ConvertInValuesAndWritesAsALiteralOfTheirType)
     run_grid(GetParam(), kValues, std::size(kValues));
 }
 
+TEST_P(TypedBindsOfEachKind, ConvertInWritesAsALiteralOfTheirType)
+{
+    run_grid(GetParam(), kWrites, std::size(kWrites));
+}
+
 TEST_P(TypedBindsOfEachKind, ConvertInWritesThroughTriggersAsALiteralOfTheirType)
 {
     ASSERT_EQ(sql->exec("create trigger t_rows before insert or update or delete on t for each "
                         "row begin null; end;"),
               OCI_SUCCESS)
         << sql->error_text();
-    run_grid(GetParam(), kTriggeredWrites, std::size(kTriggeredWrites));
+    run_grid(GetParam(), kWrites, std::size(kWrites));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypedBindsOfEachKind, ::testing::ValuesIn(kBinds));
