@@ -188,7 +188,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         resolved[token] = call;
     for (auto& [token, fill] : default_keywords(s))
         resolved[token] = std::move(fill);
-    for (auto& [token, literal] : blank_padded_literals(s))
+    for (auto& [token, literal] : blank_padded_literals(s, wraps))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;
     int refused_code = 0;
