@@ -12,6 +12,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "newest_reads.h"
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
@@ -1013,8 +1014,11 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     }
     std::vector<std::vector<Value>> rows;
     int n = sqlite3_column_count(st);
+    // A write returning rows waits for other sessions' locks as any write does.
+    if (query)
+        read_newest_commits(c);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = query ? sqlite3_step(st) : c.step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
         for (int i = 0; i < n; ++i)
             row.push_back(column_of(st, i));
@@ -1222,6 +1226,9 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
         c.found = false;
         return false;
     }
+    // An open cursor reads what was committed before its first fetch.
+    if (!sqlite3_stmt_busy(c.st))
+        read_newest_commits(s_.conn);
     int rc = sqlite3_step(c.st);
     if (rc == SQLITE_ROW) {
         row.clear();

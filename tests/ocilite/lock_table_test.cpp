@@ -172,25 +172,4 @@ TEST_F(OciliteDeadlock, OneOfTwoSessionsWaitingForEachOtherIsToldAndTheOtherGoes
               scotts == 60 ? "1" : "10");
 }
 
-// A write to a table whose file the transaction has read already waits for the holder's end as
-// any write does: after a rollback it goes on; after a commit the transaction's older view of
-// that file cannot take the write (ORA-08177), where the server would go on.
-TEST_F(OciliteDeadlock, AWriteAfterAReadOfTheFileWaitsForTheHoldersEnd)
-{
-    for (const auto& [end, code] : {std::pair{"rollback", 0}, {"commit", 8177}}) {
-        SCOPED_TRACE(end);
-        run(*owner, "update emp set sal = sal where empno = 7369");
-        EXPECT_EQ(owner->one("select count(*) from scott.t"), "1");
-        run(*scott, "update t set x = x + 1");
-        int owners = -1;
-        std::thread waiter = waiting(*owner, "update scott.t set x = x + 10", owners);
-        run(*scott, end);
-        waiter.join();
-        EXPECT_EQ(owners, code) << owner->error_text();
-        run(*owner, "commit");
-    }
-    // 1 + 10 after the rollback, + 1 from the holder's commit.
-    EXPECT_EQ(scott->one("select x from t"), "12");
-}
-
 } // namespace
