@@ -370,10 +370,17 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
         sqlite3_finalize(st);
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
-        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8) {
-            if (register_type_constructor(c, msg.substr(at + 18)) ||
-                register_stored_function(c, msg.substr(at + 18)))
+        if (rc != SQLITE_OK && attempt < 8) {
+            if (at != std::string::npos && (register_type_constructor(c, msg.substr(at + 18)) ||
+                                             register_stored_function(c, msg.substr(at + 18))))
                 continue;
+            if (at == std::string::npos && stmt_resolve_bare_call(sub)) {
+                if (ErrorRecord err; !stmt_translate(sub, err, &synonym_named))
+                    throw error_from_record(err);
+                prepare_access_check(sub);
+                c.qualified.insert(synonym_named.begin(), synonym_named.end());
+                continue;
+            }
             // The lookup ran statements of its own: the engine says again why it refused.
             rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
             sqlite3_finalize(st);

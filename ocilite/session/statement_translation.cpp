@@ -191,7 +191,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     }
     for (const auto& [token, call] : s.bare_calls)
         resolved[token] = call;
-    for (auto& [token, literal] : blank_padded_literals(s))
+    for (auto& [token, literal] : blank_padded_literals(s, wraps))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;
     int refused_code = 0;
