@@ -30,6 +30,8 @@ const Message kMessages[] = {
     {918, "column ambiguously defined"},
     {925, "missing INTO keyword"},
     {934, "group function is not allowed here"},
+    {937, "not a single-group group function"},
+    {979, "not a GROUP BY expression"},
     {940, "invalid ALTER command"},
     {947, "not enough values"},
     {950, "invalid DROP option"},

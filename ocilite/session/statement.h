@@ -209,6 +209,14 @@ std::vector<std::string> expression_types(OCIStmt& s,
                                           const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
+// A column of a grouped query's own FROM that its select list, HAVING or ORDER BY reads outside
+// every aggregate and GROUP BY expression: its token and the server's refusal (ORA-00937 without
+// GROUP BY, ORA-00979 with); code 0 when none.
+struct UngroupedColumn {
+    size_t token = 0;
+    int code = 0;
+};
+UngroupedColumn ungrouped_column(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
