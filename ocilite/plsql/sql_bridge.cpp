@@ -10,6 +10,7 @@
 
 #include "ascii.h"
 #include "conn.h"
+#include "constraint_errors.h"
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "owner_synonyms.h"
@@ -632,7 +633,7 @@ long long run_to_end(Conn& c, sqlite3_stmt* st)
     while ((rc = c.step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        ErrorRecord err = sqlite_error(c.db, sqlite3_reset(st), writing_of(st));
+        ErrorRecord err = write_error(c, sqlite3_reset(st), writing_of(st), st);
         throw error_from_record(err);
     }
     sqlite3_reset(st);
@@ -1024,7 +1025,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         check_break();
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise_record(sqlite_error(c.db, sqlite3_reset(st)));
+        raise_record(write_error(c, sqlite3_reset(st), writing_of(st), st));
     sqlite3_reset(st);
     sql_rowcount = static_cast<long long>(rows.size());
     sql_found = !rows.empty();
