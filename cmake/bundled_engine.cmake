@@ -66,6 +66,17 @@ if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
                       "${CMAKE_CURRENT_LIST_FILE} expects it")
 endif()
 string(REPLACE "${engine_exists_to_join}" "if( 0 ){" engine_text "${engine_text}")
+# Its constant propagation puts the literal of "c = 'x'" for c in the other terms, where ocilite's
+# conversions then read the literal itself, once, before any row: "s = 'x' AND s > 0" raised
+# ORA-01722 over rows that are all numbers, or none. Each term reads its column, as written.
+set(engine_propagation "&& OptimizationEnabled(db, SQLITE_PropagateConst)")
+string(FIND "${engine_text}" "${engine_propagation}" first_at)
+string(FIND "${engine_text}" "${engine_propagation}" last_at REVERSE)
+if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+  message(FATAL_ERROR "The SQL engine's constant propagation is not where "
+                      "${CMAKE_CURRENT_LIST_FILE} expects it")
+endif()
+string(REPLACE "${engine_propagation}" "&& 0" engine_text "${engine_text}")
 file(WRITE ${engine_c}.new "${engine_text}")
 file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
 file(REMOVE ${engine_c}.new)

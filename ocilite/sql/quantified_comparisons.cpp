@@ -58,12 +58,12 @@ std::vector<OutTok> expanded_list(std::vector<OutTok>& toks, Pass& p, size_t fir
     return r.op(")").out;
 }
 
-// (WITH OCILITE_QUANTIFIED(OCILITE_QV) AS (S) SELECT CASE WHEN COUNT(CASE WHEN [NOT] (x op QV)
+// (WITH OCILITE_QUANTIFIEDn(OCILITE_QV) AS (S) SELECT CASE WHEN COUNT(CASE WHEN [NOT] (x op QV)
 //  THEN 1 END) > 0 THEN 1 | 0 WHEN COUNT(*) > COUNT(x op QV) THEN NULL ELSE 0 | 1 END FROM ...):
 // ANY holds when one row's comparison holds, ALL fails when one fails, and otherwise a row whose
 // comparison is unknown makes the answer unknown; no rows: ANY is false, ALL true.
 std::vector<OutTok> counted_subquery(std::vector<OutTok>& toks, Pass& p, size_t first, size_t op,
-                                     size_t open, size_t close, bool all)
+                                     size_t open, size_t close, bool all, const std::string& name)
 {
     auto compared = [&](TokenBuilder& r) {
         r.op("(").tokens(copy_of(toks, p, first, op - 1)).raw(Token::Space, " ");
@@ -78,7 +78,7 @@ std::vector<OutTok> counted_subquery(std::vector<OutTok>& toks, Pass& p, size_t 
     r.op("(")
         .raw(Token::Word, "WITH")
         .raw(Token::Space, " ")
-        .raw(Token::Word, "OCILITE_QUANTIFIED");
+        .raw(Token::Word, name);
     r.op("(").raw(Token::Word, "OCILITE_QV").op(")").word("AS");
     r.tokens(copy_of(toks, p, open, close, false));
     r.word("SELECT").word("CASE").word("WHEN").open("COUNT").word("CASE").word("WHEN");
@@ -93,7 +93,7 @@ std::vector<OutTok> counted_subquery(std::vector<OutTok>& toks, Pass& p, size_t 
     r.open("COUNT");
     compared(r);
     r.op(")").word("THEN").word("NULL").word("ELSE").raw(Token::Number, all ? "1" : "0");
-    r.word("END").word("FROM").raw(Token::Word, "OCILITE_QUANTIFIED").op(")");
+    r.word("END").word("FROM").raw(Token::Word, name).op(")");
     return r.out;
 }
 
@@ -104,6 +104,9 @@ void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error
     // The last first: a quantified comparison inside another's subquery is then already plain
     // when the outer one keeps that subquery as it stands.
     size_t limit = toks.size();
+    // Each subquery's name is its own: one nested in another's would otherwise read as the
+    // outer one reading itself, a recursive query.
+    int counted = 0;
     for (;;) {
         Pass p(toks);
         size_t k = Pass::npos;
@@ -138,7 +141,8 @@ void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error
                 error = {kUnimplemented, p.at(k).pos};
             continue;
         }
-        auto with = subquery ? counted_subquery(toks, p, first, op, open, close, all)
+        auto with = subquery ? counted_subquery(toks, p, first, op, open, close, all,
+                                                "OCILITE_QUANTIFIED" + std::to_string(++counted))
                              : expanded_list(toks, p, first, op, open, close, all);
         replace_range(toks, p, first, close, std::move(with));
         limit = raw_index(toks, p, first);

@@ -221,7 +221,9 @@ std::vector<std::pair<size_t, size_t>> select_expressions(Pass& p, size_t k, siz
                 continue;
         }
         size_t end = m;
-        if (end - start >= 2 && is_name(p, end - 1) && !p.is(end - 2, ".")) {
+        // END closes a CASE: a reserved word, never an alias.
+        if (end - start >= 2 && is_name(p, end - 1) && !p.is(end - 2, ".") &&
+            !p.word(end - 1, "END")) {
             if (p.word(end - 2, "AS"))
                 end -= 2;
             else if (primary(p, end - 2) || p.is(end - 2, ")") || p.word(end - 2, "END"))
