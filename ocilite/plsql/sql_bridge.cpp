@@ -1380,6 +1380,13 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     // These give bytes that could read as the engine's form of a number.
     const bool raw = name == "HEXTORAW" || name == "EMPTY_BLOB";
     Value v = raw ? column_value(use, 0, true) : column_of(use, 0);
+    // The binary conversions give their own type, which the engine's number does not tell.
+    const int type = sqlite3_column_type(use, 0);
+    if ((name == "TO_BINARY_DOUBLE" || name == "TO_BINARY_FLOAT") &&
+        (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        v = Value::binary_number(sqlite3_column_double(use, 0));
+        v.single = name == "TO_BINARY_FLOAT";
+    }
     sqlite3_reset(use);
     return v;
 }

@@ -333,6 +333,8 @@ StatementTypes::number_call_type(const std::string& head, size_t open,
                                                      "REMAINDER", "SUM",  "AVG",   "MEDIAN"};
     if (kNumbers.count(head))
         return "NUMBER";
+    if (head == "TO_BINARY_DOUBLE" || head == "TO_BINARY_FLOAT")
+        return head.substr(3);
     if (head == "EXTRACT" && !args.empty()) {
         const std::string field = word(args[0].first);
         for (const char* f : {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"})
