@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -623,6 +624,18 @@ Value Interp::column_of(sqlite3_stmt* st, int col)
         if (std::optional<Value> v = engine_object(
                 sqlite3_column_blob(st, col), static_cast<size_t>(sqlite3_column_bytes(st, col))))
             return std::move(*v);
+    // A block keeps no value with a zone: it gets the text the session's format for one
+    // writes, as the server turns such a value into text, never the form the engine keeps.
+    const char* declared = sqlite3_column_decltype(st, col);
+    DateTime dt;
+    if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
+        (!declared || std::strstr(declared, "ZONE")) &&
+        parse_iso(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                   static_cast<size_t>(sqlite3_column_bytes(st, col))),
+                  dt) &&
+        dt.zoned)
+        return Value::text(
+            format_datetime(dt, s_.conn.timestamp_tz_format, *s_.conn.date_language));
     return column_value(st, col);
 }
 

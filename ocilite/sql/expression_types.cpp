@@ -441,6 +441,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
             return "DATE";
         if (w == "LOCALTIMESTAMP")
             return "TIMESTAMP";
+        if (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
+            return "TIMESTAMP WITH TIME ZONE";
         if (w == "ROWNUM" || w == "LEVEL")
             return "NUMBER";
         if (w == "ROWID")
