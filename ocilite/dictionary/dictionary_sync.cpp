@@ -27,8 +27,6 @@ namespace {
 // DATA_LENGTH of a column of an object type and of a nested table (its set id).
 constexpr long long kObjectLength = 1;
 constexpr long long kNestedTableLength = 16;
-// What an identity's sequence caches, as the dictionary shows it: CACHE changes nothing here.
-constexpr long long kIdentityCache = 20;
 
 struct Q {
     sqlite3_stmt* st = nullptr;
@@ -425,9 +423,9 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
             if (std::optional<IdentitySequence> sequence = identity_sequence(cols.text(3))) {
                 const IdentityOptions& o = sequence->options;
                 Q seq(c_.db, "INSERT OR IGNORE INTO " + kDict +
-                                 ".sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                                 ".sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
                 seq.t(schema_).t(sequence->name).i(o.start).i(o.increment).i(o.minvalue);
-                seq.i(o.maxvalue).i(o.cycle).i(kIdentityCache).run();
+                seq.i(o.maxvalue).i(o.cycle).i(o.cache).t(o.order ? "Y" : "N").run();
             }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
@@ -713,7 +711,7 @@ bool Sync::run()
     }
     {
         Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
-                   "|| ',' || cache FROM " +
+                   "|| ',' || cache || ',' || coalesce(order_flag, 'N') FROM " +
                        kDict + ".sequences WHERE schema = ?1");
         q.t(schema_);
         while (q.row())

@@ -6,7 +6,8 @@
 // mnemonics press its buttons and move to its controls; closing by the menu or by a script runs
 // the exit steps once; a Ctrl let go under a dialog is not held after it; the result pane
 // switched from the grid takes the keys along; the execution dialog's button takes Enter and
-// Space, and the editor has the keys again when the run ends.
+// Space, and the editor has the keys again when the run ends; closing the last document empties
+// the status bar's document panes.
 #include "document/pevrane_doc.h"
 
 #include "desktop_keys.h"
@@ -280,6 +281,35 @@ TEST_F(DesktopInputTest, RunningDialogsButtonTakesItsKeysAndTheEditorGetsThemBac
         PressKey(Qt::Key_X);
         EXPECT_EQ(TextOf(m_doc->m_sqlText).substr(0, 7), "xselect");
     }
+}
+
+// The status bar's file format and caret describe the active document: closing the last one
+// by its key empties them, and a new document shows its own.
+TEST_F(DesktopInputTest, ClosingTheLastDocumentClearsItsStatusPanes)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    const int format = status.CommandToIndex(ID_INDICATOR_FILE_FORMAT);
+    const int caret = status.CommandToIndex(ID_INDICATOR_CARET);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_B})
+        PressKey(key);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), " 2 行，2 列");
+    const std::string documentFormat = to_utf8(status.GetPaneText(format).GetString());
+    EXPECT_FALSE(documentFormat.empty());
+
+    {
+        ModalRecorder dontSave(IDNO);
+        PressKey(Qt::Key_F4, Qt::ControlModifier);
+    }
+    ASSERT_EQ(m_frame->MDIGetActive(), nullptr);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(format).GetString()), "");
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), "");
+
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(format).GetString()), documentFormat);
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), " 1 行，1 列");
 }
 
 TEST_F(DesktopInputTest, ClickIntoADialogsBoxGivesItTheKeys)
