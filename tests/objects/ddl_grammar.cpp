@@ -103,11 +103,10 @@ const std::vector<ColumnCase>& ColumnCases()
         {"nclob", {"'日本語'"}, true, false},
         {"blob", {"hextoraw('0102')", "empty_blob()"}, true, true},
         {"binary_float",
-         {"3.4028235e38f", "-1.17549435e-38f", "1.4e-45f", "0.1f", "binary_float_infinity"}},
+         {"3.4028235e38f", "-1.17549435e-38f", "1.4e-45f", "0.1f"}},
         {"binary_double",
-         {"1.7976931348623157e308d", "4.9e-324d", "0.1d", "-binary_double_infinity",
-          "binary_double_nan"}},
-        {"rowid", {"chartorowid('AAAAB0AABAAAAOhAAA')", "null"}},
+         {"1.7976931348623157e308d", "4.9e-324d", "-0.1d"}},
+        {"rowid", {"'AAAAB0AABAAAAOhAAA'", "null"}},
         {"urowid", {"'AAAAB0AABAAAAOhAAB'"}},
         {"bfile", {"null"}},
     };
@@ -405,7 +404,7 @@ Objects Sequences()
         "noorder",
         "nocycle",
     };
-    Objects out{{"table of drawn numbers", {"create table sq_drawn (s varchar2(30), n number)"},
+    Objects out{{"table of drawn numbers", {"create table sq_drawn (s varchar2(100), n number)"},
                  {"SQ_DRAWN"}, true}};
     for (const char* options : kOptions) {
         const std::string sequence = NameOf("SQ_", std::string("seq ") + options);

@@ -18,7 +18,7 @@ namespace {
 
 // Objects of a part in one test, besides those the others need: a round trip's fixed cost is
 // paid per test, its growing cost per object, and each test stays short.
-constexpr size_t kObjectsPerTest = 12;
+constexpr size_t kObjectsPerTest = 8;
 
 struct GrammarCase {
     GrammarPart part;
@@ -38,6 +38,12 @@ std::vector<GrammarObject> CaseObjects(const GrammarCase& c)
             objects.push_back(object);
     }
     return objects;
+}
+
+void PrintTo(const GrammarCase& c, std::ostream* out)
+{
+    *out << ddl_grammar_part_name(c.part) << " " << c.slice + 1
+         << (c.way == CopyWay::SameUser ? " same user" : " other user");
 }
 
 std::vector<GrammarCase> Cases(std::initializer_list<GrammarPart> parts)
@@ -102,11 +108,18 @@ TEST_P(DdlGrammarRoundTripTest, EveryClauseComesBackTheSame)
 }
 
 // One suite per group, so that the groups run side by side.
+INSTANTIATE_TEST_SUITE_P(Columns, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes,
+                                                    GrammarPart::Defaults})),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Constraints, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Identity, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Identity})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Objects, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Indexes, GrammarPart::Views,
-                                                    GrammarPart::Triggers,
+                                                    GrammarPart::Sequences, GrammarPart::Triggers,
+                                                    GrammarPart::Synonyms,
                                                     GrammarPart::Snapshots})),
                          CaseName);
 

@@ -23,6 +23,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <iostream>
 
 namespace {
 
@@ -85,11 +86,13 @@ const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",     u"VIEW
                                            u"PACKAGE BODY", u"TRIGGER",   u"SYNONYM"};
 
 // The same through get_source, each kind before the kinds that may need it.
-const char16_t kGetSourceLines[] = u"!get_source SCOTT TYPE all\n"
+const char16_t kGetSourceLines[] = u"!get_source SCOTT SEQUENCE all\n"
+                                   u"!get_source SCOTT TYPE all\n"
                                    u"!get_source SCOTT TABLE all\n"
                                    u"!get_source SCOTT VIEW all\n"
                                    u"!get_source SCOTT SNAPSHOT all\n"
-                                   u"!get_source SCOTT TRIGGER all\n";
+                                   u"!get_source SCOTT TRIGGER all\n"
+                                   u"!get_source SCOTT SYNONYM all\n";
 
 // A LOB is read in pieces of this many characters or bytes, as many as the longest needs.
 constexpr int kLobPiece = 2000;
@@ -149,6 +152,16 @@ bool Dumped(const std::string& type)
                                          "DATE",   "RAW"};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes) ||
            (type.starts_with("TIMESTAMP(") && type.find(" WITH ") == std::string::npos);
+}
+
+// A value on one line: its line ends and tabs spelled out, so that a difference shows as one.
+std::string Escaped(const std::string& value)
+{
+    std::string text;
+    for (const char c : value)
+        text += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r")
+                : c == '\t' ? std::string("\\t") : std::string(1, c);
+    return text;
 }
 
 std::u16string Quoted(const std::u16string& name)
@@ -430,7 +443,7 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
         for (int col = 0; col < ds->col_cnt; ++col) {
             const std::string name = to_utf8(ds->cols[col].wname);
             if (owner.empty())
-                line += name + "=" + to_utf8(oci_get_data(ds.get(), row, col)) + " ";
+                line += name + "=" + Escaped(to_utf8(oci_get_data(ds.get(), row, col))) + " ";
             else if (kMadeOwnerColumns.count(name) == 0)
                 line += name + "=" +
                         OwnerComparable(name, oci_get_data(ds.get(), row, col), owner) + " ";
@@ -477,6 +490,7 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
             << to_utf8(table) << ": " << to_utf8(g_msg_buf);
     }
     const std::u16string data = rows.GetAllText().str();
+    if (getenv("RT82_DUMP")) std::cout << to_utf8(script) << to_utf8(data);
     RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto source = OwnerDictionary(kSourceOwner);
@@ -492,11 +506,14 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto copy = OwnerDictionary(copyOwner);
+    // The lines that differ, rather than the whole views, which may be long.
     for (const auto& view : kOwnerViews)
-        EXPECT_EQ(copy.at(view.view), source.at(view.view))
+        EXPECT_TRUE(copy.at(view.view) == source.at(view.view))
             << to_utf8(view.view) << "\n"
             << LinesOnlyIn(source.at(view.view), copy.at(view.view), "source")
             << LinesOnlyIn(copy.at(view.view), source.at(view.view), "copy");
-    EXPECT_EQ(OwnerRows(copyOwner, tables), sourceRows);
+    const std::string copyRows = OwnerRows(copyOwner, tables);
+    EXPECT_TRUE(copyRows == sourceRows) << LinesOnlyIn(sourceRows, copyRows, "source")
+                                    << LinesOnlyIn(copyRows, sourceRows, "copy");
     return sourceRows;
 }
