@@ -66,6 +66,19 @@ if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
                       "${CMAKE_CURRENT_LIST_FILE} expects it")
 endif()
 string(REPLACE "${engine_exists_to_join}" "if( 0 ){" engine_text "${engine_text}")
+# A transaction's read of a file moved to the file's newest commit (newest_reads.cpp) is refused
+# when the file's log started over since that read began, though the newest commit is then in
+# the log as it is now, where a read begun afresh would find it; only an older commit is refused.
+set(engine_snapshot_salt "memcmp(pNew->aSalt, pWal->hdr.aSalt, sizeof(pWal->hdr.aSalt))")
+string(FIND "${engine_text}" "${engine_snapshot_salt}" first_at)
+string(FIND "${engine_text}" "${engine_snapshot_salt}" last_at REVERSE)
+if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+  message(FATAL_ERROR "The SQL engine's snapshot check is not where "
+                      "${CMAKE_CURRENT_LIST_FILE} expects it")
+endif()
+string(REPLACE "${engine_snapshot_salt}"
+       "(${engine_snapshot_salt} && sqlite3_snapshot_cmp(pSnapshot, (sqlite3_snapshot*)&pWal->hdr)<0)"
+       engine_text "${engine_text}")
 # Its constant propagation puts the literal of "c = 'x'" for c in the other terms, where ocilite's
 # conversions then read the literal itself, once, before any row: "s = 'x' AND s > 0" raised
 # ORA-01722 over rows that are all numbers, or none. Each term reads its column, as written.
@@ -89,8 +102,8 @@ set_target_properties(tarnwick_engine PROPERTIES COMPILE_OPTIONS "-O2;-w" C_VISI
 target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
 # What ocilite uses of the system library's build (column origins, Oracle's math functions,
 # URI file names, zeroed deleted content, a view's rowid read as null, its variable and
-# page-count bounds), and no more: the engine's other extensions would only be names to keep out
-# of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force. A compound
+# page-count bounds, a transaction's read of one file moved to its newest commit), and no more: the
+# engine's other extensions would only be names to keep out of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force. A compound
 # query takes as many terms as statement_limits.cpp lets through, where Oracle's users write a
 # thousand UNION ALL branches.
 target_compile_definitions(tarnwick_engine PRIVATE
@@ -101,6 +114,7 @@ target_compile_definitions(tarnwick_engine PRIVATE
     SQLITE_SECURE_DELETE
     SQLITE_LIKE_DOESNT_MATCH_BLOBS
     SQLITE_ALLOW_ROWID_IN_VIEW
+    SQLITE_ENABLE_SNAPSHOT
     SQLITE_OMIT_LOAD_EXTENSION
     SQLITE_MAX_VARIABLE_NUMBER=250000
     SQLITE_MAX_FUNCTION_ARG=127

@@ -20,7 +20,8 @@ struct IdentityChange {
     bool limit_value = false;
     // A bound written: a value, or NOMINVALUE / NOMAXVALUE (the direction's own).
     std::optional<std::optional<long long>> lo, hi;
-    std::optional<bool> cycle;
+    std::optional<bool> cycle, order;
+    std::optional<long long> cache;
 };
 
 struct IdentityReader {
@@ -104,6 +105,13 @@ bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change,
             (r.word(k) == "NOMINVALUE" ? change.lo : change.hi) = std::optional<long long>();
         } else if (r.word(k) == "CYCLE" || r.word(k) == "NOCYCLE") {
             change.cycle = r.word(k) == "CYCLE";
+        } else if (r.word(k) == "CACHE") {
+            if ((change.cache = r.number(k + 1, last)))
+                k = last;
+        } else if (r.word(k) == "NOCACHE") {
+            change.cache = 0;
+        } else if (r.word(k) == "ORDER" || r.word(k) == "NOORDER") {
+            change.order = r.word(k) == "ORDER";
         }
     }
     return true;
@@ -218,6 +226,8 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
         next = past_stored(c, schema, table, column, options.increment);
     options.start = next.value_or(options.start);
     options.cycle = change.cycle.value_or(options.cycle);
+    options.cache = change.cache.value_or(options.cache);
+    options.order = change.order.value_or(options.order);
     // A change of direction turns the bounds that came with the old one.
     const bool turned = (options.increment > 0) != (call.options.increment > 0) &&
                         options.minvalue == call.options.minvalue &&
@@ -227,10 +237,23 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
             return written ? *written : turned ? std::nullopt : std::optional<long long>(old);
         };
         const long long start = options.start;
-        if (int code = options.bound(start, kept(change.lo, options.minvalue),
-                                     kept(change.hi, options.maxvalue)))
-            return fail(code, change.column);
+        options.bound(start, kept(change.lo, options.minvalue), kept(change.hi, options.maxvalue));
     }
+    // Without a new start the column goes on from where its sequence stands, which the bounds
+    // written may not leave outside.
+    int code = options.error(next.has_value());
+    if (!code && !next) {
+        auto moved = [&](const std::optional<std::optional<long long>>& written, long long bound) {
+            return written || turned ? std::optional<long long>(bound) : std::nullopt;
+        };
+        const long long current =
+            sequence_next_value(c, schema, call.sequence).value_or(call.options.start);
+        code = IdentityOptions::moved_bound_error(
+            current, call.options.minvalue, call.options.maxvalue,
+            moved(change.lo, options.minvalue), moved(change.hi, options.maxvalue));
+    }
+    if (code)
+        return fail(code, change.column);
     std::string owner = schema == "main" ? c.schema : schema;
     std::string replaced = "OCILITE_IDENTITY(" + string_literal(owner) + ", " +
                            string_literal(call.sequence) + ", " + options.arguments() +

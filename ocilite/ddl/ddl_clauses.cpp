@@ -21,9 +21,8 @@ constexpr int kTemporaryForeignKey = 14455;
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
 // `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
-// that every session inserting into the table draws from the same one; its bounds and CYCLE
-// travel in the default, which makes the sequence at the first insert. CACHE, ORDER and the
-// rest change nothing a session sees.
+// that every session inserting into the table draws from the same one; its options travel in
+// the default, which makes the sequence at the first insert.
 size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::string& table,
                        const std::string& column, TranslateError& error)
 {
@@ -53,11 +52,10 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
             return true;
         };
         for (size_t m = last + 2; m < close; ++m) {
-            long long by = 0;
             if (p.word(m, "START") && p.word(m + 1, "WITH"))
                 has_start = number(m + 2, start);
-            else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY") && number(m + 2, by) && by)
-                options.increment = by;
+            else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY"))
+                number(m + 2, options.increment);
             else if (p.word(m, "MINVALUE"))
                 has_lo = number(m + 1, lo);
             else if (p.word(m, "MAXVALUE"))
@@ -68,6 +66,12 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
                 has_hi = false;
             else if (p.word(m, "CYCLE") || p.word(m, "NOCYCLE"))
                 options.cycle = p.word(m, "CYCLE");
+            else if (p.word(m, "CACHE"))
+                number(m + 1, options.cache);
+            else if (p.word(m, "NOCACHE"))
+                options.cache = 0;
+            else if (p.word(m, "ORDER") || p.word(m, "NOORDER"))
+                options.order = p.word(m, "ORDER");
         }
         auto given = [](bool has, long long value) {
             return has ? std::optional<long long>(value) : std::nullopt;

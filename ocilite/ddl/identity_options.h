@@ -10,43 +10,78 @@ namespace ocilite {
 
 // The largest value a sequence reaches without a MAXVALUE (the server's has 28 nines).
 inline constexpr long long kSequenceLimit = 999999999999999999LL;
+// The values a sequence caches when its declaration does not say.
+inline constexpr long long kDefaultSequenceCache = 20;
 
-// The ORA error of bounds [lo, hi] with a first value start; 0 when they hold it.
-inline int sequence_bounds_error(long long start, long long lo, long long hi)
-{
-    if (lo >= hi)
-        return 4004;
-    if (start < lo)
-        return 4006;
-    return start > hi ? 4008 : 0;
-}
-
+// The options of a sequence or an identity column. CACHE and ORDER are kept for the dictionary
+// only: one process hands values out in order, and none are lost by a cache.
 struct IdentityOptions {
     long long start = 1, increment = 1, minvalue = 1, maxvalue = kSequenceLimit;
     bool cycle = false;
+    long long cache = kDefaultSequenceCache; // 0: NOCACHE
+    bool order = false;
 
-    // Takes the values written (after increment and cycle); what is missing follows from the
-    // direction. The ORA error of bounds that cannot be, else 0.
+    // Takes the values written (after increment, cycle and cache); what is missing follows from
+    // the direction. The ORA error of options that cannot be, else 0.
     int bound(std::optional<long long> first, std::optional<long long> lo,
               std::optional<long long> hi)
     {
         minvalue = lo.value_or(increment > 0 ? 1 : -kSequenceLimit);
         maxvalue = hi.value_or(increment > 0 ? kSequenceLimit : -1);
         start = first.value_or(increment > 0 ? minvalue : maxvalue);
-        return sequence_bounds_error(start, minvalue, maxvalue);
+        return error(true);
+    }
+    // The ORA error of options that leave no value to draw or cannot be kept, else 0; with
+    // check_start, also of a start outside the bounds (a new or restarted sequence's).
+    int error(bool check_start) const
+    {
+        if (increment == 0)
+            return 4002;
+        if (minvalue >= maxvalue)
+            return 4004;
+        // Unsigned: the span and the step of the widest bounds pass what a signed number holds.
+        const unsigned long long span =
+            static_cast<unsigned long long>(maxvalue) - static_cast<unsigned long long>(minvalue);
+        const unsigned long long step = increment > 0
+                                            ? static_cast<unsigned long long>(increment)
+                                            : 0 - static_cast<unsigned long long>(increment);
+        if (step >= span)
+            return 4005;
+        if (check_start && start < minvalue)
+            return 4006;
+        if (check_start && start > maxvalue)
+            return 4008;
+        if (cache == 1 || cache < 0)
+            return 4010;
+        // A cycling sequence caches less than one round of its values.
+        const unsigned long long round = span / step + (span % step ? 1 : 0);
+        if (cycle && cache > 0 && static_cast<unsigned long long>(cache) >= round)
+            return 4013;
+        return 0;
+    }
+    // ALTER without RESTART keeps the value a sequence stands at (the next one, or its last
+    // bound once it has run out); a bound written may not leave it outside: the ORA error, else 0.
+    static int moved_bound_error(long long next, long long old_lo, long long old_hi,
+                                 std::optional<long long> lo, std::optional<long long> hi)
+    {
+        const long long current = next < old_lo ? old_lo : next > old_hi ? old_hi : next;
+        if (lo && *lo > current)
+            return 4007;
+        return hi && *hi < current ? 4009 : 0;
     }
     // The arguments of the identity default that follow the sequence's name.
     std::string arguments() const
     {
         return std::to_string(start) + ", " + std::to_string(increment) + ", " +
                std::to_string(minvalue) + ", " + std::to_string(maxvalue) + ", " +
-               (cycle ? "1" : "0");
+               (cycle ? "1" : "0") + ", " + std::to_string(cache) + ", " + (order ? "1" : "0");
     }
 };
 
 // The sequence an identity column's default draws from, as its call in the stored definition
-// OCILITE_IDENTITY('OWNER', 'ISEQ$$_...', start, increment [, minvalue, maxvalue, cycle]
-// [, mark]) names it; a call made before the bounds were kept has those of its direction.
+// OCILITE_IDENTITY('OWNER', 'ISEQ$$_...', start, increment [, minvalue, maxvalue, cycle
+// [, cache, order]] [, mark]) names it; a call made before the bounds were kept has those of
+// its direction, and one made before the cache was, the default cache and NOORDER.
 struct IdentitySequence {
     std::string name;
     IdentityOptions options;

@@ -153,9 +153,9 @@ void fn_currval(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int64(ctx, std::atoll(it->second.c_str()));
 }
 
-// OCILITE_IDENTITY(schema, name, start, increment [, minvalue, maxvalue, cycle] [, mark]): an
-// identity column's next value; its sequence is made on first use, as the column's definition
-// describes it (a definition without the bounds has those of its direction).
+// OCILITE_IDENTITY(schema, name, start, increment [, minvalue, maxvalue, cycle [, cache,
+// order]] [, mark]): an identity column's next value; its sequence is made on first use, as the
+// column's definition describes it (a definition without the bounds has those of its direction).
 void fn_identity_sequence(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     Conn& c = conn_of(ctx);
@@ -172,10 +172,16 @@ void fn_identity_sequence(sqlite3_context* ctx, int argc, sqlite3_value** v)
         options.maxvalue = sqlite3_value_int64(v[5]);
         options.cycle = sqlite3_value_int(v[6]) != 0;
     }
-    SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 20)");
+    if (argc >= 9) {
+        options.cache = sqlite3_value_int64(v[7]);
+        options.order = sqlite3_value_int(v[8]) != 0;
+    }
+    SqliteQuery put(db, "INSERT OR IGNORE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                        "?9)");
     put.bind(1, schema).bind(2, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
     put.bind(3, options.start).bind(4, options.increment).bind(5, options.minvalue);
-    put.bind(6, options.maxvalue).bind(7, options.cycle);
+    put.bind(6, options.maxvalue).bind(7, options.cycle).bind(8, options.cache);
+    put.bind(9, options.order ? "Y" : "N");
     if (int rc = sqlite3_step(put.st); rc != SQLITE_DONE)
         return raise(ctx, write_error(db, rc));
     draw_next_value(ctx, c, schema, reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
@@ -185,7 +191,7 @@ void fn_identity_sequence(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 void register_sequence_functions(Conn& c)
 {
-    for (int argc : {4, 5, 7, 8})
+    for (int argc : {4, 5, 7, 8, 9, 10})
         sqlite3_create_function_v2(c.db, "OCILITE_IDENTITY", argc, SQLITE_UTF8, &c,
                                    walled<fn_identity_sequence>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NEXTVAL", 2, SQLITE_UTF8, &c, walled<fn_nextval>,
@@ -202,9 +208,11 @@ bool set_identity_sequence(Conn& c, const std::string& schema, const std::string
     if (!db)
         return false;
     SqliteQuery q(db, "UPDATE sequences SET increment = ?3, minvalue = ?4, maxvalue = ?5, "
-                      "cycle = ?7, next = coalesce(?6, next) WHERE schema = ?1 AND name = ?2");
+                      "cycle = ?7, cache = ?8, order_flag = ?9, next = coalesce(?6, next) WHERE "
+                      "schema = ?1 AND name = ?2");
     q.bind(1, owner(c, schema)).bind(2, name).bind(3, options.increment);
     q.bind(4, options.minvalue).bind(5, options.maxvalue).bind(7, options.cycle);
+    q.bind(8, options.cache).bind(9, options.order ? "Y" : "N");
     if (next)
         q.bind(6, *next);
     if (int rc = sqlite3_step(q.st); rc != SQLITE_DONE) {
@@ -212,6 +220,20 @@ bool set_identity_sequence(Conn& c, const std::string& schema, const std::string
         return false;
     }
     return true;
+}
+
+std::optional<long long> sequence_next_value(Conn& c, const std::string& schema,
+                                             const std::string& name)
+{
+    ErrorRecord err;
+    sqlite3* db = catalog_connection(c, err);
+    if (!db)
+        return std::nullopt;
+    SqliteQuery q(db, "SELECT next FROM sequences WHERE schema = ?1 AND name = ?2");
+    q.bind(1, owner(c, schema)).bind(2, name);
+    if (!q.row())
+        return std::nullopt;
+    return sqlite3_column_int64(q.st, 0);
 }
 
 std::optional<IdentitySequence> identity_sequence(const std::string& text)
@@ -242,6 +264,10 @@ std::optional<IdentitySequence> identity_sequence(const std::string& text)
             sequence.options.maxvalue = numbers[3];
             sequence.options.cycle = numbers[4] != 0;
         }
+        if (numbers.size() >= 7) {
+            sequence.options.cache = numbers[5];
+            sequence.options.order = numbers[6] != 0;
+        }
         return sequence;
     }
     return std::nullopt;
@@ -256,8 +282,7 @@ bool drop_identity_sequences(Conn& c, const std::string& schema, const std::stri
     for (size_t k = 0; k + 4 < sig.size(); ++k)
         if (token_word(definition, *sig[k]) == "OCILITE_IDENTITY" &&
             is_op(definition, *sig[k + 1], '(') && sig[k + 4]->kind == Token::String)
-            names.push_back(
-                unquote_literal(definition.substr(sig[k + 4]->pos, sig[k + 4]->len)));
+            names.push_back(unquote_literal(definition.substr(sig[k + 4]->pos, sig[k + 4]->len)));
     if (names.empty())
         return true;
     sqlite3* db = catalog_connection(c, err);
@@ -309,12 +334,12 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         c.currval.erase(schema + "." + name);
         return true;
     }
-    long long inc = 1, start = 0, lo = 0, hi = 0, cache = 20;
-    bool has_start = false, has_lo = false, has_hi = false, cycle = false;
-    bool start_written = false, restart = false;
-    SqliteQuery old(db,
-                    "SELECT next, increment, minvalue, maxvalue, cycle, cache FROM sequences WHERE "
-                    "schema = ?1 AND name = ?2");
+    IdentityOptions o;
+    long long start = 0, lo = 0, hi = 0, next = 0, old_lo = 0, old_hi = 0;
+    bool has_lo = false, has_hi = false, start_written = false, restart = false, lo_written = false,
+         hi_written = false;
+    SqliteQuery old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache, order_flag "
+                        "FROM sequences WHERE schema = ?1 AND name = ?2");
     old.bind(1, schema).bind(2, name);
     bool exists = sqlite3_step(old.st) == SQLITE_ROW;
     if (w[0] == "CREATE" && exists) {
@@ -326,13 +351,15 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
             err = ora_error(2289);
             return false;
         }
-        start = sqlite3_column_int64(old.st, 0);
-        inc = sqlite3_column_int64(old.st, 1);
-        lo = sqlite3_column_int64(old.st, 2);
-        hi = sqlite3_column_int64(old.st, 3);
-        cycle = sqlite3_column_int(old.st, 4) != 0;
-        cache = sqlite3_column_int64(old.st, 5);
-        has_start = has_lo = has_hi = true;
+        next = sqlite3_column_int64(old.st, 0);
+        o.increment = sqlite3_column_int64(old.st, 1);
+        lo = old_lo = sqlite3_column_int64(old.st, 2);
+        hi = old_hi = sqlite3_column_int64(old.st, 3);
+        o.cycle = sqlite3_column_int(old.st, 4) != 0;
+        o.cache = sqlite3_column_int64(old.st, 5);
+        const unsigned char* order = sqlite3_column_text(old.st, 6);
+        o.order = order && *order == 'Y';
+        has_lo = has_hi = true;
     }
     auto number = [&](size_t at, long long& out) {
         if (at >= w.size())
@@ -348,67 +375,67 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         const std::string& k = w[i];
         size_t skip = (i + 2 < w.size() && w[i + 2] == "-") ? 1 : 0;
         if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, start)) {
-            has_start = start_written = true;
+            start_written = true;
             i += 2 + skip;
         } else if (k == "RESTART" && w[0] == "ALTER") {
             restart = true;
-        } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" && number(i + 2, inc)) {
+        } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" &&
+                   number(i + 2, o.increment)) {
             i += 2 + skip;
         } else if (k == "MINVALUE" && number(i + 1, lo)) {
-            has_lo = true;
+            has_lo = lo_written = true;
             i += 1 + (w[i + 1] == "-");
         } else if (k == "MAXVALUE" && number(i + 1, hi)) {
-            has_hi = true;
+            has_hi = hi_written = true;
             i += 1 + (w[i + 1] == "-");
-        } else if (k == "CACHE" && number(i + 1, cache)) {
+        } else if (k == "CACHE" && number(i + 1, o.cache)) {
             ++i;
-        } else if (k == "CYCLE")
-            cycle = true;
-        else if (k == "NOCYCLE")
-            cycle = false;
-        else if (k == "NOMINVALUE")
+        } else if (k == "CYCLE" || k == "NOCYCLE") {
+            o.cycle = k == "CYCLE";
+        } else if (k == "NOMINVALUE") {
             has_lo = false;
-        else if (k == "NOMAXVALUE")
+        } else if (k == "NOMAXVALUE") {
             has_hi = false;
-        else if (k == "NOCACHE")
-            cache = 0;
-        else if (k == "ORDER" || k == "NOORDER" || k == ";") {
-        } else {
+        } else if (k == "NOCACHE") {
+            o.cache = 0;
+        } else if (k == "ORDER" || k == "NOORDER") {
+            o.order = k == "ORDER";
+        } else if (k != ";") {
             err = ora_error(933);
             return false;
         }
     }
-    if (inc == 0) {
-        err = ora_error(900);
+    if (o.increment == 0) {
+        err = ora_error(4002);
         return false;
     }
-    if (!has_lo)
-        lo = inc > 0 ? 1 : -kSequenceLimit;
-    if (!has_hi)
-        hi = inc > 0 ? kSequenceLimit : -1;
     // ALTER moves the next value only by RESTART: to its START WITH, else to where the
     // sequence begins in its direction.
     if (w[0] == "ALTER" && start_written && !restart) {
         err = ora_error(2283);
         return false;
     }
-    if (!has_start || (restart && !start_written))
-        start = inc > 0 ? lo : hi;
-    // ALTER keeps the next value unless it restarts: then only the bounds themselves count.
-    const bool keeps_next = w[0] == "ALTER" && !restart;
-    if (int code = keeps_next ? (lo >= hi ? 4004 : 0) : sequence_bounds_error(start, lo, hi)) {
+    auto given = [](bool has, long long value) {
+        return has ? std::optional<long long>(value) : std::nullopt;
+    };
+    const bool restarts = w[0] == "CREATE" || restart;
+    o.bound(restarts ? given(start_written, start) : std::nullopt, given(has_lo, lo),
+            given(has_hi, hi));
+    // ALTER keeps the next value unless it restarts: then bounds written may not leave it out.
+    int code = o.error(restarts);
+    if (!code && !restarts)
+        code = IdentityOptions::moved_bound_error(next, old_lo, old_hi,
+                                                  given(lo_written || !has_lo, o.minvalue),
+                                                  given(hi_written || !has_hi, o.maxvalue));
+    if (code) {
         err = ora_error(code);
         return false;
     }
-    SqliteQuery put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    put.bind(1, schema)
-        .bind(2, name)
-        .bind(3, start)
-        .bind(4, inc)
-        .bind(5, lo)
-        .bind(6, hi)
-        .bind(7, cycle)
-        .bind(8, cache);
+    SqliteQuery put(db, "INSERT OR REPLACE INTO sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                        "?9)");
+    put.bind(1, schema).bind(2, name).bind(3, restarts ? o.start : next).bind(4, o.increment);
+    put.bind(5, o.minvalue).bind(6, o.maxvalue).bind(7, o.cycle).bind(8, o.cache);
+    put.bind(9, o.order ? "Y" : "N");
     if (int rc = sqlite3_step(put.st); rc != SQLITE_DONE) {
         err = write_error(db, rc);
         return false;

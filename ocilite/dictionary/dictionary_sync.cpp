@@ -27,8 +27,6 @@ namespace {
 // DATA_LENGTH of a column of an object type and of a nested table (its set id).
 constexpr long long kObjectLength = 1;
 constexpr long long kNestedTableLength = 16;
-// What an identity's sequence caches, as the dictionary shows it: CACHE changes nothing here.
-constexpr long long kIdentityCache = 20;
 
 struct Q {
     sqlite3_stmt* st = nullptr;
@@ -257,8 +255,9 @@ std::string sequence_calls_written(std::string s, const std::string& schema)
             if (close == std::string::npos)
                 break;
             const std::string owner = s.substr(at + call.size(), owner_end - at - call.size());
+            // The engine's name for the schema a statement runs in is no Oracle name.
             const std::string written =
-                quoted(owner.empty() ? schema : owner) + "." +
+                quoted(owner.empty() || owner == "main" ? schema : owner) + "." +
                 quoted(s.substr(name_start + 1, name_end - name_start - 1)) + ".\"" + pseudo + "\"";
             s.replace(at, close + 1 - at, written);
             at += written.size();
@@ -425,9 +424,9 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
             if (std::optional<IdentitySequence> sequence = identity_sequence(cols.text(3))) {
                 const IdentityOptions& o = sequence->options;
                 Q seq(c_.db, "INSERT OR IGNORE INTO " + kDict +
-                                 ".sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                                 ".sequences VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
                 seq.t(schema_).t(sequence->name).i(o.start).i(o.increment).i(o.minvalue);
-                seq.i(o.maxvalue).i(o.cycle).i(kIdentityCache).run();
+                seq.i(o.maxvalue).i(o.cycle).i(o.cache).t(o.order ? "Y" : "N").run();
             }
         Q put(c_.db, "INSERT OR REPLACE INTO " + kDict +
                          ".dict_columns(owner, table_name, column_name, column_id, data_type, "
@@ -713,7 +712,7 @@ bool Sync::run()
     }
     {
         Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
-                   "|| ',' || cache FROM " +
+                   "|| ',' || cache || ',' || coalesce(order_flag, 'N') FROM " +
                        kDict + ".sequences WHERE schema = ?1");
         q.t(schema_);
         while (q.row())

@@ -21,7 +21,7 @@ namespace {
 // Up to version 10 the catalog held the views: the first session of a later version drops them.
 // The catalog records this version with a fingerprint of its tables' setup, so that a session
 // runs the setup only when either changed.
-constexpr const char* kViewsVersion = "11";
+constexpr const char* kViewsVersion = "12";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -43,7 +43,7 @@ constexpr const char* kViewsVersion = "11";
     "999999999999999999 ELSE -1 END) || ', MIN_VALUE: ' || coalesce(s.minvalue, CASE WHEN "       \
     IDENTITY_INCREMENT " > 0 THEN 1 ELSE -999999999999999999 END) || ', CYCLE_FLAG: ' || CASE "   \
     "s.cycle WHEN 1 THEN 'Y' ELSE 'N' END || ', CACHE_SIZE: ' || coalesce(s.cache, 20) || "       \
-    "', ORDER_FLAG: N'"
+    "', ORDER_FLAG: ' || coalesce(s.order_flag, 'N')"
 // What the server shows as an identity column's default: its sequence's NEXTVAL.
 #define COLUMN_DEFAULT                                                                             \
     "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
@@ -178,7 +178,7 @@ const Family kFamilies[] = {
     {"SEQUENCES", "SEQUENCE_OWNER",
      "s.schema SEQUENCE_OWNER|s.name SEQUENCE_NAME|s.minvalue MIN_VALUE|s.maxvalue "
      "MAX_VALUE|s.increment INCREMENT_BY|CASE s.cycle WHEN 0 THEN 'N' ELSE 'Y' END "
-     "CYCLE_FLAG|'N' ORDER_FLAG|s.cache CACHE_SIZE|s.next LAST_NUMBER",
+     "CYCLE_FLAG|coalesce(s.order_flag, 'N') ORDER_FLAG|s.cache CACHE_SIZE|s.next LAST_NUMBER",
      "FROM sequences s WHERE $VIS(s.schema, s.name)"},
     {"SOURCE", "OWNER", "s.owner OWNER|s.name NAME|s.type TYPE|s.line LINE|s.text TEXT",
      "FROM plsql_source s WHERE s.owner = 'SYS' OR $VIS(s.owner, s.name)"},
@@ -719,7 +719,8 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
     if (!add_missing_column(db, "dict_part_tables", "interval", msg) ||
-        !add_missing_column(db, "dict_columns", "virtual_column", msg)) {
+        !add_missing_column(db, "dict_columns", "virtual_column", msg) ||
+        !add_missing_column(db, "sequences", "order_flag", msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }

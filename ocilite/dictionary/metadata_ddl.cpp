@@ -203,7 +203,7 @@ std::string index_ddl(Conn& c, const std::string& owner, const std::string& name
 std::string sequence_ddl(Conn& c, const std::string& owner, const std::string& name)
 {
     SqliteQuery q(c.db, "SELECT min_value, max_value, increment_by, last_number, cache_size, "
-                        "cycle_flag FROM " +
+                        "cycle_flag, order_flag FROM " +
                             dictionary_rows(c, "DBA_SEQUENCES") +
                             " WHERE sequence_owner = ?1 AND sequence_name "
                             "= ?2");
@@ -213,7 +213,8 @@ std::string sequence_ddl(Conn& c, const std::string& owner, const std::string& n
     return "\n   CREATE SEQUENCE  " + owned_ddl_name(owner, name) + "  MINVALUE " + q.text(0) +
            " MAXVALUE " + q.text(1) + " INCREMENT BY " + q.text(2) + " START WITH " + q.text(3) +
            (cache > 1 ? " CACHE " + std::to_string(cache) : std::string(" NOCACHE")) +
-           " NOORDER  " + (q.text(5) == "Y" ? "CYCLE" : "NOCYCLE");
+           (q.text(6) == "Y" ? " ORDER  " : " NOORDER  ") +
+           (q.text(5) == "Y" ? "CYCLE" : "NOCYCLE");
 }
 
 std::string synonym_ddl(Conn& c, const std::string& owner, const std::string& name)

@@ -6,6 +6,7 @@
 
 #include "ascii.h"
 #include "conn.h"
+#include "newest_reads.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -216,6 +217,7 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         std::vector<std::vector<Value>> rows;
         int n = sqlite3_column_count(f.st);
         std::vector<Value> row;
+        read_newest_commits(c);
         int rc;
         while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
             row.clear();
@@ -306,7 +308,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
             count = run_to_end(c, f.st);
         } else {
             int rc;
-            while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+            while ((rc = c.step(f.st)) == SQLITE_ROW) {
                 std::vector<Value> row;
                 for (int i = 0; i < sqlite3_column_count(f.st); ++i)
                     row.push_back(column_of(f.st, i));

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "plsql/lexer.h"
+#include "plsql/sql_bridge.h"
 #include "plsql/triggered_table.h"
 #include "plsql/triggers.h"
 #include "quoted_name.h"
@@ -33,10 +34,12 @@ struct MergeClauses {
 };
 
 // Oracle text assembled from spans of the MERGE and pieces of its own, with the values of its
-// placeholders in the order they now occur.
+// placeholders in the order they now occur and the type SQL reads each as: the statement's
+// binds as the types they were bound as, the values it adds as themselves.
 struct MergeQuery {
     std::string text;
     std::vector<Value> values;
+    std::string types;
 };
 
 class MergeReader {
@@ -104,6 +107,7 @@ public:
                 continue;
             size_t n = static_cast<size_t>(bind_number_[k]);
             q.values.push_back(n < values_.size() ? values_[n] : Value());
+            q.types.push_back(placeholder_type(q.values.back()));
         }
     }
 
@@ -233,6 +237,7 @@ private:
 void add_value(MergeQuery& q, const Value& v)
 {
     q.values.push_back(v);
+    q.types.push_back(' ');
     q.text += ":" + std::to_string(q.values.size());
 }
 
@@ -338,7 +343,7 @@ private:
         reader_.add(q, m_.condition);
         q.text += " ORDER BY " + target_ref_ + ".rowid";
         std::vector<std::string> names;
-        std::vector<std::vector<Value>> rows = table_.read_rows(q.text, q.values, &names);
+        std::vector<std::vector<Value>> rows = table_.read_rows(q.text, q.values, &names, q.types);
         if (!m_.delete_where.empty()) {
             size_t fixed =
                 1 + table_.columns().size() + m_.sets.size() + (m_.update_where.empty() ? 0 : 1);
@@ -362,7 +367,7 @@ private:
             reader_.add(q, m_.insert_where);
             q.text += ")";
         }
-        return table_.read_rows(q.text, q.values);
+        return table_.read_rows(q.text, q.values, nullptr, q.types);
     }
 
     // The DELETE clause reads the row as updated, beside the source row that matched it.
@@ -380,7 +385,7 @@ private:
         }
         q.text += " FROM DUAL) " + source_ref_ + " WHERE " + target_ref_ + ".rowid = ";
         add_value(q, matched[0]);
-        std::vector<std::vector<Value>> rows = table_.read_rows(q.text, q.values);
+        std::vector<std::vector<Value>> rows = table_.read_rows(q.text, q.values, nullptr, q.types);
         return !rows.empty() && rows[0][0].whole == 1;
     }
 

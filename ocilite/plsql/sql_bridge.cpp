@@ -12,6 +12,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "newest_reads.h"
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
@@ -369,10 +370,17 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
         sqlite3_finalize(st);
         std::string msg = sqlite3_errmsg(c.db);
         auto at = msg.find("no such function: ");
-        if (rc != SQLITE_OK && at != std::string::npos && attempt < 8) {
-            if (register_type_constructor(c, msg.substr(at + 18)) ||
-                register_stored_function(c, msg.substr(at + 18)))
+        if (rc != SQLITE_OK && attempt < 8) {
+            if (at != std::string::npos && (register_type_constructor(c, msg.substr(at + 18)) ||
+                                             register_stored_function(c, msg.substr(at + 18))))
                 continue;
+            if (at == std::string::npos && stmt_resolve_bare_call(sub)) {
+                if (ErrorRecord err; !stmt_translate(sub, err, &synonym_named))
+                    throw error_from_record(err);
+                prepare_access_check(sub);
+                c.qualified.insert(synonym_named.begin(), synonym_named.end());
+                continue;
+            }
             // The lookup ran statements of its own: the engine says again why it refused.
             rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
             sqlite3_finalize(st);
@@ -1013,8 +1021,11 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     }
     std::vector<std::vector<Value>> rows;
     int n = sqlite3_column_count(st);
+    // A write returning rows waits for other sessions' locks as any write does.
+    if (query)
+        read_newest_commits(c);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = query ? sqlite3_step(st) : c.step(st)) == SQLITE_ROW) {
         std::vector<Value> row;
         for (int i = 0; i < n; ++i)
             row.push_back(column_of(st, i));
@@ -1222,6 +1233,9 @@ bool Interp::fetch_row(CursorState& c, std::vector<Value>& row)
         c.found = false;
         return false;
     }
+    // An open cursor reads what was committed before its first fetch.
+    if (!sqlite3_stmt_busy(c.st))
+        read_newest_commits(s_.conn);
     int rc = sqlite3_step(c.st);
     if (rc == SQLITE_ROW) {
         row.clear();

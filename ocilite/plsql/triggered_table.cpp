@@ -233,15 +233,14 @@ void TriggeredTable::remove(TriggerRow& row, const Value& rowid)
 std::vector<std::vector<Value>> TriggeredTable::read_rows(const std::string& sql,
                                                           const std::vector<Value>& args,
                                                           std::vector<std::string>* names,
-                                                          bool typed)
+                                                          const std::string& types)
 {
     Finalizer f;
     {
         std::optional<InternalScope> owner;
         if (as_owner)
             owner.emplace(in_.session().conn);
-        f.st = compile_sql(in_.session().conn, sql, false,
-                           typed ? placeholder_types(args) : std::string());
+        f.st = compile_sql(in_.session().conn, sql, false, types);
     }
     bind_values(f.st, args);
     std::vector<std::vector<Value>> rows;

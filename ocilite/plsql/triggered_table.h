@@ -57,12 +57,13 @@ public:
     // table's owner reads and writes them, so that BEFORE row triggers may set any column.
     bool as_owner = false;
 
-    // The rows of a query; names, when given, receives its column names. typed: the statement
-    // and its args are the user's, whose values SQL reads as the types they are (compile_sql).
+    // The rows of a query; names, when given, receives its column names. types: the
+    // placeholder_type() each arg that is the user's value is read as in SQL, ' ' for one of
+    // ocilite's own (a rowid, a value read back) and none at all for ocilite's own statement.
     std::vector<std::vector<Value>> read_rows(const std::string& sql,
                                               const std::vector<Value>& args,
                                               std::vector<std::string>* names = nullptr,
-                                              bool typed = false);
+                                              const std::string& types = {});
     void execute(const std::string& sql, const std::vector<Value>& args);
 
 private:

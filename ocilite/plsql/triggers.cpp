@@ -319,8 +319,9 @@ private:
                              " WHERE " + (tg_.alias.empty() ? table_.qualified() : tg_.alias) +
                              ".rowid = :rowid";
         std::vector<Value> args = slice(tg_.returning_begin);
+        std::string types = placeholder_types(args) + ' ';
         args.push_back(rowid);
-        std::vector<std::vector<Value>> rows = table_.read_rows(select, args);
+        std::vector<std::vector<Value>> rows = table_.read_rows(select, args, nullptr, types);
         if (rows.empty())
             raise(1403, "no data found");
         return rows[0];
@@ -348,8 +349,9 @@ private:
             source = text.substr(tg_.query_begin);
             begin = tg_.query_begin;
         }
+        const std::vector<Value> args = slice(begin);
         std::vector<std::vector<Value>> rows =
-            table_.read_rows(source, slice(begin), nullptr, true);
+            table_.read_rows(source, args, nullptr, placeholder_types(args));
         TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns);
         for (auto& values : rows) {
             TriggerRow row = table_.insert_row(cols, values, changed);
@@ -380,9 +382,10 @@ private:
             select += " " + text_.substr(tg_.where_begin, tg_.end - tg_.where_begin);
             first_pos = std::min(first_pos, tg_.where_begin);
         }
-        std::vector<std::vector<Value>> rows = table_.read_rows(
-            select, first_pos < text_.size() ? slice(first_pos) : std::vector<Value>(), nullptr,
-            true);
+        const std::vector<Value> args =
+            first_pos < text_.size() ? slice(first_pos) : std::vector<Value>();
+        std::vector<std::vector<Value>> rows =
+            table_.read_rows(select, args, nullptr, placeholder_types(args));
         for (auto& values : rows) {
             TriggerRow row;
             row.event = tg_.head;

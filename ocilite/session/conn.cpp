@@ -23,6 +23,7 @@
 #include "io_errors.h"
 #include "knobs.h"
 #include "lock_waits.h"
+#include "newest_reads.h"
 #include "object_values.h"
 #include "privileges.h"
 #include "quoted_name.h"
@@ -436,16 +437,30 @@ int Conn::step(sqlite3_stmt* st)
             breakable_write = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE ? st : nullptr;
         writing = breakable_write != st;
     }
-    if (stepping == 0)
+    if (stepping == 0) {
         deadlocked = false;
+        if (!sqlite3_stmt_busy(st))
+            read_newest_commits(*this);
+    }
     ++stepping;
     int rc = sqlite3_step(st);
     // The engine asks no busy handler for a file that the transaction has read already: the
     // wait is made here, and the statement stepped again resumes where the lock was refused.
-    for (int count = 0; rc == SQLITE_BUSY && !sqlite3_stmt_readonly(st) && in_transaction() &&
-                        wait_for_other_writer(this, count);
-         ++count)
-        rc = sqlite3_step(st);
+    // Once the holder has committed, the transaction's read of the file is older than the file:
+    // the statement starts again on the newest rows, as the server restarts a write that waited.
+    // Where the read cannot move, the statement stepped again answers as before.
+    bool restarts = stepping == 1;
+    for (int count = 0; !sqlite3_stmt_readonly(st) && in_transaction(); ++count) {
+        if (rc == SQLITE_BUSY && wait_for_other_writer(this, count)) {
+            rc = sqlite3_step(st);
+        } else if (rc == SQLITE_BUSY_SNAPSHOT && restarts && !breaking()) {
+            sqlite3_reset(st);
+            restarts = read_newest_commits(*this);
+            rc = sqlite3_step(st);
+        } else {
+            break;
+        }
+    }
     end_wait(*this);
     --stepping;
     writing = was_writing;

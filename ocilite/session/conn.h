@@ -315,6 +315,9 @@ bool drop_identity_sequences(Conn& c, const std::string& schema, const std::stri
 bool set_identity_sequence(Conn& c, const std::string& schema, const std::string& name,
                            const IdentityOptions& options, std::optional<long long> next,
                            ErrorRecord& err);
+// The value a sequence hands out next; none when it is not made yet or cannot be read.
+std::optional<long long> sequence_next_value(Conn& c, const std::string& schema,
+                                             const std::string& name);
 // Our own statements compiled while it lives pass the authorizer (Conn::internal).
 struct InternalScope {
     Conn& c;

@@ -1,24 +1,23 @@
 #include "lock_waits.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "conn.h"
+#include "wait_registry.h"
 #include "write_locks.h"
 
 namespace ocilite {
 namespace {
 
 struct Waiter {
-    std::string wanted;              // the file whose write lock it waits for
-    std::vector<const void*> files;  // the files of its connection
-    bool holds(const void* file) const
-    {
-        return std::find(files.begin(), files.end(), file) != files.end();
-    }
+    std::string wanted;             // the file whose write lock it waits for
+    std::vector<const void*> files; // the files of its connection
+    bool published = false;         // told to other processes (wait_registry.h)
 };
 
 struct Waits {
@@ -38,11 +37,40 @@ std::vector<const void*> open_files(Conn& c)
     std::vector<const void*> files;
     for (int i = 0; const char* name = sqlite3_db_name(c.db, i); ++i) {
         sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(c.db, name, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-            file)
+        if (sqlite3_file_control(c.db, name, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file)
             files.push_back(file);
     }
     return files;
+}
+
+// c's name in the registry, which no other session of the process shares while c lives.
+std::string registry_name(const Conn& c)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%p", static_cast<const void*>(&c));
+    return name;
+}
+
+bool holds(const PublishedWait& w, const std::string& path)
+{
+    return std::find(w.held.begin(), w.held.end(), path) != w.held.end();
+}
+
+// From what own waits for to the waiter that holds it, to what that one waits for, and on:
+// back at a file own holds, the waits are a circle; a file that no waiter holds ends the chain.
+bool closes_circle(const PublishedWait& own, const std::vector<PublishedWait>& others)
+{
+    const std::string* at = &own.wanted;
+    for (size_t step = 0; step < others.size(); ++step) {
+        auto next = std::find_if(others.begin(), others.end(),
+                                 [&](const PublishedWait& w) { return holds(w, *at); });
+        if (next == others.end())
+            return false;
+        at = &next->wanted;
+        if (holds(own, *at))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -55,32 +83,36 @@ bool wait_closes_circle(Conn& c)
     Waits& w = waits();
     std::lock_guard lock(w.mutex);
     Waiter& own = w.by_session[&c];
-    if (own.wanted != wanted || own.files.empty()) {
+    const bool changed = own.wanted != wanted || own.files.empty();
+    if (changed) {
         own.wanted = wanted;
         own.files = open_files(c);
     }
     c.lock_waiting = true;
-    // From the holder of what c waits for to the holder of what that one waits for, and on:
-    // back at c, the waits are a circle; a holder that waits for nothing ends the chain.
-    const Waiter* at = &own;
-    for (size_t step = 0; step < w.by_session.size(); ++step) {
-        const void* holder = write_lock_holder(at->wanted);
-        if (!holder)
-            return false;
-        if (step > 0 && own.holds(holder)) {
-            w.by_session.erase(&c);
-            c.lock_waiting = false;
-            return true;
-        }
-        auto next = std::find_if(w.by_session.begin(), w.by_session.end(),
-                                 [&](const auto& waiter) { return waiter.second.holds(holder); });
-        // A session that holds what it waited for has its lock: it waits no more.
-        if (next == w.by_session.end() || next->first == &c ||
-            next->second.holds(write_lock_holder(next->second.wanted)))
-            return false;
-        at = &next->second;
+    // The waits of this process and of the others are read and this one's told under one lock
+    // of the registry, so that of two processes closing a circle at once only the later one's
+    // wait finds it.
+    WaitRegistry registry(c.database->folder());
+    const PublishedWait mine{own.wanted, write_locks_held(own.files)};
+    if (changed || !own.published) {
+        registry.publish(registry_name(c), mine);
+        own.published = true;
     }
-    return false;
+    std::vector<PublishedWait> others = registry.other_processes();
+    for (const auto& [session, waiter] : w.by_session) {
+        if (session == &c)
+            continue;
+        PublishedWait other{waiter.wanted, write_locks_held(waiter.files)};
+        // A session that holds what it waited for has its lock: it waits no more.
+        if (!holds(other, other.wanted))
+            others.push_back(std::move(other));
+    }
+    if (!closes_circle(mine, others))
+        return false;
+    registry.withdraw(registry_name(c));
+    w.by_session.erase(&c);
+    c.lock_waiting = false;
+    return true;
 }
 
 void end_wait(Conn& c)
@@ -90,7 +122,11 @@ void end_wait(Conn& c)
     forget_refused_write_lock();
     Waits& w = waits();
     std::lock_guard lock(w.mutex);
-    w.by_session.erase(&c);
+    if (auto it = w.by_session.find(&c); it != w.by_session.end()) {
+        if (it->second.published)
+            WaitRegistry(c.database->folder()).withdraw(registry_name(c));
+        w.by_session.erase(it);
+    }
     c.lock_waiting = false;
 }
 

@@ -1,7 +1,9 @@
-// Sessions of this process that wait for another's write lock, and what they wait for, so that a
-// wait that closes a circle (each session waiting for the next one's lock, the last for the
-// first's) is told: the server ends one waiting statement of the circle with ORA-00060 and lets
-// the others wait on. Here the session whose wait finds the circle first is the one. Any thread.
+// Sessions that wait for another's write lock, and what they wait for, so that a wait that closes
+// a circle (each session waiting for the next one's lock, the last for the first's) is told: the
+// server ends one waiting statement of the circle with ORA-00060 and lets the others wait on.
+// Here the session whose wait finds the circle first is the one. Sessions of this process are
+// known from its memory, those of other processes on the same database from the registry of
+// waits beside it (wait_registry.h). Any thread.
 #pragma once
 
 namespace ocilite {

@@ -130,6 +130,10 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
+// A stored function named without parentheses (Oracle's form for one that takes no arguments)
+// reads to the engine as a column it lacks: after the engine refused the translation so, when
+// the name is such a function, its tokens become one call and true says to translate again.
+bool stmt_resolve_bare_call(OCIStmt& s);
 // Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
 // on); false with err and the offset set when the statement is refused. The targets of the
 // owner-qualified synonyms it used go to synonym_named, for the access check.
@@ -200,6 +204,14 @@ std::vector<std::string> expression_types(OCIStmt& s,
                                           const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
+// A column of a grouped query's own FROM that its select list, HAVING or ORDER BY reads outside
+// every aggregate and GROUP BY expression: its token and the server's refusal (ORA-00937 without
+// GROUP BY, ORA-00979 with); code 0 when none.
+struct UngroupedColumn {
+    size_t token = 0;
+    int code = 0;
+};
+UngroupedColumn ungrouped_column(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
@@ -210,9 +222,10 @@ std::set<size_t> number_terms(OCIStmt& s);
 // The tokens of || and of the CONCAT, REPLACE and REGEXP_REPLACE calls whose result the
 // statement shows to be a VARCHAR2 (no operand a LOB), which Oracle bounds to 4000 bytes.
 std::set<size_t> varchar2_results(OCIStmt& s);
-// Text literals compared with a CHAR column or with each other, padded with blanks as Oracle's
-// blank-padded comparison reads them: token -> the literal's new text.
-ResolvedNames blank_padded_literals(OCIStmt& s);
+// Text literals and CHAR binds compared with a CHAR column or with each other, padded with
+// blanks as Oracle's blank-padded comparison reads them: token -> the literal's new text, and
+// the binds' padding added to bind_pads.
+ResolvedNames blank_padded_literals(OCIStmt& s, std::vector<Wrap>& bind_pads);
 // The arguments of DUMP, VSIZE, ORA_HASH, REVERSE and LENGTH wrapped in OCILITE_TYPED with the
 // Oracle type the statement gives them, where it gives one.
 std::vector<Wrap> typed_arguments(OCIStmt& s);

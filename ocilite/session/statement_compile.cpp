@@ -256,12 +256,7 @@ void prepare_access_check(const OCIStmt& s)
     c.touched_dictionary = false;
 }
 
-namespace {
-
-// A stored function named without parentheses (Oracle's form for one that takes no arguments)
-// reads to the engine as a column it lacks: when the name is such a function, its tokens become
-// one call, to be translated again.
-bool resolve_bare_call(OCIStmt& s)
+bool stmt_resolve_bare_call(OCIStmt& s)
 {
     Conn& c = *s.conn;
     const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
@@ -269,7 +264,9 @@ bool resolve_bare_call(OCIStmt& s)
     if (!at || offset < 0)
         return false;
     const std::string name = at + 16;
-    if (name.find('"') != std::string::npos)
+    // A name of ocilite's own for a stored function is none of the user's.
+    if (name.find('"') != std::string::npos ||
+        ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
         return false;
     const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
     SignificantTokens r(s);
@@ -295,8 +292,6 @@ bool resolve_bare_call(OCIStmt& s)
         s.bare_calls[r.sig[j]] = "";
     return true;
 }
-
-} // namespace
 
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
@@ -333,7 +328,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
                                         &tail);
                 break;
             }
-        } else if (resolve_bare_call(s)) {
+        } else if (stmt_resolve_bare_call(s)) {
             if (!stmt_translate(s, err, &synonym_named))
                 return false;
             prepare_access_check(s);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "knobs.h"
+#include "newest_reads.h"
 #include "session_stats.h"
 
 namespace ocilite {
@@ -62,6 +63,9 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
         }
     } count{s, bytes};
     OwnSteps own(c);
+    // A query reads what was committed before it began, also inside a transaction.
+    if (!sqlite3_stmt_busy(s.st))
+        read_newest_commits(c);
     for (ub4 r = 0; r < nrows; ++r) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) {

@@ -125,6 +125,11 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(904, "\"" + token_word(s.text, s.tokens[alias]) + "\"");
         return false;
     }
+    if (UngroupedColumn column = ungrouped_column(s); column.code) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, s.tokens[column.token].pos));
+        err = ora_error(column.code);
+        return false;
+    }
     if (auto cast = datetime_cast_to_number(s)) {
         s.parse_error_offset = static_cast<ub2>(
             stmt_client_offset(s, s.tokens[significant_indices(s.tokens)[cast->first]].pos));
@@ -186,7 +191,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     }
     for (const auto& [token, call] : s.bare_calls)
         resolved[token] = call;
-    for (auto& [token, literal] : blank_padded_literals(s))
+    for (auto& [token, literal] : blank_padded_literals(s, wraps))
         resolved.emplace(token, std::move(literal));
     size_t refused_object = 0;
     int refused_code = 0;

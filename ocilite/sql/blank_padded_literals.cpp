@@ -1,5 +1,5 @@
-// Text literals compared with a CHAR column or with each other, padded with blanks as Oracle's
-// blank-padded comparison reads them.
+// Text literals and CHAR binds compared with a CHAR column or with each other, padded with
+// blanks as Oracle's blank-padded comparison reads them.
 #include <algorithm>
 #include <cstdlib>
 
@@ -22,6 +22,10 @@ public:
     {
         ResolvedNames out;
         for (size_t k = 0; k < at_.size(); ++k) {
+            if (char_bind(k)) {
+                pad_bind(k);
+                continue;
+            }
             if (!plain_literal(k))
                 continue;
             if (comparison(k + 1) && plain_literal(k + 2) && stands_alone(k, k + 2)) {
@@ -41,6 +45,33 @@ public:
                 out[at_[k]] = quoted(blank_padded(literal_value(k), width));
         }
         return out;
+    }
+
+    // The binds padded as the values they meet: the engine's text of each, as it pads it.
+    std::vector<Wrap> bind_pads;
+
+    bool char_bind(size_t k) const
+    {
+        return tok(k).kind == Token::Bind && bind_type_at(s_, at_[k]) == "CHAR";
+    }
+
+    // A bind the client bound as CHAR meets a CHAR column as a literal does, and a literal (CHAR
+    // too) at the literal's length; a VARCHAR2 bind or column keeps the plain comparison.
+    void pad_bind(size_t k)
+    {
+        size_t width = 0;
+        if (comparison(k + 1) && plain_literal(k + 2) && stands_alone(k, k + 2))
+            width = utf8_characters(literal_value(k + 2));
+        else if (k >= 2 && comparison(k - 1) && plain_literal(k - 2) && stands_alone(k - 2, k))
+            width = utf8_characters(literal_value(k - 2));
+        else if (size_t col = column_compared_with(k); col != npos && bare_operand(k)) {
+            if (sources_.empty())
+                collect_sources();
+            width = char_width(type_of(col));
+        }
+        if (width)
+            bind_pads.push_back(
+                {at_[k], at_[k], "OCILITE_BLANK_PADDED", ", " + std::to_string(width), true});
     }
 
     static std::string quoted(const std::string& v)
@@ -96,11 +127,15 @@ public:
 
 } // namespace
 
-ResolvedNames blank_padded_literals(OCIStmt& s)
+ResolvedNames blank_padded_literals(OCIStmt& s, std::vector<Wrap>& bind_pads)
 {
     if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
         return {};
-    return PaddedLiterals(s).padded_literals();
+    PaddedLiterals pass(s);
+    ResolvedNames literals = pass.padded_literals();
+    for (Wrap& w : pass.bind_pads)
+        bind_pads.push_back(std::move(w));
+    return literals;
 }
 
 } // namespace ocilite

@@ -225,6 +225,9 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
                         {g.at[items[i].first], g.at[items[i].second], "COALESCE", ", " + fill});
             }
         };
+        // DEFAULT in every place of VALUES left the statement without a value at all.
+        if (g.word(body) == "DEFAULT" && g.word(body + 1) == "VALUES")
+            return wraps;
         // Without a column list every column is given a value, the identity column too.
         auto refuse_unlisted = [&] {
             for (const auto& c : cols)

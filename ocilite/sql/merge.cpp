@@ -312,18 +312,43 @@ bool resolve_bare_calls(OCIStmt& s, const std::vector<std::string>& parts)
             continue;
         const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
         const std::string name = at ? at + 16 : "";
-        if (name.empty() || name.find_first_of(".\"") != std::string::npos)
+        // A name of ocilite's own for a stored function is none of the user's.
+        if (name.empty() || name.find('"') != std::string::npos ||
+            ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
             return false;
+        // The engine names the session's own schema as it attached it.
+        std::vector<std::string> words;
+        for (size_t from = 0, dot;; from = dot + 1) {
+            dot = name.find('.', from);
+            words.push_back(ascii_upper(name.substr(from, dot - from)));
+            if (dot == std::string::npos)
+                break;
+        }
+        if (words.size() > 1 && words[0] == "MAIN")
+            words[0] = c.schema;
         SignificantTokens r(s);
+        auto named_at = [&](size_t k) {
+            const size_t last = k + 2 * (words.size() - 1);
+            if ((k > 0 && r.op(k - 1, '.')) || last >= r.sig.size() || r.op(last + 1, '(') ||
+                r.op(last + 1, '.') || s.bare_calls.count(r.sig[k]))
+                return false;
+            for (size_t j = 0; j < words.size(); ++j)
+                if (r.token(k + 2 * j).kind != Token::Word || r.word(k + 2 * j) != words[j] ||
+                    (j + 1 < words.size() && !r.op(k + 2 * j + 1, '.')))
+                    return false;
+            return true;
+        };
         std::vector<size_t> uses;
         for (size_t k = 0; k < r.sig.size(); ++k)
-            if (r.token(k).kind == Token::Word && r.word(k) == name && !(k > 0 && r.op(k - 1, '.')) &&
-                !r.op(k + 1, '(') && !r.op(k + 1, '.') && !s.bare_calls.count(r.sig[k]))
-                uses.push_back(r.sig[k]);
+            if (named_at(k))
+                uses.push_back(k);
         if (uses.empty() || !plsql::register_stored_function(c, name))
             return false;
-        for (size_t token : uses)
-            s.bare_calls[token] = "\"" + name + "\"()";
+        for (size_t k : uses) {
+            s.bare_calls[r.sig[k]] = "\"" + name + "\"()";
+            for (size_t j = 1; j < 2 * words.size() - 1; ++j)
+                s.bare_calls[r.sig[k + j]] = "";
+        }
         return true;
     }
     return false;

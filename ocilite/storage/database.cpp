@@ -29,8 +29,8 @@ const char kCatalogSchema[] =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
     "CREATE TABLE IF NOT EXISTS directories(name TEXT PRIMARY KEY, path TEXT);"
     "CREATE TABLE IF NOT EXISTS sequences(schema TEXT, name TEXT, next INTEGER, increment INTEGER,"
-    " minvalue INTEGER, maxvalue INTEGER, cycle INTEGER, cache INTEGER, PRIMARY KEY (schema, "
-    "name));"
+    " minvalue INTEGER, maxvalue INTEGER, cycle INTEGER, cache INTEGER, order_flag TEXT,"
+    " PRIMARY KEY (schema, name));"
     "CREATE TABLE IF NOT EXISTS comments(schema TEXT, table_name TEXT, column_name TEXT, text TEXT,"
     " PRIMARY KEY (schema, table_name, column_name));";
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -70,6 +71,17 @@ const void* write_lock_holder(const std::string& path)
     std::lock_guard lock(h.mutex);
     auto it = h.by_path.find(path);
     return it == h.by_path.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> write_locks_held(const std::vector<const void*>& files)
+{
+    std::vector<std::string> held;
+    Holders& h = holders();
+    std::lock_guard lock(h.mutex);
+    for (const auto& [path, file] : h.by_path)
+        if (std::find(files.begin(), files.end(), file) != files.end())
+            held.push_back(path);
+    return held;
 }
 
 } // namespace ocilite

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ocilite {
 
@@ -21,5 +22,8 @@ void forget_refused_write_lock();
 
 // The file that holds the write lock of path, or null.
 const void* write_lock_holder(const std::string& path);
+
+// The paths whose write locks one of files holds.
+std::vector<std::string> write_locks_held(const std::vector<const void*>& files);
 
 } // namespace ocilite

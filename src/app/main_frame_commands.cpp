@@ -46,6 +46,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The caret pane's remembered position while it shows no caret (rows and columns count from 1).
+constexpr int kNoCaretShown = 0;
+
 // Bar id of a view command.
 UINT bar_of_command(UINT id)
 {
@@ -138,13 +141,19 @@ void CMainFrame::OnUpdateGridCalc(CCmdUI* ui)
     ui->SetCheck(ui->m_nID == ID_GRID_CALC_SUM + static_cast<UINT>(g_option.GRID_CALC_TYPE));
 }
 
+// The grid calculation, the file format and the caret describe the active document: without
+// one they go back to their start, and the next document's views set them anew.
 void CMainFrame::OnUpdateGridCalcPane(CCmdUI* ui)
 {
+    if (MDIGetActive() == nullptr)
+        g_grid_calc_status_text.Empty();
     ui->SetText(g_grid_calc_status_text);
 }
 
 void CMainFrame::OnUpdateFileFormatPane(CCmdUI* ui)
 {
+    if (MDIGetActive() == nullptr)
+        g_file_format_status_text.Empty();
     ui->SetText(g_file_format_status_text);
 }
 
@@ -155,6 +164,16 @@ void CMainFrame::OnUpdateSessionPane(CCmdUI* ui)
 
 void CMainFrame::OnUpdateCaretPane(CCmdUI* ui)
 {
+    if (MDIGetActive() == nullptr) {
+        g_caret_row = 1;
+        g_caret_col = 1;
+        if (m_shownCaretRow != kNoCaretShown) {
+            m_shownCaretRow = kNoCaretShown;
+            m_shownCaretCol = kNoCaretShown;
+            ui->SetText(u"");
+        }
+        return;
+    }
     // Only a change rewrites the pane, so a text put there otherwise stays until then.
     if (g_caret_row == m_shownCaretRow && g_caret_col == m_shownCaretCol)
         return;

@@ -93,7 +93,9 @@ void PrintSqlText(CEditData* text, const WCHAR* title, int lineDigits)
     DOCINFO info;
     info.lpszDocName = title;
     if (device->StartDoc(&info) <= 0) {
-        ShowLastErrorBox(nullptr);
+        // The person cancelled the choice of the output file: nothing to report.
+        if (GetLastError() != ERROR_CANCELLED)
+            ShowLastErrorBox(nullptr);
         return;
     }
     PrintJob job;

@@ -103,7 +103,7 @@ BOOL CCancelDlg::OnInitDialog()
     }
     CRect button(kButtonRect);
     MapDialogRect(&button);
-    m_cancelButton.Create(u"キャンセル", WS_VISIBLE | BS_PUSHBUTTON, button, this, IDCANCEL);
+    m_cancelButton.Create(u"キャンセル", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, button, this, IDCANCEL);
     m_cancelButton.SetFont(GetFont());
     m_showPending = SetTimer(kShowTimer, kShowDelayMs) != 0;
     if (!m_showPending)

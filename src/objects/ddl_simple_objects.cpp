@@ -4,6 +4,7 @@
 
 #include "objects/ddl_clauses.h"
 #include "objects/ddl_output.h"
+#include "objects/ddl_sequence_start.h"
 #include "objects/ddl_table.h"
 #include "oracle/dictionary.h"
 #include "oracle/object_queries.h"
@@ -177,7 +178,8 @@ int create_sequence_source(oci_session* session, const WCHAR* owner, const WCHAR
     ddl_put(out, increment);
     // The sequence starts again where its high-water mark stands.
     ddl_put(out, u" \n\tSTART WITH ");
-    ddl_put(out, ddl_cell(seq, 0, u"LAST_NUMBER"));
+    ddl_put(out, ddl_sequence_start(ddl_cell(seq, 0, u"LAST_NUMBER"), increment, minValue, maxValue,
+                                    ddl_equals(ddl_cell(seq, 0, u"CYCLE_FLAG"), u"Y")));
     ddl_put(out, u" \n\t");
     if ((ascending && ddl_equals(maxValue, kAscendingNoMax)) ||
         (descending && ddl_equals(maxValue, kDescendingNoMax))) {

@@ -8,6 +8,7 @@
 #include "objects/ddl_output.h"
 #include "objects/ddl_partitions.h"
 #include "objects/ddl_properties.h"
+#include "objects/ddl_sequence_start.h"
 #include "oracle/dictionary.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_select.h"
@@ -49,10 +50,14 @@ const WCHAR kClusterColumnsQuery[] =
     u"order by a.column_id \n";
 
 // Older servers have no identity columns and no such view; their columns have none.
-const WCHAR kIdentityColumnsQuery[] = u"select column_name, generation_type, identity_options \n"
-                                      u"from all_tab_identity_cols \n"
-                                      u"where owner = :X0 \n"
-                                      u"and table_name = :X1 \n";
+// LAST_NUMBER: where the column's sequence stands (PutIdentity).
+const WCHAR kIdentityColumnsQuery[] =
+    u"select i.column_name, i.generation_type, i.identity_options, \n"
+    u"\t(select s.last_number from all_sequences s \n"
+    u"\twhere s.sequence_owner = i.owner and s.sequence_name = i.sequence_name) last_number \n"
+    u"from all_tab_identity_cols i \n"
+    u"where i.owner = :X0 \n"
+    u"and i.table_name = :X1 \n";
 
 // Older servers have no virtual columns and no such column in the view; their columns are stored.
 const WCHAR kVirtualColumnsQuery[] = u"select column_name \n"
@@ -81,9 +86,12 @@ const WCHAR kOnNullColumnsQuery[] = u"select column_name \n"
 
 // The same for every table of the owner, for a batch (ddl_batch_reads.h).
 const WCHAR kOwnerIdentityColumnsQuery[] =
-    u"select column_name, generation_type, identity_options, table_name \n"
-    u"from all_tab_identity_cols \n"
-    u"where owner = :X0 \n";
+    u"select i.column_name, i.generation_type, i.identity_options, \n"
+    u"\t(select s.last_number from all_sequences s \n"
+    u"\twhere s.sequence_owner = i.owner and s.sequence_name = i.sequence_name) last_number, \n"
+    u"\ti.table_name \n"
+    u"from all_tab_identity_cols i \n"
+    u"where i.owner = :X0 \n";
 const WCHAR kOwnerVirtualColumnsQuery[] = u"select column_name, table_name \n"
                                           u"from all_tab_cols \n"
                                           u"where owner = :X0 \n"
@@ -128,10 +136,27 @@ struct IdentityClause {
     std::u16string_view key;
     std::u16string_view words;
 };
+constexpr std::u16string_view kStartKey = u"START WITH: ";
 const IdentityClause kIdentityClauses[] = {
-    {u"START WITH: ", u"START WITH "}, {u"INCREMENT BY: ", u"INCREMENT BY "},
-    {u"MAX_VALUE: ", u"MAXVALUE "},    {u"MIN_VALUE: ", u"MINVALUE "},
+    {kStartKey, u"START WITH "},
+    {u"INCREMENT BY: ", u"INCREMENT BY "},
+    {u"MAX_VALUE: ", u"MAXVALUE "},
+    {u"MIN_VALUE: ", u"MINVALUE "},
 };
+
+// A BY DEFAULT column's rows keep their values in the INSERT export, so its copy starts where
+// the sequence stands, past the values they hold; an ALWAYS column's are left out there and
+// numbered again by the copy in insert order, from the declared start.
+std::u16string IdentityStart(const oci_dataset* identities, int row, const std::u16string& declared)
+{
+    const WCHAR* last = ddl_cell(identities, row, u"LAST_NUMBER");
+    if (ddl_equals(ddl_cell(identities, row, u"GENERATION_TYPE"), u"ALWAYS") || ddl_is_empty(last))
+        return declared;
+    const std::u16string_view options = ddl_cell(identities, row, u"IDENTITY_OPTIONS");
+    return ddl_sequence_start(
+        last, IdentityOption(options, u"INCREMENT BY: "), IdentityOption(options, u"MIN_VALUE: "),
+        IdentityOption(options, u"MAX_VALUE: "), IdentityOption(options, u"CYCLE_FLAG: ") == u"Y");
+}
 
 // The column's sequence default is the server's own doing: the column says how it is generated.
 void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool onNull)
@@ -147,7 +172,9 @@ void PutIdentity(CEditData* out, const oci_dataset* identities, int row, bool on
     const std::u16string_view options = ddl_cell(identities, row, u"IDENTITY_OPTIONS");
     std::u16string clause;
     for (const IdentityClause& c : kIdentityClauses) {
-        const std::u16string value = IdentityOption(options, c.key);
+        std::u16string value = IdentityOption(options, c.key);
+        if (c.key == kStartKey)
+            value = IdentityStart(identities, row, value);
         if (!value.empty())
             clause += (clause.empty() ? u"" : u" ") + std::u16string(c.words) + value;
     }
@@ -398,9 +425,10 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     if (!onNull)
         return ddl_no_memory();
     std::vector<NotNullColumn> notNull;
-    const ColumnFacts facts{semantics, identities.get(), virtuals.get(), integers.get(), onNull.get(),
-                            get_not_null_columns(session, owner, table, notNull) ? &notNull
-                                                                                 : nullptr};
+    const ColumnFacts facts{
+        semantics,      identities.get(),
+        virtuals.get(), integers.get(),
+        onNull.get(),   get_not_null_columns(session, owner, table, notNull) ? &notNull : nullptr};
     for (int row = 0; row < columns->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u",\n");

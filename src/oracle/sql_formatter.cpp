@@ -81,7 +81,10 @@ private:
     struct PassState {
         bool clauseStart = true;
         bool list = false;
-        std::u16string keyword; // the last clause keyword, lower case
+        std::u16string keyword;  // the last clause keyword, lower case
+        std::u16string prevWord; // the word before, lower case
+        // The word before opens an analytic or ordered-set clause: OVER, KEEP, WITHIN GROUP.
+        bool analyticNext = false;
     };
     enum class Next { kContinue, kFinish, kReturn };
 
@@ -114,6 +117,9 @@ private:
     // Output before this stays as written: earlier statements and copied comments.
     size_t m_keep;
     size_t m_rowStart;
+    // Inside the brackets of OVER, KEEP or WITHIN GROUP: their ORDER BY and PARTITION BY belong
+    // to the function before them and start no row of their own.
+    bool m_inAnalytic = false;
 };
 
 bool CSqlStatementFormatter::LineCommentAt(size_t pos) const
@@ -264,7 +270,7 @@ bool CSqlStatementFormatter::LineBreakRule(std::u16string_view w, PassState& st,
 {
     const std::u16string_view k = st.keyword;
     if ((k == u"between" && w == u"and") || (k == u"delete" && w == u"from") ||
-        (k == u"insert" && w == u"into"))
+        (k == u"insert" && w == u"into") || (st.prevWord == u"within" && w == u"group"))
         return false;
     if (k == u"from") {
         if (w == u"on" || w == u"using")
@@ -303,11 +309,17 @@ CSqlStatementFormatter::Next CSqlStatementFormatter::Bracket(int& level, size_t 
     }
     Write(u"(");
     ++m_pos;
+    const bool wasInAnalytic = m_inAnalytic;
+    m_inAnalytic = m_inAnalytic || st.analyticNext;
+    st.analyticNext = false;
+    st.prevWord.clear();
     if (close == kNoEnd) {
         format_statement(inner, kNoEnd, depth + 1);
+        m_inAnalytic = wasInAnalytic;
         return Next::kReturn;
     }
     format_statement(inner, close, depth + 1);
+    m_inAnalytic = wasInAnalytic;
     if (!AtEnd() && m_src[m_pos] == u')') {
         Write(u")");
         ++m_pos;
@@ -328,7 +340,9 @@ CSqlStatementFormatter::Next CSqlStatementFormatter::Word(int& level, size_t end
     const std::u16string_view w = m_src.substr(m_pos, length);
     const std::u16string lower = AsciiLower(w);
     m_pos += length;
-    if (!st.clauseStart && LineBreakRule(lower, st, level)) {
+    st.analyticNext = lower == u"over" || lower == u"keep" ||
+                      (st.prevWord == u"within" && lower == u"group");
+    if (!st.clauseStart && !m_inAnalytic && LineBreakRule(lower, st, level)) {
         format_new_line(level);
         if (m_options.word_set_right == 1 && IsOneOf(kRightAlignedWords, lower) &&
             static_cast<int>(w.size()) < kRightAlignColumn)
@@ -336,6 +350,7 @@ CSqlStatementFormatter::Next CSqlStatementFormatter::Word(int& level, size_t end
         st.list = false;
     }
     st.clauseStart = false;
+    st.prevWord = lower;
     if (lower == u"between" || lower == u"delete" || lower == u"insert") {
         st.keyword = lower;
     } else if (lower == u"select" || lower == u"from" || lower == u"set") {

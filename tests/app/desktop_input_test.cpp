@@ -5,7 +5,9 @@
 // covered by the execution dialog; a click into a dialog's box gives it the keys; a dialog's
 // mnemonics press its buttons and move to its controls; closing by the menu or by a script runs
 // the exit steps once; a Ctrl let go under a dialog is not held after it; the result pane
-// switched from the grid takes the keys along.
+// switched from the grid takes the keys along; the execution dialog's button takes Enter and
+// Space, and the editor has the keys again when the run ends; closing the last document empties
+// the status bar's document panes.
 #include "document/pevrane_doc.h"
 
 #include "desktop_keys.h"
@@ -235,6 +237,79 @@ TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
     EXPECT_FALSE(covered);
     EXPECT_TRUE(editorTookKeys);
     EXPECT_EQ(m_doc->IsRunning(), 0);
+}
+
+// The execution dialog, once it shows, has the keys on its button: Enter and Space press it and
+// ask before cancelling. When the run ends the editor that had the keys has them again.
+TEST_F(DesktopInputTest, RunningDialogsButtonTakesItsKeysAndTheEditorGetsThemBack)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Space");
+        ASSERT_TRUE(HasKeys(&m_editor->m_edit));
+        ModalRecorder answers(IDOK);
+        bool buttonHadKeys = false;
+        size_t askedByKey = 0;
+        QTimer::singleShot(0, [&] {
+            CWnd* running = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowTitle() == QString::fromUtf16(u"実行中"))
+                    running = WndFromWidget(top);
+            ASSERT_NE(running, nullptr);
+            // The half second before it shows passes at once.
+            running->SetTimer(1, 1);
+            ASSERT_TRUE(PumpEventsUntil([running] { return running->IsWindowVisible() != FALSE; }));
+            Activate(running->GetWidget());
+            buttonHadKeys = HasKeys(running->GetDlgItem(IDCANCEL));
+            QWidget* keys = QApplication::focusWidget();
+            QTest::keyClick(keys != nullptr ? keys : running->GetWidget(), key);
+            askedByKey = answers.requests().size();
+            // A key that pressed nothing leaves the run to the button.
+            if (askedByKey == 0)
+                running->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        {
+            ModalDeadline deadline;
+            RunInEditor(u"select ocilite_sleep(30) from dual");
+        }
+        EXPECT_TRUE(buttonHadKeys);
+        ASSERT_EQ(askedByKey, 1u);
+        EXPECT_EQ(to_utf8(answers.requests()[0].text), "キャンセルしますか？");
+        EXPECT_EQ(m_doc->IsRunning(), 0);
+        // The main window's activation comes back through the window system's events.
+        EXPECT_TRUE(PumpEventsUntil([this] { return HasKeys(&m_editor->m_edit); }));
+        m_doc->m_sqlText.SetCaretPos(0, 0);
+        PressKey(Qt::Key_X);
+        EXPECT_EQ(TextOf(m_doc->m_sqlText).substr(0, 7), "xselect");
+    }
+}
+
+// The status bar's file format and caret describe the active document: closing the last one
+// by its key empties them, and a new document shows its own.
+TEST_F(DesktopInputTest, ClosingTheLastDocumentClearsItsStatusPanes)
+{
+    CStatusBar& status = m_frame->m_wndStatusBar;
+    const int format = status.CommandToIndex(ID_INDICATOR_FILE_FORMAT);
+    const int caret = status.CommandToIndex(ID_INDICATOR_CARET);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_B})
+        PressKey(key);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), " 2 行，2 列");
+    const std::string documentFormat = to_utf8(status.GetPaneText(format).GetString());
+    EXPECT_FALSE(documentFormat.empty());
+
+    {
+        ModalRecorder dontSave(IDNO);
+        PressKey(Qt::Key_F4, Qt::ControlModifier);
+    }
+    ASSERT_EQ(m_frame->MDIGetActive(), nullptr);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(format).GetString()), "");
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), "");
+
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    m_app->OnIdle(0);
+    EXPECT_EQ(to_utf8(status.GetPaneText(format).GetString()), documentFormat);
+    EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), " 1 行，1 列");
 }
 
 TEST_F(DesktopInputTest, ClickIntoADialogsBoxGivesItTheKeys)

@@ -371,6 +371,80 @@ TEST_F(DialogKeysTest, DialogsOpenWithTheKeysInTheirFirstBox)
     }
 }
 
+// A key-capture box takes Tab, Enter and Esc held with a modifier, and leaves them plain to the
+// dialog, as the platform's hot-key box does: the keyboard alone moves on from it, Esc cancels
+// and Enter presses the default button.
+TEST_F(DialogKeysTest, KeyCaptureBoxLeavesPlainDialogKeysToTheDialog)
+{
+    const struct {
+        const char* name;
+        UINT box;
+        Qt::Key last;   // the key that ends the dialog
+        INT_PTR result; // and how
+        std::function<INT_PTR()> open;
+    } kCases[] = {
+        {"key assignment, Enter", IDC_ACCEL_NEW_KEY, Qt::Key_Return, IDOK,
+         [] {
+             CAcceleratorDlg dialog;
+             dialog.m_accelTable.LoadDefaults();
+             return dialog.DoModal();
+         }},
+        {"key assignment, Esc", IDC_ACCEL_NEW_KEY, Qt::Key_Escape, IDCANCEL,
+         [] {
+             CAcceleratorDlg dialog;
+             dialog.m_accelTable.LoadDefaults();
+             return dialog.DoModal();
+         }},
+        {"shortcut key, Esc", IDC_SHORTCUT_KEY_EDIT, Qt::Key_Escape, IDCANCEL,
+         [] {
+             CShortCutKeyDlg dialog;
+             dialog.m_command = static_cast<int>(ID_SHORTCUT_SQL_FIRST);
+             return dialog.DoModal();
+         }},
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* captured;
+    } kCaptured[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, "Ctrl+TAB"},
+        {Qt::Key_Return, Qt::ControlModifier, "Ctrl+ENTER"},
+        {Qt::Key_Return, Qt::ShiftModifier, "Shift+ENTER"},
+        {Qt::Key_Escape, Qt::ShiftModifier, "Shift+ESCAPE"},
+        {Qt::Key_F5, Qt::NoModifier, "F5"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        bool tabLeft = false;
+        bool shiftTabCameBack = false;
+        std::string afterPlainKeys;
+        WhenShown dialog(ModalTitled(u"キー割り当て"), [&](QWidget* shown) {
+            CWnd* box = WndFromWidget(shown)->GetDlgItem(static_cast<int>(c.box));
+            ASSERT_TRUE(HasKeys(box));
+            for (const auto& k : kCaptured) {
+                PressKey(k.key, k.modifiers);
+                EXPECT_EQ(to_utf8(box->GetWindowText()), k.captured);
+            }
+            PressKey(Qt::Key_Tab);
+            tabLeft = !HasKeys(box);
+            PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+            shiftTabCameBack = HasKeys(box);
+            afterPlainKeys = to_utf8(box->GetWindowText());
+            PressKey(c.last);
+        });
+        INT_PTR result = -1;
+        {
+            ModalDeadline deadline;
+            result = c.open();
+        }
+        EXPECT_TRUE(tabLeft);
+        EXPECT_TRUE(shiftTabCameBack);
+        EXPECT_EQ(afterPlainKeys, "F5");
+        EXPECT_EQ(result, c.result);
+        Activate(m_frame->GetWidget());
+    }
+}
+
 // Find and Replace take the word selected in the editor into their find box, selected, so that
 // what a person types replaces it.
 TEST_F(DialogKeysTest, FindBoxOffersTheSelectedWordToTypeOver)

@@ -149,6 +149,8 @@ TEST_F(FrameTest, StatusPanesShowTheTextsTheProgramSets)
     status.GetPaneInfo(1, id, style, width);
     EXPECT_EQ(width, 120);
 
+    // The file format, calculation and caret panes describe the active document.
+    NewDocument();
     g_session_status_text = u"SCOTT@DEMO";
     g_file_format_status_text = u"SJIS,CR+LF";
     g_grid_calc_status_text = u"合計: 42";

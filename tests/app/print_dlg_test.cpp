@@ -272,13 +272,16 @@ TEST_F(PrintDlgTest, PagesPrintUnderACancelDialogThatEscapeStops)
     struct Case {
         const char* name;
         int rows;
+        bool fileChosen; // else the file chooser is cancelled
         bool pressEscape;
         std::vector<const char16_t*> boxes; // the message boxes, in order
         bool written;
     };
     const Case kCases[] = {
-        {"printed", 200, false, {u"印刷しました"}, true},
-        {"stopped", 5000, true, {u"キャンセルしますか", u"印刷を中止しました"}, false},
+        {"printed", 200, true, false, {u"印刷しました"}, true},
+        {"stopped", 5000, true, true, {u"キャンセルしますか", u"印刷を中止しました"}, false},
+        // The person's own cancel is no failure to report.
+        {"no file chosen", 5, false, false, {}, false},
     };
     for (const Case& c : kCases) {
         const std::string folder = MakeTempFolder();
@@ -298,7 +301,7 @@ TEST_F(PrintDlgTest, PagesPrintUnderACancelDialogThatEscapeStops)
                        [&](ModalRequest& r) {
                            EXPECT_EQ(r.kind, "FileSave") << c.name;
                            r.fields["file"] = QString::fromStdString(file).toStdU16String();
-                           return IDOK;
+                           return c.fileChosen ? IDOK : IDCANCEL;
                        },
                        answerBox, answerBox});
         bool pressed = false;

@@ -23,7 +23,6 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <iostream>
 
 namespace {
 
@@ -45,7 +44,6 @@ const struct {
     {u"ALL_IND_EXPRESSIONS", u"INDEX_OWNER"},
     {u"ALL_SOURCE", u"OWNER"},
     {u"ALL_TRIGGERS", u"OWNER"},
-    {u"ALL_TAB_IDENTITY_COLS", u"OWNER"},
     {u"ALL_SYNONYMS", u"OWNER"},
     {u"ALL_PART_TABLES", u"OWNER"},
     {u"ALL_PART_KEY_COLUMNS", u"OWNER"},
@@ -57,6 +55,20 @@ const struct {
     {u"ALL_VIEWS", u"OWNER"},
     {u"ALL_TYPES", u"OWNER"},
 };
+
+// The identity columns with their sequences' high-water marks, in place of ALL_TAB_IDENTITY_COLS:
+// a BY DEFAULT column's copy starts where the source's sequence stood (its rows keep their
+// values), so the copy's sequence stands there too, whatever the declared start; an ALWAYS
+// column's copy numbers its rows again from the declared start, as the source did.
+const char16_t kIdentityColumns[] =
+    u"select i.owner, i.table_name, i.column_name, i.generation_type, i.sequence_name, \n"
+    u"\tcase i.generation_type when 'ALWAYS' then i.identity_options \n"
+    u"\telse regexp_replace(i.identity_options, 'START WITH: -?[0-9]+', \n"
+    u"\t'START WITH: LAST_NUMBER') \n"
+    u"\tend identity_options, s.last_number \n"
+    u"from all_tab_identity_cols i, all_sequences s \n"
+    u"where s.sequence_owner = i.owner and s.sequence_name = i.sequence_name \n"
+    u"and i.owner = ";
 
 // Values the database makes: times and lengths that count the owner's name.
 const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH",
@@ -386,6 +398,8 @@ std::map<std::u16string, std::string> DdlRoundTripTest::OwnerDictionary(const st
         views[view.view] = SortedRows(u"select * from " + std::u16string(view.view) + u" where " +
                                           view.ownerColumn + u" = '" + utf8_to_u16(owner) + u"'",
                                       owner);
+    views[u"ALL_TAB_IDENTITY_COLS"] =
+        SortedRows(kIdentityColumns + (u"'" + utf8_to_u16(owner) + u"'"), owner);
     return views;
 }
 
@@ -490,7 +504,6 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
             << to_utf8(table) << ": " << to_utf8(g_msg_buf);
     }
     const std::u16string data = rows.GetAllText().str();
-    if (getenv("RT82_DUMP")) std::cout << to_utf8(script) << to_utf8(data);
     RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto source = OwnerDictionary(kSourceOwner);
@@ -507,13 +520,12 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto copy = OwnerDictionary(copyOwner);
     // The lines that differ, rather than the whole views, which may be long.
-    for (const auto& view : kOwnerViews)
-        EXPECT_TRUE(copy.at(view.view) == source.at(view.view))
-            << to_utf8(view.view) << "\n"
-            << LinesOnlyIn(source.at(view.view), copy.at(view.view), "source")
-            << LinesOnlyIn(copy.at(view.view), source.at(view.view), "copy");
+    for (const auto& [view, rows] : source)
+        EXPECT_TRUE(copy.at(view) == rows) << to_utf8(view) << "\n"
+                                           << LinesOnlyIn(rows, copy.at(view), "source")
+                                           << LinesOnlyIn(copy.at(view), rows, "copy");
     const std::string copyRows = OwnerRows(copyOwner, tables);
     EXPECT_TRUE(copyRows == sourceRows) << LinesOnlyIn(sourceRows, copyRows, "source")
-                                    << LinesOnlyIn(copyRows, sourceRows, "copy");
+                                        << LinesOnlyIn(copyRows, sourceRows, "copy");
     return sourceRows;
 }

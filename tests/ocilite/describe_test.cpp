@@ -58,7 +58,7 @@ TEST(OciliteDescribe, NamesFollowOracleCaseRulesAndExpressionsGetTypes)
     // Executing (not describe-only) describes too.
     expect_columns(describe(*l,
                             "select count(*), sal * 2 doubled, 'ab' || ename, sysdate now, "
-                            "new_time(sysdate, 'GMT', 'EST') + 1 later from emp",
+                            "new_time(sysdate, 'GMT', 'EST') + 1 later from emp group by sal, ename",
                             OCI_DEFAULT),
                    {{"COUNT(*)", 2, 22, 0, -127, 1, 0},
                     {"DOUBLED", 2, 22, 0, -127, 1, 0},

@@ -153,6 +153,10 @@ TEST_F(EngineReach, TheEnginesCatalogSyntaxAndLimitsAreOracles)
         {"select x.\"printf\"('a') from dual x", 904},
         {"select \"SCOTT\".\"sqlite_version\"() from dual", 904},
         {"begin execute immediate 'select ocilite_stored_reach_sf from dual'; end;", 904},
+        {"select ocilite_stored_reach_sf from dual", 904},
+        {"merge into reach_o o using dual on (o.oid = ocilite_stored_reach_sf) when matched then "
+         "update set o.oid = 1",
+         904},
         // A quoted name stays a name wherever ocilite writes it into its own calls.
         {"select \"a', 'b') || ocilite_uid() || ocilite_nextval('x', '\".nextval from dual", 2289},
 

@@ -154,7 +154,7 @@ TEST_F(ExpressionTypes, CharacterExpressionsDescribeWithOraclesLengths)
         EXPECT_EQ(columns[0].type, item.type) << query;
         EXPECT_EQ(columns[0].size, item.size) << query;
     }
-    auto cast = describe(*l, "select cast(sal as number(9,2)), sal * 2, max(sal) from hires");
+    auto cast = describe(*l, "select cast(sal as number(9,2)), sal * 2, max(sal) from hires group by sal");
     ASSERT_EQ(cast.size(), 3u);
     EXPECT_EQ(cast[0].precision, 9);
     EXPECT_EQ(cast[0].scale, 2);

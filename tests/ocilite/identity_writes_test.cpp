@@ -137,11 +137,11 @@ TEST_F(IdentityWrites, TheDictionaryShowsTheDeclaredOptionsFromTheStart)
     const Declared cases[] = {
         {"", "MAX_VALUE: 999999999999999999, MIN_VALUE: 1, CYCLE_FLAG: N",
          {"1", "999999999999999999", "1", "N", "1"}},
-        {"(start with 5 maxvalue 10 cycle)", "MAX_VALUE: 10, MIN_VALUE: 1, CYCLE_FLAG: Y",
+        {"(start with 5 maxvalue 10 cycle cache 5)", "MAX_VALUE: 10, MIN_VALUE: 1, CYCLE_FLAG: Y",
          {"1", "10", "1", "Y", "5"}},
         {"(increment by -2 minvalue -100 nocycle)",
          "MAX_VALUE: -1, MIN_VALUE: -100, CYCLE_FLAG: N", {"-100", "-1", "-2", "N", "-1"}},
-        {"(minvalue 3 maxvalue 7 cycle cache 5)", "MAX_VALUE: 7, MIN_VALUE: 3, CYCLE_FLAG: Y",
+        {"(minvalue 3 maxvalue 7 cycle cache 3)", "MAX_VALUE: 7, MIN_VALUE: 3, CYCLE_FLAG: Y",
          {"3", "7", "1", "Y", "3"}},
     };
     const char* const kOptions =
@@ -165,14 +165,14 @@ TEST_F(IdentityWrites, TheDictionaryShowsTheDeclaredOptionsFromTheStart)
     }
     run({
         {"create table decl (id number generated always as identity (start with 5 maxvalue 10 "
-         "cycle))",
+         "cycle nocache))",
          {}},
         {"alter table decl modify id generated always as identity (start with 100 maxvalue 200 "
          "nocycle)",
          {}},
         {kOptions, {{"MAX_VALUE: 200, MIN_VALUE: 1, CYCLE_FLAG: N"}}},
         {kSequence, {{"1", "200", "1", "N", "100"}}},
-        {"alter table decl modify id generated always as identity (maxvalue 50)", {}, 4008},
+        {"alter table decl modify id generated always as identity (maxvalue 50)", {}, 4009},
     });
 }
 
@@ -268,10 +268,10 @@ TEST_F(IdentityWrites, DrawsStayWithinTheColumnsBoundsOrCycle)
         {"(maxvalue 3)", {"1", "2", "3", ""}},
         {"(maxvalue 3 cache 2)", {"1", "2", "3", ""}},
         {"(start with 2 maxvalue 3 cycle nocache)", {"2", "3", "1", "2"}},
-        {"(minvalue 5 maxvalue 6 cycle)", {"5", "6", "5"}},
+        {"(minvalue 5 maxvalue 7 cycle nocache)", {"5", "6", "7", "5"}},
         {"(increment by 2 maxvalue 5 nocycle)", {"1", "3", "5", ""}},
-        {"(increment by -1 minvalue -2)", {"-1", "-2", ""}},
-        {"(increment by -1 minvalue -2 maxvalue 0 cycle)", {"0", "-1", "-2", "0"}},
+        {"(increment by -1 minvalue -3)", {"-1", "-2", "-3", ""}},
+        {"(increment by -1 minvalue -2 maxvalue 0 cycle nocache)", {"0", "-1", "-2", "0"}},
         {"(maxvalue 2 cycle nomaxvalue)", {"1", "2", "3"}},
     };
     for (const auto& column : columns) {

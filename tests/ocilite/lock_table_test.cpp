@@ -2,14 +2,19 @@
 // still queries it, and its NOWAIT or WAIT lock answers ORA-00054 meanwhile. What the engine
 // cannot lock is refused at its name; the statement's own errors are the server's.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "ocilite/api/admin_api.h"
 #include "one_session_fixture.h"
 #include "statement_cases.h"
-#include "two_schema_fixture.h"
 #include "support/wait_until.h"
+#include "two_schema_fixture.h"
 
 namespace {
 
@@ -172,25 +177,69 @@ TEST_F(OciliteDeadlock, OneOfTwoSessionsWaitingForEachOtherIsToldAndTheOtherGoes
               scotts == 60 ? "1" : "10");
 }
 
-// A write to a table whose file the transaction has read already waits for the holder's end as
-// any write does: after a rollback it goes on; after a commit the transaction's older view of
-// that file cannot take the write (ORA-08177), where the server would go on.
-TEST_F(OciliteDeadlock, AWriteAfterAReadOfTheFileWaitsForTheHoldersEnd)
+// A circle through a session of another process is told as one within the process: the child
+// holds T and waits for the owner's EMP; the owner's wait for T closes the circle and is the one
+// told, and once it rolls back the child goes on. The child is made before any lock is held: it
+// would keep the engine's record of the parent's locks as its own.
+TEST_F(OciliteDeadlock, TheCircleThroughAnotherProcessIsTold)
 {
-    for (const auto& [end, code] : {std::pair{"rollback", 0}, {"commit", 8177}}) {
-        SCOPED_TRACE(end);
-        run(*owner, "update emp set sal = sal where empno = 7369");
-        EXPECT_EQ(owner->one("select count(*) from scott.t"), "1");
-        run(*scott, "update t set x = x + 1");
-        int owners = -1;
-        std::thread waiter = waiting(*owner, "update scott.t set x = x + 10", owners);
-        run(*scott, end);
-        waiter.join();
-        EXPECT_EQ(owners, code) << owner->error_text();
-        run(*owner, "commit");
+    int holds_t[2], emp_held[2];
+    ASSERT_EQ(pipe(holds_t), 0);
+    ASSERT_EQ(pipe(emp_held), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 100;
+        {
+            auto l = db.login("SCOTT", "tiger");
+            SqlSession s(*l);
+            char go = 0;
+            if (l->rc == OCI_SUCCESS && s.exec("update t set x = 2") == OCI_SUCCESS &&
+                write(holds_t[1], "t", 1) == 1 && read(emp_held[0], &go, 1) == 1) {
+                s.exec("update " + emp + " set sal = sal + 10 where empno = 7369");
+                code = s.error_code();
+                if (code == 0 && s.exec("commit") != OCI_SUCCESS)
+                    code = 101;
+            }
+        }
+        _exit(code);
     }
-    // 1 + 10 after the rollback, + 1 from the holder's commit.
-    EXPECT_EQ(scott->one("select x from t"), "12");
+    char held = 0;
+    ASSERT_EQ(read(holds_t[0], &held, 1), 1);
+    run(*owner, "update emp set sal = sal + 1 where empno = 7369");
+    ASSERT_EQ(write(emp_held[1], "e", 1), 1);
+    // The child waits once its wait is told beside the database.
+    const std::string waits = db.home() + "/" + OciliteDb::tns() + "/waits";
+    const std::string child = std::to_string(pid) + ".";
+    EXPECT_TRUE(WaitUntil([&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(waits, ec))
+            if (e.path().filename().string().starts_with(child))
+                return true;
+        return false;
+    }));
+    // A circle never told would hold both processes: the owner's wait is then broken.
+    std::atomic<bool> done{false};
+    int told = -1;
+    std::thread closing([&] {
+        told = run_told(*owner, "update scott.t set x = 3");
+        done = true;
+    });
+    if (WaitUntil([&] { return done.load(); }, std::chrono::seconds(20)))
+        closing.join();
+    else
+        owner_login->break_until_returned(closing, done);
+    EXPECT_EQ(told, 60);
+    if (told != 60)
+        run(*owner, "rollback");
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    for (int fd : {holds_t[0], holds_t[1], emp_held[0], emp_held[1]})
+        close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(scott->one("select x from t"), "2");
+    EXPECT_EQ(owner->one("select sal - 800 from emp where empno = 7369"), "10");
 }
 
 } // namespace

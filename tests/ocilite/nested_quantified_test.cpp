@@ -15,14 +15,15 @@ using NestedQuantified = OneSessionFixture;
 std::string exists_form(const std::string& x, const std::string& op, bool all, const std::string& e,
                         const std::string& from, const std::string& where)
 {
-    return std::string(all ? "not exists" : "exists") + " (select 1 from " + from + " where " + where +
-           " and " + (all ? "not " : "") + "(" + x + " " + op + " (" + e + ")))";
+    return std::string(all ? "not exists" : "exists") + " (select 1 from " + from + " where " +
+           where + " and " + (all ? "not " : "") + "(" + x + " " + op + " (" + e + ")))";
 }
 
 TEST_F(NestedQuantified, AnswerAsTheSameConditionsWithExists)
 {
     ASSERT_EQ(sql->exec("create table nq1 (n number)"), OCI_SUCCESS) << sql->error_text();
-    ASSERT_EQ(sql->exec("create table nq2 (id number, k number)"), OCI_SUCCESS) << sql->error_text();
+    ASSERT_EQ(sql->exec("create table nq2 (id number, k number)"), OCI_SUCCESS)
+        << sql->error_text();
     for (int n = 0; n < 5; ++n)
         sql->exec("insert into nq1 values (" + std::to_string(n) + ")");
     for (const char* row : {"1, 1", "2, 2", "3, 2", "4, 3"})
@@ -48,20 +49,21 @@ TEST_F(NestedQuantified, AnswerAsTheSameConditionsWithExists)
                 for (const char* inner_q : {"any", "all"}) {
                     const bool outer_all = std::string(outer_q) == "all",
                                inner_all = std::string(inner_q) == "all";
-                    const std::string inner =
-                        "b.k <= " + std::string(inner_q) + " (select c.k from nq2 c where c.id <> b.id)";
+                    const std::string inner = "b.k <= " + std::string(inner_q) +
+                                              " (select c.k from nq2 c where c.id <> b.id)";
                     const std::string quantified = "select count(*) from nq1 a where a.n " +
-                                                   std::string(outer_op) + " " + outer_q + " (select " +
-                                                   item.expression + item.alias + " from nq2 b where " +
-                                                   inner + ")";
+                                                   std::string(outer_op) + " " + outer_q +
+                                                   " (select " + item.expression + item.alias +
+                                                   " from nq2 b where " + inner + ")";
                     const std::string inner_exists =
                         exists_form("b.k", "<=", inner_all, "c.k", "nq2 c", "c.id <> b.id");
                     const std::string written = "select count(*) from nq1 a where " +
-                                                exists_form("a.n", outer_op, outer_all, item.expression,
-                                                            "nq2 b", inner_exists);
+                                                exists_form("a.n", outer_op, outer_all,
+                                                            item.expression, "nq2 b", inner_exists);
                     const std::string expected = sql->one(written);
                     ASSERT_EQ(sql->error_code(), 0) << written << ": " << sql->error_text();
-                    EXPECT_EQ(sql->one(quantified), expected) << quantified << ": " << sql->error_text();
+                    EXPECT_EQ(sql->one(quantified), expected)
+                        << quantified << ": " << sql->error_text();
                     ++cases;
                 }
     EXPECT_EQ(cases, 84);
@@ -70,9 +72,10 @@ TEST_F(NestedQuantified, AnswerAsTheSameConditionsWithExists)
 TEST_F(NestedQuantified, ARecursiveQueryKeepsASelectItemEndingInCase)
 {
     // The columns a CYCLE clause keys rows by are copied from the select items.
-    EXPECT_EQ(ids("with r (n) as (select case when 1 = 1 then 1 else 0 end from dual union all "
-                  "select n + 1 from r where n < 3) cycle n set c to 'Y' default 'N' select n from r"),
-              "1,2,3");
+    EXPECT_EQ(
+        ids("with r (n) as (select case when 1 = 1 then 1 else 0 end from dual union all "
+            "select n + 1 from r where n < 3) cycle n set c to 'Y' default 'N' select n from r"),
+        "1,2,3");
 }
 
 } // namespace

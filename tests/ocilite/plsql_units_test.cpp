@@ -133,6 +133,76 @@ TEST_F(OciliteUnits, BareCallsStoreIntoColumns)
     EXPECT_EQ(sql.error_code(), 904);
 }
 
+// Each place a value stands in SQL, reached by each road a statement takes, with each form of
+// a function's name without parentheses: the same rows as the call written with them, in a
+// table without triggers and in one with (whose writes take the rows one by one). F marks the
+// call; each statement writes into the table what it read.
+class OciliteBareCalls : public OciliteUnits, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OciliteBareCalls, AreCallsInEveryPlaceOnEveryRoad)
+{
+    ASSERT_EQ(pl->run("create or replace function f0 return varchar2 is begin return 'f'; end;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace package pk0 as function label return varchar2; end;"),
+              OCI_SUCCESS);
+    ASSERT_EQ(pl->run("create or replace package body pk0 as function label return varchar2 is "
+                      "begin return 'p'; end; end;"),
+              OCI_SUCCESS);
+    SqlSession& sql = pl->sql();
+    for (const char* ddl : {"create table bc (id number, s varchar2(10))",
+                            "create table bt (id number, s varchar2(10))",
+                            "create trigger bt_rows before insert or update on bt for each row "
+                            "begin null; end;",
+                            "insert into bc values (1, 'f')", "insert into bc values (2, 'p')",
+                            "insert into bt select * from bc", "commit"})
+        ASSERT_EQ(sql.exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql.error_text();
+    const std::string table = GetParam();
+    const char* const kPlaces[] = {
+        "insert into T (id, s) select 9, F from dual",
+        "insert into T (id, s) select 9, s from T where s = F",
+        "insert into T (id, s) values (9, F)",
+        "update T set s = F where id = 1",
+        "update T set id = 7 where s = F",
+        "delete from T where s = F",
+        "merge into T t using dual on (t.s = F) when matched then update set t.id = 8",
+        "merge into T t using dual on (t.id = 9) when not matched then insert (id, s) values (9, "
+        "F)",
+    };
+    const char* const kRoads[] = {"S", "begin S; end;", "begin execute immediate 'S'; end;"};
+    const std::string kNames[] = {"f0", "pk0.label", owner + ".f0", owner + ".pk0.label"};
+    auto with = [](std::string text, const std::string& mark, const std::string& by) {
+        for (size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + by.size()))
+            text.replace(at, mark.size(), by);
+        return text;
+    };
+    auto outcome = [&](const std::string& statement) {
+        std::string out = sql.exec(statement) == OCI_SUCCESS ? std::string() : sql.error_text();
+        for (const auto& row : sql.query("select id, s from " + table + " order by id, s"))
+            out += row[0] + "/" + row[1] + " ";
+        sql.exec("rollback");
+        return out;
+    };
+    for (const char* place : kPlaces)
+        for (const std::string& name : kNames) {
+            const std::string statement = with(with(place, "T", table), "F", name);
+            const std::string want = outcome(with(statement, name, name + "()"));
+            ASSERT_EQ(want.find("ORA-"), std::string::npos) << statement << "\n" << want;
+            for (const char* road : kRoads)
+                EXPECT_EQ(outcome(with(road, "S", statement)), want) << with(road, "S", statement);
+        }
+    // A select list that a block's SELECT INTO reads.
+    for (const std::string& name : kNames)
+        EXPECT_EQ(pl->run("declare v varchar2(10); begin select " + name +
+                          " into v from dual; insert into " + table + " values (9, v); end;"),
+                  OCI_SUCCESS)
+            << name << "\n"
+            << pl->error_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, OciliteBareCalls, ::testing::Values("bc", "bt"));
+
 TEST_F(OciliteUnits, ErrorsCarryTheStackOfUnitsTheyLeft)
 {
     ASSERT_EQ(pl->run("create or replace procedure inner_p(n number) is\nbegin\n  if n > 1 "

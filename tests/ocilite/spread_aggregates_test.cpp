@@ -77,9 +77,10 @@ TEST_F(SpreadAggregates, BinaryFloatsGiveBinaryDouble)
     const char* plain = "select variance(d), stddev_pop(b.f), var_samp(d * 2), variance(n), "
                         "stddev(d + n) from bf b where g = 1";
     EXPECT_EQ(described_types(*l, plain), (std::vector<ub2>{101, 101, 101, 2, 101}));
-    EXPECT_EQ(described_types(*l, "select variance(d) over (), stddev(d) keep (dense_rank first "
-                                  "order by g), variance(length(d)) from bf"),
-              (std::vector<ub2>{101, 101, 2}));
+    EXPECT_EQ(described_types(*l, "select variance(d) over () from bf"), (std::vector<ub2>{101}));
+    EXPECT_EQ(described_types(*l, "select stddev(d) keep (dense_rank first order by g), "
+                                  "variance(length(d)) from bf"),
+              (std::vector<ub2>{101, 2}));
     // Doubles read back with a double's digits, NUMBER with all of its own.
     run({{plain,
           {{"2.33333333333333", "1.24721912892465", "9.33333333333333",
@@ -108,9 +109,9 @@ TEST_F(SpreadAggregates, PairedAggregatesOverBinaryFloats)
                         "regr_count(d, n), corr(n, n) from bf where g = 1";
     EXPECT_EQ(described_types(*l, query), (std::vector<ub2>{101, 101, 101, 101, 2, 2}));
     // The NUMBER forms describe as NUMBER, not as text.
-    EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n), "
-                                  "ratio_to_report(n) over () from bf"),
-              (std::vector<ub2>{2, 2, 2, 2}));
+    EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n) from bf"),
+              (std::vector<ub2>{2, 2, 2}));
+    EXPECT_EQ(described_types(*l, "select ratio_to_report(n) over () from bf"), (std::vector<ub2>{2}));
     run({{query, {{"1", "1.55555555555556", "4.66666666666667", "1", "3", "1"}}},
          {"select g, covar_samp(d, f) over (partition by g), regr_r2(f, d) over (partition by "
           "g) from bf order by g, d",

@@ -97,8 +97,6 @@ const Clause kConditions[] = {
     {"select id from t where C like V order by id"},
     {"select t.id from t join t u on u.id = t.id and u.C = V order by 1"},
     {"select id from t group by id having max(C) = V order by id"},
-    {"merge into t using dual on (t.C = V) when matched then update set t.hit = 1",
-     "select id from t where hit = 1 order by id"},
 };
 
 const Clause kValues[] = {
@@ -109,15 +107,30 @@ const Clause kValues[] = {
     {"select id, greatest(C, V) from t order by id"},
     {"select id, case C when V then 1 else 0 end from t order by id"},
     {"select C from t where id = 1 union select V from dual"},
-    {"update t set C = V where id = 1", "select C from t order by id"},
-    {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
 };
 
-// Writes to a table with triggers, which take the rows one by one.
-const Clause kTriggeredWrites[] = {
+// Each kind of write, on a table without triggers and on one with (whose writes take the rows
+// one by one), reading the value where it compares and where it is stored.
+const Clause kWrites[] = {
     {"update t set hit = 1 where C = V", "select id from t where hit = 1 order by id"},
+    {"update t set C = V where id = 1", "select C from t order by id"},
     {"delete from t where C < V", "select id from t order by id"},
     {"insert into t (id, C) select 9, V from dual", "select C from t where id = 9"},
+    {"insert into t (id, C) values (9, V)", "select C from t where id = 9"},
+    {"merge into t using dual on (t.C = V) when matched then update set t.hit = 1",
+     "select id from t where hit = 1 order by id"},
+    {"merge into t using dual on (t.id = 1) when matched then update set t.C = V",
+     "select C from t order by id"},
+    {"merge into t using dual on (t.id > 0) when matched then update set t.hit = 1 where t.C = V",
+     "select id from t where hit = 1 order by id"},
+    {"merge into t using dual on (t.id > 0) when matched then update set t.hit = 1 delete where "
+     "t.C < V",
+     "select id from t order by id"},
+    {"merge into t using dual on (t.id = 9) when not matched then insert (id, C) values (9, V)",
+     "select C from t where id = 9"},
+    {"merge into t using (select V v from dual) u on (t.C = u.v) when matched then update set "
+     "t.hit = 1",
+     "select id from t where hit = 1 order by id"},
 };
 
 // A PL/SQL variable's declared type and value, and the literal of the same.
@@ -296,6 +309,74 @@ TEST_F(TypedBinds, DateBytesThatHoldNoDateAreRefused)
     }
 }
 
+// A bind bound as CHAR compares blank-padded with what is CHAR too (a CHAR column, a literal),
+// and plainly with a VARCHAR2 column, as a bind bound as VARCHAR2 compares with everything.
+TEST_F(TypedBinds, CharBindsCompareBlankPaddedWithCharValues)
+{
+    for (const char* ddl : {"create table ct (id number, c char(5), v varchar2(8))",
+                            "insert into ct values (1, 'ab', 'ab')",
+                            "insert into ct values (2, 'abc', 'ab ')",
+                            "insert into ct values (3, 'ab', 'ab   ')", "commit"})
+        ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    struct Case {
+        ub2 dty;
+        const char* value;
+        const char* where;
+        const char* ids;
+    };
+    const Case kCases[] = {
+        {SQLT_AFC, "ab", "c = :V", "1,3"},
+        {SQLT_AFC, "ab", ":V = c", "1,3"},
+        {SQLT_AFC, "ab", "c <> :V", "2"},
+        {SQLT_AFC, "ab", "c > :V", "2"},
+        {SQLT_AFC, "ab", "c in (:V, 'zz')", "1,3"},
+        {SQLT_AFC, "ab", "c between :V and :V", "1,3"},
+        {SQLT_AFC, "ab", "c = any (:V)", "1,3"},
+        {SQLT_AFC, "ab", "id in (select id from ct u where u.c = :V)", "1,3"},
+        {SQLT_AFC, "ab", ":V = 'ab   ' and id = 1", "1"},
+        {SQLT_AFC, "ab", "'ab ' = :V and id = 1", "1"},
+        {SQLT_AFC, "ab", "v = :V", "1"},
+        {SQLT_AFC, "abc", "c = :V", "2"},
+        {SQLT_AFC, "ab   ", "c = :V", "1,3"},
+        {SQLT_AFC, "ab      ", "c = :V", "1,3"},
+        {SQLT_AFC, "ab   ", "v = :V", "3"},
+        {SQLT_CHR, "ab", "c = :V", ""},
+        {SQLT_CHR, "ab", ":V = c", ""},
+        {SQLT_CHR, "ab", "c in (:V, 'zz')", ""},
+        {SQLT_CHR, "ab   ", "c = :V", "1,3"},
+        {SQLT_CHR, "ab", "v = :V", "1"},
+        {SQLT_STR, "ab", "c = :V", ""},
+        {SQLT_STR, "ab", ":V = 'ab '", ""},
+    };
+    for (const Case& c : kCases) {
+        const TypedBind b{c.value, c.dty, text_bytes(c.value, c.dty == SQLT_STR), nullptr};
+        const std::string query = std::string("select id from ct where ") + c.where + " order by id";
+        Rows rows = sql->query_bound(
+            query, [&](OCIStmt* stmt, OCIError* err) { bind_by_name(stmt, err, b); });
+        std::string ids = sql->error_code() ? sql->error_text() : "";
+        for (const auto& row : rows)
+            ids += (ids.empty() ? "" : ",") + row[0];
+        EXPECT_EQ(ids, c.ids) << query << "  [bound as " << c.dty << " '" << c.value << "']";
+    }
+    // Stored into a CHAR column, a bind of either kind is padded as a literal is.
+    for (ub2 dty : {SQLT_AFC, SQLT_CHR}) {
+        const TypedBind b{"x", dty, text_bytes("x", false), nullptr};
+        for (const char* write :
+             {"insert into ct (id, c) values (9, :V)", "update ct set c = :V where id = 1"})
+            ASSERT_EQ(sql->exec_bound(write,
+                                      [&](OCIStmt* stmt, OCIError* err) {
+                                          bind_by_name(stmt, err, b);
+                                      }),
+                      OCI_SUCCESS)
+                << write << "\n"
+                << sql->error_text();
+        EXPECT_EQ(sql->query("select id, length(c) from ct where c = 'x' order by id"),
+                  (Rows{{"1", "5"}, {"9", "5"}}))
+            << dty;
+        sql->exec("rollback");
+    }
+}
+
 class TypedBindsOfEachKind : public TypedBinds, public ::testing::WithParamInterface<TypedBind> {};
 
 TEST_P(TypedBindsOfEachKind, ConvertInComparisonsAsALiteralOfTheirType)
@@ -313,13 +394,18 @@ TEST_P(TypedBindsOfEachKind, ConvertInValuesAndWritesAsALiteralOfTheirType)
     run_grid(GetParam(), kValues, std::size(kValues));
 }
 
+TEST_P(TypedBindsOfEachKind, ConvertInWritesAsALiteralOfTheirType)
+{
+    run_grid(GetParam(), kWrites, std::size(kWrites));
+}
+
 TEST_P(TypedBindsOfEachKind, ConvertInWritesThroughTriggersAsALiteralOfTheirType)
 {
     ASSERT_EQ(sql->exec("create trigger t_rows before insert or update or delete on t for each "
                         "row begin null; end;"),
               OCI_SUCCESS)
         << sql->error_text();
-    run_grid(GetParam(), kTriggeredWrites, std::size(kTriggeredWrites));
+    run_grid(GetParam(), kWrites, std::size(kWrites));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypedBindsOfEachKind, ::testing::ValuesIn(kBinds));

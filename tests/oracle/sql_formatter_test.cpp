@@ -1,7 +1,8 @@
 // The SQL formatter: a table of statements against the exact texts they must give (clauses,
 // lists, joins, subqueries, CASE, comments, literals holding keywords, WITH, DML with RETURNING,
-// each SQL_LINT setting on and off), what it copies unchanged, and a check that a large script
-// keeps its token sequence whatever the settings.
+// each SQL_LINT setting on and off), a table of analytic and ordered-set aggregate clauses, what
+// it copies unchanged, and a check that a large script keeps its token sequence whatever the
+// settings.
 #include "oracle/sql_formatter.h"
 
 #include "oracle/sql_str_token.h"
@@ -83,16 +84,68 @@ const FormatCase kFormatCases[] = {
      u"select x\n\t,sum(y)\n  from t\n group by x;\n"},
 };
 
+// The clauses of an analytic function (OVER), of an ordered-set aggregate (WITHIN GROUP) and of
+// KEEP belong to the function before them: their ORDER BY and PARTITION BY start no row, and
+// WITHIN GROUP is not the GROUP BY clause. Words of the same spelling used as names are names.
+const FormatCase kAnalyticCases[] = {
+    {u"select listagg(ename, ',') within group (order by ename) names from emp", &kDefaults,
+     u"select listagg(ename, ',') within group (order by ename) names\nfrom emp;\n"},
+    {u"SELECT DEPTNO, LISTAGG(ENAME, ',') WITHIN GROUP (ORDER BY ENAME) AS NAMES FROM EMP "
+     u"GROUP BY DEPTNO ORDER BY DEPTNO",
+     &kDefaults,
+     u"SELECT DEPTNO,\n\tLISTAGG(ENAME, ',') WITHIN GROUP (ORDER BY ENAME) AS NAMES\nFROM EMP\n"
+     u"GROUP BY DEPTNO\nORDER BY DEPTNO;\n"},
+    {u"select percentile_cont(0.5) within group (order by sal desc) from emp", &kRightAligned,
+     u"select percentile_cont(0.5) within group (order by sal desc)\n  from emp;\n"},
+    {u"select rank(1000) within group (order by sal) from emp", &kDefaults,
+     u"select rank(1000) within group (order by sal)\nfrom emp;\n"},
+    {u"select row_number() over (partition by deptno order by sal desc) rn from emp", &kDefaults,
+     u"select row_number() over (partition by deptno order by sal desc) rn\nfrom emp;\n"},
+    {u"select count(*) over () c, first_value(a) over (partition by b order by c nulls last) f "
+     u"from t",
+     &kCommaBefore,
+     u"select count(*) over () c\n\t,first_value(a) over (partition by b order by c nulls last) "
+     u"f\nfrom t;\n"},
+    {u"select max(sal) keep (dense_rank first order by hiredate) from emp group by deptno",
+     &kDefaults,
+     u"select max(sal) keep (dense_rank first order by hiredate)\nfrom emp\ngroup by deptno;\n"},
+    {u"select listagg(e, ',') within group (order by e) over (partition by d) from t", &kDefaults,
+     u"select listagg(e, ',') within group (order by e) over (partition by d)\nfrom t;\n"},
+    {u"select sum(sal) over (order by hiredate rows between unbounded preceding and current row) "
+     u"s from emp",
+     &kDefaults,
+     u"select sum(sal) over (order by hiredate rows between unbounded preceding and\n\t\tcurrent "
+     u"row) s\nfrom emp;\n"},
+    {u"select a from (select a, rank() over (partition by b order by c) r from t) where r = 1",
+     &kDefaults,
+     u"select a\nfrom (select a,\n\t\trank() over (partition by b order by c) r\n\tfrom "
+     u"t)\nwhere r = 1;\n"},
+    {u"select a from t order by row_number() over (partition by b order by c), a", &kDefaults,
+     u"select a\nfrom t\norder by row_number() over (partition by b order by c), a;\n"},
+    {u"select within, over, keep from t group by within order by over", &kDefaults,
+     u"select within,\n\tover,\n\tkeep\nfrom t\ngroup by within\norder by over;\n"},
+};
+
+void ExpectLayout(const FormatCase& c)
+{
+    const std::u16string once = format_sql_string(c.source, *c.options);
+    EXPECT_EQ(to_utf8(once), to_utf8(c.expected)) << to_utf8(c.source);
+    if (std::u16string_view(c.source).find(u"--") == std::u16string_view::npos) {
+        EXPECT_EQ(to_utf8(format_sql_string(once, *c.options)), to_utf8(once))
+            << "twice: " << to_utf8(c.source);
+    }
+}
+
 TEST_F(SqlFormatterTest, StatementsComeOutInTheirLayout)
 {
-    for (const FormatCase& c : kFormatCases) {
-        const std::u16string once = format_sql_string(c.source, *c.options);
-        EXPECT_EQ(to_utf8(once), to_utf8(c.expected)) << to_utf8(c.source);
-        if (std::u16string_view(c.source).find(u"--") == std::u16string_view::npos) {
-            EXPECT_EQ(to_utf8(format_sql_string(once, *c.options)), to_utf8(once))
-                << "twice: " << to_utf8(c.source);
-        }
-    }
+    for (const FormatCase& c : kFormatCases)
+        ExpectLayout(c);
+}
+
+TEST_F(SqlFormatterTest, AnalyticAndOrderedSetClausesStayWithTheirFunction)
+{
+    for (const FormatCase& c : kAnalyticCases)
+        ExpectLayout(c);
 }
 
 TEST_F(SqlFormatterTest, BlocksToolCommandsAndEmptyRowsAreCopied)

@@ -186,6 +186,7 @@ BOOL CDialog::MakeWindow(const DialogTemplate& t, CWnd* parent)
     MapDialogRect(&rect);
     m_ended = false;
     m_modalResult = 0;
+    m_keysReturn.Note();
     if (!CreateEx(t.exStyle, nullptr, t.title.c_str(), t.style & ~WS_VISIBLE, rect, parent, 0))
         return FALSE;
     HWND hwnd = m_hWnd;
@@ -229,8 +230,11 @@ INT_PTR CDialog::DoModal()
         ModalLoopEnded(frame);
     }
     m_loop = nullptr;
+    const bool giveKeysBack = IsWindow(hwnd) && m_keysReturn.IsDue(GetWidget()->window());
     if (IsWindow(hwnd))
         DestroyWindow();
+    if (giveKeysBack)
+        m_keysReturn.GiveBack();
     // What the dialog did (a run it watched above all) changes what the frame offers.
     if (CWinApp* app = AfxGetApp())
         app->RequestIdle();
@@ -277,10 +281,14 @@ void CDialog::EndDialog(int result)
 {
     m_modalResult = result;
     m_ended = true;
-    if (m_loop != nullptr)
+    if (m_loop != nullptr) {
         m_loop->quit();
-    else
-        ShowWindow(SW_HIDE);
+        return;
+    }
+    const bool giveKeysBack = m_hWnd != nullptr && m_keysReturn.IsDue(GetWidget()->window());
+    ShowWindow(SW_HIDE);
+    if (giveKeysBack)
+        m_keysReturn.GiveBack();
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
@@ -498,6 +506,11 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         SendMessage(WM_COMMAND, IDCANCEL, 0);
         return 0;
+    case WM_SHOWWINDOW:
+        // A modeless dialog shown again gives the keys back to whoever had them then.
+        if (wParam != 0 && !(GetStyle() & WS_CHILD) && !m_keysReturn.IsNoted())
+            m_keysReturn.Note();
+        break;
     default:
         break;
     }

@@ -9,6 +9,7 @@
 // modeless one may delete itself in PostNcDestroy. UI thread only.
 #pragma once
 
+#include "platform/ui/keys_return.h"
 #include "platform/ui/wnd.h"
 
 #include <string>
@@ -51,7 +52,7 @@ public:
     // the template has WS_VISIBLE. FALSE when the window cannot be made.
     BOOL CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
     // Ends the modal loop with result once the current message is handled; a modeless dialog
-    // is only hidden.
+    // is only hidden. Either way the window that was active when it opened gets the keys back.
     void EndDialog(int result);
 
     // TRUE to read the controls into the members (with validation), FALSE to fill them.
@@ -120,6 +121,7 @@ private:
     bool AnswerThroughSeam();
 
     QEventLoop* m_loop = nullptr;
+    KeysReturn m_keysReturn;
     bool m_ended = false;
     int m_modalResult = 0;
     UINT m_defId = 1; // IDOK

@@ -118,6 +118,7 @@ Outcome Checker::check(const Case& c)
     case CheckKind::SameAsEngine: return same_as_engine(c);
     case CheckKind::SameAsExplicit: return same_as_explicit(c);
     case CheckKind::HavingAlone: return having_alone(c);
+    case CheckKind::Refused: return refused(c);
     case CheckKind::Runs: break;
     }
     return runs(c);
@@ -261,6 +262,22 @@ Outcome Checker::having_alone(const Case& c)
         out.detail = counted + "\n  " + show(canonical(group)) + "\nkept or not by HAVING " + h + "\n  " +
                      show(canonical(parts));
     }
+    return out;
+}
+
+Outcome Checker::refused(const Case& c)
+{
+    if (c.refusal == 0)
+        return runs(c);
+    const std::string q = c.parts[0].render();
+    Result r = run(q);
+    Outcome out;
+    if (r.code == c.refusal)
+        return out;
+    char expected[16];
+    snprintf(expected, sizeof expected, "ORA-%05d", c.refusal);
+    out.failure = std::string("not refused with ") + expected;
+    out.detail = q + "\n  -> " + (r.code ? r.error : show(canonical(r.rows)));
     return out;
 }
 

@@ -3,7 +3,7 @@
 // of a query are those WHERE p, WHERE NOT p and WHERE p IS NULL together; ORDER BY keeps the
 // rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike;
 // implicit conversions answer as the same conversions written out; HAVING without GROUP BY keeps
-// the one group, or not, as its condition says.
+// the one group, or not, as its condition says; a statement Oracle refuses is refused alike.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,7 @@ private:
     Outcome same_as_engine(const Case& c);
     Outcome same_as_explicit(const Case& c);
     Outcome having_alone(const Case& c);
+    Outcome refused(const Case& c);
     Outcome runs(const Case& c);
 
     SqlSession& oracle_;

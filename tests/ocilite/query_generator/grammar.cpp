@@ -3,6 +3,8 @@
 // zero, text that is no number, a day past the month's end) is never made.
 #include "query_generator/grammar.h"
 
+#include <cctype>
+
 namespace querygen {
 
 namespace {
@@ -908,9 +910,124 @@ Case Grammar::having_case()
     return c;
 }
 
+namespace {
+
+// The text reads the column (written "Q1.N") as a whole name.
+bool mentions(const std::string& text, const std::string& column)
+{
+    for (size_t at = text.find(column); at != std::string::npos; at = text.find(column, at + 1)) {
+        const size_t end = at + column.size();
+        if ((at == 0 || !isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+            (end == text.size() ||
+             !(isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A grouped query (GROUP BY keys, or aggregates alone) whose select list, HAVING and ORDER BY
+// read the keys, expressions of them, aggregates and constants, and about half the time one
+// column that no key reads: Oracle refuses exactly those (ORA-00979, or ORA-00937 without GROUP
+// BY), at whichever place the column stands.
+Case Grammar::ungrouped_case()
+{
+    Case c;
+    c.kind = CheckKind::Refused;
+    Scope s;
+    Node from = from_clause(s, 1);
+    std::vector<Node> keys;
+    for (int i = 0, n = pick(3); i < n; ++i) {
+        Node k = expr(any_type(), s, chance(60) ? 0 : 1);
+        if (k.has_column || !k.kids.empty())
+            keys.push_back(k);
+    }
+    std::vector<Node> ungrouped;
+    for (const Source& src : s.sources)
+        for (const Column& col : src.columns) {
+            const std::string name = src.alias + "." + col.name;
+            bool keyed = false;
+            for (const Node& k : keys)
+                keyed = keyed || mentions(k.render(), name);
+            if (!keyed) {
+                Node n = leaf(col.ty, name);
+                n.has_column = true;
+                ungrouped.push_back(n);
+            }
+        }
+    // A key itself, an expression over one, an aggregate or a constant.
+    auto grouped_item = [&](Ty want) {
+        std::vector<Node> fit;
+        for (const Node& k : keys)
+            if (k.ty == want)
+                fit.push_back(k);
+        if (!fit.empty() && chance(50)) {
+            Node k = one_of(fit);
+            if (want == Ty::Num && chance(50))
+                return op(Ty::Num, k, " + ", literal(Ty::Num));
+            if (want == Ty::Text && chance(50))
+                return call(Ty::Text, "UPPER", {k});
+            return k;
+        }
+        if (chance(25))
+            return literal(want);
+        return aggregate(want, s);
+    };
+    enum Place { Nowhere, SelectList, Having, OrderBy };
+    const Place place = ungrouped.empty() || chance(50) ? Nowhere : static_cast<Place>(1 + pick(3));
+    const Node bad = ungrouped.empty() ? Node() : one_of(ungrouped);
+    Node n(Ty::Clause);
+    n << "SELECT ";
+    const int items = 1 + pick(3), bad_at = pick(items);
+    for (int i = 0; i < items; ++i) {
+        n << (i ? ", " : "");
+        if (place == SelectList && i == bad_at)
+            n << (chance(50) ? bad
+                             : wrap(bad.ty, "NVL(", bad, ", " + literal(bad.ty).render() + ")"));
+        else
+            n << grouped_item(any_type());
+    }
+    // Without keys, an aggregate makes the group.
+    if (keys.empty())
+        n << ", COUNT(*)";
+    n << " FROM " << from;
+    if (chance(40))
+        n << " WHERE " << condition(s, 2);
+    if (!keys.empty()) {
+        n << " GROUP BY ";
+        for (size_t i = 0; i < keys.size(); ++i)
+            n << (i ? ", " : "") << keys[i];
+    }
+    if (place == Having)
+        n << " HAVING " << bad << (chance(50) ? " IS NOT NULL" : " = " + literal(bad.ty).render());
+    else if (chance(30))
+        n << " HAVING " << aggregate(Ty::Num, s) << one_of(kComparisons) << literal(Ty::Num);
+    if (place == OrderBy || chance(40)) {
+        n << " ORDER BY ";
+        const int order_items = 1 + pick(2), bad_item = pick(order_items);
+        for (int i = 0; i < order_items; ++i) {
+            n << (i ? ", " : "");
+            if (place == OrderBy && i == bad_item)
+                n << order_item(bad);
+            else if (chance(30))
+                n << std::to_string(1 + pick(items));
+            else
+                n << order_item(grouped_item(any_type()));
+        }
+    }
+    // Shrinking could drop the column or make a key's copy a bare column: the case stays whole.
+    n.frozen = true;
+    c.parts = {n};
+    c.refusal = place == Nowhere ? 0 : keys.empty() ? 937 : 979;
+    return c;
+}
+
 Case Grammar::next_case()
 {
     aliases_ = 0;
+    if (sw_.ungrouped_columns && chance(6))
+        return ungrouped_case();
     if (sw_.implicit_conversion && chance(15))
         return explicit_case();
     if (sw_.having_without_group_by && chance(8))

@@ -32,6 +32,7 @@ struct GrammarSwitches {
     bool numbers_in_concatenations = false;              // 'a' || n BETWEEN 'ab' AND 'b'
     bool having_without_group_by = false;                // SELECT 1 FROM t HAVING COUNT(*) > 2
     bool quantified_subqueries = false;                  // n > ALL (SELECT ...), t = ANY (...)
+    bool ungrouped_columns = false; // a grouped query reading a column it does not group by
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -55,6 +56,7 @@ inline GrammarSwitches answered_classes()
     answered.numbers_in_concatenations = true;
     answered.having_without_group_by = true;
     answered.quantified_subqueries = true;
+    answered.ungrouped_columns = true;
     return answered;
 }
 
@@ -81,6 +83,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"numbers_in_concatenations", &GrammarSwitches::numbers_in_concatenations},
     {"having_without_group_by", &GrammarSwitches::having_without_group_by},
     {"quantified_subqueries", &GrammarSwitches::quantified_subqueries},
+    {"ungrouped_columns", &GrammarSwitches::ungrouped_columns},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -114,12 +117,14 @@ enum class CheckKind {
     SameAsEngine,       // parts: query in the dialect both engines share
     SameAsExplicit,     // parts: query with implicit conversions, the same as with them written out
     HavingAlone,        // parts: select list, FROM, WHERE (optional), HAVING condition
+    Refused,            // parts: statement, which must fail with Case::refusal (0: must run)
 };
 
 struct Case {
     CheckKind kind = CheckKind::Runs;
     std::vector<Node> parts;
     bool distinct = false; // Partition: the select list is DISTINCT
+    int refusal = 0;       // Refused: the ORA number the statement must fail with
 };
 
 class Grammar {
@@ -174,6 +179,7 @@ private:
     Case runs_case();
     Case explicit_case();
     Case having_case();
+    Case ungrouped_case();
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.
