@@ -283,7 +283,8 @@ void simple_pass(std::vector<OutTok>& toks)
         }
         // seq.NEXTVAL / schema.seq.CURRVAL become calls that the session answers; the server's
         // dictionary writes them quoted ("U"."S"."NEXTVAL"), which reads the same.
-        const bool next = p.word(k, "NEXTVAL") || (t.kind == Token::Quoted && t.text == "\"NEXTVAL\"");
+        const bool next =
+            p.word(k, "NEXTVAL") || (t.kind == Token::Quoted && t.text == "\"NEXTVAL\"");
         const bool current =
             p.word(k, "CURRVAL") || (t.kind == Token::Quoted && t.text == "\"CURRVAL\"");
         if ((next || current) && k >= 2 && p.is(k - 1, ".")) {

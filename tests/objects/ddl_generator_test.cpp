@@ -585,3 +585,23 @@ TEST_F(DdlTest, AnIdentitySequenceIsACommentAndNoStatement)
                   u": the sequence of identity column IDENT_T.ID, made with its table");
     EXPECT_TRUE(Source(u"SEQUENCE", u"PLAIN_SEQ").starts_with(u"CREATE SEQUENCE SCOTT.PLAIN_SEQ"));
 }
+
+// A default drawing from the owner's sequence names the owner only where the text names owners:
+// written without them, the text makes its table in another schema, with that schema's sequence.
+TEST_F(DdlTest, ASequenceDefaultNamesItsOwnerAsTheNamesDo)
+{
+    Exec(u"create sequence dflt_seq");
+    Exec(u"create table dflt_t (v number default dflt_seq.nextval)");
+    const struct {
+        int nameFormat;
+        const char16_t* written;
+    } kCases[] = {
+        {1, u"DEFAULT \"SCOTT\".\"DFLT_SEQ\".\"NEXTVAL\"\n"},
+        {0, u"DEFAULT \"DFLT_SEQ\".\"NEXTVAL\"\n"},
+    };
+    for (const auto& c : kCases) {
+        g_option.OBJECT_NAME_FORMAT = c.nameFormat;
+        const std::u16string text = Source(u"TABLE", u"DFLT_T");
+        EXPECT_NE(text.find(c.written), std::u16string::npos) << c.nameFormat << "\n" << to_utf8(text);
+    }
+}

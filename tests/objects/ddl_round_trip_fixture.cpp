@@ -76,11 +76,13 @@ const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"
 
 // The dictionary as the copy must read it too.
 const char16_t* const kDictionaryViews[] = {
-    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
-    u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
-    u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
-    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS", u"USER_TAB_COLS",
-    u"USER_PART_TABLES",    u"USER_PART_KEY_COLUMNS", u"USER_TAB_PARTITIONS"};
+    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",
+    u"USER_CONS_COLUMNS",   u"USER_INDEXES",         u"USER_IND_COLUMNS",
+    u"USER_SOURCE",         u"USER_SEQUENCES",       u"USER_SYNONYMS",
+    u"USER_TRIGGERS",       u"USER_TAB_COMMENTS",    u"USER_COL_COMMENTS",
+    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS",
+    u"USER_TAB_COLS",       u"USER_PART_TABLES",     u"USER_PART_KEY_COLUMNS",
+    u"USER_TAB_PARTITIONS"};
 
 // Columns whose values the database makes: a time, and a length that counts the owner's name.
 const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
@@ -160,8 +162,8 @@ std::string OwnerComparable(const std::string& column, const WCHAR* value, const
 // Where a column's value is read by its bytes too: the types DUMP shows whole.
 bool Dumped(const std::string& type)
 {
-    static const char* const kTypes[] = {"NUMBER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE",
-                                         "DATE",   "RAW"};
+    static const char* const kTypes[] = {"NUMBER",        "FLOAT", "BINARY_FLOAT",
+                                         "BINARY_DOUBLE", "DATE",  "RAW"};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes) ||
            (type.starts_with("TIMESTAMP(") && type.find(" WITH ") == std::string::npos);
 }
@@ -171,8 +173,10 @@ std::string Escaped(const std::string& value)
 {
     std::string text;
     for (const char c : value)
-        text += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r")
-                : c == '\t' ? std::string("\\t") : std::string(1, c);
+        text += c == '\n'   ? std::string("\\n")
+                : c == '\r' ? std::string("\\r")
+                : c == '\t' ? std::string("\\t")
+                            : std::string(1, c);
     return text;
 }
 
@@ -525,7 +529,7 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
                                            << LinesOnlyIn(rows, copy.at(view), "source")
                                            << LinesOnlyIn(copy.at(view), rows, "copy");
     const std::string copyRows = OwnerRows(copyOwner, tables);
-    EXPECT_TRUE(copyRows == sourceRows) << LinesOnlyIn(sourceRows, copyRows, "source")
-                                        << LinesOnlyIn(copyRows, sourceRows, "copy");
+    EXPECT_TRUE(copyRows == sourceRows)
+        << LinesOnlyIn(sourceRows, copyRows, "source") << LinesOnlyIn(copyRows, sourceRows, "copy");
     return sourceRows;
 }

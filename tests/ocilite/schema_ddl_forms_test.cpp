@@ -135,6 +135,18 @@ TEST_F(SchemaDdlForms, DefaultsFillRowsOrAreRefusedAtTheirOperator)
         sql->exec("insert into " + table + " (id) values (1)");
         EXPECT_EQ(sql->query("select v from " + table), Rows{{d.value}}) << d.expression;
     }
+    // The dictionary names the sequence's owner as the server does, whoever wrote it how.
+    const std::string user = sql->query("select user from dual").at(0).at(0);
+    const std::string written = "\"" + user + "\".\"DF_SEQ\".\"NEXTVAL\"";
+    for (const std::string& form : {written, std::string("df_seq.nextval")}) {
+        sql->exec("drop table df_owned");
+        EXPECT_EQ(sql->exec("create table df_owned (v number default " + form + ")"), OCI_SUCCESS)
+            << sql->error_text();
+        EXPECT_EQ(sql->query("select data_default from user_tab_columns where table_name = "
+                             "'DF_OWNED'"),
+                  Rows{{written}})
+            << form;
+    }
 }
 
 TEST_F(SchemaDdlForms, AlterIndexAndPurge)
