@@ -34,6 +34,8 @@ bool define_type_supported(ub2 dty)
     case SQLT_IBFLOAT:
     case SQLT_BIN:
     case SQLT_LBI:
+    case SQLT_DAT:
+    case SQLT_ODT:
     case SQLT_CLOB:
     case SQLT_BLOB:
     case SQLT_BFILEE:
@@ -216,6 +218,8 @@ try {
         return OCI_INVALID_HANDLE;
     if (position < 1)
         return fail(errhp, ora_error(1007));
+    if (ErrorRecord refusal = unbuilt_type_refusal(dty); !refusal.empty())
+        return fail(errhp, refusal);
     if (!define_type_supported(dty))
         return fail(errhp, ora_error(932, ""));
     auto d = std::make_unique<OCIDefine>(s->env);

@@ -302,6 +302,45 @@ WriteResult put_integer(const Target& t, sqlite3_value* v, const std::optional<D
     return written_whole(t);
 }
 
+// A DATE or TIMESTAMP into the client's seven bytes of a date (SQLT_DAT) or its OCIDate
+// (SQLT_ODT), the fraction of a second and the zone dropped as Oracle drops them.
+WriteResult put_date(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind)
+{
+    constexpr size_t kDateBytes = 7;
+    constexpr int kExcess = 100;
+    const size_t need = t.dty == SQLT_DAT ? kDateBytes : sizeof(OCIDate);
+    DateTime dt;
+    if (!is_datetime(kind) || sqlite3_value_type(v) != SQLITE_TEXT || t.size < 0 ||
+        static_cast<size_t>(t.size) < need ||
+        !parse_iso(reinterpret_cast<const char*>(sqlite3_value_text(v)), dt))
+        return WriteResult::BadType;
+    if (kind == ValueKind::TimestampLtz &&
+        (dt.zoned || zoned_from_local(dt, database_time_zone(), dt) == 0))
+        dt = in_zone(dt, c.time_zone);
+    if (t.dty == SQLT_DAT) {
+        const unsigned char bytes[kDateBytes] = {
+            static_cast<unsigned char>(dt.year / kExcess + kExcess),
+            static_cast<unsigned char>(dt.year % kExcess + kExcess),
+            static_cast<unsigned char>(dt.month),
+            static_cast<unsigned char>(dt.day),
+            static_cast<unsigned char>(dt.hour + 1),
+            static_cast<unsigned char>(dt.minute + 1),
+            static_cast<unsigned char>(dt.second + 1)};
+        std::memcpy(t.value, bytes, kDateBytes);
+    } else {
+        OCIDate d{};
+        d.OCIDateYYYY = static_cast<sb2>(dt.year);
+        d.OCIDateMM = static_cast<ub1>(dt.month);
+        d.OCIDateDD = static_cast<ub1>(dt.day);
+        d.OCIDateTime = {static_cast<ub1>(dt.hour), static_cast<ub1>(dt.minute),
+                         static_cast<ub1>(dt.second)};
+        std::memcpy(t.value, &d, sizeof d);
+    }
+    if (t.len)
+        *t.len = static_cast<ub2>(need);
+    return written_whole(t);
+}
+
 WriteResult put_floating(const Target& t, sqlite3_value* v, const std::optional<Decimal>& wide)
 {
     double d = wide ? std::strtod(wide->text().c_str(), nullptr) : sqlite3_value_double(v);
@@ -387,6 +426,9 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     case SQLT_BIN:
     case SQLT_LBI:
         return put_bytes(t, v);
+    case SQLT_DAT:
+    case SQLT_ODT:
+        return put_date(c, t, v, kind);
     case SQLT_CLOB:
     case SQLT_BLOB:
     case SQLT_BFILEE:
@@ -422,6 +464,10 @@ std::string fetch_mismatch(ub2 dty, ValueKind kind)
     case SQLT_BIN:
     case SQLT_LBI:
         expected = "BINARY";
+        break;
+    case SQLT_DAT:
+    case SQLT_ODT:
+        expected = "DATE";
         break;
     case SQLT_CLOB:
         expected = "CLOB";

@@ -39,7 +39,7 @@ public:
             throw error_from_record(err.empty() ? ora_error(1036) : err);
         if (sqlite3_step(st_) != SQLITE_ROW)
             return false;
-        out = column_value(st_, 0, is_raw_bind(b->dty));
+        out = bound_value(st_, b->dty);
         sqlite3_reset(st_);
         return true;
     }

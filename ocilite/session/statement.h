@@ -166,6 +166,11 @@ std::string bind_type_at(const OCIStmt& s, size_t token);
 // Binds one OCI bind's value of array row `row` to parameter p of target.
 bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                    ErrorRecord& err);
+// ORA-03001 naming a client date, time or interval type that ocilite takes no value of (in a
+// bind or a define); empty for every other type.
+ErrorRecord unbuilt_type_refusal(ub2 dty);
+// The value of a "SELECT ?1" that stmt_bind_one bound a bind of type dty to, as PL/SQL holds it.
+plsql::Value bound_value(sqlite3_stmt* probe, ub2 dty);
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);

@@ -44,6 +44,7 @@ const char* bind_type_of(ub2 dty)
     case SQLT_IBFLOAT:
         return "BINARY_FLOAT";
     case SQLT_DAT:
+    case SQLT_ODT:
         return "DATE";
     case SQLT_STR:
     case SQLT_CHR:
@@ -60,13 +61,10 @@ const char* bind_type_of(ub2 dty)
     }
 }
 
-// The stored form of a DATE in the client's seven bytes (century and year past 100, the time's
-// fields past 1), or the ORA error the bytes make.
-int stored_date(const unsigned char* b, std::string& stored)
+// The stored form of a DATE the client gave by its fields, or the ORA error they make.
+int stored_date(const DateTime& dt, std::string& stored)
 {
-    constexpr int kExcess = 100;
-    const int year = (b[0] - kExcess) * kExcess + (b[1] - kExcess);
-    const DateTime dt(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1);
+    const int year = dt.year;
     if (year < 1 || year > 9999)
         return 1841;
     if (dt.month < 1 || dt.month > 12)
@@ -83,7 +81,49 @@ int stored_date(const unsigned char* b, std::string& stored)
     return 0;
 }
 
+// A DATE in the client's seven bytes: century and year past 100, the time's fields past 1.
+DateTime date_of_bytes(const unsigned char* b)
+{
+    constexpr int kExcess = 100;
+    return DateTime((b[0] - kExcess) * kExcess + (b[1] - kExcess), b[2], b[3], b[4] - 1, b[5] - 1,
+                    b[6] - 1);
+}
+
+DateTime date_of_struct(const OCIDate& d)
+{
+    return DateTime(d.OCIDateYYYY, d.OCIDateMM, d.OCIDateDD, d.OCIDateTime.OCITimeHH,
+                    d.OCIDateTime.OCITimeMI, d.OCIDateTime.OCITimeSS);
+}
+
 } // namespace
+
+ErrorRecord unbuilt_type_refusal(ub2 dty)
+{
+    const char* name = nullptr;
+    switch (dty) {
+    case SQLT_DATE:
+        name = "SQLT_DATE";
+        break;
+    case SQLT_TIMESTAMP:
+        name = "SQLT_TIMESTAMP";
+        break;
+    case SQLT_TIMESTAMP_TZ:
+        name = "SQLT_TIMESTAMP_TZ";
+        break;
+    case SQLT_TIMESTAMP_LTZ:
+        name = "SQLT_TIMESTAMP_LTZ";
+        break;
+    case SQLT_INTERVAL_YM:
+        name = "SQLT_INTERVAL_YM";
+        break;
+    case SQLT_INTERVAL_DS:
+        name = "SQLT_INTERVAL_DS";
+        break;
+    default:
+        return {};
+    }
+    return ErrorRecord{3001, std::string("ORA-03001: unimplemented feature: ") + name + "\n"};
+}
 
 std::vector<std::string> bound_types(const OCIStmt& s)
 {
@@ -205,7 +245,23 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
             return false;
         }
         std::string stored;
-        if (int code = stored_date(reinterpret_cast<const unsigned char*>(addr), stored)) {
+        if (int code = stored_date(date_of_bytes(reinterpret_cast<const unsigned char*>(addr)),
+                                   stored)) {
+            err = ora_error(code);
+            return false;
+        }
+        return sqlite3_bind_text64(target, p, stored.data(), stored.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
+    }
+    case SQLT_ODT: {
+        if ((b.alen ? alen : static_cast<size_t>(b.value_sz)) < sizeof(OCIDate)) {
+            err = ora_error(1858);
+            return false;
+        }
+        OCIDate d;
+        std::memcpy(&d, addr, sizeof d);
+        std::string stored;
+        if (int code = stored_date(date_of_struct(d), stored)) {
             err = ora_error(code);
             return false;
         }
@@ -228,9 +284,20 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
                                    SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
-        err = ora_error(932, "");
+        err = unbuilt_type_refusal(b.dty);
+        if (err.empty())
+            err = ora_error(932, "");
         return false;
     }
+}
+
+plsql::Value bound_value(sqlite3_stmt* probe, ub2 dty)
+{
+    plsql::Value v = plsql::column_value(probe, 0, is_raw_bind(dty));
+    // A date comes as its stored form, which is the date itself.
+    if ((dty == SQLT_DAT || dty == SQLT_ODT) && v.kind == plsql::Value::Text)
+        v = plsql::Value::date(v.s);
+    return v;
 }
 
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
@@ -254,11 +321,7 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
                 err = ora_error(1036);
             return false;
         }
-        plsql::Value v = plsql::column_value(probe, 0, is_raw_bind(b->dty));
-        // A date comes as its stored form, which is the date itself.
-        if (b->dty == SQLT_DAT && v.kind == plsql::Value::Text)
-            v = plsql::Value::date(v.s);
-        values.push_back(std::move(v));
+        values.push_back(bound_value(probe, b->dty));
     }
     return true;
 }

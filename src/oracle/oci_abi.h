@@ -264,6 +264,7 @@ typedef struct cda_def Lda_Def;
 #define SQLT_CFILEE 115
 #define SQLT_RSET 116
 #define SQLT_NCO 122
+#define SQLT_ODT 156
 #define SQLT_TIMESTAMP_INT 180
 #define SQLT_TIMESTAMP_TZ_INT 181
 #define SQLT_INTERVAL_YM_INT 182

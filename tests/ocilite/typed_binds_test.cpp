@@ -43,6 +43,18 @@ std::vector<unsigned char> double_bytes(double v)
     return b;
 }
 
+std::vector<unsigned char> odt_bytes(sb2 year, ub1 month, ub1 day, ub1 hour, ub1 minute)
+{
+    OCIDate d{};
+    d.OCIDateYYYY = year;
+    d.OCIDateMM = month;
+    d.OCIDateDD = day;
+    d.OCIDateTime = {hour, minute, 0};
+    std::vector<unsigned char> b(sizeof d);
+    std::memcpy(b.data(), &d, sizeof d);
+    return b;
+}
+
 std::vector<unsigned char> text_bytes(const char* t, bool terminated)
 {
     std::vector<unsigned char> b(t, t + std::strlen(t));
@@ -70,6 +82,11 @@ const TypedBind kBinds[] = {
     {"DAT 1981-01-01 10:30",
      SQLT_DAT,
      {119, 181, 1, 1, 11, 31, 1},
+     "to_date('1981-01-01 10:30', 'YYYY-MM-DD HH24:MI')"},
+    {"ODT 1980-12-17", SQLT_ODT, odt_bytes(1980, 12, 17, 0, 0), "date '1980-12-17'"},
+    {"ODT 1981-01-01 10:30",
+     SQLT_ODT,
+     odt_bytes(1981, 1, 1, 10, 30),
      "to_date('1981-01-01 10:30', 'YYYY-MM-DD HH24:MI')"},
 };
 
@@ -374,6 +391,83 @@ TEST_F(TypedBinds, CharBindsCompareBlankPaddedWithCharValues)
                   (Rows{{"1", "5"}, {"9", "5"}}))
             << dty;
         sql->exec("rollback");
+    }
+}
+
+// A date crosses as the client's seven bytes or its OCIDate both ways: bound into a block, out of
+// it and fetched, whatever the session's date format; the client's types that ocilite takes no
+// value of are refused by name.
+TEST_F(TypedBinds, DatesCrossAsTheClientsDateTypesBothWays)
+{
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD.MM.RR'"), OCI_SUCCESS);
+    const TypedBind kDates[] = {kBinds[11], kBinds[14]};
+    for (const TypedBind& in : kDates) {
+        std::vector<unsigned char> out(in.bytes.size(), 0);
+        char text[32] = "";
+        OCIStmt* stmt = prepare("begin :o := :i + 1; :t := to_char(:i, 'YYYY-MM-DD HH24:MI'); end;");
+        OCIBind* handles[3] = {};
+        ASSERT_EQ(OCIBindByName(stmt, &handles[0], l->err, reinterpret_cast<const OraText*>(":I"),
+                                2, const_cast<unsigned char*>(in.bytes.data()),
+                                static_cast<sb4>(in.bytes.size()), in.dty, nullptr, nullptr,
+                                nullptr, 0, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS);
+        OCIBindByName(stmt, &handles[1], l->err, reinterpret_cast<const OraText*>(":O"), 2,
+                      out.data(), static_cast<sb4>(out.size()), in.dty, nullptr, nullptr, nullptr,
+                      0, nullptr, OCI_DEFAULT);
+        OCIBindByName(stmt, &handles[2], l->err, reinterpret_cast<const OraText*>(":T"), 2, text,
+                      sizeof text, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+        EXPECT_EQ(OCIStmtExecute(l->svc, stmt, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << in.shown << " " << error_of(l->err);
+        OCIHandleFree(stmt, OCI_HTYPE_STMT);
+        EXPECT_STREQ(text, in.dty == SQLT_DAT ? "1980-12-17 00:00" : "1981-01-01 10:30")
+            << in.shown;
+        // The day after, read back through the statement as a date of the same type.
+        std::vector<unsigned char> fetched(in.bytes.size(), 0);
+        stmt = prepare("select :O - 1 from dual");
+        OCIBind* back = nullptr;
+        OCIBindByName(stmt, &back, l->err, reinterpret_cast<const OraText*>(":O"), 2, out.data(),
+                      static_cast<sb4>(out.size()), in.dty, nullptr, nullptr, nullptr, 0, nullptr,
+                      OCI_DEFAULT);
+        OCIDefine* d = nullptr;
+        ASSERT_EQ(OCIDefineByPos(stmt, &d, l->err, 1, fetched.data(),
+                                 static_cast<sb4>(fetched.size()), in.dty, nullptr, nullptr,
+                                 nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << error_of(l->err);
+        EXPECT_EQ(OCIStmtExecute(l->svc, stmt, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_SUCCESS)
+            << in.shown << " " << error_of(l->err);
+        OCIHandleFree(stmt, OCI_HTYPE_STMT);
+        EXPECT_EQ(fetched, in.bytes) << in.shown;
+        EXPECT_NE(out, in.bytes) << in.shown;
+    }
+    // A timestamp column fetched as a date loses its fraction, as Oracle's conversion does.
+    unsigned char seven[7] = {};
+    OCIStmt* stmt = prepare("select timestamp '1980-12-17 10:30:00.75' from dual");
+    OCIDefine* d = nullptr;
+    OCIDefineByPos(stmt, &d, l->err, 1, seven, sizeof seven, SQLT_DAT, nullptr, nullptr, nullptr,
+                   OCI_DEFAULT);
+    EXPECT_EQ(OCIStmtExecute(l->svc, stmt, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << error_of(l->err);
+    OCIHandleFree(stmt, OCI_HTYPE_STMT);
+    EXPECT_EQ(std::vector<unsigned char>(seven, seven + 7),
+              (std::vector<unsigned char>{119, 180, 12, 17, 11, 31, 1}));
+    for (ub2 dty : {SQLT_TIMESTAMP, SQLT_TIMESTAMP_TZ, SQLT_TIMESTAMP_LTZ, SQLT_INTERVAL_YM,
+                    SQLT_INTERVAL_DS}) {
+        void* descriptor = nullptr;
+        const TypedBind b{"", dty, std::vector<unsigned char>(sizeof descriptor), nullptr};
+        sql->query_bound("select count(*) from t where d = :V",
+                         [&](OCIStmt* st, OCIError* err) { bind_by_name(st, err, b); });
+        EXPECT_EQ(sql->error_code(), 3001) << dty;
+        EXPECT_NE(sql->error_text().find(": SQLT_"), std::string::npos) << sql->error_text();
+        stmt = prepare("select d from t");
+        EXPECT_EQ(OCIDefineByPos(stmt, &d, l->err, 1, &descriptor, sizeof descriptor, dty,
+                                 nullptr, nullptr, nullptr, OCI_DEFAULT),
+                  OCI_ERROR);
+        EXPECT_EQ(error_of(l->err), 3001) << dty;
+        OCIHandleFree(stmt, OCI_HTYPE_STMT);
     }
 }
 

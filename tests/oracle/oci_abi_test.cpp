@@ -90,7 +90,7 @@ static_assert(SQLT_LVC == 94 && SQLT_LVB == 95 && SQLT_AFC == 96 && SQLT_AVC == 
 static_assert(SQLT_IBFLOAT == 100 && SQLT_IBDOUBLE == 101 && SQLT_CUR == 102);
 static_assert(SQLT_RDD == 104 && SQLT_NTY == 108 && SQLT_REF == 110 && SQLT_CLOB == 112);
 static_assert(SQLT_BLOB == 113 && SQLT_BFILEE == 114 && SQLT_CFILEE == 115);
-static_assert(SQLT_RSET == 116 && SQLT_NCO == 122);
+static_assert(SQLT_RSET == 116 && SQLT_NCO == 122 && SQLT_ODT == 156);
 static_assert(SQLT_TIMESTAMP_INT == 180 && SQLT_TIMESTAMP_TZ_INT == 181);
 static_assert(SQLT_INTERVAL_YM_INT == 182 && SQLT_INTERVAL_DS_INT == 183);
 static_assert(SQLT_DATE == 184 && SQLT_TIMESTAMP == 187 && SQLT_TIMESTAMP_TZ == 188);
