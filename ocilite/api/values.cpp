@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "binary_text.h"
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "number_text.h"
@@ -16,6 +17,12 @@ namespace {
 
 // A longer date model than this takes format_datetime.
 constexpr size_t kMaxDateModel = 64;
+
+bool is_text(ub2 dty)
+{
+    return dty == SQLT_STR || dty == SQLT_CHR || dty == SQLT_AFC || dty == SQLT_LNG ||
+           dty == SQLT_VCS || dty == SQLT_AVC;
+}
 
 bool is_datetime(ValueKind kind)
 {
@@ -390,7 +397,7 @@ WriteResult put_locator(const Conn& c, const Target& t, sqlite3_value* v, ValueK
 } // namespace
 
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
-                        ub1 csform)
+                        ub1 csform, ub2 column_type)
 {
     // Object and REF values reach a caller only through an object define.
     if (kind == ValueKind::Object || kind == ValueKind::Ref)
@@ -398,22 +405,24 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return put_null(t);
+    // A binary number reads as text in its own type's form, as TO_CHAR gives it.
+    if ((column_type == SQLT_IBDOUBLE || column_type == SQLT_IBFLOAT) && is_text(t.dty) &&
+        (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        std::string s = binary_scientific_text(sqlite3_value_double(v), column_type == SQLT_IBFLOAT,
+                                               c.decimal_mark);
+        return put_text(c, t, s.data(), s.size());
+    }
     if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(v)))
         return WriteResult::Overflow;
     std::optional<Decimal> wide;
     if (type == SQLITE_BLOB && (kind == ValueKind::Number || kind == ValueKind::Text))
         wide = wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+    if (is_text(t.dty))
+        return put_as_text(c, t, v, kind, wide);
     switch (t.dty) {
     case SQLT_NUM:
     case SQLT_VNU:
         return put_number_bytes(t, v, wide);
-    case SQLT_STR:
-    case SQLT_CHR:
-    case SQLT_AFC:
-    case SQLT_LNG:
-    case SQLT_VCS:
-    case SQLT_AVC:
-        return put_as_text(c, t, v, kind, wide);
     case SQLT_INT:
     case SQLT_UIN:
         return put_integer(t, v, wide);

@@ -6,6 +6,7 @@
 
 #include "ascii.h"
 #include "conn.h"
+#include "constraint_errors.h"
 #include "newest_reads.h"
 #include "plsql/entry.h"
 #include "plsql/parser.h"
@@ -315,7 +316,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
                 rows.push_back(std::move(row));
             }
             if (rc != SQLITE_DONE)
-                raise_record(sqlite_error(c.db, sqlite3_reset(f.st)));
+                raise_record(write_error(c, sqlite3_reset(f.st), writing_of(f.st), f.st));
             count = static_cast<long long>(rows.size());
         }
     }

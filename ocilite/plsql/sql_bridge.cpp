@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 
 #include "ascii.h"
 #include "conn.h"
+#include "constraint_errors.h"
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "newest_reads.h"
@@ -630,6 +632,18 @@ Value Interp::column_of(sqlite3_stmt* st, int col)
         if (std::optional<Value> v = engine_object(
                 sqlite3_column_blob(st, col), static_cast<size_t>(sqlite3_column_bytes(st, col))))
             return std::move(*v);
+    // A block keeps no value with a zone: it gets the text the session's format for one
+    // writes, as the server turns such a value into text, never the form the engine keeps.
+    const char* declared = sqlite3_column_decltype(st, col);
+    DateTime dt;
+    if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
+        (!declared || std::strstr(declared, "ZONE")) &&
+        parse_iso(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                   static_cast<size_t>(sqlite3_column_bytes(st, col))),
+                  dt) &&
+        dt.zoned)
+        return Value::text(
+            format_datetime(dt, s_.conn.timestamp_tz_format, *s_.conn.date_language));
     return column_value(st, col);
 }
 
@@ -640,7 +654,7 @@ long long run_to_end(Conn& c, sqlite3_stmt* st)
     while ((rc = c.step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        ErrorRecord err = sqlite_error(c.db, sqlite3_reset(st), writing_of(st));
+        ErrorRecord err = write_error(c, sqlite3_reset(st), writing_of(st), st);
         throw error_from_record(err);
     }
     sqlite3_reset(st);
@@ -1035,7 +1049,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         check_break();
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise_record(sqlite_error(c.db, sqlite3_reset(st)));
+        raise_record(write_error(c, sqlite3_reset(st), writing_of(st), st));
     sqlite3_reset(st);
     sql_rowcount = static_cast<long long>(rows.size());
     sql_found = !rows.empty();
@@ -1393,6 +1407,13 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     // These give bytes that could read as the engine's form of a number.
     const bool raw = name == "HEXTORAW" || name == "EMPTY_BLOB";
     Value v = raw ? column_value(use, 0, true) : column_of(use, 0);
+    // The binary conversions give their own type, which the engine's number does not tell.
+    const int type = sqlite3_column_type(use, 0);
+    if ((name == "TO_BINARY_DOUBLE" || name == "TO_BINARY_FLOAT") &&
+        (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        v = Value::binary_number(sqlite3_column_double(use, 0));
+        v.single = name == "TO_BINARY_FLOAT";
+    }
     sqlite3_reset(use);
     return v;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "conn.h"
+#include "constraint_errors.h"
 #include "plsql/sql_bridge.h"
 #include "quoted_name.h"
 
@@ -255,7 +256,8 @@ std::vector<std::vector<Value>> TriggeredTable::read_rows(const std::string& sql
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        throw error_from_record(sqlite_error(in_.session().conn.db, sqlite3_reset(f.st)));
+        throw error_from_record(
+            write_error(in_.session().conn, sqlite3_reset(f.st), writing_of(f.st), f.st));
     return rows;
 }
 

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <utility>
 
+#include "constraint_errors.h"
 #include "damaged_files.h"
 #include "dictionary_views.h"
 #include "io_errors.h"
@@ -490,7 +491,8 @@ bool Conn::exec(const char* sql, ErrorRecord& err)
     if (rc == SQLITE_OK)
         return true;
     err = (rc & 0xFF) == SQLITE_BUSY && std::exchange(deadlocked, false) ? ora_error(kDeadlock)
-                                                                          : sqlite_error(db, rc);
+          : std::strncmp(sql, "COMMIT", 6) == 0 ? write_error(*this, rc, Writing::Rows, nullptr)
+                                                : sqlite_error(db, rc);
     return false;
 }
 

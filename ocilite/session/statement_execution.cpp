@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "constraint_errors.h"
 #include "dictionary_sync.h"
 #include "knobs.h"
 #include "privileges.h"
@@ -21,7 +22,7 @@
 
 namespace ocilite {
 
-ErrorRecord run_error(Conn& c, int rc, Writing writing)
+ErrorRecord run_error(Conn& c, int rc, Writing writing, sqlite3_stmt* st)
 {
     if ((rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false))
         return ora_error(60);
@@ -31,7 +32,7 @@ ErrorRecord run_error(Conn& c, int rc, Writing writing)
     // while this one waited for its lock.
     if (rc == SQLITE_BUSY_SNAPSHOT)
         return ora_error(8177);
-    return sqlite_error(c.db, rc, writing);
+    return st ? write_error(c, rc, writing, st) : sqlite_error(c.db, rc, writing);
 }
 
 namespace {
@@ -95,7 +96,7 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         while ((rc = c.step(s.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            err = run_error(c, sqlite3_reset(s.st), writing_of(s.info.fn_code));
+            err = run_error(c, sqlite3_reset(s.st), writing_of(s.info.fn_code), s.st);
             return failed(i);
         }
         if (dml)

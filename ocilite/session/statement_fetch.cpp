@@ -35,6 +35,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
         ValueKind kind;
         ub4 skip;
         ub1 csform;
+        ub2 type;
     };
     std::vector<Out> outs;
     for (size_t i = 0; i < s.define_at.size() && i < s.cols.size(); ++i) {
@@ -46,7 +47,8 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE)
                        ? sizeof(void*)
                        : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
-        outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform});
+        outs.push_back(
+            {d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform, s.cols[i].type});
     }
     bool truncated = false;
     Conn& c = *s.conn;
@@ -103,7 +105,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
             switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
                                                 o.col)
-                           : write_value(c, t, v, o.kind, o.csform)) {
+                           : write_value(c, t, v, o.kind, o.csform, o.type)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

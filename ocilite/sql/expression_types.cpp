@@ -333,6 +333,8 @@ StatementTypes::number_call_type(const std::string& head, size_t open,
                                                      "REMAINDER", "SUM",  "AVG",   "MEDIAN"};
     if (kNumbers.count(head))
         return "NUMBER";
+    if (head == "TO_BINARY_DOUBLE" || head == "TO_BINARY_FLOAT")
+        return head.substr(3);
     if (head == "EXTRACT" && !args.empty()) {
         const std::string field = word(args[0].first);
         for (const char* f : {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"})
@@ -439,6 +441,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
             return "DATE";
         if (w == "LOCALTIMESTAMP")
             return "TIMESTAMP";
+        if (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
+            return "TIMESTAMP WITH TIME ZONE";
         if (w == "ROWNUM" || w == "LEVEL")
             return "NUMBER";
         if (w == "ROWID")

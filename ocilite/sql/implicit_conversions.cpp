@@ -236,12 +236,16 @@ private:
                 date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
         };
         // A timestamp is written by its own format whatever its fraction, which its text may
-        // leave out.
+        // leave out; one with a zone by the zone's format, never in the form the engine keeps.
         auto dates_as_text = [&](size_t from) {
             wrap_where(from, [](TypeGroup g) { return g == TypeGroup::Date; }, "TO_CHAR");
             wrap_where(
                 from, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
                 "OCILITE_TIMESTAMP_CHAR");
+            for (size_t i = from; i < m.operands.size(); ++i)
+                if (zoned_.count({m.operands[i].first, m.operands[i].last}))
+                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
+                                    "TO_CHAR");
         };
         switch (m.rule) {
         case Rule::Compare: {
@@ -357,6 +361,8 @@ private:
             for (const char* binary : {"BINARY_DOUBLE", "BINARY_FLOAT"})
                 if (types[i] == binary)
                     binary_[{typed[i]->first, typed[i]->last}] = binary;
+            if (types[i].rfind("TIMESTAMP", 0) == 0 && types[i].find("ZONE") != std::string::npos)
+                zoned_.insert({typed[i]->first, typed[i]->last});
         }
     }
 
@@ -882,6 +888,7 @@ private:
     std::vector<Meeting> meetings_;
     std::map<std::pair<size_t, size_t>, TypeGroup> groups_;
     std::map<std::pair<size_t, size_t>, const char*> binary_; // operands of a binary type
+    std::set<std::pair<size_t, size_t>> zoned_;               // operands of a type with a zone
     std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares
     size_t too_many_values_ = 0;                // the SELECT of a scalar subquery of several
 };

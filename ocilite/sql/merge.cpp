@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "constraint_errors.h"
 #include "implicit_conversions.h"
 #include "plsql/entry.h"
 #include "schema_cache.h"
@@ -134,7 +135,7 @@ bool step_once(Conn& c, OCIStmt& s, const std::string& sql, ub4 row, int& rc, ub
     if (ok) {
         rc = c.step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            err = sqlite_error(c.db, sqlite3_reset(st), writing);
+            err = write_error(c, sqlite3_reset(st), writing, st);
             ok = false;
         }
         changes = static_cast<ub4>(sqlite3_changes(c.db));

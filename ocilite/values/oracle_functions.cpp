@@ -374,6 +374,26 @@ bool plain_number_text(const std::string& s)
     return !s.empty() && s.find_first_not_of("0123456789+-.eE") == std::string::npos;
 }
 
+// Text that fits number model fmt without what the model adds: group characters, currency and
+// blanks gone, the decimal character a '.'; nothing for text that does not fit.
+std::optional<std::string> model_number_text(const Conn& c, const std::string& s,
+                                             const std::string& model)
+{
+    // The model's D and G stand for the session's characters, its . and , for themselves.
+    std::string fmt = ascii_upper(model);
+    char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
+    char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
+    if (!fits_number_model(fmt, s, point, group))
+        return std::nullopt;
+    std::string kept;
+    for (char ch : s)
+        if (ch == point)
+            kept += '.';
+        else if (ch != group && ch != ',' && ch != '$' && ch != ' ')
+            kept += ch;
+    return kept;
+}
+
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -381,19 +401,10 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     std::string s = text_of(v[0]);
     const Conn& c = conn_of(ctx);
     if (argc > 1) {
-        // The model's D and G stand for the session's characters, its . and , for themselves.
-        std::string fmt = ascii_upper(text_of(v[1]));
-        char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
-        char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
-        if (!fits_number_model(fmt, s, point, group))
+        std::optional<std::string> plain = model_number_text(c, s, text_of(v[1]));
+        if (!plain)
             return ora(ctx, 1722, "invalid number");
-        std::string kept;
-        for (char ch : s)
-            if (ch == point)
-                kept += '.';
-            else if (ch != group && ch != ',' && ch != '$' && ch != ' ')
-                kept += ch;
-        s = kept;
+        s = *plain;
     } else if (c.decimal_mark != '.') {
         if (s.find('.') != std::string::npos)
             return ora(ctx, 1722, "invalid number");
@@ -414,6 +425,31 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (!plain_number_text(s) || *end != '\0')
         return ora(ctx, 1722, "invalid number");
     sqlite3_result_double(ctx, d);
+}
+
+// TO_BINARY_DOUBLE and TO_BINARY_FLOAT (single): a number rounded to the type, text as the type
+// reads it ('INF' and '-INF' too) or by a number model as TO_NUMBER reads it.
+template <bool single> void fn_to_binary(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    const int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::optional<double> d;
+    if (type != SQLITE_TEXT) {
+        d = number_of(v[0], static_cast<double*>(nullptr));
+    } else if (argc > 1) {
+        std::optional<std::string> plain =
+            model_number_text(conn_of(ctx), text_of(v[0]), text_of(v[1]));
+        d = plain ? binary_number_of_text(*plain) : std::nullopt;
+    } else {
+        d = binary_number_of_text(text_of(v[0]), conn_of(ctx).decimal_mark);
+    }
+    if (!d)
+        return ora(ctx, 1722, "invalid number");
+    // The engine keeps no NaN: it would read back as NULL.
+    if (std::isnan(*d))
+        return ora(ctx, 3001, "unimplemented feature: NaN");
+    sqlite3_result_double(ctx, single ? static_cast<float>(*d) : *d);
 }
 
 // Text compared with a NUMBER column is read as TO_NUMBER reads it (ORA-01722 for text that is
@@ -1135,6 +1171,12 @@ const OracleFn kOracleFunctions[] = {
     {"TO_TIMESTAMP", 3, walled<with_nls<fn_to_timestamp>>},
     {"TO_CHAR", 3, walled<with_nls<fn_to_char>>},
     {"TO_NUMBER", 3, walled<with_nls<fn_to_number>>},
+    {"TO_BINARY_DOUBLE", 1, walled<fn_to_binary<false>>},
+    {"TO_BINARY_DOUBLE", 2, walled<fn_to_binary<false>>},
+    {"TO_BINARY_DOUBLE", 3, walled<with_nls<fn_to_binary<false>>>},
+    {"TO_BINARY_FLOAT", 1, walled<fn_to_binary<true>>},
+    {"TO_BINARY_FLOAT", 2, walled<fn_to_binary<true>>},
+    {"TO_BINARY_FLOAT", 3, walled<with_nls<fn_to_binary<true>>>},
     {"TRUNC", 1, walled<fn_trunc>},
     {"TRUNC", 2, walled<fn_trunc>},
     {"ROUND", 1, walled<fn_round>},

@@ -12,28 +12,11 @@ bool IsDown(int virtualKey)
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-// As in the platform's hot-key box: plain Tab and Shift+Tab, Enter and Esc keep their meaning in
-// the dialog, or the keyboard alone could never leave the box; with Ctrl or Alt (Enter and Esc
-// also with Shift) they are keys to capture like any other.
-bool IsDialogKey(UINT virtualKey)
-{
-    const bool ctrlOrAlt = IsDown(VK_CONTROL) || IsDown(VK_MENU);
-    switch (virtualKey) {
-    case VK_TAB:
-        return !ctrlOrAlt;
-    case VK_RETURN:
-    case VK_ESCAPE:
-        return !ctrlOrAlt && !IsDown(VK_SHIFT);
-    default:
-        return false;
-    }
-}
-
 LRESULT KeyCaptureProc(CEdit* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_GETDLGCODE:
-        return IsDialogKey(static_cast<UINT>(wParam)) ? DLGC_WANTCHARS : DLGC_WANTALLKEYS;
+        return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         ShowCapturedKey(edit, static_cast<UINT>(wParam));

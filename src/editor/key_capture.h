@@ -1,8 +1,7 @@
 // The key-capture field of the key dialogs (shortcut SQL keys, key assignment): an edit that
 // shows the key pressed in it as a key text ("Ctrl+Shift+F5") instead of typing characters.
-// Plain Tab, Shift+Tab, Enter and Esc are the dialog's (move on, default button, cancel); held
-// with a modifier they are captured like any other key. The new text raises EN_CHANGE as a typed
-// one would. UI thread only.
+// Tab, Enter and Esc are captured like any other key, so they neither move the focus nor end
+// the dialog. The new text raises EN_CHANGE as a typed one would. UI thread only.
 #pragma once
 
 #include "platform/base/cstring.h"

@@ -50,6 +50,12 @@ void PressWithCtrlShift(CWnd* control, Qt::Key key, UINT vk)
     key_state_clear();
 }
 
+void Press(CWnd* control, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(dynamic_cast<CEdit*>(control)->GetEditorWidget(), &press);
+}
+
 std::string Keys(CAcceleratorDlg& dialog, int row)
 {
     auto* commands = dynamic_cast<CListCtrl*>(dialog.GetDlgItem(IDC_ACCEL_COMMAND_LIST));
@@ -78,10 +84,10 @@ TEST_F(FrameTest, KeyAssignmentMovesCapturedKeysAndRemovesThem)
         EXPECT_EQ(to_utf8(edit->GetWindowText()), "Ctrl+Shift+F2");
         EXPECT_EQ(to_utf8(dialog.GetDlgItemText(IDC_ACCEL_CURRENT)),
                   "現在の割り当て：すべてのブックマークを解除");
-        for (auto [key, vk, text] : {std::tuple{Qt::Key_Return, VK_RETURN, "Ctrl+Shift+ENTER"},
-                                     std::tuple{Qt::Key_Escape, VK_ESCAPE, "Ctrl+Shift+ESCAPE"},
-                                     std::tuple{Qt::Key_Tab, VK_TAB, "Ctrl+Shift+TAB"}}) {
-            PressWithCtrlShift(edit, key, vk);
+        for (auto [key, text] :
+             {std::pair{Qt::Key_Return, "ENTER"}, std::pair{Qt::Key_Escape, "ESCAPE"},
+              std::pair{Qt::Key_Tab, "TAB"}}) {
+            Press(edit, key);
             EXPECT_EQ(to_utf8(edit->GetWindowText()), text);
         }
         request.fields.clear();
@@ -107,7 +113,7 @@ TEST_F(FrameTest, KeyAssignmentMovesCapturedKeysAndRemovesThem)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_GE(keyless, 0);
     ASSERT_LT(keyless, 10);
-    EXPECT_EQ(person.requests().size(), 4u) << "Enter, Esc and Tab held with Ctrl did not end it";
+    EXPECT_EQ(person.requests().size(), 4u) << "Enter, Esc and Tab did not end it";
     EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+C"), ID_SQL_EXECUTE);
     EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+INSERT"), ID_EDIT_COPY);
     EXPECT_EQ(dialog.m_accelTable.FindKey(u"Ctrl+Shift+F12"), -1);

@@ -231,8 +231,8 @@ TEST_F(ExpressionTypes, BinaryFloatingLiteralsAreNumbersOfTheirTypes)
         const char* value;
     };
     const Item items[] = {
-        {"1.5d", 101, "1.5"},        {"2F", 100, "2"},       {"1e3D", 101, "1000"},
-        {"0.1f", 100, ".100000001"}, {"1.5d + 1", 2, "2.5"}, {"-2.5d", 2, "-2.5"},
+        {"1.5d", 101, "1.5E+000"}, {"2F", 100, "2.0E+000"}, {"1e3D", 101, "1.0E+003"},
+        {"0.1f", 100, "1.0E-001"}, {"1.5d + 1", 2, "2.5"},  {"-2.5d", 2, "-2.5"},
     };
     for (const Item& item : items) {
         std::string query = std::string("select ") + item.expression + " from dual";
@@ -243,7 +243,7 @@ TEST_F(ExpressionTypes, BinaryFloatingLiteralsAreNumbersOfTheirTypes)
     }
     EXPECT_EQ(sql->one("select count(*) from hires where sal > 2000d"), "2");
     // A BINARY_DOUBLE reaches past NUMBER's range, not past its own.
-    EXPECT_EQ(sql->one("select 1e200d from dual"), "1E+200");
+    EXPECT_EQ(sql->one("select 1e200d from dual"), "1.0E+200");
     sql->query("select 1e309d from dual");
     EXPECT_EQ(sql->error_code(), 1426);
     sql->query("select 1e39f from dual");

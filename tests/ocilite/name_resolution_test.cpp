@@ -289,10 +289,10 @@ TEST_F(OciliteNameResolution, NamesBeginningAsTheEnginesAreUsersNames)
             {"drop table \"_sqlite_low\"", {}},
             {"select count(*) from user_objects where upper(object_name) like '%SQLITE%'", {{"5"}}},
         });
-    // The engine's messages name the table by its own name.
+    // The engine's messages name the key by its own name.
     scott->exec("insert into sqlite_t (sqlite_c) values (1)");
     EXPECT_EQ(scott->error_code(), 1);
-    EXPECT_NE(scott->error_text().find("SQLITE_T.SQLITE_C"), std::string::npos)
+    EXPECT_NE(scott->error_text().find("(SCOTT.SQLITE_PK)"), std::string::npos)
         << scott->error_text();
     EXPECT_EQ(scott->error_text().find("_SQLITE"), std::string::npos) << scott->error_text();
     // Another schema reads it by its owner once granted, and sees it in the dictionary.

@@ -50,8 +50,10 @@ TEST_F(NullWrites, AnUpdateToNullIsRefusedAsAnUpdate)
         EXPECT_EQ(sql->error_code(), w.code) << w.sql << "\n" << sql->error_text();
     }
     EXPECT_EQ(sql->error_text().rfind("ORA-01400: cannot insert NULL into (", 0), 0u);
+    const std::string me = sql->one("select user from dual");
     sql->exec("update nn set a = null");
-    EXPECT_EQ(sql->error_text(), "ORA-01407: cannot update (\"NN\".\"A\") to NULL\n");
+    EXPECT_EQ(sql->error_text(),
+              "ORA-01407: cannot update (\"" + me + "\".\"NN\".\"A\") to NULL\n");
     run({
         {"select k, a, b, c from nn", {{"1", "10", "1", "NULL"}}},
         {"select a from logged", {{"10"}}},

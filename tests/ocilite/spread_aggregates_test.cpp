@@ -81,18 +81,21 @@ TEST_F(SpreadAggregates, BinaryFloatsGiveBinaryDouble)
     EXPECT_EQ(described_types(*l, "select stddev(d) keep (dense_rank first order by g), "
                                   "variance(length(d)) from bf"),
               (std::vector<ub2>{101, 2}));
-    // Doubles read back with a double's digits, NUMBER with all of its own.
+    // Doubles read back in a double's text with its digits, NUMBER with all of its own.
     run({{plain,
-          {{"2.33333333333333", "1.24721912892465", "9.33333333333333",
-            "2.33333333333333333333333333333333333334", "3.05505046330389"}}},
+          {{"2.333333333333333E+000", "1.247219128924647E+000", "9.333333333333332E+000",
+            "2.33333333333333333333333333333333333334", "3.055050463303893E+000"}}},
          {"select g, var_pop(d), var_samp(f), stddev_samp(d) from bf group by g order by g",
-          {{"1", "1.55555555555556", "2.33333333333333", "1.52752523165195"},
+          {{"1", "1.5555555555555554E+000", "2.333333333333333E+000", "1.5275252316519465E+000"},
            {"2", "0", "NULL", "NULL"}}},
          {"select d, var_pop(d) over (order by d rows 1 preceding) from bf where d is not null "
           "order by d",
-          {{".5", "0"}, {"1", ".0625"}, {"2", ".25"}, {"4", "1"}}},
+          {{"5.0E-001", "0"},
+           {"1.0E+000", "6.25E-002"},
+           {"2.0E+000", "2.5E-001"},
+           {"4.0E+000", "1.0E+000"}}},
          {"select var_samp(d) keep (dense_rank first order by g) from bf",
-          {{"2.33333333333333"}}}});
+          {{"2.333333333333333E+000"}}}});
 }
 
 // The aggregates of pairs take the double variant when either argument is a binary float;
@@ -112,13 +115,15 @@ TEST_F(SpreadAggregates, PairedAggregatesOverBinaryFloats)
     EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n) from bf"),
               (std::vector<ub2>{2, 2, 2}));
     EXPECT_EQ(described_types(*l, "select ratio_to_report(n) over () from bf"), (std::vector<ub2>{2}));
-    run({{query, {{"1", "1.55555555555556", "4.66666666666667", "1", "3", "1"}}},
+    run({{query,
+          {{"1.0E+000", "1.5555555555555554E+000", "4.666666666666666E+000", "1.0E+000", "3",
+            "1"}}},
          {"select g, covar_samp(d, f) over (partition by g), regr_r2(f, d) over (partition by "
           "g) from bf order by g, d",
-          {{"1", "2.33333333333333", "1"},
-           {"1", "2.33333333333333", "1"},
-           {"1", "2.33333333333333", "1"},
-           {"1", "2.33333333333333", "1"},
+          {{"1", "2.333333333333333E+000", "1.0E+000"},
+           {"1", "2.333333333333333E+000", "1.0E+000"},
+           {"1", "2.333333333333333E+000", "1.0E+000"},
+           {"1", "2.333333333333333E+000", "1.0E+000"},
            {"2", "NULL", "NULL"}}}});
 }
 

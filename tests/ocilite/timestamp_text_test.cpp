@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "plsql_fixture.h"
+#include "statement_cases.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ const TimestampTextCase kTimestampTextCases[] = {
     {"t", "01.01.2005 10:11:12.000", true},
     {"to_timestamp('2005-01-01 10:11:12', 'YYYY-MM-DD HH24:MI:SS')", "01.01.2005 10:11:12.000",
      true},
-    {"to_timestamp('2005-01-01 10:11:12.5', 'YYYY-MM-DD HH24:MI:SS.FF')",
-     "01.01.2005 10:11:12.500", true},
+    {"to_timestamp('2005-01-01 10:11:12.5', 'YYYY-MM-DD HH24:MI:SS.FF')", "01.01.2005 10:11:12.500",
+     true},
     {"cast(d as timestamp)", "01.01.2005 00:00:00.000", true},
     {"greatest(t, cast(d as timestamp))", "01.01.2005 10:11:12.000", true},
     {"nvl(t, t)", "01.01.2005 10:11:12.000", true},
@@ -71,8 +72,8 @@ TEST_F(OciliteTimestampText, WrittenByTheFormatOfTheirType)
         ASSERT_EQ(rows.size(), 1u) << c.value << "\n" << s.error_text();
         EXPECT_EQ(rows[0][0] + "|" + rows[0][1] + "|" + rows[0][2] + "|", expected)
             << "query: " << c.value;
-        std::string block = declare + "select " + TextItems(c) + " into a, b, c from dual; " + show +
-                            "select " + TextItems(c) + " into a, b, c from tt; " + show;
+        std::string block = declare + "select " + TextItems(c) + " into a, b, c from dual; " +
+                            show + "select " + TextItems(c) + " into a, b, c from tt; " + show;
         std::string lines = expected + "|" + expected + "|";
         if (c.in_plsql) {
             const std::string v = c.value;
@@ -102,6 +103,42 @@ TEST_F(OciliteTimestampText, QueryRowsKeepTimestamps)
              "HH24:MI:SS.FF') x from dual; r c%rowtype; begin open c; fetch c into r; close c; "
              "dbms_output.put_line(r.x); end;",
              "10:11:12.25|", 0},
+        });
+}
+
+// A value with a zone turned into text, by concatenation, a character function or a block's
+// assignment, output or SQL, is written by NLS_TIMESTAMP_TZ_FORMAT, never in the engine's form.
+TEST_F(OciliteTimestampText, ZonedValuesAreWrittenByTheirFormat)
+{
+    SqlSession& s = pl->sql();
+    for (const char* sql :
+         {"create table tz (z timestamp with time zone)",
+          "insert into tz values (timestamp '2005-01-01 10:11:12.5 +02:00')",
+          "alter session set time_zone = '+05:00'",
+          "alter session set nls_timestamp_tz_format = 'DD.MM.YYYY HH24:MI:SS.FF1 TZH:TZM'"})
+        ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
+    const std::string z = "01.01.2005 10:11:12.5 +02:00";
+    check_cases(s, {
+                       {"select z || '|', '|' || z, concat(z, '|'), replace(z, '+', '#'), "
+                        "upper(z) from tz",
+                        {{z + "|", "|" + z, z + "|", "01.01.2005 10:11:12.5 #02:00", z}}},
+                       {"select substr(systimestamp || '|', -7), substr(current_timestamp || "
+                        "'|', -7) from dual",
+                        {{"+00:00|", "+05:00|"}}},
+                   });
+    const std::string once = z + "||", twice = once + once;
+    run_ora_block_cases(
+        *pl,
+        {
+            {"declare v varchar2(80); begin select z into v from tz; dbms_output.put_line(v || "
+             "'|'); select z || '|' into v from tz; dbms_output.put_line(v); end;",
+             twice.c_str(), 0},
+            {"declare v varchar2(80); begin execute immediate 'select z from tz' into v; "
+             "dbms_output.put_line(v || '|'); end;",
+             once.c_str(), 0},
+            {"declare v varchar2(80); begin v := current_timestamp; dbms_output.put_line(substr(v "
+             "|| '|', -7)); dbms_output.put_line(substr(current_timestamp || '|', -7)); end;",
+             "+05:00||+05:00||", 0},
         });
 }
 

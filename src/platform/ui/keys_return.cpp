@@ -10,7 +10,9 @@ struct KeysReturn::Noted {
     QPointer<QWidget> keys;
 };
 
-KeysReturn::KeysReturn() : m_noted(std::make_unique<Noted>()) {}
+KeysReturn::KeysReturn() : m_noted(std::make_unique<Noted>())
+{
+}
 
 KeysReturn::~KeysReturn() = default;
 

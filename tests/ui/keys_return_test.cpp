@@ -1,0 +1,112 @@
+// A dialog that ends, modal or modeless, gives the keys back to the window that was active when
+// it opened and to that window's control that had them, as the platform's dialogs do.
+#include "platform/ui/dialog.h"
+
+#include "platform/ui/dlg_controls.h"
+#include "platform/ui/edit.h"
+#include "support/modal_deadline.h"
+#include "support/pump_events.h"
+#include "support/qt_app.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT kReturnTestEdit = 101;
+
+// One Cancel button, which has the keys when the dialog opens.
+class CancelOnlyDialog : public CDialog {
+public:
+    CancelOnlyDialog()
+    {
+        m_dialogTemplate.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        m_dialogTemplate.cx = 120;
+        m_dialogTemplate.cy = 40;
+        m_dialogTemplate.title = u"keys";
+        m_template = &m_dialogTemplate;
+    }
+    DialogTemplate m_dialogTemplate;
+
+protected:
+    void OnCreateControls() override
+    {
+        m_button.Create(u"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                        DialogUnitsRect(35, 15, 50, 14), this, IDCANCEL);
+    }
+
+private:
+    CButton m_button;
+};
+
+class KeysReturnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        ASSERT_TRUE(m_window.CreateEx(0, nullptr, u"owner", WS_OVERLAPPED | WS_CAPTION,
+                                      CRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(m_edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), &m_window,
+                                  kReturnTestEdit));
+        m_window.ShowWindow(SW_SHOW);
+        m_edit.SetFocus();
+        ASSERT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }));
+    }
+    void TearDown() override { m_window.DestroyWindow(); }
+
+    bool EditHasKeys() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr &&
+               (focus == m_edit.GetWidget() || m_edit.GetWidget()->isAncestorOf(focus));
+    }
+
+    CWnd m_window;
+    CEdit m_edit;
+};
+
+// Esc in the dialog, as a person presses it once the dialog has the keys.
+void PressEscapeIn(CWnd* dialog)
+{
+    QWidget* window = dialog->GetWidget()->window();
+    window->activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([window] { return window->isActiveWindow(); }));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(keys, &press);
+}
+
+TEST_F(KeysReturnTest, ModalDialogGivesTheKeysBackWhenItEnds)
+{
+    CancelOnlyDialog dialog;
+    QTimer::singleShot(0, [&dialog] { PressEscapeIn(&dialog); });
+    {
+        ModalDeadline deadline;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }, std::chrono::seconds(10)));
+}
+
+TEST_F(KeysReturnTest, ModelessDialogGivesTheKeysBackWhenItEndsEachTime)
+{
+    CancelOnlyDialog dialog;
+    dialog.m_dialogTemplate.style |= WS_VISIBLE;
+    ASSERT_TRUE(dialog.CreateModeless(&dialog.m_dialogTemplate, &m_window));
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown);
+        if (shown > 0) {
+            dialog.ShowWindow(SW_SHOW);
+        }
+        PressEscapeIn(&dialog);
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        EXPECT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }, std::chrono::seconds(10)));
+    }
+    dialog.DestroyWindow();
+}
+
+} // namespace
