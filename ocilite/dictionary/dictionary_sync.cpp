@@ -255,8 +255,9 @@ std::string sequence_calls_written(std::string s, const std::string& schema)
             if (close == std::string::npos)
                 break;
             const std::string owner = s.substr(at + call.size(), owner_end - at - call.size());
+            // The engine's name for the schema a statement runs in is no Oracle name.
             const std::string written =
-                quoted(owner.empty() ? schema : owner) + "." +
+                quoted(owner.empty() || owner == "main" ? schema : owner) + "." +
                 quoted(s.substr(name_start + 1, name_end - name_start - 1)) + ".\"" + pseudo + "\"";
             s.replace(at, close + 1 - at, written);
             at += written.size();

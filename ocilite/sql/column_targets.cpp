@@ -1,8 +1,8 @@
 // Values that INSERT ... VALUES and UPDATE ... SET store pass through their column's rule, as
 // the server applies it: DATE and TIMESTAMP columns read text in the session's format into the
 // stored form (so every date of a column compares and sorts alike), character columns refuse
-// text longer than their length, NUMBER(p, s) columns round to their scale, RAW and BLOB columns
-// read text as hex.
+// text longer than their length, NUMBER(p, s) columns round to their scale, RAW, LONG RAW and BLOB
+// columns read text as hex.
 #include <algorithm>
 #include <cstring>
 
@@ -107,7 +107,7 @@ Wrap store_rule(const std::string& type, const std::string& column)
                                                     : 6);
         return w;
     }
-    if (starts("RAW") || starts("BLOB")) {
+    if (starts("RAW") || starts("LONG RAW") || starts("BLOB")) {
         w.function = "HEXTORAW";
         return w;
     }

@@ -281,8 +281,13 @@ void simple_pass(std::vector<OutTok>& toks)
                 t.text = "\"" + name + "\"";
             }
         }
-        // seq.NEXTVAL / schema.seq.CURRVAL become calls that the session answers.
-        if ((p.word(k, "NEXTVAL") || p.word(k, "CURRVAL")) && k >= 2 && p.is(k - 1, ".")) {
+        // seq.NEXTVAL / schema.seq.CURRVAL become calls that the session answers; the server's
+        // dictionary writes them quoted ("U"."S"."NEXTVAL"), which reads the same.
+        const bool next =
+            p.word(k, "NEXTVAL") || (t.kind == Token::Quoted && t.text == "\"NEXTVAL\"");
+        const bool current =
+            p.word(k, "CURRVAL") || (t.kind == Token::Quoted && t.text == "\"CURRVAL\"");
+        if ((next || current) && k >= 2 && p.is(k - 1, ".")) {
             std::string name = name_literal(p.at(k - 2));
             std::string schema = "''";
             size_t first = k - 2;
@@ -290,7 +295,7 @@ void simple_pass(std::vector<OutTok>& toks)
                 schema = name_literal(p.at(first - 2));
                 first -= 2;
             }
-            std::string fn = t.text == "NEXTVAL" ? "OCILITE_NEXTVAL" : "OCILITE_CURRVAL";
+            std::string fn = next ? "OCILITE_NEXTVAL" : "OCILITE_CURRVAL";
             for (size_t j = first + 1; j <= k; ++j)
                 p.at(j).text.clear();
             p.at(first).text = fn + "(" + schema + ", " + name + ")";
@@ -1062,7 +1067,7 @@ void constraint_index_clauses(Pass& p)
 }
 
 // DDL that SQLite words differently or has no use for.
-void ddl_pass(std::vector<OutTok>& toks)
+void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
     if (p.size() == 0)
@@ -1095,10 +1100,8 @@ void ddl_pass(std::vector<OutTok>& toks)
             p.word(k - 1, "CELL_FLASH_CACHE"))
             continue;
         size_t first = k + 1;
-        const OutTok& v = p.at(first);
         // A list partition's VALUES (DEFAULT) has no value after it.
-        if (v.kind == Token::String || v.kind == Token::Number || p.word(first, "NULL") ||
-            p.is(first, "(") || p.is(first, ")"))
+        if (p.is(first, ")"))
             continue;
         int d = p.depth(first);
         size_t last = first;
@@ -1110,6 +1113,26 @@ void ddl_pass(std::vector<OutTok>& toks)
                   p.word(last + 1, "REFERENCES"))) &&
                p.depth(last + 1) >= d)
             ++last;
+        // An operator at the default's own level: the passes after this one would make it a
+        // call the column's later clauses land inside, and the dictionary would read that call
+        // rather than what was written.
+        bool refused = false;
+        for (size_t j = first + 1; j <= last && !refused; ++j)
+            if (p.depth(j) == d &&
+                (p.is(j, "+") || p.is(j, "-") || p.is(j, "*") || p.is(j, "||"))) {
+                if (!error.code)
+                    error = {kUnimplemented, p.at(j).pos};
+                refused = true;
+            }
+        if (refused)
+            continue;
+        // One literal, or one parenthesised whole, is taken as it is; an operator after either
+        // makes an expression.
+        const OutTok& v = p.at(first);
+        if ((first == last &&
+             (v.kind == Token::String || v.kind == Token::Number || p.word(first, "NULL"))) ||
+            (p.is(first, "(") && p.match(first) == last))
+            continue;
         // A DATE or TIMESTAMP column's default keeps its type's form, as a stored value does:
         // SYSTIMESTAMP gives a value with a zone.
         size_t type = p.is(k - 1, ")") && p.match(k - 1) != Pass::npos ? p.match(k - 1) - 1 : k - 1;
@@ -1212,7 +1235,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     partitioning_pass(toks, error);
     index_kind_pass(toks);
     constraint_state_pass(toks, error);
-    ddl_pass(toks);
+    ddl_pass(toks, error);
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);
     function_syntax_pass(toks);

@@ -87,7 +87,7 @@ const WCHAR kReferenceQuery[] = u"select a.table_name, a.column_name, a.position
 
 const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition, a.constraint_name, "
                                      u"a.generated, a.deferrable, a.deferred, a.status, "
-                                     u"a.validated \n"
+                                     u"a.validated, a.rely \n"
                                      u"from all_constraints a, all_cons_columns b \n"
                                      u"where a.owner = :X0 \n"
                                      u"and a.table_name = :X1 \n"
@@ -97,7 +97,7 @@ const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition,
 
 const WCHAR kOwnerNotNullColumnsQuery[] =
     u"select b.column_name, a.search_condition, a.constraint_name, a.generated, a.deferrable, \n"
-    u"\ta.deferred, a.status, a.validated, a.table_name \n"
+    u"\ta.deferred, a.status, a.validated, a.rely, a.table_name \n"
     u"from all_constraints a, all_cons_columns b \n"
     u"where a.owner = :X0 \n"
     u"and a.constraint_type = 'C' \n"

@@ -95,9 +95,11 @@ int create_object_source(oci_session* session, const WCHAR* owner, const WCHAR* 
     {
         DdlLongReadSize longSize(std::max<int>(g_long_read_buf_size, kGeneratorLongSize));
         const long long lengthBefore = out->GetTextLength();
+        const int firstRow = out->GetCaretPos().y;
         result = WriteObject(session, owner, name, type, out);
-        // Also after a failure, when the writer got as far as writing anything.
-        if (out->GetTextLength() != lengthBefore)
+        // Also after a failure, when the writer got as far as writing anything; a "/" after
+        // nothing but a comment would run the comment as a statement.
+        if (out->GetTextLength() != lengthBefore && !ddl_only_comments(out, firstRow))
             ddl_put(out, ddl_at_line_start(out) ? u"/\n" : u"\n/\n");
         if (result == 0)
             result = WriteFollowers(session, owner, name, type, out);

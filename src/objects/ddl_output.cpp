@@ -34,6 +34,17 @@ bool ddl_at_line_start(const CEditData* out)
     return out->GetCaretPos().x == 0;
 }
 
+bool ddl_only_comments(const CEditData* out, int row)
+{
+    for (; row < out->GetLineCount(); ++row) {
+        const std::u16string_view line(out->GetLineText(row), out->GetLineLength(row));
+        const size_t first = line.find_first_not_of(u" \t");
+        if (first != std::u16string_view::npos && !line.substr(first).starts_with(u"--"))
+            return false;
+    }
+    return true;
+}
+
 void ddl_put_literal_text(CEditData* out, const WCHAR* text)
 {
     std::u16string doubled;

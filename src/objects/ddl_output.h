@@ -18,6 +18,8 @@ inline constexpr int kOneRow = 1;
 void ddl_put(CEditData* out, std::u16string_view text);
 // Whether the caret is at the start of a row.
 bool ddl_at_line_start(const CEditData* out);
+// Whether the rows from row on hold only comments and blanks: no statement to end with "/".
+bool ddl_only_comments(const CEditData* out, int row);
 // Text meant to sit between single quotes in SQL, with every quote doubled.
 void ddl_put_literal_text(CEditData* out, const WCHAR* text);
 // Closes the statement before a further one: "\n/\n\n", or "/\n\n" at the start of a row.

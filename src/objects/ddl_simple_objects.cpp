@@ -31,6 +31,12 @@ const WCHAR kSequenceQuery[] = u"select sequence_owner, sequence_name, min_value
                                u"where sequence_owner = :X0 \n"
                                u"and sequence_name = :X1 \n";
 
+// Servers without identity columns have no such view: their sequences are all their own.
+const WCHAR kIdentitySequenceQuery[] = u"select table_name, column_name \n"
+                                       u"from all_tab_identity_cols \n"
+                                       u"where owner = :X0 \n"
+                                       u"and sequence_name = :X1 \n";
+
 // The password column is a placeholder in both forms: a link's password is never shown.
 const WCHAR kUserLinkQuery[] =
     u"select user owner, db_link, username, host, created, 'PASSWORD' password \n"
@@ -141,6 +147,21 @@ int create_sequence_source(oci_session* session, const WCHAR* owner, const WCHAR
     TempDataset ds = make_temp_dataset();
     if (!ds)
         return ddl_no_memory();
+    // An identity column's sequence comes with its table: made here too, it would be another
+    // sequence, or the one the column then counts from.
+    if (oci_select(session, ds.get(), kIdentitySequenceQuery, kOneRow, g_msg_buf, u"SS", owner,
+                   sequence) == 0 &&
+        ds->row_cnt > 0) {
+        ddl_put(out, u"-- ");
+        ddl_put_owner_name(out, owner, sequence);
+        ddl_put(out, u": the sequence of identity column ");
+        ddl_put_name(out, ddl_cell(ds.get(), 0, u"TABLE_NAME"));
+        ddl_put(out, u".");
+        ddl_put_name(out, ddl_cell(ds.get(), 0, u"COLUMN_NAME"));
+        ddl_put(out, u", made with its table");
+        return 0;
+    }
+    oci_empty_dataset(ds.get());
     if (const int r = SelectOne(session, ds.get(), kSequenceQuery, owner, sequence,
                                 u"create_sequence_source failed");
         r != 0)

@@ -14,6 +14,7 @@
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 
 #include <algorithm>
 #include <string>
@@ -231,7 +232,22 @@ struct ColumnFacts {
     const oci_dataset* onNull = nullptr;
     // Null when the dictionary cannot tell a NOT NULL of its own from a key's.
     const std::vector<NotNullColumn>* notNull = nullptr;
+    const WCHAR* owner = u"";
 };
+
+// A default as the dictionary reads it names the owner's own sequences with their owner; a text
+// written without owners is made for another schema, where those names are that schema's.
+std::u16string DefaultText(const WCHAR* value, const WCHAR* owner)
+{
+    std::u16string text = value;
+    if (g_option.OBJECT_NAME_FORMAT == 1)
+        return text;
+    const std::u16string qualifier = u"\"" + std::u16string(owner) + u"\".";
+    for (size_t at = text.find(qualifier); at != std::u16string::npos;
+         at = text.find(qualifier, at))
+        text.erase(at, qualifier.size());
+    return text;
+}
 
 // A key's or an identity's column is NOT NULL without a constraint of its own; writing one would
 // add a constraint the table did not have. The column's own constraint, or null.
@@ -288,7 +304,7 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
         ddl_put(out, u"\t");
         ddl_pad_to_column(out, kConstraintColumn);
         ddl_put(out, onNull ? u"DEFAULT ON NULL " : u"DEFAULT ");
-        ddl_put(out, defaultValue);
+        ddl_put(out, DefaultText(defaultValue, facts.owner));
     }
     if (const NotNullColumn* notNull = OwnNotNull(columns, row, facts, identity >= 0)) {
         ddl_put(out, u"\t");
@@ -428,7 +444,8 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
     const ColumnFacts facts{
         semantics,      identities.get(),
         virtuals.get(), integers.get(),
-        onNull.get(),   get_not_null_columns(session, owner, table, notNull) ? &notNull : nullptr};
+        onNull.get(),   get_not_null_columns(session, owner, table, notNull) ? &notNull : nullptr,
+        owner};
     for (int row = 0; row < columns->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u",\n");

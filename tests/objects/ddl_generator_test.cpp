@@ -5,6 +5,8 @@
 #include "ddl_fixture.h"
 
 #include "oracle/oci_env.h"
+#include "oracle/oci_select.h"
+#include "platform/base/msg_buf.h"
 #include "settings/option_data.h"
 #include "support/u16.h"
 
@@ -465,7 +467,8 @@ TEST_F(DdlObjectsTest, MissingObjectsAndFailures)
 
 TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
 {
-    Exec(u"create table states (n number, constraint state_ck check (n > 0))");
+    Exec(u"create table states (m number constraint state_nn not null, n number, "
+         u"constraint state_ck check (n > 0))");
     struct Case {
         const char* states;
         const char16_t* words;
@@ -482,14 +485,21 @@ TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
     for (const Case& c : cases) {
         Seed((std::string("UPDATE dict_constraints SET \"deferrable\" = 'NOT DEFERRABLE', "
                           "deferred = 'IMMEDIATE', rely = NULL, status = 'ENABLED', validated = "
-                          "'VALIDATED' WHERE constraint_name = 'STATE_CK';"
+                          "'VALIDATED' WHERE constraint_name IN ('STATE_CK', 'STATE_NN');"
                           "UPDATE dict_constraints SET ") +
-              c.states + " WHERE constraint_name = 'STATE_CK';")
+              c.states + " WHERE constraint_name IN ('STATE_CK', 'STATE_NN');")
                  .c_str());
         const std::u16string text = Source(u"TABLE", u"STATES");
-        EXPECT_NE(
-            text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + std::u16string(c.words) + u"\n"),
-            std::u16string::npos)
+        const std::u16string words = c.words;
+        EXPECT_NE(text.find(u"\tCONSTRAINT STATE_CK CHECK(N > 0) " + words + u"\n"),
+                  std::u16string::npos)
+            << c.states << "\n"
+            << to_utf8(text);
+        // A named NOT NULL keeps the same states in its column's line.
+        EXPECT_NE(text.find(u"CONSTRAINT STATE_NN NOT NULL" +
+                            (words.empty() ? u"" : u" " + words.substr(0, words.size() - 1)) +
+                            u","),
+                  std::u16string::npos)
             << c.states << "\n"
             << to_utf8(text);
     }
@@ -555,4 +565,43 @@ TEST_F(DdlTest, AnIndexOrganisedTableWithoutItsKeyIndexIsStillWritten)
                         u"found: not written\n"),
               std::u16string::npos)
         << to_utf8(bare);
+}
+
+// An identity column's sequence comes with its table: it is named in a comment, with no "/" that
+// would run the comment as a statement, and a plain sequence is still written whole.
+TEST_F(DdlTest, AnIdentitySequenceIsACommentAndNoStatement)
+{
+    Exec(u"create table ident_t (id number generated always as identity, v number)");
+    Exec(u"create sequence plain_seq");
+    WCHAR sequence[200] = {};
+    ASSERT_EQ(oci_select_str(g_session,
+                             u"select sequence_name from user_tab_identity_cols where table_name = "
+                             u"'IDENT_T'",
+                             sequence, sizeof sequence, g_msg_buf, u""),
+              0)
+        << to_utf8(g_msg_buf);
+    EXPECT_EQ(Source(u"SEQUENCE", sequence),
+              u"-- SCOTT." + std::u16string(sequence) +
+                  u": the sequence of identity column IDENT_T.ID, made with its table");
+    EXPECT_TRUE(Source(u"SEQUENCE", u"PLAIN_SEQ").starts_with(u"CREATE SEQUENCE SCOTT.PLAIN_SEQ"));
+}
+
+// A default drawing from the owner's sequence names the owner only where the text names owners:
+// written without them, the text makes its table in another schema, with that schema's sequence.
+TEST_F(DdlTest, ASequenceDefaultNamesItsOwnerAsTheNamesDo)
+{
+    Exec(u"create sequence dflt_seq");
+    Exec(u"create table dflt_t (v number default dflt_seq.nextval)");
+    const struct {
+        int nameFormat;
+        const char16_t* written;
+    } kCases[] = {
+        {1, u"DEFAULT \"SCOTT\".\"DFLT_SEQ\".\"NEXTVAL\"\n"},
+        {0, u"DEFAULT \"DFLT_SEQ\".\"NEXTVAL\"\n"},
+    };
+    for (const auto& c : kCases) {
+        g_option.OBJECT_NAME_FORMAT = c.nameFormat;
+        const std::u16string text = Source(u"TABLE", u"DFLT_T");
+        EXPECT_NE(text.find(c.written), std::u16string::npos) << c.nameFormat << "\n" << to_utf8(text);
+    }
 }

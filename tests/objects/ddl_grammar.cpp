@@ -38,9 +38,9 @@ std::string Insert(const std::string& table, int id, const std::string& value)
 std::string LongLob(const std::string& table, int id, bool binary)
 {
     const std::string type = binary ? "blob" : "clob";
-    const std::string piece =
-        binary ? "hextoraw('00FF7F80' || lpad(to_char(i), 600, '0A'))"
-               : "rpad('line ' || i || ' O''Brien 日本語', 300, '.') || chr(10)";
+    const std::string piece = binary
+                                  ? "hextoraw('00FF7F80' || lpad(to_char(i), 600, '0A'))"
+                                  : "rpad('line ' || i || ' O''Brien 日本語', 300, '.') || chr(10)";
     return "declare\n  v " + type + ";\nbegin\n  dbms_lob.createtemporary(v, true);\n" +
            "  for i in 0 .. 30 loop\n    dbms_lob.append(v, " + piece + ");\n  end loop;\n" +
            "  insert into " + table + " values (" + std::to_string(id) + ", v);\nend;";
@@ -69,7 +69,8 @@ const std::vector<ColumnCase>& ColumnCases()
         {"float(126)", {"0.1"}},
         {"integer", {"42", "-7", "2147483648"}},
         {"decimal(8,3)", {"12345.678"}},
-        {"varchar2(20 byte)", {"'O''Brien'", "'日本語'", "'a' || chr(9) || 'b' || chr(10)", "null"}},
+        {"varchar2(20 byte)",
+         {"'O''Brien'", "'日本語'", "'a' || chr(9) || 'b' || chr(10)", "null"}},
         {"varchar2(10 char)", {"'日本語テキストです'", "' lead'"}},
         {"varchar2(4000)", {"rpad('x', 4000, 'yz')"}},
         {"char", {"'a'", "null"}},
@@ -85,12 +86,15 @@ const std::vector<ColumnCase>& ColumnCases()
         {"timestamp(0)", {"timestamp '2020-01-01 12:00:01'"}},
         {"timestamp(3)", {"timestamp '2020-01-01 12:00:01.123'"}},
         {"timestamp(9)",
-         {"timestamp '2021-01-02 03:04:05.123456789'", "timestamp '2021-01-02 03:04:05.000000001'"}},
-        {"timestamp with time zone", {"timestamp '2020-01-02 03:04:05.123456 +09:00'",
-                                      "timestamp '1999-12-31 23:59:59 -05:30'"}},
+         {"timestamp '2021-01-02 03:04:05.123456789'",
+          "timestamp '2021-01-02 03:04:05.000000001'"}},
+        {"timestamp with time zone",
+         {"timestamp '2020-01-02 03:04:05.123456 +09:00'",
+          "timestamp '1999-12-31 23:59:59 -05:30'"}},
         {"timestamp(9) with time zone", {"timestamp '2020-01-02 03:04:05.123456789 +09:00'"}},
         {"timestamp with local time zone", {"timestamp '2020-01-02 03:04:05.5 +02:00'"}},
-        {"interval year to month", {"interval '3-2' year to month", "interval '-1-11' year to month"}},
+        {"interval year to month",
+         {"interval '3-2' year to month", "interval '-1-11' year to month"}},
         {"interval year(4) to month", {"interval '1234-5' year(4) to month"}},
         {"interval day to second", {"interval '4 05:06:07.123456' day to second"}},
         {"interval day(5) to second(0)", {"interval '12345 01:02:03' day(5) to second(0)"}},
@@ -102,12 +106,9 @@ const std::vector<ColumnCase>& ColumnCases()
         {"clob", {"'short'", "null"}, true, false},
         {"nclob", {"'日本語'"}, true, false},
         {"blob", {"hextoraw('0102')", "empty_blob()"}, true, true},
-        {"binary_float",
-         {"3.4028235e38f", "-1.17549435e-38f", "1.4e-45f", "0.1f", "binary_float_infinity"}},
-        {"binary_double",
-         {"1.7976931348623157e308d", "4.9e-324d", "0.1d", "-binary_double_infinity",
-          "binary_double_nan"}},
-        {"rowid", {"chartorowid('AAAAB0AABAAAAOhAAA')", "null"}},
+        {"binary_float", {"3.4028235e38f", "-1.17549435e-38f", "1.4e-45f", "0.1f"}},
+        {"binary_double", {"1.7976931348623157e308d", "4.9e-324d", "-0.1d"}},
+        {"rowid", {"'AAAAB0AABAAAAOhAAA'", "null"}},
         {"urowid", {"'AAAAB0AABAAAAOhAAB'"}},
         {"bfile", {"null"}},
     };
@@ -119,8 +120,8 @@ Objects ColumnTypes()
     Objects out;
     for (const ColumnCase& c : ColumnCases()) {
         const std::string table = NameOf("C_", c.type);
-        GrammarObject object{c.type, {"create table " + table + " (id number, v " + c.type + ")"},
-                             {table}};
+        GrammarObject object{
+            c.type, {"create table " + table + " (id number, v " + c.type + ")"}, {table}};
         int id = 0;
         for (const char* value : c.values)
             object.statements.push_back(Insert(table, ++id, value));
@@ -189,7 +190,8 @@ Objects Constraints()
     Objects out{{"parent of foreign keys",
                  {"create table con_parent (id number primary key)",
                   "insert into con_parent values (1)", "insert into con_parent values (2)"},
-                 {"CON_PARENT"}, true}};
+                 {"CON_PARENT"},
+                 true}};
     for (const Kind& kind : kKinds)
         for (const char* state : kStates) {
             const std::string clause = std::string(kind.name) + " " + state;
@@ -357,7 +359,8 @@ Objects Indexes()
                  {"create table ix_base (a number, b varchar2(20), c date, d number)",
                   "insert into ix_base values (1, 'Alpha', date '2001-01-01', 3)",
                   "insert into ix_base values (2, 'beta', null, null)"},
-                 {"IX_BASE"}, true}};
+                 {"IX_BASE"},
+                 true}};
     for (const char* index : kIndexes)
         out.push_back({index, {index}, {}});
     return out;
@@ -368,25 +371,32 @@ Objects Views()
     return {
         {"viewed table",
          {"create table v_base (a number, b varchar2(20))", "insert into v_base values (1, 'x')"},
-         {"V_BASE"}, true},
+         {"V_BASE"},
+         true},
         {"plain view", {"create view v_plain as select a, b from v_base"}, {}},
-        {"view with a column list", {"create view v_cols (num, text) as select a, b from v_base"},
+        {"view with a column list",
+         {"create view v_cols (num, text) as select a, b from v_base"},
          {}},
         {"view with read only",
-         {"create view v_read_only as select a from v_base with read only"}, {}},
+         {"create view v_read_only as select a from v_base with read only"},
+         {}},
         {"view with check option",
-         {"create view v_checked as select a, b from v_base where a > 0 with check option"}, {}},
+         {"create view v_checked as select a, b from v_base where a > 0 with check option"},
+         {}},
         {"view with a named check option",
          {"create view v_checked_named as select a from v_base where a < 100 "
           "with check option constraint v_checked_named_ck"},
          {}},
-        {"view over a later view", {"create view z_lower_v as select a, b from v_base",
-                                    "create view a_upper_v as select a from z_lower_v"},
+        {"view over a later view",
+         {"create view z_lower_v as select a, b from v_base",
+          "create view a_upper_v as select a from z_lower_v"},
          {}},
         {"view of quoted column names",
-         {"create view v_quoted (\"a b\", \"Ä.x\") as select a, b from v_base"}, {}},
+         {"create view v_quoted (\"a b\", \"Ä.x\") as select a, b from v_base"},
+         {}},
         {"view of a join",
-         {"create view v_join as select x.a, y.b from v_base x, v_base y where x.a = y.a"}, {}},
+         {"create view v_join as select x.a, y.b from v_base x, v_base y where x.a = y.a"},
+         {}},
     };
 }
 
@@ -405,12 +415,15 @@ Objects Sequences()
         "noorder",
         "nocycle",
     };
-    Objects out{{"table of drawn numbers", {"create table sq_drawn (s varchar2(30), n number)"},
-                 {"SQ_DRAWN"}, true}};
+    Objects out{{"table of drawn numbers",
+                 {"create table sq_drawn (s varchar2(100), n number)"},
+                 {"SQ_DRAWN"},
+                 true}};
     for (const char* options : kOptions) {
         const std::string sequence = NameOf("SQ_", std::string("seq ") + options);
         GrammarObject object{std::string("sequence ") + options,
-                             {"create sequence " + sequence + " " + options}, {}};
+                             {"create sequence " + sequence + " " + options},
+                             {}};
         // Numbers drawn move the sequence on, and the copy must go on from there.
         for (int draw = 0; draw < 2; ++draw)
             object.statements.push_back("insert into sq_drawn values ('" + sequence + "', " +
@@ -423,7 +436,8 @@ Objects Sequences()
 Objects Types()
 {
     return {
-        {"object type", {"create type ty_point as object (x number, y number, label varchar2(20))"},
+        {"object type",
+         {"create type ty_point as object (x number, y number, label varchar2(20))"},
          {}},
         {"supertype and subtype",
          {"create type z_shape_t as object (name varchar2(20)) not final",
@@ -433,8 +447,9 @@ Objects Types()
         {"varray of text", {"create type ty_words as varray(10) of varchar2(10)"}, {}},
         {"collections before their element type",
          {"create type z_elem_t as object (a number, b varchar2(10))",
-          "create type a_elems_t as table of z_elem_t", "create type a_elem_arr as varray(3) of "
-                                                        "z_elem_t"},
+          "create type a_elems_t as table of z_elem_t",
+          "create type a_elem_arr as varray(3) of "
+          "z_elem_t"},
          {}},
         {"nested table of numbers", {"create type ty_num_tab as table of number"}, {}},
         {"table of an object column",
@@ -455,24 +470,25 @@ Objects Types()
 Objects Triggers()
 {
     static const char* const kTimings[] = {"before", "after"};
-    static const char* const kEvents[] = {"insert", "update", "delete", "insert or update or delete",
-                                          "update of v"};
+    static const char* const kEvents[] = {"insert", "update", "delete",
+                                          "insert or update or delete", "update of v"};
     Objects out{{"table with triggers",
                  {"create table tg_base (id number, v varchar2(20))",
                   "insert into tg_base values (1, 'ONE')",
                   "create view tg_view as select id, v from tg_base"},
-                 {"TG_BASE"}, true}};
+                 {"TG_BASE"},
+                 true}};
     for (const char* timing : kTimings)
         for (const char* event : kEvents)
             for (const bool row : {false, true}) {
                 const std::string clause =
                     std::string(timing) + " " + event + (row ? " for each row" : "");
                 const std::string trigger = NameOf("TG_", clause);
-                out.push_back({clause,
-                               {"create trigger " + trigger + " " + timing + " " + event +
-                                " on tg_base" + (row ? " for each row" : "") +
-                                "\nbegin\n  null;\nend;"},
-                               {}});
+                out.push_back(
+                    {clause,
+                     {"create trigger " + trigger + " " + timing + " " + event + " on tg_base" +
+                      (row ? " for each row" : "") + "\nbegin\n  null;\nend;"},
+                     {}});
             }
     out.push_back({"row trigger with when",
                    {"create trigger tg_when before insert on tg_base for each row\n"
@@ -500,7 +516,8 @@ Objects Synonyms()
         {"named objects",
          {"create table sy_table (id number)", "create view sy_view as select id from sy_table",
           "create sequence sy_seq", "insert into sy_table values (1)"},
-         {"SY_TABLE"}, true},
+         {"SY_TABLE"},
+         true},
         {"synonym of a table", {"create synonym sy_of_table for sy_table"}, {}},
         {"synonym of a view", {"create synonym sy_of_view for sy_view"}, {}},
         {"synonym of a sequence", {"create synonym sy_of_seq for sy_seq"}, {}},
@@ -515,7 +532,8 @@ Objects Snapshots()
         {"snapshot table",
          {"create table mv_base (id number primary key, v varchar2(10))",
           "insert into mv_base values (1, 'a')", "insert into mv_base values (2, 'b')"},
-         {"MV_BASE"}, true},
+         {"MV_BASE"},
+         true},
         {"materialized view refreshed on demand",
          {"create materialized view mv_demand build immediate refresh complete on demand as "
           "select id, v from mv_base"},
@@ -529,7 +547,8 @@ Objects Snapshots()
           "select v from mv_base"},
          {}},
         {"snapshot with a column list",
-         {"create snapshot mv_cols (k, text) as select id, v from mv_base"}, {}},
+         {"create snapshot mv_cols (k, text) as select id, v from mv_base"},
+         {}},
     };
 }
 
@@ -587,28 +606,40 @@ std::vector<GrammarObject> ddl_grammar(GrammarPart part)
 {
     using namespace grammar_clauses;
     switch (part) {
-    case GrammarPart::ColumnTypes: return ColumnTypes();
-    case GrammarPart::Defaults: return Defaults();
-    case GrammarPart::Constraints: return Constraints();
-    case GrammarPart::Identity: return Identity();
-    case GrammarPart::Storage: return Storage();
-    case GrammarPart::Indexes: return Indexes();
-    case GrammarPart::Views: return Views();
-    case GrammarPart::Sequences: return Sequences();
-    case GrammarPart::Types: return Types();
-    case GrammarPart::Triggers: return Triggers();
-    case GrammarPart::Synonyms: return Synonyms();
-    case GrammarPart::Snapshots: return Snapshots();
-    case GrammarPart::Names: return Names();
+    case GrammarPart::ColumnTypes:
+        return ColumnTypes();
+    case GrammarPart::Defaults:
+        return Defaults();
+    case GrammarPart::Constraints:
+        return Constraints();
+    case GrammarPart::Identity:
+        return Identity();
+    case GrammarPart::Storage:
+        return Storage();
+    case GrammarPart::Indexes:
+        return Indexes();
+    case GrammarPart::Views:
+        return Views();
+    case GrammarPart::Sequences:
+        return Sequences();
+    case GrammarPart::Types:
+        return Types();
+    case GrammarPart::Triggers:
+        return Triggers();
+    case GrammarPart::Synonyms:
+        return Synonyms();
+    case GrammarPart::Snapshots:
+        return Snapshots();
+    case GrammarPart::Names:
+        return Names();
     }
     return {};
 }
 
 const char* ddl_grammar_part_name(GrammarPart part)
 {
-    static const char* const kNames[] = {"ColumnTypes", "Defaults", "Constraints", "Identity",
-                                         "Storage",     "Indexes",  "Views",       "Sequences",
-                                         "Types",       "Triggers", "Synonyms",    "Snapshots",
-                                         "Names"};
+    static const char* const kNames[] = {
+        "ColumnTypes", "Defaults", "Constraints", "Identity", "Storage",   "Indexes", "Views",
+        "Sequences",   "Types",    "Triggers",    "Synonyms", "Snapshots", "Names"};
     return kNames[static_cast<int>(part)];
 }

@@ -10,6 +10,7 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/utf8.h"
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 // Objects of a part in one test, besides those the others need: a round trip's fixed cost is
 // paid per test, its growing cost per object, and each test stays short.
-constexpr size_t kObjectsPerTest = 12;
+constexpr size_t kObjectsPerTest = 8;
 
 struct GrammarCase {
     GrammarPart part;
@@ -40,14 +41,22 @@ std::vector<GrammarObject> CaseObjects(const GrammarCase& c)
     return objects;
 }
 
-std::vector<GrammarCase> Cases(std::initializer_list<GrammarPart> parts)
+void PrintTo(const GrammarCase& c, std::ostream* out)
+{
+    *out << ddl_grammar_part_name(c.part) << " " << c.slice + 1
+         << (c.way == CopyWay::SameUser ? " same user" : " other user");
+}
+
+// The cases of the parts' slices from first up to (not including) end.
+std::vector<GrammarCase> Cases(std::initializer_list<GrammarPart> parts, size_t first = 0,
+                               size_t end = SIZE_MAX)
 {
     std::vector<GrammarCase> cases;
     for (const GrammarPart part : parts) {
         size_t clauses = 0;
         for (const GrammarObject& object : ddl_grammar(part))
             clauses += object.needed ? 0 : 1;
-        for (size_t slice = 0; slice * kObjectsPerTest < clauses; ++slice)
+        for (size_t slice = first; slice < end && slice * kObjectsPerTest < clauses; ++slice)
             for (const CopyWay way : {CopyWay::SameUser, CopyWay::OtherUser})
                 cases.push_back({part, slice, way});
     }
@@ -101,13 +110,34 @@ TEST_P(DdlGrammarRoundTripTest, EveryClauseComesBackTheSame)
     CarrySchema(tables, GetParam().way);
 }
 
-// One suite per group, so that the groups run side by side.
+// Suites of a few slices each: a suite runs as one process, side by side with the others, and
+// each stays well inside the time a suite is given.
+INSTANTIATE_TEST_SUITE_P(Columns, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 0, 3)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Columns2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 3)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Defaults, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Defaults})), CaseName);
+INSTANTIATE_TEST_SUITE_P(Constraints, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 0, 3)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Constraints2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 3, 6)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Constraints3, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 6, 9)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Constraints4, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 9)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Identity, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Identity})), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 0, 3)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Identity2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 3)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Objects, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Indexes, GrammarPart::Views,
-                                                    GrammarPart::Triggers,
+                         ::testing::ValuesIn(Cases({GrammarPart::Indexes, GrammarPart::Views})),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Objects2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Sequences, GrammarPart::Synonyms,
                                                     GrammarPart::Snapshots})),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Triggers, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Triggers})), CaseName);
 
 } // namespace

@@ -76,11 +76,13 @@ const std::set<std::string> kMadeOwnerColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"
 
 // The dictionary as the copy must read it too.
 const char16_t* const kDictionaryViews[] = {
-    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",      u"USER_CONS_COLUMNS",
-    u"USER_INDEXES",        u"USER_IND_COLUMNS",     u"USER_SOURCE",           u"USER_SEQUENCES",
-    u"USER_SYNONYMS",       u"USER_TRIGGERS",        u"USER_TAB_COMMENTS",     u"USER_COL_COMMENTS",
-    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS", u"USER_TAB_COLS",
-    u"USER_PART_TABLES",    u"USER_PART_KEY_COLUMNS", u"USER_TAB_PARTITIONS"};
+    u"USER_TABLES",         u"USER_TAB_COLUMNS",     u"USER_CONSTRAINTS",
+    u"USER_CONS_COLUMNS",   u"USER_INDEXES",         u"USER_IND_COLUMNS",
+    u"USER_SOURCE",         u"USER_SEQUENCES",       u"USER_SYNONYMS",
+    u"USER_TRIGGERS",       u"USER_TAB_COMMENTS",    u"USER_COL_COMMENTS",
+    u"USER_TAB_PRIVS_MADE", u"USER_IND_EXPRESSIONS", u"USER_TAB_IDENTITY_COLS",
+    u"USER_TAB_COLS",       u"USER_PART_TABLES",     u"USER_PART_KEY_COLUMNS",
+    u"USER_TAB_PARTITIONS"};
 
 // Columns whose values the database makes: a time, and a length that counts the owner's name.
 const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
@@ -98,11 +100,13 @@ const char16_t* const kGeneratedTypes[] = {u"SEQUENCE",     u"TABLE",     u"VIEW
                                            u"PACKAGE BODY", u"TRIGGER",   u"SYNONYM"};
 
 // The same through get_source, each kind before the kinds that may need it.
-const char16_t kGetSourceLines[] = u"!get_source SCOTT TYPE all\n"
+const char16_t kGetSourceLines[] = u"!get_source SCOTT SEQUENCE all\n"
+                                   u"!get_source SCOTT TYPE all\n"
                                    u"!get_source SCOTT TABLE all\n"
                                    u"!get_source SCOTT VIEW all\n"
                                    u"!get_source SCOTT SNAPSHOT all\n"
-                                   u"!get_source SCOTT TRIGGER all\n";
+                                   u"!get_source SCOTT TRIGGER all\n"
+                                   u"!get_source SCOTT SYNONYM all\n";
 
 // A LOB is read in pieces of this many characters or bytes, as many as the longest needs.
 constexpr int kLobPiece = 2000;
@@ -158,10 +162,22 @@ std::string OwnerComparable(const std::string& column, const WCHAR* value, const
 // Where a column's value is read by its bytes too: the types DUMP shows whole.
 bool Dumped(const std::string& type)
 {
-    static const char* const kTypes[] = {"NUMBER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE",
-                                         "DATE",   "RAW"};
+    static const char* const kTypes[] = {"NUMBER",        "FLOAT", "BINARY_FLOAT",
+                                         "BINARY_DOUBLE", "DATE",  "RAW"};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes) ||
            (type.starts_with("TIMESTAMP(") && type.find(" WITH ") == std::string::npos);
+}
+
+// A value on one line: its line ends and tabs spelled out, so that a difference shows as one.
+std::string Escaped(const std::string& value)
+{
+    std::string text;
+    for (const char c : value)
+        text += c == '\n'   ? std::string("\\n")
+                : c == '\r' ? std::string("\\r")
+                : c == '\t' ? std::string("\\t")
+                            : std::string(1, c);
+    return text;
 }
 
 std::u16string Quoted(const std::u16string& name)
@@ -445,7 +461,7 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
         for (int col = 0; col < ds->col_cnt; ++col) {
             const std::string name = to_utf8(ds->cols[col].wname);
             if (owner.empty())
-                line += name + "=" + to_utf8(oci_get_data(ds.get(), row, col)) + " ";
+                line += name + "=" + Escaped(to_utf8(oci_get_data(ds.get(), row, col))) + " ";
             else if (kMadeOwnerColumns.count(name) == 0)
                 line += name + "=" +
                         OwnerComparable(name, oci_get_data(ds.get(), row, col), owner) + " ";
@@ -507,10 +523,13 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto copy = OwnerDictionary(copyOwner);
+    // The lines that differ, rather than the whole views, which may be long.
     for (const auto& [view, rows] : source)
-        EXPECT_EQ(copy.at(view), rows) << to_utf8(view) << "\n"
-                                       << LinesOnlyIn(rows, copy.at(view), "source")
-                                       << LinesOnlyIn(copy.at(view), rows, "copy");
-    EXPECT_EQ(OwnerRows(copyOwner, tables), sourceRows);
+        EXPECT_TRUE(copy.at(view) == rows) << to_utf8(view) << "\n"
+                                           << LinesOnlyIn(rows, copy.at(view), "source")
+                                           << LinesOnlyIn(copy.at(view), rows, "copy");
+    const std::string copyRows = OwnerRows(copyOwner, tables);
+    EXPECT_TRUE(copyRows == sourceRows)
+        << LinesOnlyIn(sourceRows, copyRows, "source") << LinesOnlyIn(copyRows, sourceRows, "copy");
     return sourceRows;
 }

@@ -92,6 +92,63 @@ TEST_F(SchemaDdlForms, ModifiedDefaultsFillLaterRows)
     });
 }
 
+// A default of one value, one call, a sequence's next number (also as the dictionary writes it)
+// or one parenthesised whole fills rows; one joined by an operator is refused at the operator
+// (ORA-03001): the engine would keep it as its own calls, which the dictionary would then read.
+TEST_F(SchemaDdlForms, DefaultsFillRowsOrAreRefusedAtTheirOperator)
+{
+    const struct {
+        const char* type;
+        const char* expression;
+        const char* value; // null: refused
+    } kDefaults[] = {
+        {"number", "7", "7"},
+        {"number", "-7", "-7"},
+        {"number", "(1 + 2)", "3"},
+        {"number", "abs(-4)", "4"},
+        {"varchar2(9)", "'a'", "a"},
+        {"varchar2(9)", "('a' || 'b')", "ab"},
+        {"date", "date '2000-01-02'", "2000-01-02 00:00:00"},
+        {"number", "df_seq.nextval", "1"},
+        // As the dictionary writes it.
+        {"number", "\"DF_SEQ\".\"NEXTVAL\"", "2"},
+        {"number", "1 + 2", nullptr},
+        {"number", "(1 + 2) * 3", nullptr},
+        {"number", "3 * (1 + 2)", nullptr},
+        {"number", "abs(-4) * 2", nullptr},
+        {"number", "(1) - (2)", nullptr},
+        {"varchar2(9)", "'a' || 'b'", nullptr},
+        {"date", "date '2000-01-02' + 1", nullptr},
+    };
+    sql->exec("alter session set nls_date_format = 'YYYY-MM-DD HH24:MI:SS'");
+    sql->exec("create sequence df_seq");
+    int n = 0;
+    for (const auto& d : kDefaults) {
+        const std::string table = "df" + std::to_string(++n);
+        const sword rc = sql->exec("create table " + table + " (id number, v " + d.type +
+                                   " default " + d.expression + ")");
+        if (d.value == nullptr) {
+            EXPECT_EQ(sql->error_code(), 3001) << d.expression << ": " << sql->error_text();
+            continue;
+        }
+        EXPECT_EQ(rc, OCI_SUCCESS) << d.expression << ": " << sql->error_text();
+        sql->exec("insert into " + table + " (id) values (1)");
+        EXPECT_EQ(sql->query("select v from " + table), Rows{{d.value}}) << d.expression;
+    }
+    // The dictionary names the sequence's owner as the server does, whoever wrote it how.
+    const std::string user = sql->query("select user from dual").at(0).at(0);
+    const std::string written = "\"" + user + "\".\"DF_SEQ\".\"NEXTVAL\"";
+    for (const std::string& form : {written, std::string("df_seq.nextval")}) {
+        sql->exec("drop table df_owned");
+        EXPECT_EQ(sql->exec("create table df_owned (v number default " + form + ")"), OCI_SUCCESS)
+            << sql->error_text();
+        EXPECT_EQ(sql->query("select data_default from user_tab_columns where table_name = "
+                             "'DF_OWNED'"),
+                  Rows{{written}})
+            << form;
+    }
+}
+
 TEST_F(SchemaDdlForms, AlterIndexAndPurge)
 {
     run({
@@ -149,6 +206,12 @@ TEST_F(SchemaDdlForms, RawValuesUnitNamesAndRefusedRoles)
         {"insert into bw values (2, 'not hex')", {}, 1465},
         {"update bw set b = 'zz'", {}, 1465},
         {"select id, dbms_lob.getlength(b), rawtohex(b) from bw", {{"1", "2", "0A1B"}}},
+        // And into a LONG RAW, as an export writes its bytes.
+        {"create table lw (id number, r long raw)", {}},
+        {"insert into lw values (1, 'deadbeef00')", {}},
+        {"insert into lw values (2, 'not hex')", {}, 1465},
+        {"update lw set r = '0102' where id = 1", {}},
+        {"select id, r from lw", {{"1", "0102"}}},
         // A unit may declare subprograms named like the engine's own functions.
         {"create or replace package tot as function total (p number) return number; end tot;", {}},
         {"create or replace package body tot as function total (p number) return number is "
