@@ -11,6 +11,7 @@
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
+#include "oracle/oci_object_text.h"
 #include "oracle/oci_select.h"
 #include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
@@ -286,6 +287,24 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
 {
     std::u16string* out = &row->values;
     const oci_col_info& info = cursor->cols[col];
+    // An object's or collection's text is only the grid's picture of it (unqualified names, the
+    // session's formats): a statement made of it would not give the value back. Its NULL is in
+    // its own null structure, which only its text shows.
+    if (info.obj_kind == OCI_OBJ_KIND_OBJECT) {
+        std::vector<char> text(OCI_OBJECT_TEXT_BYTES);
+        if (const int rc = oci_object_cell_text(session, cursor, col, cursor->fetch_pos,
+                                                text.data(), message);
+            rc != ORARC_OK)
+            return rc;
+        if (text[0] == '\0') {
+            out->append(u"NULL");
+            return ORARC_OK;
+        }
+        wfmt_snprintf(message, kMsgBufSize,
+                      u"Error オブジェクト型の値はINSERT文にできません(%s)\n",
+                      column.name.GetString());
+        return ORARC_UNSUPPORTED_TYPE;
+    }
     if (cursor->col_inds[col][cursor->fetch_pos] == -1) {
         out->append(u"NULL");
         return ORARC_OK;

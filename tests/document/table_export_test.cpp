@@ -256,6 +256,36 @@ TEST_F(TableExportTest, EmptyTablesAndBadConditionsWriteNothing)
     EXPECT_TRUE(out.IsEmpty());
 }
 
+TEST_F(TableExportTest, AnObjectOrCollectionValueStopsTheExportAndSaysWhy)
+{
+    Exec(u"create type pt_t as object (x number, s varchar2(10))");
+    Exec(u"create type nums_t as varray(3) of number");
+    Exec(u"create table obj_t (id number, p pt_t, n nums_t)");
+    Exec(u"insert into obj_t values (1, null, null)");
+    Exec(u"commit");
+    CEditData out;
+    long long rows = 0;
+    // NULLs still come back as NULL.
+    EXPECT_EQ(Export(u"OBJ_T", u"", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(rows, 1);
+    const struct {
+        const char16_t* insert;
+        const char* column;
+    } kValues[] = {
+        {u"insert into obj_t values (2, pt_t(1, 'a'), null)", "(P)"},
+        {u"insert into obj_t values (2, null, nums_t(1, 2))", "(N)"},
+    };
+    for (const auto& value : kValues) {
+        Exec(u"delete from obj_t where id = 2");
+        Exec(value.insert);
+        CEditData written;
+        EXPECT_EQ(Export(u"OBJ_T", u"where id = 2", 0, &written, &rows), ORARC_UNSUPPORTED_TYPE)
+            << to_utf8(value.insert);
+        EXPECT_NE(to_utf8(g_msg_buf).find(value.column), std::string::npos) << to_utf8(g_msg_buf);
+        EXPECT_EQ(to_utf8(written.GetAllText().GetString()).find("INSERT"), std::string::npos);
+    }
+}
+
 TEST_F(TableExportTest, ProgressEveryHundredRowsAndACancelKeepsWhatWasWritten)
 {
     Exec(u"create table big (id number)");
