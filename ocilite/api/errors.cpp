@@ -31,6 +31,7 @@ const Message kMessages[] = {
     {925, "missing INTO keyword"},
     {934, "group function is not allowed here"},
     {937, "not a single-group group function"},
+    {978, "nested group function without GROUP BY"},
     {979, "not a GROUP BY expression"},
     {940, "invalid ALTER command"},
     {947, "not enough values"},

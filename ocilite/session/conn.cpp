@@ -872,8 +872,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
         return ora_error(54017);
     if (std::strstr(msg, "no such index"))
         return ora_error(1418);
-    if (std::strstr(msg, "no such column: "))
-        return ora_error(904, in_quotes(after(msg, "no such column: ")));
+    if (std::strstr(msg, "no such column: ")) {
+        // The server quotes a qualified name's parts one by one: "E"."DEPTNO".
+        std::string parts = after(msg, "no such column: ");
+        for (size_t dot = parts.find('.'); dot != std::string::npos; dot = parts.find('.', dot + 3))
+            parts.replace(dot, 1, "\".\"");
+        return ora_error(904, in_quotes(parts));
+    }
     if (std::strstr(msg, " has no column named "))
         return ora_error(904, in_quotes(after(msg, " has no column named ")));
     if (std::strstr(msg, "no such function: "))

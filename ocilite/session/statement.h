@@ -219,6 +219,7 @@ size_t select_alias_in_where(OCIStmt& s);
 struct UngroupedColumn {
     size_t token = 0;
     int code = 0;
+    std::string detail = {};
 };
 UngroupedColumn ungrouped_column(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.

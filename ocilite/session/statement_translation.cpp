@@ -128,6 +128,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     if (UngroupedColumn column = ungrouped_column(s); column.code) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, s.tokens[column.token].pos));
         err = ora_error(column.code);
+        if (!column.detail.empty())
+            err.text.insert(err.text.size() - 1, ": " + column.detail);
         return false;
     }
     if (auto cast = datetime_cast_to_number(s)) {

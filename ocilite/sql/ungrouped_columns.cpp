@@ -2,7 +2,9 @@
 // column of its own FROM outside every aggregate and every GROUP BY expression: the server
 // refuses it (ORA-00937 without GROUP BY, ORA-00979 with), where the engine answers with one
 // row's values. Only what the words prove is refused: a block whose sources are not all known
-// tables and inline views, and names that may be another block's, stay as they are.
+// tables and inline views, and names that may be another block's, stay as they are. A name
+// qualified by what no FROM list holds is left for the engine to report as unknown, as the
+// server does before it looks at the grouping.
 #include <algorithm>
 #include <set>
 
@@ -52,6 +54,9 @@ public:
     explicit UngroupedColumns(OCIStmt& s)
         : StatementTypes(s), query_names_(query_names(SignificantTokens(s)))
     {
+        for (size_t k = 0; k < at_.size(); ++k)
+            if (name(k) && !op(k + 1, "."))
+                standalone_names_.insert(word(k));
     }
 
     UngroupedColumn first()
@@ -155,6 +160,53 @@ private:
                 return {};
         }
         return {};
+    }
+
+    // A column qualified by a name that stands nowhere else in the statement, so is no table or
+    // alias of any block: unknown to the server, whatever the grouping.
+    bool unknown_qualifier(size_t first, size_t last) const
+    {
+        for (size_t j = first; j + 2 < last; ++j)
+            if (name(j) && op(j + 1, ".") && name(j + 2) && !(j > 0 && op(j - 1, ".")) &&
+                !op(j + 3, ".") && !op(j + 3, "(") && !standalone_names_.count(word(j)))
+                return true;
+        return false;
+    }
+
+    // A star of the select list [first, last) (* or t.*) that brings a column no GROUP BY
+    // expression is: its first token, or npos.
+    size_t ungrouped_star(size_t first, size_t last, const std::vector<Key>& keys) const
+    {
+        const bool bare = last == first + 1 && op(first, "*");
+        const bool qualified =
+            last == first + 3 && name(first) && op(first + 1, ".") && op(first + 2, "*");
+        if (!bare && !qualified)
+            return npos;
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            if (qualified && sources_[i].alias != word(first))
+                continue;
+            for (const ColumnType& c : sources_[i].columns) {
+                const Key key = {"#" + std::to_string(i) + "." + ascii_upper(c.name)};
+                if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                    return first;
+            }
+        }
+        return npos;
+    }
+
+    // An aggregate of [first, last) that holds another: its name's index, or npos.
+    size_t nested_aggregate(size_t first, size_t last) const
+    {
+        for (size_t j = first; j < last; ++j) {
+            if (subquery(j)) {
+                j = group_end(j) - 1;
+            } else if (size_t end = aggregate_end(j); end != npos) {
+                if (has_aggregate(j + 2, end))
+                    return j;
+                j = end;
+            }
+        }
+        return npos;
     }
 
     // The tokens of [first, last) as the GROUP BY expressions are compared: parentheses left
@@ -310,7 +362,7 @@ private:
         if (from == npos)
             return {};
         // Each clause past FROM: its word and where it ends.
-        size_t from_end = end, group = npos, having = npos, order = npos;
+        size_t from_end = end, group = npos, having = npos, order = npos, connect = npos;
         std::vector<size_t> starts;
         for (size_t j = from + 1; j < end; ++j) {
             if (depth_[j] == d && tok(j).kind == Token::Word && kOtherColumns.count(word(j)))
@@ -325,7 +377,11 @@ private:
                 having = j;
             else if (keyword(j, "ORDER"))
                 order = j;
+            else if (keyword(j, "CONNECT"))
+                connect = j;
         }
+        if (group != npos && connect != npos)
+            return {at_[group], 3001, "GROUP BY of a hierarchical query"};
         auto clause_end = [&](size_t start) {
             for (size_t j : starts)
                 if (j > start)
@@ -341,6 +397,16 @@ private:
         if (group == npos && having == npos && !has_aggregate(list_first, list_end) &&
             (order == npos || compound || !has_aggregate(order_first, clause_end(order))))
             return {};
+        if (unknown_qualifier(k, end))
+            return {};
+        // The server aggregates the groups' aggregates once more; the engine cannot.
+        for (auto [first, last] : {std::pair{list_first, list_end},
+                                   std::pair{having == npos ? npos : having + 1, clause_end(having)},
+                                   std::pair{order_first, order == npos ? npos : clause_end(order)}})
+            if (first != npos)
+                if (size_t nested = nested_aggregate(first, last); nested != npos)
+                    return group == npos ? UngroupedColumn{at_[nested], 978}
+                                         : UngroupedColumn{at_[nested], 3001, "nested aggregates"};
         collect_block_sources(from + 1, from_end, k, end - 1, d);
         if (sources_.empty())
             return {};
@@ -359,9 +425,12 @@ private:
         for (const Key& key : keys)
             if (key.size() == 1 && aliases.count(key[0]))
                 return {};
-        for (auto [first, last] : list)
+        for (auto [first, last] : list) {
+            if (size_t star = ungrouped_star(first, last, keys); star != npos)
+                return {at_[star], code};
             if (size_t bad = first_ungrouped(first, last, keys, {}); bad != npos)
                 return {at_[bad], code};
+        }
         if (having != npos)
             if (size_t bad = first_ungrouped(having + 1, clause_end(having), keys, {}); bad != npos)
                 return {at_[bad], code};
@@ -373,6 +442,7 @@ private:
     }
 
     std::set<std::string> query_names_;
+    std::set<std::string> standalone_names_;
     bool unknown_sources_ = false;
 };
 

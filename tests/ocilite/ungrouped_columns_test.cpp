@@ -19,7 +19,7 @@ TEST_F(UngroupedColumns, AreRefusedAtTheColumn)
     struct Case {
         const char* sql;
         int code;
-        const char* at; // the text the error's offset points at: its first occurrence
+        const char* at; // the text the error's offset points at; the engine's own errors: null
     };
     const Case kCases[] = {
         {"select ename, count(*) from emp", 937, "ename"},
@@ -52,16 +52,55 @@ TEST_F(UngroupedColumns, AreRefusedAtTheColumn)
         {"create view ungrouped_v as select ename, count(*) c from emp", 937, "ename"},
         {"create table ungrouped_t as select deptno, ename, count(*) c from emp group by deptno",
          979, "ename"},
+        {"select count(*), e.* from emp e", 937, "e.*"},
+        {"select * from emp group by deptno", 979, "*"},
+        {"select d.*, count(*) from dept d group by deptno, dname, loc", 979, "d.*"},
+        {"select e.*, count(*) from dept d join emp e on e.deptno = d.deptno group by d.deptno, "
+         "d.dname, d.dname_kanji, d.loc",
+         979, "e.*"},
+        // Unknown qualifiers are unknown names before anything is ungrouped.
+        {"select deptno, count(*) from emp group by e.deptno", 904, nullptr},
+        {"select e.deptno, count(*) from emp group by deptno", 904, nullptr},
+        {"select deptno, count(*) from emp group by deptno having x.sal > 1", 904, nullptr},
+        {"select deptno, count(*) from emp group by deptno order by z.sal", 904, nullptr},
+        // Aggregates of the groups' aggregates.
+        {"select max(count(*)) from emp", 978, "max"},
+        {"select deptno from emp having avg(max(sal)) > 1", 978, "avg"},
+        {"select max(count(*)) from emp group by deptno", 3001, "max"},
+        {"select sum(avg(sal)) from emp group by deptno", 3001, "sum"},
+        {"select count(*) from emp group by deptno having max(count(*)) > 1", 3001, "max"},
+        {"select count(*) from emp group by deptno order by sum(min(sal))", 3001, "sum"},
+        // Grouping a hierarchy's rows.
+        {"select level, count(*) from emp connect by prior empno = mgr group by level", 3001,
+         "group"},
+        {"select level, count(*) from emp start with mgr is null connect by prior empno = mgr "
+         "group by level having count(*) > 1",
+         3001, "group"},
+        {"select level, count(*) from emp connect by prior empno = mgr start with mgr is null "
+         "group by level",
+         3001, "group"},
     };
     for (const Case& c : kCases) {
         Rows rows = sql->query(c.sql);
         EXPECT_EQ(sql->error_code(), c.code) << c.sql << ": " << sql->error_text();
-        EXPECT_EQ(std::string(c.sql).substr(sql->parse_offset(), std::strlen(c.at)), c.at) << c.sql;
+        if (c.at) {
+            EXPECT_EQ(std::string(c.sql).substr(sql->parse_offset(), std::strlen(c.at)), c.at)
+                << c.sql;
+        }
     }
     sql->query("select ename, count(*) from emp");
     EXPECT_EQ(sql->error_text(), "ORA-00937: not a single-group group function\n");
     sql->query("select ename, count(*) from emp group by deptno");
     EXPECT_EQ(sql->error_text(), "ORA-00979: not a GROUP BY expression\n");
+    sql->query("select deptno, count(*) from emp group by e.deptno");
+    EXPECT_EQ(sql->error_text(), "ORA-00904: \"E\".\"DEPTNO\": invalid identifier\n");
+    sql->query("select max(count(*)) from emp");
+    EXPECT_EQ(sql->error_text(), "ORA-00978: nested group function without GROUP BY\n");
+    sql->query("select max(count(*)) from emp group by deptno");
+    EXPECT_EQ(sql->error_text(), "ORA-03001: unimplemented feature: nested aggregates\n");
+    sql->query("select level, count(*) from emp connect by prior empno = mgr group by level");
+    EXPECT_EQ(sql->error_text(),
+              "ORA-03001: unimplemented feature: GROUP BY of a hierarchical query\n");
 }
 
 TEST_F(UngroupedColumns, WhatTheGroupsGiveStillRuns)
@@ -108,6 +147,15 @@ TEST_F(UngroupedColumns, WhatTheGroupsGiveStillRuns)
         "day",
         "select deptno from emp group by deptno union select deptno from dept order by 1",
         "with w as (select deptno, sal from emp) select deptno, count(*) from w group by deptno",
+        "select * from dept group by deptno, dname, dname_kanji, loc",
+        "select d.*, count(*) from dept d join emp e on e.deptno = d.deptno group by d.deptno, "
+        "d.dname, d.dname_kanji, d.loc",
+        "select count(*), max(e.sal) from emp e where e.deptno in (select d.deptno from dept d "
+        "group by d.deptno)",
+        "select deptno, count(*) from emp group by deptno having count(*) > (select count(*) "
+        "from dept x where x.deptno = emp.deptno)",
+        "select sum(sal) from emp where level <= 2 connect by prior empno = mgr",
+        "select l, count(*) from (select level l from emp connect by prior empno = mgr) group by l",
     };
     for (const char* q : kQueries) {
         sql->query(q, {"1"});
