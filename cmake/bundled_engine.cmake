@@ -41,55 +41,41 @@ if(NOT EXISTS ${engine_source}/sqlite3.c OR ${engine_tarball} IS_NEWER_THAN ${en
   file(TOUCH_NOCREATE ${engine_source}/sqlite3.c)
 endif()
 
+set(engine_c ${engine_dir}/sqlite3.c)
+file(READ ${engine_source}/sqlite3.c engine_text)
+# Replaces text, which must stand in the engine exactly once (what), or stops the build: another
+# release must be looked at again before it is patched.
+macro(tarnwick_engine_patch what text replacement)
+  string(FIND "${engine_text}" "${text}" first_at)
+  string(FIND "${engine_text}" "${text}" last_at REVERSE)
+  if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
+    message(FATAL_ERROR "The SQL engine's ${what} is not where ${CMAKE_CURRENT_LIST_FILE} expects it")
+  endif()
+  string(REPLACE "${text}" "${replacement}" engine_text "${engine_text}")
+endmacro()
+
 # This release of the engine copies a WHERE term that holds a subquery into each view of the FROM
 # clause it cannot merge (DUAL, grouped or compound views), the copy's subqueries along with it:
 # subqueries nested in conditions then take the compiler time and memory exponential in their
 # depth, seconds at five levels. Such a term stays where it is written, as in earlier releases.
-set(engine_c ${engine_dir}/sqlite3.c)
-file(READ ${engine_source}/sqlite3.c engine_text)
-set(engine_pushed_term "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 1)")
-string(FIND "${engine_text}" "${engine_pushed_term}" first_at)
-string(FIND "${engine_text}" "${engine_pushed_term}" last_at REVERSE)
-if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
-  message(FATAL_ERROR "The SQL engine's WHERE-term push-down is not where "
-                      "${CMAKE_CURRENT_LIST_FILE} expects it")
-endif()
-string(REPLACE "${engine_pushed_term}"
-       "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 0)" engine_text "${engine_text}")
+tarnwick_engine_patch("WHERE-term push-down"
+  "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 1)"
+  "sqlite3ExprIsSingleTableConstraint(pWhere, pSrcList, iSrc, 0)")
 # Its EXISTS-to-JOIN rewrite loses a correlation when an EXISTS nested in another refers to
 # both enclosing queries (wrong rows); EXISTS stays a subquery, as in earlier releases.
-set(engine_exists_to_join "if( pParse->bHasExists && OptimizationEnabled(db,SQLITE_ExistsToJoin) ){")
-string(FIND "${engine_text}" "${engine_exists_to_join}" first_at)
-string(FIND "${engine_text}" "${engine_exists_to_join}" last_at REVERSE)
-if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
-  message(FATAL_ERROR "The SQL engine's EXISTS-to-JOIN rewrite is not where "
-                      "${CMAKE_CURRENT_LIST_FILE} expects it")
-endif()
-string(REPLACE "${engine_exists_to_join}" "if( 0 ){" engine_text "${engine_text}")
+tarnwick_engine_patch("EXISTS-to-JOIN rewrite"
+  "if( pParse->bHasExists && OptimizationEnabled(db,SQLITE_ExistsToJoin) ){" "if( 0 ){")
 # A transaction's read of a file moved to the file's newest commit (newest_reads.cpp) is refused
 # when the file's log started over since that read began, though the newest commit is then in
 # the log as it is now, where a read begun afresh would find it; only an older commit is refused.
 set(engine_snapshot_salt "memcmp(pNew->aSalt, pWal->hdr.aSalt, sizeof(pWal->hdr.aSalt))")
-string(FIND "${engine_text}" "${engine_snapshot_salt}" first_at)
-string(FIND "${engine_text}" "${engine_snapshot_salt}" last_at REVERSE)
-if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
-  message(FATAL_ERROR "The SQL engine's snapshot check is not where "
-                      "${CMAKE_CURRENT_LIST_FILE} expects it")
-endif()
-string(REPLACE "${engine_snapshot_salt}"
-       "(${engine_snapshot_salt} && sqlite3_snapshot_cmp(pSnapshot, (sqlite3_snapshot*)&pWal->hdr)<0)"
-       engine_text "${engine_text}")
+tarnwick_engine_patch("snapshot check" "${engine_snapshot_salt}"
+  "(${engine_snapshot_salt} && sqlite3_snapshot_cmp(pSnapshot, (sqlite3_snapshot*)&pWal->hdr)<0)")
 # Its constant propagation puts the literal of "c = 'x'" for c in the other terms, where ocilite's
 # conversions then read the literal itself, once, before any row: "s = 'x' AND s > 0" raised
 # ORA-01722 over rows that are all numbers, or none. Each term reads its column, as written.
-set(engine_propagation "&& OptimizationEnabled(db, SQLITE_PropagateConst)")
-string(FIND "${engine_text}" "${engine_propagation}" first_at)
-string(FIND "${engine_text}" "${engine_propagation}" last_at REVERSE)
-if(first_at EQUAL -1 OR NOT first_at EQUAL last_at)
-  message(FATAL_ERROR "The SQL engine's constant propagation is not where "
-                      "${CMAKE_CURRENT_LIST_FILE} expects it")
-endif()
-string(REPLACE "${engine_propagation}" "&& 0" engine_text "${engine_text}")
+tarnwick_engine_patch("constant propagation"
+  "&& OptimizationEnabled(db, SQLITE_PropagateConst)" "&& 0")
 file(WRITE ${engine_c}.new "${engine_text}")
 file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
 file(REMOVE ${engine_c}.new)
