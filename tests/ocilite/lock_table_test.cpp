@@ -126,10 +126,7 @@ protected:
         TwoSchemaFixture::SetUp();
         if (HasFatalFailure())
             return;
-        run(*scott, "create table t (x number)");
-        run(*scott, "insert into t values (1)");
-        run(*scott, "commit");
-        run(*scott, "grant all on t to " + owner_name);
+        make_shared_table();
         run(*owner, "grant all on emp to scott");
         emp = owner_name + ".emp";
     }

@@ -22,6 +22,17 @@ protected:
             return;
         owner = pl->sql().one("select user from dual");
     }
+    // A package PK0 whose function LABEL, called without arguments, returns 'p'.
+    void make_label_package()
+    {
+        ASSERT_EQ(pl->run("create or replace package pk0 as function label return varchar2; end;"),
+                  OCI_SUCCESS)
+            << pl->error_text();
+        ASSERT_EQ(pl->run("create or replace package body pk0 as function label return varchar2 "
+                          "is begin return 'p'; end; end;"),
+                  OCI_SUCCESS)
+            << pl->error_text();
+    }
     // Rows of a query on the catalog file itself, each row's columns joined with "/".
     std::vector<std::string> catalog(const std::string& sql)
     {
@@ -110,11 +121,7 @@ TEST_F(OciliteUnits, BareCallsStoreIntoColumns)
     ASSERT_EQ(pl->run("create or replace function f0 return number is begin return 42; end;"),
               OCI_SUCCESS)
         << pl->error_text();
-    ASSERT_EQ(pl->run("create or replace package pk0 as function label return varchar2; end;"),
-              OCI_SUCCESS);
-    ASSERT_EQ(pl->run("create or replace package body pk0 as function label return varchar2 is "
-                      "begin return 'p'; end; end;"),
-              OCI_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(make_label_package());
     SqlSession& sql = pl->sql();
     ASSERT_EQ(sql.exec("create table bc (n number, s varchar2(10), d date)"), OCI_SUCCESS);
     for (const char* statement :
@@ -144,11 +151,7 @@ TEST_P(OciliteBareCalls, AreCallsInEveryPlaceOnEveryRoad)
     ASSERT_EQ(pl->run("create or replace function f0 return varchar2 is begin return 'f'; end;"),
               OCI_SUCCESS)
         << pl->error_text();
-    ASSERT_EQ(pl->run("create or replace package pk0 as function label return varchar2; end;"),
-              OCI_SUCCESS);
-    ASSERT_EQ(pl->run("create or replace package body pk0 as function label return varchar2 is "
-                      "begin return 'p'; end; end;"),
-              OCI_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(make_label_package());
     SqlSession& sql = pl->sql();
     for (const char* ddl : {"create table bc (id number, s varchar2(10))",
                             "create table bt (id number, s varchar2(10))",

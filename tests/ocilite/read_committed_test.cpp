@@ -23,10 +23,7 @@ protected:
         TwoSchemaFixture::SetUp();
         if (HasFatalFailure())
             return;
-        run(*scott, "create table t (x number)");
-        run(*scott, "insert into t values (1)");
-        run(*scott, "commit");
-        run(*scott, "grant all on t to " + owner_name);
+        make_shared_table();
     }
     // Copies the committed pages of schema's log back into its file, as the engine does now and
     // then.

@@ -39,6 +39,15 @@ protected:
     {
         ASSERT_EQ(s.exec(sql), OCI_SUCCESS) << sql << "\n" << s.error_text();
     }
+    // SCOTT's table T holding one row (x = 1), on which the owner has every right: the table
+    // two sessions wait and write on.
+    void make_shared_table()
+    {
+        run(*scott, "create table t (x number)");
+        run(*scott, "insert into t values (1)");
+        run(*scott, "commit");
+        run(*scott, "grant all on t to " + owner_name);
+    }
     OciliteDb db;
     std::unique_ptr<OciliteDb::Login> owner_login, scott_login;
     std::unique_ptr<SqlSession> owner, scott;
