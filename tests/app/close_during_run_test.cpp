@@ -4,6 +4,7 @@
 // 実行中 shows; the run then ends by its cancel key and the document is still there.
 #include "document/pevrane_doc.h"
 
+#include "desktop_keys.h"
 #include "running_app_fixture.h"
 
 #include "app/main_frame.h"
@@ -29,15 +30,6 @@ namespace {
 constexpr UINT_PTR kCancelDlgShowTimer = 1;
 const char16_t kLongStatement[] = u"select ocilite_sleep(30) from dual";
 const char16_t kCancelQuestion[] = u"キャンセルしますか？";
-
-// The execution dialog while a run works; null when none is made.
-CWnd* RunningDialog()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowTitle() == QString::fromUtf16(u"実行中"))
-            return WndFromWidget(top);
-    return nullptr;
-}
 
 struct CloseRoad {
     const char* name;

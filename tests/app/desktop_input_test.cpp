@@ -218,10 +218,7 @@ TEST_F(DesktopInputTest, BindEditorUnderARunIsNotCoveredAndTheRunEnds)
     bool editorTookKeys = false;
     WhenShown bindEditor(ModalTitled(u"バインド変数の編集"), [&](QWidget* editor) {
         // The execution dialog's half second passes at once while the editor is open.
-        CWnd* running = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->windowTitle() == QString::fromUtf16(u"実行中"))
-                running = WndFromWidget(top);
+        CWnd* running = RunningDialog();
         ASSERT_NE(running, nullptr);
         running->SetTimer(1, 1);
         PumpEventsUntil([] { return false; }, std::chrono::milliseconds(50));
@@ -250,10 +247,7 @@ TEST_F(DesktopInputTest, RunningDialogsButtonTakesItsKeysAndTheEditorGetsThemBac
         bool buttonHadKeys = false;
         size_t askedByKey = 0;
         QTimer::singleShot(0, [&] {
-            CWnd* running = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->windowTitle() == QString::fromUtf16(u"実行中"))
-                    running = WndFromWidget(top);
+            CWnd* running = RunningDialog();
             ASSERT_NE(running, nullptr);
             // The half second before it shows passes at once.
             running->SetTimer(1, 1);

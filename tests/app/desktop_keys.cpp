@@ -66,3 +66,11 @@ bool HasKeys(CWnd* wnd)
     QWidget* keys = client->focusProxy() != nullptr ? client->focusProxy() : client;
     return QApplication::focusWidget() == keys;
 }
+
+CWnd* RunningDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == QString::fromUtf16(u"実行中"))
+            return WndFromWidget(top);
+    return nullptr;
+}

@@ -45,6 +45,9 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 // True when wnd's window has the keyboard (its editor, for a window that edits through one).
 bool HasKeys(CWnd* wnd);
 
+// The execution dialog (実行中) while a run works; null when none is made.
+CWnd* RunningDialog();
+
 // The first window of type T among widget and its children; null when none.
 template <class T> T* FindWnd(QWidget* widget)
 {
