@@ -123,8 +123,8 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
         for (size_t k = a.local_list + 1; k < close && n < parts.size(); ++k) {
             if (!w.is_word(k, "PARTITION"))
                 continue;
-            if (w.is_name(k + 1) && !w.is_word(k + 1, "TABLESPACE"))
-                parts[n].name = w.name(k + 1);
+            if (const std::string name = partition_name_at(w, k + 1); !name.empty())
+                parts[n].name = name;
             for (size_t j = k + 1; j < close && !w.op(j, ','); ++j)
                 if (w.is_word(j, "TABLESPACE") && w.is_name(j + 1))
                     parts[n].tablespace = w.name(j + 1);

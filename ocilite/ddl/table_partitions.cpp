@@ -1,6 +1,6 @@
 // Reads a CREATE TABLE's PARTITION BY clause into the dictionary's partition tables: the key
 // columns, each partition with its bound as written, and the names the server gives the
-// partitions of PARTITIONS n.
+// partitions of PARTITIONS n and those listed without one.
 #include "table_partitions.h"
 
 #include <cctype>
@@ -48,9 +48,9 @@ std::vector<Partition> listed_partitions(const SignificantTokens& w, size_t open
     for (size_t k = open + 1; k < close; ++k) {
         if (!w.is_word(k, "PARTITION"))
             continue;
-        Partition p{w.name(k + 1), {}, {}};
-        const size_t first = k + 2;
-        for (k += 2; k < close && !w.op(k, ','); ++k) {
+        Partition p{partition_name_at(w, k + 1), {}, {}};
+        const size_t first = p.name.empty() ? k + 1 : k + 2;
+        for (k = first; k < close && !w.op(k, ','); ++k) {
             if (w.op(k, '(')) {
                 const size_t end = w.match(k);
                 if (w.is_word(k - 1, "VALUES") || w.is_word(k - 1, "THAN"))
@@ -64,8 +64,8 @@ std::vector<Partition> listed_partitions(const SignificantTokens& w, size_t open
     return out;
 }
 
-// PARTITIONS n [STORE IN (tablespaces)]: names the server makes, tablespaces taken in turn.
-std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, size_t k)
+// PARTITIONS n [STORE IN (tablespaces)]: unnamed, tablespaces taken in turn.
+std::vector<Partition> counted_partitions(const SignificantTokens& w, size_t k)
 {
     const long long count = std::atoll(w.s.text.substr(w.pos(k + 1)).c_str());
     std::vector<std::string> tablespaces;
@@ -73,14 +73,9 @@ std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, s
         for (size_t j = k + 5; j < w.match(k + 4); ++j)
             if (w.is_name(j))
                 tablespaces.push_back(w.name(j));
-    SqliteQuery last(c.db, "SELECT coalesce(max(CAST(substr(partition_name, 6) AS INTEGER)), 0) "
-                           "FROM " +
-                               kDict +
-                               ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
-    long long serial = last.row() ? last.num(0) : 0;
     std::vector<Partition> out;
     for (long long i = 0; i < count; ++i) {
-        Partition p{"SYS_P" + std::to_string(++serial), {}, {}};
+        Partition p;
         if (!tablespaces.empty())
             p.attributes.columns.push_back(
                 {"tablespace_name", tablespaces[static_cast<size_t>(i) % tablespaces.size()]});
@@ -89,7 +84,34 @@ std::vector<Partition> counted_partitions(Conn& c, const SignificantTokens& w, s
     return out;
 }
 
+// The names the server makes for the partitions given none, past the highest it made so far.
+void name_unnamed(Conn& c, std::vector<Partition>& partitions)
+{
+    SqliteQuery last(c.db, "SELECT coalesce(max(CAST(substr(partition_name, 6) AS INTEGER)), 0) "
+                           "FROM " +
+                               kDict +
+                               ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
+    long long serial = last.row() ? last.num(0) : 0;
+    for (Partition& p : partitions)
+        if (p.name.empty())
+            p.name = "SYS_P" + std::to_string(++serial);
+}
+
 } // namespace
+
+std::string partition_name_at(const SignificantTokens& w, size_t k)
+{
+    // Reserved or attribute words: "PARTITION VALUES LESS THAN (1)", "PARTITION TABLESPACE t".
+    static const char* const kNotNames[] = {
+        "VALUES",  "TABLESPACE", "PCTFREE",  "PCTUSED",    "INITRANS", "MAXTRANS", "STORAGE",
+        "LOGGING", "NOLOGGING",  "COMPRESS", "NOCOMPRESS", "OVERFLOW", "LOB"};
+    if (!w.is_name(k))
+        return {};
+    for (const char* word : kNotNames)
+        if (w.is_word(k, word))
+            return {};
+    return w.name(k);
+}
 
 bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
 {
@@ -120,9 +142,10 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     const std::string tablespace = table_level.value("tablespace_name", kDefaultTablespace);
     const size_t after = w.match(key) + 1;
     std::vector<Partition> partitions = w.is_word(after, "PARTITIONS")
-                                            ? counted_partitions(c, w, after)
+                                            ? counted_partitions(w, after)
                                         : w.op(after, '(') ? listed_partitions(w, after)
                                                            : std::vector<Partition>{};
+    name_unnamed(c, partitions);
     const auto fail = [&] {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return false;

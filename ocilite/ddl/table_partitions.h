@@ -14,6 +14,12 @@ struct OCIStmt;
 
 namespace ocilite {
 
+struct SignificantTokens;
+
+// The partition name written at token k after PARTITION; empty where none is (the token then
+// begins the partition's bound or attributes).
+std::string partition_name_at(const SignificantTokens& w, size_t k);
+
 // Records the partitions of the table a CREATE TABLE ... PARTITION BY just made.
 bool record_table_partitions(const OCIStmt& s, ErrorRecord& err);
 

@@ -8,7 +8,9 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -50,11 +52,6 @@ const WCHAR kTabPartitionsQuery[] =
     u"and table_name = :X1 \n"
     u"order by partition_position";
 
-const WCHAR kTabPartitionTablespacesQuery[] = u"select distinct tablespace_name \n"
-                                              u"from all_tab_partitions \n"
-                                              u"where table_owner = :X0 \n"
-                                              u"and table_name = :X1 \n";
-
 const WCHAR kTabSubpartitionAttributesQuery[] =
     u"select tablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
     u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
@@ -77,10 +74,15 @@ const WCHAR kPartIndexQuery[] = u"select a.partitioning_type, a.subpartitioning_
                                 u"where owner = :X0 \n"
                                 u"and index_name = :X1 \n";
 
-const WCHAR kIndPartitionTablespacesQuery[] = u"select distinct tablespace_name \n"
-                                              u"from all_ind_partitions \n"
-                                              u"where index_owner = :X0 \n"
-                                              u"and index_name = :X1 \n";
+// The partitions of a local index's table: an index partition not named apart takes the name of
+// its table's partition.
+const WCHAR kIndTablePartitionsQuery[] = u"select p.partition_name \n"
+                                         u"from all_indexes i, all_tab_partitions p \n"
+                                         u"where i.owner = :X0 \n"
+                                         u"and i.index_name = :X1 \n"
+                                         u"and p.table_owner = i.table_owner \n"
+                                         u"and p.table_name = i.table_name \n"
+                                         u"order by p.partition_position";
 
 const WCHAR kIndPartitionsQuery[] =
     u"select composite, partition_name, subpartition_count, high_value, \n"
@@ -132,6 +134,111 @@ int SelectRows(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WC
     if (r != 0)
         return r;
     return ds->row_cnt == 0 && notFound != nullptr ? ddl_not_found(notFound) : 0;
+}
+
+// A name the server made for a partition created without one; written again, it would fix the
+// made name on the copy rather than let the copy's server make its own (and a local index's
+// partition take its table partition's).
+bool SystemNamed(const WCHAR* name)
+{
+    const std::u16string_view text(name);
+    return text.size() > 5 && text.starts_with(u"SYS_P") &&
+           std::all_of(text.begin() + 5, text.end(),
+                       [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "\tPARTITION" and the partition's name unless the server made it.
+void PutPartitionHead(CEditData* out, const oci_dataset* partitions, int row)
+{
+    const WCHAR* name = ddl_cell(partitions, row, u"PARTITION_NAME");
+    ddl_put(out, u"\tPARTITION");
+    if (!SystemNamed(name)) {
+        ddl_put(out, u" ");
+        ddl_put(out, name);
+    }
+}
+
+bool AllSystemNamed(const oci_dataset* partitions)
+{
+    for (int row = 0; row < partitions->row_cnt; ++row)
+        if (!SystemNamed(ddl_cell(partitions, row, u"PARTITION_NAME")))
+            return false;
+    return true;
+}
+
+// " STORE IN (...)" of hash partitions: the shortest list of tablespaces that, dealt out in turn,
+// puts each partition where it is; nothing when they have none.
+void PutDealtTablespaces(CEditData* out, const oci_dataset* partitions)
+{
+    const int count = partitions->row_cnt;
+    const auto tablespace = [&](int row) { return ddl_cell(partitions, row, u"TABLESPACE_NAME"); };
+    const auto dealsThem = [&](int period) {
+        for (int row = period; row < count; ++row)
+            if (!ddl_equals(tablespace(row), tablespace(row % period)))
+                return false;
+        return true;
+    };
+    int period = 1;
+    while (period < count && !dealsThem(period))
+        ++period;
+    std::u16string list;
+    for (int row = 0; row < period && row < count; ++row)
+        if (!ddl_is_empty(tablespace(row)))
+            list += (list.empty() ? u"" : u", ") + std::u16string(tablespace(row));
+    if (list.empty())
+        return;
+    ddl_put(out, u" STORE IN (");
+    ddl_put(out, list);
+    ddl_put(out, u")");
+}
+
+// "\tPARTITION name TABLESPACE t" for each hash partition, separated by ", \n": the tablespace is
+// the one attribute a hash partition takes.
+void PutHashPartitions(CEditData* out, const oci_dataset* partitions)
+{
+    for (int row = 0; row < partitions->row_cnt; ++row) {
+        const WCHAR* tablespace = ddl_cell(partitions, row, u"TABLESPACE_NAME");
+        if (row > 0)
+            ddl_put(out, u", \n");
+        PutPartitionHead(out, partitions, row);
+        if (!ddl_is_empty(tablespace)) {
+            ddl_put(out, u" TABLESPACE ");
+            ddl_put(out, tablespace);
+        }
+    }
+}
+
+// A local index of a hash-partitioned table: its partitions named after the table's are made so
+// by LOCAL alone, with STORE IN for their tablespaces; others are listed by name.
+int PutLocalHashPartitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
+                           CEditData* out)
+{
+    TempDataset partitions = make_temp_dataset();
+    TempDataset tableNames = make_temp_dataset();
+    if (!partitions || !tableNames)
+        return ddl_no_memory();
+    if (const int r = SelectRows(session, partitions.get(), kIndPartitionsQuery, owner, index,
+                                 nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    if (const int r = SelectRows(session, tableNames.get(), kIndTablePartitionsQuery, owner, index,
+                                 nullptr, nullptr);
+        r != 0)
+        return r;
+    bool likeTable = tableNames->row_cnt == partitions->row_cnt;
+    for (int row = 0; row < partitions->row_cnt && likeTable; ++row)
+        likeTable = ddl_equals(ddl_cell(tableNames.get(), row, u"PARTITION_NAME"),
+                               ddl_cell(partitions.get(), row, u"PARTITION_NAME"));
+    if (likeTable) {
+        ddl_put(out, u"\nLOCAL");
+        PutDealtTablespaces(out, partitions.get());
+        ddl_put(out, u"\n");
+        return 0;
+    }
+    ddl_put(out, u"\nLOCAL( \n");
+    PutHashPartitions(out, partitions.get());
+    ddl_put(out, u"\n)\n");
+    return 0;
 }
 
 // Left out rather than guessed: without a clause the object would come back non-partitioned,
@@ -199,8 +306,7 @@ void PutRangePartitions(CEditData* out, const oci_dataset* partitions, bool list
     for (int row = 0; row < partitions->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u", \n");
-        ddl_put(out, u"\tPARTITION ");
-        ddl_put(out, ddl_cell(partitions, row, u"PARTITION_NAME"));
+        PutPartitionHead(out, partitions, row);
         ddl_put(out, list ? u" VALUES (" : u" VALUES LESS THAN(");
         ddl_put(out, ddl_cell(partitions, row, u"HIGH_VALUE"));
         ddl_put(out, u") \n\t\t");
@@ -297,12 +403,15 @@ int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const
                                  nullptr, u"get_tab_partitions failed");
         r != 0)
         return r;
-    ddl_put(out, wfmt_format(u"PARTITIONS %d STORE IN (", partitions->row_cnt));
-    if (const int r =
-            PutTablespaces(session, kTabPartitionTablespacesQuery, owner, table, nullptr, out);
-        r != 0)
-        return r;
-    ddl_put(out, u")\n");
+    if (AllSystemNamed(partitions.get())) {
+        ddl_put(out, wfmt_format(u"PARTITIONS %d", partitions->row_cnt));
+        PutDealtTablespaces(out, partitions.get());
+        ddl_put(out, u"\n");
+        return 0;
+    }
+    ddl_put(out, u"( \n");
+    PutHashPartitions(out, partitions.get());
+    ddl_put(out, u"\n)\n");
     return 0;
 }
 
@@ -395,17 +504,11 @@ int create_index_partitioned_clause(oci_session* session, const WCHAR* owner, co
     if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE") &&
         ddl_equals(locality, u"GLOBAL"))
         return create_index_global_partitions(session, owner, index, out);
-    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE") && local)
+    if ((ddl_equals(type, u"RANGE") || ddl_equals(type, u"LIST")) && ddl_equals(subType, u"NONE") &&
+        local)
         return create_index_local_partitions(session, owner, index, out);
-    if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE") && local) {
-        ddl_put(out, u"\nLOCAL STORE IN(");
-        if (const int r =
-                PutTablespaces(session, kIndPartitionTablespacesQuery, owner, index, nullptr, out);
-            r != 0)
-            return r;
-        ddl_put(out, u")\n");
-        return 0;
-    }
+    if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE") && local)
+        return PutLocalHashPartitions(session, owner, index, out);
     if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"HASH") && local)
         return create_index_local_subpartitions(session, owner, index, out);
     return PutNotGenerated(out, type, subType);
@@ -432,8 +535,7 @@ int create_index_local_partitions(oci_session* session, const WCHAR* owner, cons
     for (int row = 0; row < partitions->row_cnt; ++row) {
         if (row > 0)
             ddl_put(out, u", \n");
-        ddl_put(out, u"\tPARTITION ");
-        ddl_put(out, ddl_cell(partitions.get(), row, u"PARTITION_NAME"));
+        PutPartitionHead(out, partitions.get(), row);
         ddl_put(out, u" ");
         ddl_put_segment_attributes(out, partitions.get(), row);
     }

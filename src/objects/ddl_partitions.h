@@ -1,7 +1,8 @@
-// The partitioning clauses of CREATE TABLE and CREATE INDEX: range, hash and composite
+// The partitioning clauses of CREATE TABLE and CREATE INDEX: range, list, hash and composite
 // range-hash or range-list tables; global range, local, local hash and local composite indexes,
-// each partition with its segment attributes. Methods the writers do not know are left out
-// without an error. The caller's session and thread; text goes in at the output's caret.
+// each partition with its segment attributes and its name unless the server made it. Methods the
+// writers do not know are left out with a comment line saying so, without an error. The caller's
+// session and thread; text goes in at the output's caret.
 #pragma once
 
 #include "oracle/oci_session.h"

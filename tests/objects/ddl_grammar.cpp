@@ -4,6 +4,7 @@
 // object per clause, with rows whose values reach the edges of their types.
 #include "ddl_grammar.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -250,9 +251,94 @@ Objects Identity()
     return out;
 }
 
+// Partitioned tables crossed into one object each: every partitioning kind, its partitions
+// named or left to the server's names, with one local index of each kind (plain, unique on the
+// key, bitmap) and rows in every partition; then local indexes naming their own partitions.
+Objects PartitionGrid()
+{
+    static const struct {
+        const char* name;
+        const char* clause; // after the key
+        const char* rows;   // values of ID, one row each
+    } kPartitionings[] = {
+        {"rn",
+         "(partition p_low values less than (10), partition p_high values less than "
+         "(maxvalue))",
+         "1 20"},
+        {"ru", "(partition values less than (10), partition values less than (maxvalue))", "1 20"},
+        {"ln", "(partition p_odd values (1, 3), partition p_rest values (default))", "1 2"},
+        {"lu", "(partition values (1, 3), partition values (default))", "1 2"},
+        {"hn", "(partition p_a, partition p_b tablespace tools)", "1 2 3 4"},
+        {"hc", "partitions 4 store in (users, tools)", "1 2 3 4 5 6 7 8"},
+    };
+    static const struct {
+        const char* name;
+        const char* head;
+        const char* columns;
+    } kLocalIndexes[] = {
+        {"ix", "create index", "(v)"},
+        {"ux", "create unique index", "(id)"},
+        {"bx", "create bitmap index", "(v)"},
+    };
+    Objects out;
+    for (const auto& parts : kPartitionings) {
+        const std::string kind = parts.name[0] == 'r'   ? "range"
+                                 : parts.name[0] == 'l' ? "list"
+                                                        : "hash";
+        for (const auto& index : kLocalIndexes) {
+            const std::string table = std::string("pg_") + parts.name + "_" + index.name;
+            GrammarObject object{
+                kind + " partitions " + parts.clause + ", " + index.head + " local",
+                {"create table " + table + " (id number, v varchar2(5)) partition by " + kind +
+                     " (id) " + parts.clause,
+                 std::string(index.head) + " " + table + "_l on " + table + " " + index.columns +
+                     " local"},
+                {NameOf("", table)}};
+            std::string rows = parts.rows;
+            for (size_t at = 0; at < rows.size();) {
+                const size_t end = std::min(rows.find(' ', at), rows.size());
+                const std::string id = rows.substr(at, end - at);
+                object.statements.push_back("insert into " + table + " values (" + id + ", 'v" +
+                                            id + "')");
+                at = end + 1;
+            }
+            out.push_back(std::move(object));
+        }
+    }
+    // Local index partitions of their own names, one with its own tablespace.
+    static const struct {
+        const char* table;
+        const char* create;
+        const char* index;
+    } kOwnNames[] = {
+        {"PG_OWN_R",
+         "create table pg_own_r (id number, v varchar2(5)) partition by range (id) (partition "
+         "p_low values less than (10), partition p_high values less than (maxvalue))",
+         "create index pg_own_r_l on pg_own_r (v) local (partition i_low tablespace tools, "
+         "partition i_high)"},
+        {"PG_OWN_L",
+         "create table pg_own_l (id number, v varchar2(5)) partition by list (v) (partition "
+         "p_ab values ('a', 'b'), partition p_rest values (default))",
+         "create bitmap index pg_own_l_l on pg_own_l (v) local (partition i_ab, partition "
+         "i_rest)"},
+        {"PG_OWN_H",
+         "create table pg_own_h (id number, v varchar2(5)) partition by hash (id) partitions 2",
+         "create unique index pg_own_h_l on pg_own_h (id) local (partition i_one, partition "
+         "i_two tablespace tools)"},
+    };
+    for (const auto& own : kOwnNames) {
+        const std::string table = own.table;
+        out.push_back({std::string("local index of its own partition names: ") + own.index,
+                       {own.create, own.index, "insert into " + table + " values (1, 'a')",
+                        "insert into " + table + " values (20, 'z')"},
+                       {table}});
+    }
+    return out;
+}
+
 Objects Storage()
 {
-    return {
+    Objects out = {
         {"range partitions on a number",
          {"create table s_range_num (id number, v varchar2(5)) partition by range (id) "
           "(partition p1 values less than (10), partition p2 values less than (100))",
@@ -286,6 +372,11 @@ Objects Storage()
          {"create table s_hash (id number) partition by hash (id) partitions 4",
           "insert into s_hash values (1)", "insert into s_hash values (2)"},
          {"S_HASH"}},
+        {"hash partitions by count in tablespaces unevenly",
+         {"create table s_hash_uneven (id number) partition by hash (id) partitions 3 store in "
+          "(tools, tools, users)",
+          "insert into s_hash_uneven values (1)", "insert into s_hash_uneven values (2)"},
+         {"S_HASH_UNEVEN"}},
         {"hash partitions by name",
          {"create table s_hash_named (id number) partition by hash (id) "
           "(partition h_a, partition h_b)",
@@ -338,6 +429,9 @@ Objects Storage()
           "comment on column s_commented.v is 'value'"},
          {}},
     };
+    for (GrammarObject& object : PartitionGrid())
+        out.push_back(std::move(object));
+    return out;
 }
 
 Objects Indexes()

@@ -137,6 +137,16 @@ INSTANTIATE_TEST_SUITE_P(Objects2, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Sequences, GrammarPart::Synonyms,
                                                     GrammarPart::Snapshots})),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 0, 1)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 1, 2)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage3, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 2, 3)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage4, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 3, 4)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage5, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Triggers, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Triggers})), CaseName);
 

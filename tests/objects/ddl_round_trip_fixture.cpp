@@ -449,7 +449,7 @@ std::string DdlRoundTripTest::OwnerRows(const std::string& owner,
 }
 
 // The rows a query gives, sorted, without the values the database makes; with an owner, its name
-// and the names the database makes written alike.
+// and the names the database makes (of constraints, of partitions) written alike.
 std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::string& owner)
 {
     TempDataset ds = make_temp_dataset();
@@ -469,6 +469,7 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
         if (!owner.empty()) {
             line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
             line = std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#");
+            line = std::regex_replace(line, std::regex("SYS_P\\d+"), "SYS_P#");
         }
         lines.push_back(line);
     }

@@ -56,6 +56,47 @@ TEST_F(TablePartitions, RangeListAndHashPartitionsAreInTheDictionary)
     });
 }
 
+// A partition written without a name gets one the server makes, each its own, in every kind of
+// partitioning and in a LOCAL index's list, where it takes its table partition's.
+TEST_F(TablePartitions, PartitionsWithoutANameGetTheServersNames)
+{
+    run({
+        {"create table un_range (id number) partition by range (id) (partition values less than "
+         "(10), partition values less than (maxvalue) tablespace tools)",
+         {}},
+        {"create table un_list (id number) partition by list (id) (partition values (1), "
+         "partition un_l2 values (default))",
+         {}},
+        {"create table un_hash (id number) partition by hash (id) (partition, partition "
+         "tablespace tools, partition un_h3)",
+         {}},
+        {"select table_name, partition_position, case when partition_name like 'SYS\\_P%' "
+         "escape '\\' then 'SYS_P' else partition_name end, high_value, tablespace_name from "
+         "user_tab_partitions where table_name like 'UN\\_%' escape '\\' order by 1, 2",
+         {{"UN_HASH", "1", "SYS_P", "NULL", "USERS"},
+          {"UN_HASH", "2", "SYS_P", "NULL", "TOOLS"},
+          {"UN_HASH", "3", "UN_H3", "NULL", "USERS"},
+          {"UN_LIST", "1", "SYS_P", "1", "USERS"},
+          {"UN_LIST", "2", "UN_L2", "DEFAULT", "USERS"},
+          {"UN_RANGE", "1", "SYS_P", "10", "USERS"},
+          {"UN_RANGE", "2", "SYS_P", "MAXVALUE", "TOOLS"}}},
+        {"select count(distinct partition_name) from user_tab_partitions where table_name like "
+         "'UN\\_%' escape '\\'",
+         {{"7"}}},
+        {"create index un_range_ix on un_range (id) local (partition tablespace tools, "
+         "partition un_i2)",
+         {}},
+        {"select count(*) from user_ind_partitions i, user_tab_partitions t where i.index_name "
+         "= 'UN_RANGE_IX' and t.table_name = 'UN_RANGE' and i.partition_position = "
+         "t.partition_position and i.partition_name = t.partition_name and i.tablespace_name = "
+         "'TOOLS'",
+         {{"1"}}},
+        {"select partition_name from user_ind_partitions where index_name = 'UN_RANGE_IX' and "
+         "partition_position = 2",
+         {{"UN_I2"}}},
+    });
+}
+
 // The physical attributes a CREATE writes are what the dictionary reports: the table's own, or
 // its partitions' when it is partitioned; a LOCAL index is partitioned as its table.
 TEST_F(TablePartitions, SegmentAttributesAreKeptWhereTheServerReportsThem)
