@@ -35,6 +35,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/first_view.h"
 #include "platform/ui/frame_messages.h"
+#include "platform/ui/mdi_frame_wnd.h"
 #include "platform/ui/wnd_impl.h"
 #include "settings/option_data.h"
 #include "support/modal_deadline.h"
@@ -269,6 +270,9 @@ TEST_F(DesktopInputTest, RunningDialogsButtonTakesItsKeysAndTheEditorGetsThemBac
         ASSERT_EQ(askedByKey, 1u);
         EXPECT_EQ(to_utf8(answers.requests()[0].text), "キャンセルしますか？");
         EXPECT_EQ(m_doc->IsRunning(), 0);
+        // The cancelled query shows no rows.
+        CGridData* result = m_doc->GetActiveGridData();
+        EXPECT_EQ(result != nullptr ? result->GetRowCount() : 0, 0);
         // The main window's activation comes back through the window system's events.
         EXPECT_TRUE(PumpEventsUntil([this] { return HasKeys(&m_editor->m_edit); }));
         m_doc->m_sqlText.SetCaretPos(0, 0);
@@ -304,6 +308,38 @@ TEST_F(DesktopInputTest, ClosingTheLastDocumentClearsItsStatusPanes)
     m_app->OnIdle(0);
     EXPECT_EQ(to_utf8(status.GetPaneText(format).GetString()), documentFormat);
     EXPECT_EQ(to_utf8(status.GetPaneText(caret).GetString()), " 1 行，1 列");
+}
+
+// Ctrl+F4 on the last document, then Ctrl+N: the new window opens as the closed one was shown,
+// maximised or not, and takes the keys.
+TEST_F(DesktopInputTest, NewDocumentAfterTheLastClosedOpensAsThatOneWasShown)
+{
+    for (const bool maximized : {true, false, true}) {
+        SCOPED_TRACE(maximized ? "maximised" : "restored");
+        auto* child = dynamic_cast<CMDIChildWnd*>(m_frame->GetActiveFrame());
+        ASSERT_NE(child, nullptr);
+        if (maximized)
+            child->MDIMaximize();
+        else
+            child->MDIRestore();
+        {
+            ModalRecorder dontSave(IDNO);
+            PressKey(Qt::Key_F4, Qt::ControlModifier);
+        }
+        ASSERT_EQ(m_frame->MDIGetActive(), nullptr);
+        // With no document the main window itself takes the keys.
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keyClick(keys != nullptr ? keys : m_frame->GetWidget()->window(), Qt::Key_N,
+                        Qt::ControlModifier);
+        BOOL shownMaximized = FALSE;
+        ASSERT_NE(m_frame->MDIGetActive(&shownMaximized), nullptr);
+        EXPECT_EQ(shownMaximized != FALSE, maximized);
+        CSQLEditView* editor = FirstViewOf<CSQLEditView>(ActiveDoc());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(PumpEventsUntil([editor] { return HasKeys(&editor->m_edit); }));
+        PressKey(Qt::Key_Q);
+        EXPECT_EQ(TextOf(ActiveDoc()->m_sqlText), "q");
+    }
 }
 
 TEST_F(DesktopInputTest, ClickIntoADialogsBoxGivesItTheKeys)

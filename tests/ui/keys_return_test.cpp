@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,12 +71,18 @@ protected:
     CEdit m_edit;
 };
 
-// Esc in the dialog, as a person presses it once the dialog has the keys.
-void PressEscapeIn(CWnd* dialog)
+// The dialog is the active window, as the window manager makes it when it shows.
+void ActivateDialog(CWnd* dialog)
 {
     QWidget* window = dialog->GetWidget()->window();
     window->activateWindow();
     ASSERT_TRUE(PumpEventsUntil([window] { return window->isActiveWindow(); }));
+}
+
+// Esc in the dialog, as a person presses it once the dialog has the keys.
+void PressEscapeIn(CWnd* dialog)
+{
+    ActivateDialog(dialog);
     QWidget* keys = QApplication::focusWidget();
     ASSERT_NE(keys, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -92,17 +100,41 @@ TEST_F(KeysReturnTest, ModalDialogGivesTheKeysBackWhenItEnds)
     EXPECT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }, std::chrono::seconds(10)));
 }
 
-TEST_F(KeysReturnTest, ModelessDialogGivesTheKeysBackWhenItEndsEachTime)
+// Each road hides the dialog while it has the keys; the dialog is shown again for the next one.
+TEST_F(KeysReturnTest, ModelessDialogGivesTheKeysBackHoweverItIsHidden)
 {
+    const struct {
+        const char* road;
+        std::function<void(CDialog*)> hide;
+    } kRoads[] = {
+        {"Esc", [](CDialog* dialog) { PressEscapeIn(dialog); }},
+        {"a command hides it",
+         [](CDialog* dialog) {
+             ActivateDialog(dialog);
+             dialog->ShowWindow(SW_HIDE);
+         }},
+        {"shown again, then Esc",
+         [](CDialog* dialog) {
+             ActivateDialog(dialog);
+             dialog->ShowWindow(SW_HIDE);
+             dialog->ShowWindow(SW_SHOW);
+             PressEscapeIn(dialog);
+         }},
+        {"shown again, then hidden by a command",
+         [](CDialog* dialog) {
+             ActivateDialog(dialog);
+             dialog->ShowWindow(SW_HIDE);
+             dialog->ShowWindow(SW_SHOW);
+             ActivateDialog(dialog);
+             dialog->ShowWindow(SW_HIDE);
+         }},
+    };
     CancelOnlyDialog dialog;
-    dialog.m_dialogTemplate.style |= WS_VISIBLE;
     ASSERT_TRUE(dialog.CreateModeless(&dialog.m_dialogTemplate, &m_window));
-    for (int shown = 0; shown < 2; ++shown) {
-        SCOPED_TRACE(shown);
-        if (shown > 0) {
-            dialog.ShowWindow(SW_SHOW);
-        }
-        PressEscapeIn(&dialog);
+    for (const auto& road : kRoads) {
+        SCOPED_TRACE(road.road);
+        dialog.ShowWindow(SW_SHOW);
+        road.hide(&dialog);
         EXPECT_FALSE(dialog.IsWindowVisible());
         EXPECT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }, std::chrono::seconds(10)));
     }

@@ -285,10 +285,7 @@ void CDialog::EndDialog(int result)
         m_loop->quit();
         return;
     }
-    const bool giveKeysBack = m_hWnd != nullptr && m_keysReturn.IsDue(GetWidget()->window());
     ShowWindow(SW_HIDE);
-    if (giveKeysBack)
-        m_keysReturn.GiveBack();
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
@@ -507,9 +504,19 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessage(WM_COMMAND, IDCANCEL, 0);
         return 0;
     case WM_SHOWWINDOW:
-        // A modeless dialog shown again gives the keys back to whoever had them then.
-        if (wParam != 0 && !(GetStyle() & WS_CHILD) && !m_keysReturn.IsNoted())
-            m_keysReturn.Note();
+        if (m_loop == nullptr && !(GetStyle() & WS_CHILD)) {
+            // A modeless dialog shown again gives the keys back to whoever had them then.
+            if (wParam != 0 && !m_keysReturn.IsNoted())
+                m_keysReturn.Note();
+            // However it is hidden (its own button, a command of the program, a reshow), the
+            // keys go back as they do at EndDialog: a hidden window that had them leaves
+            // them with no window at all. Hidden first, so that the window manager does not
+            // hand the activation back to it.
+            if (wParam == 0 && m_keysReturn.IsDue(GetWidget()->window())) {
+                GetWidget()->window()->hide();
+                m_keysReturn.GiveBack();
+            }
+        }
         break;
     default:
         break;

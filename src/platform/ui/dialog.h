@@ -49,7 +49,8 @@ public:
     // open, at most kMaxModalAnswers times, after which the dialog is cancelled.
     virtual INT_PTR DoModal();
     // Makes a modeless dialog (WS_CHILD in the template: a page inside parent); it shows when
-    // the template has WS_VISIBLE. FALSE when the window cannot be made.
+    // the template has WS_VISIBLE. FALSE when the window cannot be made. Hidden by any road
+    // (EndDialog, ShowWindow) while it has the keys, it gives them back as EndDialog does.
     BOOL CreateModeless(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
     // Ends the modal loop with result once the current message is handled; a modeless dialog
     // is only hidden. Either way the window that was active when it opened gets the keys back.

@@ -145,6 +145,7 @@ void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child)
     std::erase(m_children, child);
     if (m_active != child)
         return;
+    m_lastClosedMaximized = child->GetSubWindow() && child->GetSubWindow()->isMaximized();
     m_active = m_children.empty() ? nullptr : m_children.front();
     UpdateChildButtons();
     if (m_active == nullptr) {
@@ -204,6 +205,16 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
         *maximized =
             m_active && m_active->GetSubWindow() && m_active->GetSubWindow()->isMaximized();
     return m_active;
+}
+
+bool CMDIFrameWnd::OpensMaximized(const CMDIChildWnd* opening) const
+{
+    BOOL maximized = FALSE;
+    const CMDIChildWnd* active = MDIGetActive(&maximized);
+    // The area may have made the first window of an empty frame its active one already.
+    if (active != nullptr && (active != opening || maximized))
+        return maximized != FALSE;
+    return m_lastClosedMaximized;
 }
 
 void CMDIFrameWnd::MDINext()
@@ -456,11 +467,9 @@ void CMDIChildWnd::MDIRestore()
 
 void CMDIChildWnd::ActivateFrame(int cmdShow)
 {
-    BOOL maximized = FALSE;
-    m_mdiFrame->MDIGetActive(&maximized);
+    const bool maximized = m_mdiFrame->OpensMaximized(this);
     ShowWindow(SW_SHOW);
     if (m_subWindow != nullptr) {
-        // A new window opens maximised while the active one is.
         if (cmdShow == SW_SHOWMAXIMIZED || maximized)
             m_subWindow->showMaximized();
         else

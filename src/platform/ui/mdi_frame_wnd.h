@@ -20,6 +20,9 @@ public:
     void MDIActivate(CWnd* child);
     // The active child (maximized: whether it is shown maximised); null when there is none.
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    // Whether the child opening shows maximised: the active one is, or with no other one
+    // left, the last active one was when it closed.
+    bool OpensMaximized(const CMDIChildWnd* opening) const;
     // Activates the child after the active one in activation order (previous: before it).
     void MDINext();
     void MDIMaximize(CWnd* child);
@@ -62,6 +65,7 @@ private:
     QWidget* m_childButtons = nullptr;
     std::vector<CMDIChildWnd*> m_children; // most recently activated first
     CMDIChildWnd* m_active = nullptr;
+    bool m_lastClosedMaximized = false;
     bool m_activating = false;
     DECLARE_MESSAGE_MAP()
 };
