@@ -3,6 +3,7 @@
 #include "statement_steps.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "significant_tokens.h"
@@ -102,8 +103,13 @@ std::optional<std::pair<size_t, std::string>> branch_type_mismatch(OCIStmt& s)
                 ((t.kind == Token::Word || t.kind == Token::Quoted) && !w.is_word(first, "NULL"));
             if (!single || !plain)
                 continue;
+            // '' is NULL, but a character one.
+            const std::string_view text = std::string_view(s.text).substr(t.pos, t.len);
+            const bool empty = t.kind == Token::String && end == first + 1 &&
+                               (text == "''" || text == "N''" || text == "n''");
             const std::string family =
-                type_family(select_item_types(s, {{w.sig[first], w.sig[end - 1] + 1}})[0]);
+                empty ? std::string("CHAR")
+                      : type_family(select_item_types(s, {{w.sig[first], w.sig[end - 1] + 1}})[0]);
             if (family.empty())
                 continue;
             if (expected.empty())

@@ -6,6 +6,7 @@
 #include "statement.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ocilite {
@@ -39,6 +40,15 @@ public:
             if (op(k, o))
                 return true;
         return false;
+    }
+    // A text literal with nothing in it ('' or N''): NULL, but of a character type, which decides
+    // the type of NVL, DECODE and CASE where it leads.
+    bool empty_text_literal(size_t k) const
+    {
+        if (k >= at_.size() || tok(k).kind != Token::String)
+            return false;
+        const std::string_view t = std::string_view(s_.text).substr(tok(k).pos, tok(k).len);
+        return t == "''" || ((t[0] == 'n' || t[0] == 'N') && t.substr(1) == "''");
     }
     // The END that closes the CASE at k, or npos.
     size_t case_end(size_t k) const

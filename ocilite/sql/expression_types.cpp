@@ -132,7 +132,8 @@ std::string StatementTypes::common_type(const std::vector<std::pair<size_t, size
     for (const auto& b : branches) {
         if (null_word(b))
             continue;
-        std::string t = expression_type(b.first, b.second);
+        const bool empty = b.first == b.second && empty_text_literal(b.first);
+        std::string t = empty ? std::string("VARCHAR2(0)") : expression_type(b.first, b.second);
         if (!found) {
             found = true;
             first_type = t;
@@ -526,7 +527,9 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
             results.push_back(args[n]);
         if (args.size() % 2 == 0)
             results.push_back(args.back());
-        return common_type(results, false);
+        // A NULL first result makes every result text.
+        std::string type = common_type(results, false);
+        return null_word(results[0]) && type_family(type) != "TEXT" ? kSomeText : type;
     }
     return character_call_type(head, first + 1, args);
 }

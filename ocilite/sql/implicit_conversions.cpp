@@ -101,6 +101,7 @@ const std::set<std::string> kOperandEnds = {
 enum class Rule {
     Compare,        // any number makes the text numbers
     Leading,        // the first operand's type leads the others
+    Results,        // DECODE's results: the first leads, and a NULL first makes them text
     NumberArgument, // the one operand is read as a number
     TextArgument,   // each operand is read as text (a concatenation, a character function)
     ModelessText,   // TO_CHAR without a model: the operand's own text, whichever its type
@@ -247,6 +248,19 @@ private:
                     wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
                                     "TO_CHAR");
         };
+        // A number written as text: its own text, a binary one in its scientific form.
+        auto numbers_as_text = [&](size_t from) {
+            for (size_t i = from; i < f.size(); ++i) {
+                if (f[i] != TypeGroup::Number)
+                    continue;
+                const auto range = std::make_pair(m.operands[i].first, m.operands[i].last);
+                auto binary = binary_.find(range);
+                wrapped.emplace(range, binary == binary_.end() ? "TO_CHAR"
+                                       : binary->second == std::string("BINARY_FLOAT")
+                                           ? "OCILITE_BINARY_FLOAT_TEXT"
+                                           : "OCILITE_BINARY_DOUBLE_TEXT");
+            }
+        };
         switch (m.rule) {
         case Rule::Compare: {
             size_t number = npos, date = npos, rowid = npos;
@@ -282,6 +296,11 @@ private:
                 text_as(0, f[date]);
             return false;
         }
+        case Rule::Results:
+            // A NULL first result makes the results text, as a character one does.
+            if (f[0] == TypeGroup::Unknown && null_word(m.operands[0]))
+                f[0] = TypeGroup::Text;
+            [[fallthrough]];
         case Rule::Leading:
             if (f[0] == TypeGroup::Number) {
                 for (size_t i = 1; i < f.size(); ++i)
@@ -292,6 +311,7 @@ private:
                 text_as(1, f[0]);
             } else if (f[0] == TypeGroup::Text) {
                 dates_as_text(1);
+                numbers_as_text(1);
             }
             return false;
         case Rule::TextArgument:
@@ -347,6 +367,10 @@ private:
                     continue;
                 if (bind_text(r)) {
                     groups_[{r.first, r.last}] = TypeGroup::Bind;
+                    continue;
+                }
+                if (r.first == r.last && empty_text_literal(r.first)) {
+                    groups_[{r.first, r.last}] = TypeGroup::Text;
                     continue;
                 }
                 raw.push_back({at_[r.first], at_[r.last] + 1});
@@ -587,6 +611,14 @@ private:
             for (size_t i = 3; i + 1 < args.size(); i += 2)
                 m.operands.push_back(args[i]);
             meetings_.push_back(std::move(m));
+            Meeting results{Rule::Results, {}};
+            for (size_t i = 2; i < args.size(); i += 2)
+                results.operands.push_back(args[i]);
+            if (args.size() % 2 == 0)
+                results.operands.push_back(args.back());
+            meetings_.push_back(std::move(results));
+        } else if (name == "NVL2" && args.size() == 3) {
+            meetings_.push_back({Rule::Leading, {args[1], args[2]}});
         } else if ((name == "NVL" && args.size() == 2) ||
                    ((name == "GREATEST" || name == "LEAST") && args.size() >= 2)) {
             meetings_.push_back({Rule::Leading, args});
@@ -882,6 +914,10 @@ private:
     bool is_name(size_t k) const
     {
         return k < at_.size() && (tok(k).kind == Token::Word || tok(k).kind == Token::Quoted);
+    }
+    bool null_word(const Range& r) const
+    {
+        return r.first == r.last && word(r.first) == "NULL";
     }
 
     std::set<size_t> assignments_;
