@@ -175,12 +175,13 @@ Column from_decl(std::string decl)
     return c;
 }
 
-// Select-list items of the outermost query, as token index ranges; empty when unsure.
-std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s)
+// Select-list items of the outermost query (of its SELECT at depth 0 from token `from`), as
+// token index ranges; empty when unsure.
+std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s, size_t from = 0)
 {
     std::vector<std::pair<size_t, size_t>> items;
     const auto& t = s.tokens;
-    size_t i = 0, depth = 0, start = 0;
+    size_t i = from, depth = 0, start = 0;
     bool in_list = false;
     for (; i < t.size(); ++i) {
         std::string w = token_word(s.text, t[i]);
@@ -213,6 +214,69 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s)
     if (in_list)
         items.push_back({start, t.size()});
     return items;
+}
+
+// The select lists of a compound query's branches after the first, each the SELECT at depth 0
+// that follows UNION [ALL], INTERSECT, MINUS or EXCEPT; false when a branch is no such SELECT
+// (a parenthesised one), so that its items cannot be read.
+bool later_branches(const OCIStmt& s, std::vector<std::vector<std::pair<size_t, size_t>>>& out)
+{
+    int depth = 0;
+    bool after_operator = false;
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token& t = s.tokens[i];
+        if (t.kind == Token::Op) {
+            depth += is_op(s.text, t, '(') ? 1 : is_op(s.text, t, ')') ? -1 : 0;
+            if (after_operator && depth > 0)
+                return false;
+            continue;
+        }
+        if (depth != 0 || t.kind != Token::Word)
+            continue;
+        const std::string w = token_word(s.text, t);
+        if (w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT") {
+            after_operator = true;
+        } else if (after_operator && w == "SELECT") {
+            out.push_back(select_items(s, i));
+            after_operator = false;
+        }
+    }
+    return true;
+}
+
+// The type a compound query's column has: text as long as the widest branch's, CHAR only where
+// every branch is CHAR of one length; a binary number where any branch is one (BINARY_DOUBLE
+// first); else the first typed branch's. A branch's NULL takes no part; "" when a text column
+// has a branch of a length unknown.
+std::string compound_column_type(const std::vector<std::string>& types,
+                                 const std::vector<bool>& nulls)
+{
+    std::string first;
+    long widest = 0;
+    bool fixed = true, text = false, binary_double = false, binary_float = false;
+    for (size_t b = 0; b < types.size(); ++b) {
+        if (nulls[b])
+            continue;
+        const std::string& t = types[b];
+        if (first.empty() && !text)
+            text = t.empty() || is_text_type(t);
+        if (text) {
+            long length = is_text_type(t) ? text_length(t) : -1;
+            if (length < 0)
+                return {};
+            fixed = fixed && is_char_type(t) && (widest == 0 || length == widest);
+            widest = std::max(widest, length);
+        }
+        binary_double = binary_double || t == "BINARY_DOUBLE";
+        binary_float = binary_float || t == "BINARY_FLOAT";
+        if (first.empty())
+            first = t;
+    }
+    if (text)
+        return text_type(widest, fixed);
+    if (binary_double || binary_float)
+        return binary_double ? "BINARY_DOUBLE" : "BINARY_FLOAT";
+    return first;
 }
 
 bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig)
@@ -423,6 +487,31 @@ Column typed_expression(const std::string& type)
     return unknown;
 }
 
+// Whether a select item is the word NULL alone.
+bool null_item(const OCIStmt& s, const std::pair<size_t, size_t>& item)
+{
+    auto sig = significant_tokens(s.tokens, item.first, item.second);
+    if (ends_in_alias(s, sig))
+        sig.pop_back();
+    return sig.size() == 1 && sig[0]->kind == Token::Word && token_word(s.text, *sig[0]) == "NULL";
+}
+
+// A compound query's column as its branches type it (`type`, "" when they do not tell): a text
+// or binary type they give replaces the first branch's, as any does a first branch's NULL; text
+// of a length unknown is described as long as text may be.
+Column compound_column(const Column& first, const std::string& type, bool first_null)
+{
+    if (first_null || is_text_type(type) || type == "BINARY_DOUBLE" || type == "BINARY_FLOAT")
+        if (Column c = typed_expression(type); c.type != 0)
+            return c;
+    if (!type.empty() || (first.type != 1 && first.type != 96))
+        return first;
+    Column c = first;
+    c.type = 1;
+    c.size = static_cast<ub2>(kMaxTextBytes);
+    return c;
+}
+
 } // namespace
 
 void stmt_describe(OCIStmt& s)
@@ -431,8 +520,40 @@ void stmt_describe(OCIStmt& s)
     s.params.clear();
     int n = sqlite3_column_count(s.st);
     auto items = select_items(s);
-    bool items_match = static_cast<int>(items.size()) == n;
+    // A star stands for its columns however many there are, one among them.
+    bool items_match = static_cast<int>(items.size()) == n &&
+                       std::none_of(items.begin(), items.end(), [&](const auto& item) {
+                           auto sig = significant_tokens(s.tokens, item.first, item.second);
+                           return !sig.empty() && is_op(s.text, *sig.back(), '*');
+                       });
     std::vector<std::string> item_types, star_types;
+    // A compound query's columns are typed by all its branches: the first one's alone would cut
+    // a longer value of another.
+    std::vector<std::vector<std::pair<size_t, size_t>>> branches;
+    const auto leading = significant_tokens(s.tokens, 0, s.tokens.size());
+    const bool branches_read = later_branches(s, branches) && !leading.empty() &&
+                               !is_op(s.text, *leading[0], '(');
+    const bool compound = !branches.empty() || !branches_read;
+    std::vector<std::string> compound_types(static_cast<size_t>(std::max(n, 0)));
+    std::vector<bool> first_nulls(compound_types.size());
+    if (compound && items_match && branches_read) {
+        item_types = select_item_types(s, items);
+        std::vector<std::vector<std::string>> branch_types;
+        for (const auto& branch : branches)
+            if (branch.size() == items.size())
+                branch_types.push_back(select_item_types(s, branch));
+        for (size_t i = 0; i < compound_types.size() && branch_types.size() == branches.size();
+             ++i) {
+            std::vector<std::string> types{item_types[i]};
+            std::vector<bool> nulls{null_item(s, items[i])};
+            for (size_t b = 0; b < branches.size(); ++b) {
+                types.push_back(branch_types[b][i]);
+                nulls.push_back(null_item(s, branches[b][i]));
+            }
+            compound_types[i] = compound_column_type(types, nulls);
+            first_nulls[i] = nulls[0];
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(s.st, i);
         // Where a table's integer key is the engine's row address, ROWID reads as that column:
@@ -474,6 +595,9 @@ void stmt_describe(OCIStmt& s)
                 c.csform = 1;
             }
         }
+        if (compound && !tdo)
+            c = compound_column(c, compound_types[static_cast<size_t>(i)],
+                                first_nulls[static_cast<size_t>(i)]);
         c.name = name ? name : "";
         // The row address is named as Oracle names it, whatever case the query wrote.
         if (rowid)
