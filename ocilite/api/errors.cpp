@@ -234,6 +234,8 @@ const Message kMessages[] = {
     {32796, "cannot update a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},
     {2290, "check constraint (%s) violated"},
+    {2447, "cannot defer a constraint that is not deferrable"},
+    {2448, "constraint does not exist"},
     {2091, "transaction rolled back"},
     {2291, "integrity constraint (%s) violated - parent key not found"},
     {2292, "integrity constraint (%s) violated - child record found"},

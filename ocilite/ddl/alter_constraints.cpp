@@ -161,7 +161,7 @@ std::string joined(const std::vector<std::string>& names, const std::string& pre
 struct AddedConstraint {
     std::string name, kind;
     size_t first = 0, end = 0; // the clause among the significant tokens
-    bool disabled = false, novalidate = false;
+    bool disabled = false, novalidate = false, deferrable = false, deferred = false, rely = false;
     std::vector<std::string> columns;
     std::string body; // the clause as the engine takes it
 };
@@ -186,14 +186,43 @@ size_t clause_end(const OCIStmt& s, const std::vector<const Token*>& sig, size_t
 int read_added_states(OCIStmt& s, const std::vector<const Token*>& sig, AddedConstraint& a,
                       ErrorRecord& err)
 {
+    size_t deferral = 0;
     for (size_t i = a.end; i < sig.size(); ++i) {
         std::string w = word(s, sig, i);
         a.disabled = a.disabled || w == "DISABLE";
         a.novalidate = a.novalidate || w == "NOVALIDATE";
+        a.rely = a.rely || w == "RELY";
+        if ((w == "DEFERRABLE" && word(s, sig, i - 1) != "NOT") ||
+            (w == "DEFERRED" && word(s, sig, i - 1) == "INITIALLY")) {
+            // INITIALLY DEFERRED makes the constraint deferrable.
+            a.deferrable = true;
+            a.deferred = a.deferred || w == "DEFERRED";
+            deferral = i;
+        }
         if (w == "EXCEPTIONS" || (w == "VALIDATE" && a.disabled))
             return refuse_unimplemented_at(s, *sig[i], err);
     }
+    // A key cannot wait for the commit, and an unnamed constraint's flags have no name to go by.
+    if ((a.deferred && (a.kind == "PRIMARY" || a.kind == "UNIQUE")) ||
+        (a.deferrable && a.name.empty()))
+        return refuse_unimplemented_at(s, *sig[deferral], err);
     return 0;
+}
+
+// A deferrable constraint as the engine keeps it: a foreign key defers itself, a check goes
+// through the call that lets a breaking row by while deferred (table_constraints.h).
+std::string deferrable_text(const AddedConstraint& a, const std::string& owner,
+                            std::string constraint)
+{
+    if (a.kind == "FOREIGN")
+        return constraint + " DEFERRABLE INITIALLY " + (a.deferred ? "DEFERRED" : "IMMEDIATE");
+    if (a.kind != "CHECK")
+        return constraint;
+    const size_t open = constraint.find('(', constraint.find(a.body)),
+                 close = constraint.rfind(')');
+    return constraint.substr(0, open + 1) + kDeferrableCheck + "(" + string_literal(owner) + ", " +
+           string_literal(a.name) + ", '" + (a.deferred ? "DEFERRED" : "IMMEDIATE") + "', " +
+           constraint.substr(open + 1, close - open - 1) + "))";
 }
 
 // The clause in the engine's terms; 0, or the refusal of a parent in another schema, since
@@ -373,6 +402,10 @@ int add_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Alter
                 return -1;
             }
     }
+    if (a.deferrable || a.rely) {
+        constraint = a.deferrable ? deferrable_text(a, owner, constraint) : constraint;
+        sql.insert(sql.rfind(')'), " " + flags_comment(a.name, a.deferrable, a.deferred, a.rely));
+    }
     if (a.disabled || (a.novalidate && (a.kind == "CHECK" || a.kind == "FOREIGN")))
         return add_waiting_constraint(c, t, owner, sql, a, constraint, err) ? 0 : -1;
     if (a.kind == "PRIMARY" || a.kind == "UNIQUE") {
@@ -482,6 +515,22 @@ int rename_constraint(OCIStmt& s, const std::vector<const Token*>& sig, const Al
         return -1;
     }
     sql.replace(at + 11, from.size(), to);
+    // Its comments of ours and a deferrable check's call name it too.
+    const std::string old_name = token_name(s.text, *sig[k]),
+                      new_name = token_name(s.text, *sig[k + 2]);
+    const std::string owner = string_literal(t.schema == "main" ? c.schema : t.schema) + ", ";
+    const std::pair<std::string, std::string> names[] = {
+        {kFlagsMark + quote(old_name), kFlagsMark + quote(new_name)},
+        {kStateMark + quote(old_name), kStateMark + quote(new_name)},
+        {kDeferrableCheck + ("(" + owner + string_literal(old_name)),
+         kDeferrableCheck + ("(" + owner + string_literal(new_name))},
+        {kDeferrableNull + ("(" + owner + string_literal(old_name)),
+         kDeferrableNull + ("(" + owner + string_literal(new_name))},
+    };
+    for (const auto& [was, now] : names)
+        for (size_t mark = sql.find(was); mark != std::string::npos;
+             mark = sql.find(was, mark + now.size()))
+            sql.replace(mark, was.size(), now);
     return rebuild(c, t, sql, err) ? 0 : -1;
 }
 

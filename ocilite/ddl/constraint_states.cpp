@@ -83,7 +83,7 @@ ErrorRecord broken_by_rows(Conn& c, const StatedTable& t, const Constraint& con)
     }
     if (con.type == "C") {
         if (rows_where(c, "SELECT 1 FROM " + table + " WHERE NOT (" + con.check + ")"))
-            return ora_error(2293, label);
+            return ora_error(con.not_null ? 2296 : 2293, label);
         return {};
     }
     std::string parent_db = owner_database(c, con.ref_owner);
@@ -163,6 +163,21 @@ std::string with_item(const std::string& sql, const std::string& item)
     return sql.substr(0, close) + ", " + item + sql.substr(close);
 }
 
+// A NOT NULL goes back to the end of its column's item.
+std::string with_not_null(const std::string& sql, const Constraint& con)
+{
+    auto tokens = tokenize(sql);
+    auto sig = significant_tokens(tokens);
+    for (const ListItem& item : list_items(sql, sig))
+        if (sig[item.first]->kind != Token::Word || word_at(sql, sig, item.first) != "CONSTRAINT")
+            if (token_name(sql, *sig[item.first]) == con.column) {
+                const size_t end = sig[item.end - 1]->pos + sig[item.end - 1]->len;
+                return sql.substr(0, end) + " CONSTRAINT " + quoted(con.name) + " NOT NULL" +
+                       sql.substr(end);
+            }
+    return sql;
+}
+
 class StateSwitch {
 public:
     StateSwitch(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err) : s_(s), w_(w), err_(err)
@@ -212,9 +227,10 @@ int StateSwitch::apply(const std::string& owner, const std::string& table,
     bool validate = change.validate.value_or(enable);
     if (!enable && validate)
         return refuse_unimplemented_at(s_, w_.token(change.validate_word), err_);
-    // A column's NOT NULL has no table-level form to wait in.
-    if (con->not_null)
-        return refuse_unimplemented_at(s_, w_.token(change.target), err_);
+    // The engine's NOT NULL holds for every row, those already there too.
+    if (con->not_null && !con->checked_by_call && enable && !validate && !con->enabled &&
+        !broken_by_rows(*s_.conn, t, *con).empty())
+        return refuse_unimplemented_at(s_, w_.token(change.validate_word), err_);
     return enable ? this->enable(t, *con, validate) : disable(t, *con, change.cascade);
 }
 
@@ -285,7 +301,9 @@ int StateSwitch::enable(const StatedTable& t, const Constraint& con, bool valida
     std::string sql = with_state_comment(
         t.sql, con.name, validate ? std::string() : state_comment(con.name, true, false, ""));
     if (!con.enabled)
-        sql = with_item(sql, con.definition + (con.type == "P" ? key_checks(con) : ""));
+        sql = con.not_null && !con.checked_by_call
+                  ? with_not_null(sql, con)
+                  : with_item(sql, con.definition + (con.type == "P" ? key_checks(con) : ""));
     return rebuild(t, sql);
 }
 
@@ -343,11 +361,13 @@ size_t read_options(OCIStmt& s, const SignificantTokens& w, size_t k, StateChang
         } else if (modify && (word == "VALIDATE" || word == "NOVALIDATE")) {
             change.validate = word == "VALIDATE";
             change.validate_word = k++;
-        } else if (modify && (word == "RELY" || word == "NORELY" || word == "DEFERRABLE" ||
-                              word == "IMMEDIATE" || word == "DEFERRED")) {
+        } else if (modify && (word == "RELY" || word == "NORELY")) {
             ++k;
-        } else if (modify && (word == "NOT" || word == "INITIALLY")) {
-            k += 2;
+        } else if (modify && (word == "DEFERRABLE" || word == "INITIALLY" ||
+                              (word == "NOT" && w.word(k + 1) == "DEFERRABLE"))) {
+            // The engine keeps the mode a constraint was made with.
+            refuse_unimplemented_at(s, w.token(k), err);
+            return 0;
         } else {
             break;
         }

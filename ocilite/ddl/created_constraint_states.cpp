@@ -1,9 +1,9 @@
 // Constraint states written inside CREATE TABLE, kept as ALTER TABLE keeps them: a disabled
 // constraint leaves the definition for a state comment, one enabled without validation gets a
 // state comment beside it, and DEFERRABLE, INITIALLY DEFERRED and RELY a flags comment (see
-// table_constraints.h). Only a foreign key can wait for the commit (the engine defers those
-// itself); an unnamed constraint cannot be kept apart from its definition, so either is refused
-// at its word.
+// table_constraints.h). A foreign key waits for the commit as the engine defers it, a named
+// check or NOT NULL as deferred_constraints.h says; a key cannot wait, and an unnamed constraint
+// cannot be kept apart from its definition, so either is refused at its word.
 #include "quoted_name.h"
 #include "table_constraints.h"
 #include "translate_pass.h"
@@ -62,23 +62,44 @@ States read_states(Pass& p, size_t k, size_t end, int d)
             ++k;
         ++k;
     }
+    // INITIALLY DEFERRED makes the constraint deferrable.
+    s.deferrable = s.deferrable || s.deferred;
     s.end = k;
     return s;
 }
 
-// One constraint of a list item with its states: what the stored text is to hold for it.
-void keep_states(Pass& p, size_t begin, const std::string& name, const std::string& column,
-                 bool table_level, const States& s, TranslateError& error)
+// A named check or NOT NULL that may be deferred: the engine checks it through the call that
+// lets a breaking row by while it is deferred (table_constraints.h).
+void deferrable_check(Pass& p, size_t kind, const std::string& owner, const std::string& name,
+                      const std::string& column, bool deferred)
 {
-    const bool foreign = p.word(begin + (name.empty() ? 0 : 2), "FOREIGN") ||
-                         p.word(begin + (name.empty() ? 0 : 2), "REFERENCES");
-    const bool not_null = p.word(begin + (name.empty() ? 0 : 2), "NOT") ||
-                          p.word(begin + (name.empty() ? 0 : 2), "NULL");
+    const std::string call = "(" + string_literal(owner) + ", " + string_literal(name) + ", '" +
+                             (deferred ? "DEFERRED" : "IMMEDIATE") + "', ";
+    if (p.word(kind, "NOT")) {
+        p.at(kind).text = "CHECK";
+        p.at(kind + 1).text = std::string("(") + kDeferrableNull + call + quoted(column) + "))";
+        return;
+    }
+    const size_t close = p.match(kind + 1);
+    p.at(kind + 1).after += kDeferrableCheck + call;
+    p.at(close).before.insert(0, ")");
+}
+
+// One constraint of a list item with its states: what the stored text is to hold for it.
+void keep_states(Pass& p, size_t begin, const std::string& owner, const std::string& name,
+                 const std::string& column, bool table_level, const States& s,
+                 TranslateError& error)
+{
+    const size_t kind = begin + (name.empty() ? 0 : 2);
+    const bool foreign = p.word(kind, "FOREIGN") || p.word(kind, "REFERENCES");
+    const bool not_null = p.word(kind, "NOT") || p.word(kind, "NULL");
+    const bool checked = (p.word(kind, "CHECK") && p.is(kind + 1, "(")) ||
+                         (p.word(kind, "NOT") && p.word(kind + 1, "NULL"));
     const bool needs_comment = s.disable || s.novalidate || s.deferrable || s.rely;
     for (size_t k = s.first; k < s.end; ++k) {
         const bool refused = (p.word(k, "VALIDATE") && s.disable) ||
-                             (p.word(k, "DEFERRED") && !foreign) ||
-                             (needs_comment && (name.empty() || (not_null && s.disable)) &&
+                             (p.word(k, "DEFERRED") && (name.empty() || !(foreign || checked))) ||
+                             (needs_comment && name.empty() &&
                               (p.word(k, "DISABLE") || p.word(k, "NOVALIDATE") ||
                                p.word(k, "DEFERRABLE") || p.word(k, "RELY")));
         if (refused) {
@@ -91,7 +112,14 @@ void keep_states(Pass& p, size_t begin, const std::string& name, const std::stri
         error = {kUnimplemented, p.at(s.first).pos};
         return;
     }
-    // The engine defers a foreign key's check to the commit itself; every other state word goes.
+    // The engine defers a foreign key's check to the commit itself (its INITIALLY DEFERRED only
+    // after DEFERRABLE); every other state word goes.
+    bool deferrable_written = false;
+    for (size_t k = s.first; k < s.end; ++k) {
+        deferrable_written = deferrable_written || p.word(k, "DEFERRABLE");
+        if (foreign && !s.disable && p.word(k, "INITIALLY") && !deferrable_written)
+            p.at(k).before += "DEFERRABLE ";
+    }
     for (size_t k = s.first; k < s.end; ++k)
         if (!(foreign &&
               (p.word(k, "DEFERRABLE") || p.word(k, "INITIALLY") || p.word(k - 1, "INITIALLY") ||
@@ -100,11 +128,11 @@ void keep_states(Pass& p, size_t begin, const std::string& name, const std::stri
             p.at(k).text.clear();
     if (!needs_comment)
         return;
+    if (checked && s.deferrable && !s.disable)
+        deferrable_check(p, kind, owner, name, column, s.deferred);
     const size_t last = s.end - 1;
     if (s.deferrable || s.deferred || s.rely)
-        p.at(last).after += std::string(" ") + kFlagsMark + quoted(name) +
-                            (s.deferrable ? " DEFERRABLE" : "") + (s.deferred ? " DEFERRED" : "") +
-                            (s.rely ? " RELY" : "") + "*/";
+        p.at(last).after += " " + flags_comment(name, s.deferrable, s.deferred, s.rely);
     if (!s.disable) {
         if (s.novalidate)
             p.at(last).after += " " + state_comment(name, true, false, "");
@@ -125,6 +153,8 @@ void keep_states(Pass& p, size_t begin, const std::string& name, const std::stri
             p.at(kind).before += "FOREIGN KEY (" + quoted(column) + ") ";
         else if (p.word(kind, "PRIMARY") || p.word(kind, "UNIQUE"))
             p.at(p.word(kind, "PRIMARY") ? kind + 1 : kind).after += " (" + quoted(column) + ")";
+        else if (not_null)
+            p.at(begin).before += quoted(column) + " "; // table_level_text's form of a NOT NULL
     }
     // The flags comment stays outside, where the sync reads it.
     std::string& after = p.at(last).after;
@@ -132,8 +162,8 @@ void keep_states(Pass& p, size_t begin, const std::string& name, const std::stri
     after.insert(flags == std::string::npos ? after.size() : flags - 1, " */");
 }
 
-// The name after CONSTRAINT at k as the dictionary holds it.
-std::string constraint_name(Pass& p, size_t k)
+// The name after k (CONSTRAINT, or the table's owner) as the dictionary holds it.
+std::string name_after(Pass& p, size_t k)
 {
     const std::string& text = p.at(k + 1).text;
     return p.at(k + 1).kind == Token::Quoted && text.size() >= 2 ? text.substr(1, text.size() - 2)
@@ -142,7 +172,8 @@ std::string constraint_name(Pass& p, size_t k)
 
 } // namespace
 
-void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error)
+void constraint_state_pass(std::vector<OutTok>& toks, const std::string& own_schema,
+                           TranslateError& error)
 {
     Pass p(toks);
     if (p.size() < 4 || !p.word(0, "CREATE"))
@@ -150,6 +181,8 @@ void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error)
     const size_t table = p.word(1, "TABLE") ? 1 : p.word(3, "TABLE") ? 3 : 0;
     if (table == 0)
         return;
+    const bool owned = p.is(table + 2, ".") && !p.word(table + 1, "MAIN");
+    const std::string owner = owned ? name_after(p, table) : own_schema;
     const size_t open = p.is(table + 2, ".") ? table + 4 : table + 2;
     if (!p.is(open, "("))
         return;
@@ -162,7 +195,7 @@ void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error)
         while (end < close && !(p.depth(end) == d && p.is(end, ",")))
             ++end;
         const bool table_level = is_constraint_start(p, item) && !p.word(item, "NULL");
-        const std::string column = table_level ? std::string() : constraint_name(p, item - 1);
+        const std::string column = table_level ? std::string() : name_after(p, item - 1);
         size_t begin = Pass::npos;
         std::string name;
         for (size_t k = table_level ? item : item + 1; k < end; ++k) {
@@ -170,17 +203,17 @@ void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error)
                 continue;
             if (begin == Pass::npos && is_constraint_start(p, k) && !is_state_word(p, k)) {
                 begin = k;
-                name = p.word(k, "CONSTRAINT") ? constraint_name(p, k) : std::string();
+                name = p.word(k, "CONSTRAINT") ? name_after(p, k) : std::string();
             } else if (begin != Pass::npos && is_state_word(p, k)) {
                 const States s = read_states(p, k, end, d);
-                keep_states(p, begin, name, column, table_level, s, error);
+                keep_states(p, begin, owner, name, column, table_level, s, error);
                 if (error.code)
                     return;
                 k = s.end - 1;
                 begin = Pass::npos;
             } else if (begin != Pass::npos && p.word(k, "CONSTRAINT")) {
                 begin = k;
-                name = constraint_name(p, k);
+                name = name_after(p, k);
             }
         }
         item = end + 1;

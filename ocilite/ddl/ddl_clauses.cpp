@@ -209,12 +209,7 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             bare_owned_name(p, k + 1, own_schema, owner, error);
         if (p.depth(k) == d && p.is(k, ","))
             item = k + 1;
-        else if (p.depth(k) == d && p.word(k, "DEFAULT") && p.word(k + 1, "ON") &&
-                 !p.word(k - 1, "BY")) {
-            // A default for explicit NULLs too, which the engine's defaults never are.
-            error = {kUnimplemented, p.at(k + 1).pos};
-            return;
-        } else if (p.depth(k) == d && p.word(k, "GENERATED"))
+        else if (p.depth(k) == d && p.word(k, "GENERATED"))
             k = identity_column(p, k, owner, bare_name(table), bare_name(p.at(item).text), error) -
                 1;
     }

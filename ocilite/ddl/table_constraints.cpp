@@ -97,6 +97,20 @@ size_t read_constraint(const std::string& text, const std::vector<const Token*>&
         c.type = "C";
         size_t close = past_group(text, sig, k + 1);
         c.check = span(text, sig, k + 2, close - 1);
+        // CHECK (call('OWNER', 'NAME', 'MODE', condition)): the condition is the fourth argument.
+        const std::string call = word_at(text, sig, k + 2);
+        if ((call == kDeferrableCheck || call == kDeferrableNull) && close >= k + 13 &&
+            is_op(text, *sig[k + 3], '(')) {
+            c.checked_by_call = true;
+            c.check = span(text, sig, k + 10, close - 2);
+            if (call == kDeferrableNull) {
+                c.not_null = true;
+                c.columns = {token_name(text, *sig[k + 10])};
+                c.condition = quoted(c.columns[0]) + " IS NOT NULL";
+                c.check = c.condition;
+                return close;
+            }
+        }
         c.condition = condition_as_written(oracle_text(c.check));
         if (!column.empty())
             c.columns = {column};
@@ -305,6 +319,9 @@ std::vector<Constraint> named_constraints(const std::string& sql, long long obje
 
 std::string table_level_text(const std::string& sql, const Constraint& c)
 {
+    // A NOT NULL has no table-level form: its column's name goes before it.
+    if (c.not_null && !c.checked_by_call)
+        return quoted(c.column) + " CONSTRAINT " + quoted(c.name) + " NOT NULL";
     std::string text = sql.substr(c.from, c.to - c.from);
     if (text.rfind("CONSTRAINT", 0) == 0 || text.rfind("constraint", 0) == 0) {
         auto tokens = tokenize(text);
@@ -333,6 +350,12 @@ std::string with_state_comment(const std::string& sql, const std::string& name,
         return sql;
     size_t close = sql.rfind(')');
     return close == std::string::npos ? sql : sql.substr(0, close) + comment + sql.substr(close);
+}
+
+std::string flags_comment(const std::string& name, bool deferrable, bool deferred, bool rely)
+{
+    return kFlagsMark + quoted(name) + (deferrable ? " DEFERRABLE" : "") +
+           (deferred ? " DEFERRED" : "") + (rely ? " RELY" : "") + "*/";
 }
 
 std::string state_comment(const std::string& name, bool enabled, bool validated,

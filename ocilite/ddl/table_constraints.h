@@ -21,6 +21,13 @@ struct Conn;
 inline constexpr char kStateMark[] = "/*OCILITE_STATE ";
 inline constexpr char kFlagsMark[] = "/*OCILITE_FLAGS ";
 
+// A deferrable check is the engine's check of a call that lets a breaking row by while the
+// constraint is deferred (deferred_constraints.h): CHECK (OCILITE_DEFERRABLE('OWNER', 'NAME',
+// 'IMMEDIATE' | 'DEFERRED', condition)); a deferrable NOT NULL is CHECK
+// (OCILITE_DEFERRABLE_NULL('OWNER', 'NAME', mode, "COLUMN")).
+inline constexpr char kDeferrableCheck[] = "OCILITE_DEFERRABLE";
+inline constexpr char kDeferrableNull[] = "OCILITE_DEFERRABLE_NULL";
+
 struct Constraint {
     std::string name, type; // P U C R
     std::vector<std::string> columns;
@@ -40,7 +47,8 @@ struct Constraint {
     bool enabled = true;
     bool validated = true;
     bool deferrable = false, deferred = false, rely = false;
-    std::string definition; // a disabled constraint's table-level text
+    bool checked_by_call = false; // in the deferrable form above
+    std::string definition;       // a disabled constraint's table-level text
 };
 
 // The enforced constraints of a CREATE TABLE text, unnamed ones without a name.
@@ -56,13 +64,17 @@ std::vector<Constraint> named_constraints(const std::string& sql, long long obje
 std::pair<size_t, size_t> item_cut(const std::string& text, const std::vector<const Token*>& sig,
                                    const ListItem& item);
 
-// The constraint as a table-level item of a CREATE TABLE, named.
+// The constraint as a table-level item of a CREATE TABLE, named; a NOT NULL as its column's
+// item ("COLUMN" CONSTRAINT "NAME" NOT NULL).
 std::string table_level_text(const std::string& sql, const Constraint& c);
 
 // The CREATE text with the state comment of constraint `name` replaced by `comment` (removed
 // when empty); a new one goes before the definition's closing parenthesis.
 std::string with_state_comment(const std::string& sql, const std::string& name,
                                const std::string& comment);
+
+// The comment that keeps a constraint's DEFERRABLE, INITIALLY DEFERRED and RELY.
+std::string flags_comment(const std::string& name, bool deferrable, bool deferred, bool rely);
 
 // The comment that keeps a constraint's state; the definition only for a disabled one.
 std::string state_comment(const std::string& name, bool enabled, bool validated,

@@ -384,6 +384,11 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
     cols.t(engine_object_name(name)).t(schema_ == c_.schema ? "main" : schema_);
     std::map<std::string, std::string> expressions;
     bool expressions_read = false;
+    // A deferrable NOT NULL is the engine's check, not the column's NOT NULL.
+    std::set<std::string> checked_not_null;
+    for (const Constraint& con : table_constraints(sql))
+        if (con.not_null && con.checked_by_call)
+            checked_not_null.insert(con.columns[0]);
     long long id = 0;
     while (cols.row()) {
         const bool virtual_column = cols.num(5) != 0;
@@ -438,7 +443,7 @@ bool Sync::describe_columns(const std::string& name, const std::vector<std::stri
             put.null();
         else
             put.i(t.scale);
-        put.t(cols.num(2) || cols.num(4) ? "N" : "Y");
+        put.t(cols.num(2) || cols.num(4) || checked_not_null.count(cols.text(0)) ? "N" : "Y");
         if (dflt.empty())
             put.null();
         else

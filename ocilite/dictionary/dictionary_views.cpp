@@ -21,7 +21,7 @@ namespace {
 // Up to version 10 the catalog held the views: the first session of a later version drops them.
 // The catalog records this version with a fingerprint of its tables' setup, so that a session
 // runs the setup only when either changed.
-constexpr const char* kViewsVersion = "12";
+constexpr const char* kViewsVersion = "13";
 
 // An identity column's default draws from its own sequence, named in the default.
 #define IDENTITY_COLUMN "c.data_default LIKE 'OCILITE_IDENTITY(%'"
@@ -44,10 +44,14 @@ constexpr const char* kViewsVersion = "12";
     IDENTITY_INCREMENT " > 0 THEN 1 ELSE -999999999999999999 END) || ', CYCLE_FLAG: ' || CASE "   \
     "s.cycle WHEN 1 THEN 'Y' ELSE 'N' END || ', CACHE_SIZE: ' || coalesce(s.cache, 20) || "       \
     "', ORDER_FLAG: ' || coalesce(s.order_flag, 'N')"
-// What the server shows as an identity column's default: its sequence's NEXTVAL.
+// A DEFAULT ON NULL column's default is kept in its mark (schema_cache.h).
+#define ON_NULL_DEFAULT "c.data_default LIKE 'OCILITE_ON_NULL(%)'"
+// What the server shows as an identity column's default: its sequence's NEXTVAL; and a DEFAULT
+// ON NULL column's without its mark.
 #define COLUMN_DEFAULT                                                                             \
     "CASE WHEN " IDENTITY_COLUMN " THEN '\"' || c.owner || '\".\"' || " IDENTITY_SEQUENCE          \
-    " || '\".nextval' ELSE c.data_default END"
+    " || '\".nextval' WHEN " ON_NULL_DEFAULT " THEN substr(c.data_default, 17, "                   \
+    "length(c.data_default) - 17) ELSE c.data_default END"
 
 // The name the server gives a LOB segment or LOB index of column c that its creator did not
 // name: the prefix, the table's object number, C and the column number, then "$$".
@@ -64,8 +68,8 @@ constexpr const char* kViewsVersion = "12";
     " DATA_DEFAULT|NULL NUM_DISTINCT|NULL DENSITY|NULL NUM_NULLS|NULL LAST_ANALYZED|CASE WHEN "    \
     "c.char_length > 0 THEN c.char_length END CHAR_COL_DECL_LENGTH|+c.char_length "                \
     "CHAR_LENGTH|+c.char_used CHAR_USED|+CASE WHEN " IDENTITY_COLUMN " THEN 'YES' ELSE 'NO' END "  \
-    "IDENTITY_COLUMN|+CASE WHEN c.data_default LIKE 'OCILITE_IDENTITY(%''ON NULL'')' THEN 'YES' "  \
-    "ELSE 'NO' END DEFAULT_ON_NULL"
+    "IDENTITY_COLUMN|+CASE WHEN c.data_default LIKE 'OCILITE_IDENTITY(%''ON NULL'')' "             \
+    "OR " ON_NULL_DEFAULT " THEN 'YES' ELSE 'NO' END DEFAULT_ON_NULL"
 
 using Family = DictionaryFamily;
 

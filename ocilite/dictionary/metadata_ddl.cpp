@@ -95,7 +95,8 @@ std::string table_ddl(Conn& c, const std::string& owner, const std::string& name
     // Made once: each column and constraint below reads it.
     const std::string constraints = dictionary_rows(c, "DBA_CONSTRAINTS");
     SqliteQuery cols(c.db, "SELECT data_type, data_length, data_precision, data_scale, char_used, "
-                           "char_length, column_name, data_default, nullable, identity_column "
+                           "char_length, column_name, data_default, nullable, identity_column, "
+                           "default_on_null "
                            "FROM " +
                                dictionary_rows(c, "DBA_TAB_COLUMNS") +
                                " WHERE owner = ?1 AND table_name = ?2 ORDER BY "
@@ -106,7 +107,7 @@ std::string table_ddl(Conn& c, const std::string& owner, const std::string& name
         if (cols.text(9) == "YES")
             item += " GENERATED AS IDENTITY";
         else if (sqlite3_column_type(cols.st, 7) != SQLITE_NULL)
-            item += " DEFAULT " + cols.text(7);
+            item += (cols.text(10) == "YES" ? " DEFAULT ON NULL " : " DEFAULT ") + cols.text(7);
         // NOT NULL goes with its column, named when its creator named it (a primary key's
         // column is not null without saying so).
         SqliteQuery not_null(c.db, "SELECT constraint_name FROM " + constraints +

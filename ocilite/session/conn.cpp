@@ -20,6 +20,7 @@
 
 #include "constraint_errors.h"
 #include "damaged_files.h"
+#include "deferred_constraints.h"
 #include "dictionary_views.h"
 #include "io_errors.h"
 #include "knobs.h"
@@ -340,6 +341,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_sequence_functions(*this);
     register_metadata_functions(*this);
     register_column_value_functions(*this);
+    register_deferrable_functions(*this);
     register_object_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
@@ -504,15 +506,22 @@ bool Conn::begin_if_needed(ErrorRecord& err)
 bool Conn::commit(ErrorRecord& err)
 {
     ++transactions_ended;
-    if (!in_transaction())
+    if (!in_transaction()) {
+        end_constraint_modes(*this);
         return true;
+    }
     if (!clear_transaction_rows(*this, err))
         return false;
-    if (exec("COMMIT", err))
+    ErrorRecord broken;
+    if (deferred_constraints_hold(*this, broken) && exec("COMMIT", err)) {
+        end_constraint_modes(*this);
         return true;
+    }
+    if (!broken.empty())
+        err = broken;
     // A deferred constraint that fails at commit ends the transaction: Oracle rolls it back and
     // names the constraint under ORA-02091.
-    if (err.code == 2291 || err.code == 2292) {
+    if (!broken.empty() || err.code == 2291 || err.code == 2292) {
         const ErrorRecord cause = err;
         ErrorRecord ignored;
         rollback(ignored);
@@ -534,6 +543,7 @@ bool Conn::rollback(ErrorRecord& err)
 
 void Conn::rolled_back()
 {
+    end_constraint_modes(*this);
     restore_dictionary_views(*this);
     // A session's table made in the transaction went with it: it is made again at once, before
     // a statement compiled again finds the shared definition under its name.

@@ -138,7 +138,12 @@ struct Conn {
     StatementClock* clock = nullptr;            // of the statement whose rows are being made
     std::map<std::string, std::string> currval; // sequence "SCHEMA.NAME" -> last NEXTVAL text
     std::string transaction_id;                 // of the open transaction, once asked for
-    sqlite3* sequence_db = nullptr;             // the catalog: catalog_connection()
+    // Deferrable checks (deferred_constraints.h), for the open transaction: the modes SET
+    // CONSTRAINTS gave by owner and name and to ALL, and those a row broke while deferred.
+    std::map<std::pair<std::string, std::string>, bool> constraints_deferred;
+    std::optional<bool> all_constraints_deferred;
+    std::set<std::pair<std::string, std::string>> deferred_breaks;
+    sqlite3* sequence_db = nullptr; // the catalog: catalog_connection()
     // Names and privileges (under call_mutex). `dba` reads every schema and the DBA_ views.
     bool dba = false;
     bool dba_role = false;  // the DBA role is enabled: may read every schema and the DBA_ views

@@ -78,7 +78,9 @@ const ColumnTypes& SchemaCache::columns(const std::string& alias, const std::str
             std::string_view def = fill ? fill : "";
             const bool identity = def.find("OCILITE_IDENTITY(") != std::string_view::npos;
             const bool always = identity && def.find(kAlwaysIdentity) != std::string_view::npos;
-            const bool on_null = identity && def.find(kOnNullIdentity) != std::string_view::npos;
+            const bool on_null =
+                (identity && def.find(kOnNullIdentity) != std::string_view::npos) ||
+                def.starts_with(kOnNullDefault);
             t.columns.push_back({n ? n : "", ascii_upper(type ? type : ""), always,
                                  on_null ? std::string(def) : std::string(), std::string(def)});
         }

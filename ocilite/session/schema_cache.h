@@ -30,14 +30,18 @@ inline std::string identity_mark(bool always, bool on_null)
                      : std::string();
 }
 
+// The call a plain column's DEFAULT ON NULL default is kept in: it gives its argument, and
+// marks the default as one that an inserted NULL takes too.
+inline constexpr char kOnNullDefault[] = "OCILITE_ON_NULL(";
+
 // Name and upper-case declared type of each column, in table order, and whether it is an
 // identity column that only its sequence may fill (GENERATED ALWAYS) or that numbers a NULL
 // (BY DEFAULT ON NULL).
 struct ColumnType {
     std::string name, type;
     bool always_identity = false;
-    // The default of a BY DEFAULT ON NULL identity column, which an inserted NULL takes too;
-    // empty for every other column.
+    // The default of a BY DEFAULT ON NULL identity column or a DEFAULT ON NULL column, which an
+    // inserted NULL takes too; empty for every other column.
     std::string on_null_default = {};
     // The column's default in the engine's words; empty without one.
     std::string fill = {};

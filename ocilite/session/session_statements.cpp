@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "deferred_constraints.h"
 #include "privileges.h"
 #include "roles.h"
 #include "user_statements.h"
@@ -53,6 +54,7 @@ void remember_view_text(OCIStmt& s)
 
 // The function codes of the statements on accounts.
 constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
+constexpr unsigned kSetConstraintsCode = 90;
 
 // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
 sword run_comment_statement(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
@@ -112,6 +114,8 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
         return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
     if (fn == 35)
         return describe_only || lock_table(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
+    if (fn == kSetConstraintsCode)
+        return describe_only || set_constraints(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
     if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 79 || fn == 2) {
         if (describe_only)
             return OCI_SUCCESS;

@@ -54,7 +54,7 @@ const StatementCode kCodes[] = {
     {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},    {"SAVEPOINT", nullptr, 0, 56},
     {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},     {"PURGE", nullptr, 0, 197},
     {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},     {"CALL", nullptr, 10, 34},
-    {"SET", "ROLE", 0, 2},
+    {"SET", "ROLE", 0, 2},        {"SET", "CONSTRAINT", 0, 90},    {"SET", "CONSTRAINTS", 0, 90},
 };
 
 // Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.

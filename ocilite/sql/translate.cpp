@@ -4,6 +4,7 @@
 #include "engine_names.h"
 #include "order_tokens.h"
 #include "quoted_name.h"
+#include "schema_cache.h"
 #include "time_zone.h"
 #include "translate_pass.h"
 
@@ -1103,6 +1104,21 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
         // A list partition's VALUES (DEFAULT) has no value after it.
         if (p.is(first, ")"))
             continue;
+        // DEFAULT ON NULL of a plain column (an identity column's is read with its GENERATED):
+        // the marked default, which an inserted NULL takes too (see schema_cache.h).
+        const bool on_null = p.word(first, "ON") && p.word(first + 1, "NULL") &&
+                             !p.word(k - 1, "BY") && first + 2 < p.size();
+        // A column added or changed would need its rows filled by the default: not built.
+        if (on_null && !p.word(0, "CREATE")) {
+            if (!error.code)
+                error = {kUnimplemented, p.at(first).pos};
+            continue;
+        }
+        if (on_null) {
+            p.at(first).text.clear();
+            p.at(first + 1).text.clear();
+            first += 2;
+        }
         int d = p.depth(first);
         size_t last = first;
         while (last + 1 < p.size() &&
@@ -1129,18 +1145,31 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
         // One literal, or one parenthesised whole, is taken as it is; an operator after either
         // makes an expression.
         const OutTok& v = p.at(first);
-        if ((first == last &&
-             (v.kind == Token::String || v.kind == Token::Number || p.word(first, "NULL"))) ||
-            (p.is(first, "(") && p.match(first) == last))
-            continue;
+        const bool plain = (first == last && (v.kind == Token::String || v.kind == Token::Number ||
+                                              p.word(first, "NULL"))) ||
+                           (p.is(first, "(") && p.match(first) == last);
         // A DATE or TIMESTAMP column's default keeps its type's form, as a stored value does:
         // SYSTIMESTAMP gives a value with a zone.
         size_t type = p.is(k - 1, ")") && p.match(k - 1) != Pass::npos ? p.match(k - 1) - 1 : k - 1;
-        const char* store = p.word(type, "DATE")        ? "(OCILITE_DATE_VALUE("
-                            : p.word(type, "TIMESTAMP") ? "(OCILITE_TIMESTAMP_VALUE("
-                                                        : "(";
-        p.at(first).before.insert(0, store);
-        p.at(last).after += std::string(store).find('_') != std::string::npos ? "))" : ")";
+        std::string store = plain                       ? ""
+                            : p.word(type, "DATE")      ? "OCILITE_DATE_VALUE("
+                            : p.word(type, "TIMESTAMP") ? "OCILITE_TIMESTAMP_VALUE("
+                                                        : "";
+        if (on_null)
+            store = std::string(kOnNullDefault) + store;
+        if (plain && store.empty())
+            continue;
+        p.at(first).before.insert(0, "(" + store);
+        p.at(last).after += std::string(std::count(store.begin(), store.end(), '('), ')') + ")";
+        // The column is NOT NULL, with a constraint of its own unless one is written.
+        bool not_null = false;
+        size_t end = last + 1;
+        for (; end < p.size() && p.depth(end) >= d && !(p.depth(end) == d && p.is(end, ",")); ++end)
+            not_null =
+                not_null || (p.depth(end) == d && p.word(end, "NOT") && p.word(end + 1, "NULL"));
+        // Outside the default's own tokens, whose wrapping the later passes add to.
+        if (on_null && !not_null && last + 1 < p.size())
+            p.at(last + 1).before.insert(0, " NOT NULL ");
     }
     // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
     // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
@@ -1234,7 +1263,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     TranslateError error;
     partitioning_pass(toks, error);
     index_kind_pass(toks);
-    constraint_state_pass(toks, error);
+    constraint_state_pass(toks, own_schema, error);
     ddl_pass(toks, error);
     ddl_clause_pass(toks, own_schema, error);
     simple_pass(toks);

@@ -168,8 +168,10 @@ std::string wide_literal_text(const Decimal& d);
 void multiply_pass(std::vector<OutTok>& toks);
 void exact_aggregate_pass(std::vector<OutTok>& toks);
 // Constraint states inside CREATE TABLE (DISABLE, NOVALIDATE, DEFERRABLE, INITIALLY, RELY,
-// USING INDEX) kept as ALTER TABLE keeps them; those the engine cannot give are refused.
-void constraint_state_pass(std::vector<OutTok>& toks, TranslateError& error);
+// USING INDEX) kept as ALTER TABLE keeps them; those the engine cannot give are refused. A
+// deferrable check names its table's owner (own_schema when the table's name has none).
+void constraint_state_pass(std::vector<OutTok>& toks, const std::string& own_schema,
+                           TranslateError& error);
 // A CREATE INDEX's BITMAP, REVERSE and COMPRESS [n], which the engine's index has no use for,
 // kept for the dictionary in a comment of ours after its column list (kIndexKindMark).
 void index_kind_pass(std::vector<OutTok>& toks);

@@ -3,7 +3,8 @@
 // OCILITE_TEXT_VALUE(v, max, in_chars, 'column'[, fixed]) refuses text longer than the column
 // (ORA-12899) and pads a CHAR column's text with blanks to its length and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
 // more digits than the precision allows (ORA-01438); a precision of 0 is NUMBER without one,
-// where only text and wide numbers need the exact reading.
+// where only text and wide numbers need the exact reading. OCILITE_ON_NULL(v) gives v: it marks
+// a DEFAULT ON NULL column's default (schema_cache.h).
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -158,6 +159,11 @@ void fn_number_value(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_double(ctx, rounded);
 }
 
+void fn_on_null(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    sqlite3_result_value(ctx, v[0]);
+}
+
 } // namespace
 
 void register_column_value_functions(Conn& c)
@@ -168,6 +174,8 @@ void register_column_value_functions(Conn& c)
                                    walled<fn_text_value>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, walled<fn_number_value>,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_ON_NULL", 1, flags, &c, fn_on_null, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace ocilite

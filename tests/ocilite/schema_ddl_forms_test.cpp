@@ -35,10 +35,11 @@ TEST_F(SchemaDdlForms, CreateTableClausesAndIntervalTypes)
         {"insert into k2 values (1, null)", {}, 1400},
         {"insert into k2 values (1, 'x')", {}},
         {"select count(*) from user_constraints where table_name = 'K2'", {{"1"}}},
-        // A default for explicit NULLs too: the engine's defaults never are.
-        {"create table dn (a number, s varchar2(5) default on null 'NEW')", {}, 3001},
+        // A default for explicit NULLs too.
+        {"create table dn (a number, s varchar2(5) default on null 'NEW')", {}},
+        {"insert into dn values (1, null)", {}},
+        {"select s from dn", {{"NEW"}}},
     });
-    EXPECT_EQ(sql->parse_offset(), 49);
 }
 
 TEST_F(SchemaDdlForms, AlterTableAttributesStatesAndColumnLists)
