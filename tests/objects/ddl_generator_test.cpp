@@ -505,6 +505,24 @@ TEST_F(DdlTest, ConstraintStatesFollowTheDictionary)
     }
 }
 
+// States the database keeps as the server does, written back as they were made: a deferrable
+// check or NOT NULL, a disabled NOT NULL (a check then, as the column may hold nulls) and a
+// DEFAULT ON NULL, whose column's NOT NULL is its own.
+TEST_F(DdlTest, DeferrableDisabledAndOnNullColumnsAreWrittenBack)
+{
+    Exec(u"create table gen_d (v varchar2(5) default on null 'x', w number constraint gen_w_nn "
+         u"not null deferrable initially deferred, c number constraint gen_c_ck check (c > 0) "
+         u"deferrable, n number constraint gen_n_nn not null disable)");
+    const std::u16string text = Source(u"TABLE", u"GEN_D");
+    for (const char16_t* written :
+         {u"DEFAULT ON NULL 'x'\tNOT NULL,",
+          u"CONSTRAINT GEN_W_NN NOT NULL DEFERRABLE INITIALLY DEFERRED,",
+          u"CONSTRAINT GEN_C_CK CHECK(C > 0) DEFERRABLE , \n",
+          u"CONSTRAINT GEN_N_NN CHECK(\"N\" IS NOT NULL) DISABLE NOVALIDATE \n)"})
+        EXPECT_NE(text.find(written), std::u16string::npos) << to_utf8(written) << "\n"
+                                                            << to_utf8(text);
+}
+
 // What the script round trip cannot show yet: a compressed table keeps COMPRESS, a partitioned
 // table's storage comes before its partition list (the grammar's order), and a bitmap index of a
 // partitioned table keeps LOCAL.
