@@ -97,10 +97,20 @@ void fill_slot(Conn& c, ObjectCache& cache, ObjSlot& slot, const TypeRef& r, OCI
         return;
     }
     switch (slot.code) {
-    case OCI_TYPECODE_NUMBER:
-    case OCI_TYPECODE_FLOAT:
     case OCI_TYPECODE_BFLOAT:
     case OCI_TYPECODE_BDOUBLE: {
+        std::optional<Decimal> d = Decimal::parse(v.text);
+        slot.dbl = d ? d->as_double() : 0;
+        slot.flt = static_cast<float>(slot.dbl);
+        return;
+    }
+    case OCI_TYPECODE_RAW:
+        slot.raw_owned = std::make_unique<OCIRaw>();
+        slot.raw_owned->bytes = v.text;
+        slot.raw = slot.raw_owned.get();
+        return;
+    case OCI_TYPECODE_NUMBER:
+    case OCI_TYPECODE_FLOAT: {
         std::optional<Decimal> d = Decimal::parse(v.text);
         std::string b = d ? d->bytes() : std::string();
         if (b.size() >= OCI_NUMBER_SIZE)
@@ -137,8 +147,25 @@ void fill_slot(Conn& c, ObjectCache& cache, ObjSlot& slot, const TypeRef& r, OCI
 }
 
 // v is the value or a NULL (an atomically NULL instance whose parts are all NULL).
+// The descriptor of a value's own type ("OWNER.NAME"), or null.
+OCIType* own_type(Conn& c, ObjectCache& cache, const std::string& full_name)
+{
+    const size_t dot = full_name.find('.');
+    ErrorRecord err;
+    sqlite3* cat = dot == std::string::npos ? nullptr : catalog_connection(c, err);
+    if (!cat)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    return load_locked(cache, cat, full_name.substr(0, dot), full_name.substr(dot + 1), 0);
+}
+
 void fill(Conn& c, ObjectCache& cache, OCIColl& inst, OCIType* tdo, const ObjValue& v)
 {
+    // A subtype's value where its supertype is declared keeps its own type and attributes.
+    if (v.kind == ObjValue::Object && !tdo->def.collection && !v.type.empty() &&
+        v.type != tdo->def.full_name())
+        if (OCIType* own = own_type(c, cache, v.type))
+            tdo = own;
     inst.tdo = tdo;
     const bool null = v.kind == ObjValue::Null;
     inst.ind.assign(1, null ? OCI_IND_NULL : OCI_IND_NOTNULL);

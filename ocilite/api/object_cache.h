@@ -42,6 +42,11 @@ struct OCIString {
     std::string text; // in the client character set
 };
 
+// A RAW attribute's bytes, which the client reads through OCIRawPtr and OCIRawSize.
+struct OCIRaw {
+    std::string bytes;
+};
+
 // A TIMESTAMP attribute's value, which the client reads through OCIDateTimeToText.
 struct OCIDateTime {
     ocilite::DateTime value;
@@ -52,12 +57,16 @@ struct ObjSlot {
     OCIInd ind = OCI_IND_NULL;
     OCITypeCode code = 0;
     OCINumber num{};
+    float flt = 0;  // BINARY_FLOAT, which the client reads as a C float
+    double dbl = 0; // BINARY_DOUBLE
     OCIDate date{};
     OCIString* str = nullptr;
     OCIRef* ref = nullptr;
     OCIColl* coll = nullptr; // an embedded object or a collection
     OCIDateTime* stamp = nullptr;
+    OCIRaw* raw = nullptr;
     std::unique_ptr<OCIString> str_owned;
+    std::unique_ptr<OCIRaw> raw_owned;
     std::unique_ptr<OCIRef> ref_owned;
     std::unique_ptr<OCIColl> coll_owned;
     std::unique_ptr<OCIDateTime> stamp_owned;

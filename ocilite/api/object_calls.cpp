@@ -48,9 +48,16 @@ void slot_pointers(const ObjSlot& slot, void** value, void** ind)
         break;
     case OCI_TYPECODE_NUMBER:
     case OCI_TYPECODE_FLOAT:
-    case OCI_TYPECODE_BFLOAT:
-    case OCI_TYPECODE_BDOUBLE:
         v = &s.num;
+        break;
+    case OCI_TYPECODE_BFLOAT:
+        v = &s.flt;
+        break;
+    case OCI_TYPECODE_BDOUBLE:
+        v = &s.dbl;
+        break;
+    case OCI_TYPECODE_RAW:
+        v = &s.raw;
         break;
     case OCI_TYPECODE_DATE:
         v = &s.date;
@@ -148,6 +155,36 @@ try {
     if (checked<OCIType>(instance, kTypeMagic) || free_cached(env, instance))
         return OCI_SUCCESS;
     return fail(err, ora_error(21560, "3"));
+} catch (...) {
+    return entry_fault(err);
+}
+
+// Only a REF to fill in (OCIObjectGetTypeRef); new instances are not built.
+sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx*, OCITypeCode typecode, OCIType*,
+                   void*, OCIDuration, boolean, void** instance)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV) || !instance)
+        return OCI_INVALID_HANDLE;
+    if (typecode != OCI_TYPECODE_REF)
+        return fail(err, ora_error(3001, "OCIObjectNew of type code " + std::to_string(typecode)));
+    *instance = new_ref(env, std::string());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+// The instance's own type, a subtype of its column's where the value is one.
+sword OCIObjectGetTypeRef(OCIEnv* env, OCIError* err, void* instance, OCIRef* type_ref)
+try {
+    if (!as<OCIEnv>(env, OCI_HTYPE_ENV))
+        return OCI_INVALID_HANDLE;
+    const OCIColl* inst = instance_of(instance);
+    OCIRef* r = checked<OCIRef>(type_ref, kRefMagic);
+    if (!inst || !r)
+        return fail(err, ora_error(21560, "3"));
+    r->tdo = inst->tdo;
+    r->bytes.clear();
+    return OCI_SUCCESS;
 } catch (...) {
     return entry_fault(err);
 }
@@ -355,6 +392,51 @@ try {
     return OCI_SUCCESS;
 } catch (...) {
     return entry_fault(err);
+}
+
+// Only the text models (TM, TM9), which write every digit; a model with fixed places is refused.
+sword OCINumberToText(OCIError* err, const OCINumber* number, const OraText* fmt, ub4 fmt_length,
+                      const OraText* nls_params, ub4 nls_p_length, ub4* buf_size, OraText* buf)
+try {
+    if (!number || !fmt || !buf_size || !buf)
+        return OCI_INVALID_HANDLE;
+    std::string model(reinterpret_cast<const char*>(fmt), fmt_length);
+    for (char& ch : model)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (model != "TM" && model != "TM9")
+        return fail(err, ora_error(3001, "OCINumberToText format " + model));
+    const ub1 len = number->OCINumberPart[0];
+    std::optional<Decimal> d =
+        len > 0 && len < OCI_NUMBER_SIZE ? Decimal::from_bytes(number->OCINumberPart + 1, len)
+                                         : std::nullopt;
+    if (!d)
+        return fail(err, ora_error(22060));
+    std::string text = d->text();
+    // NLS_NUMERIC_CHARACTERS='dg' names the decimal mark.
+    const std::string nls = nls_params ? std::string(reinterpret_cast<const char*>(nls_params),
+                                                     nls_p_length)
+                                       : std::string();
+    const size_t quote = nls.find('\'');
+    if (quote != std::string::npos && quote + 1 < nls.size())
+        if (const size_t point = text.find('.'); point != std::string::npos)
+            text[point] = nls[quote + 1];
+    if (text.size() > *buf_size)
+        return fail(err, ora_error(22065));
+    std::memcpy(buf, text.data(), text.size());
+    *buf_size = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(err);
+}
+
+ub1* OCIRawPtr(OCIEnv*, const OCIRaw* raw)
+{
+    return raw ? reinterpret_cast<ub1*>(const_cast<char*>(raw->bytes.data())) : nullptr;
+}
+
+ub4 OCIRawSize(OCIEnv*, const OCIRaw* raw)
+{
+    return raw ? static_cast<ub4>(raw->bytes.size()) : 0;
 }
 
 OraText* OCIStringPtr(OCIEnv*, const OCIString* vs)

@@ -74,6 +74,9 @@ namespace {
 using plsql::Tok;
 
 // The scalar types an attribute or element may have, by the name the dictionary shows.
+// ORA-03001 at a type form the object values do not keep.
+constexpr int kUnkeptTypeForm = 3001;
+
 const char* const kScalarTypes[] = {
     "VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "NUMBER", "INTEGER", "INT",
     "SMALLINT", "DECIMAL", "NUMERIC", "FLOAT", "REAL", "BINARY_FLOAT", "BINARY_DOUBLE",
@@ -82,6 +85,8 @@ const char* const kScalarTypes[] = {
 struct SpecReader {
     const std::vector<Tok>& t;
     size_t k = 0;
+    // A type read stopped at a form the object values do not keep (k stays at its token).
+    bool refused = false;
     const Tok& at(size_t i) const { return i < t.size() ? t[i] : t.back(); }
     bool word(size_t i, const char* w) const
     {
@@ -154,10 +159,11 @@ bool read_type(SpecReader& r, const std::string& schema, TypeRef& out)
     }
     if (out.name == "DECIMAL" || out.name == "NUMERIC")
         out.name = "NUMBER";
-    // TIMESTAMP WITH [LOCAL] TIME ZONE and the like keep their base name.
-    while (r.word(r.k, "WITH") || r.word(r.k, "LOCAL") || r.word(r.k, "TIME") ||
-           r.word(r.k, "ZONE"))
-        ++r.k;
+    // An attribute's value keeps no time zone: refused rather than read as a plain TIMESTAMP.
+    if (r.word(r.k, "WITH")) {
+        r.refused = true;
+        return false;
+    }
     if (out.name == "TIMESTAMP" && out.scale < 0)
         out.scale = 6;
     return true;
@@ -302,7 +308,7 @@ std::optional<TypeDef> parse_type_spec(const std::string& sql, const std::string
         def.super_owner = super.owner;
         def.super_name = super.name;
         if (!read_attributes(r, def.owner, def))
-            return fail(902);
+            return fail(r.refused ? kUnkeptTypeForm : 902);
         read_modifiers(r, def);
         return def;
     }
@@ -312,7 +318,7 @@ std::optional<TypeDef> parse_type_spec(const std::string& sql, const std::string
     if (r.word(r.k, "OBJECT")) {
         ++r.k;
         if (!read_attributes(r, def.owner, def) || def.attrs.empty())
-            return fail(902);
+            return fail(r.refused ? kUnkeptTypeForm : 902);
         read_modifiers(r, def);
         return def;
     }
@@ -333,7 +339,7 @@ std::optional<TypeDef> parse_type_spec(const std::string& sql, const std::string
         return fail(905);
     ++r.k;
     if (!read_type(r, def.owner, def.element))
-        return fail(902);
+        return fail(r.refused ? kUnkeptTypeForm : 902);
     return def;
 }
 

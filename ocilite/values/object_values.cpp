@@ -3,12 +3,14 @@
 // OCILITE_REF, which a REF(alias) of an object table's row becomes.
 #include "object_values.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "ascii.h"
 #include "conn.h"
 #include "decimal.h"
+#include "exact_numbers.h"
 #include "object_type_ddl.h"
 #include "object_types.h"
 #include "sqlite_query.h"
@@ -126,6 +128,37 @@ bool is_number_type(const TypeRef& t)
                               t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
 }
 
+bool is_binary_type(const TypeRef& t)
+{
+    return !t.user_type() && (t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
+}
+
+// The bytes of a hex text (an odd count of digits has a leading zero); nothing for a text
+// that is no hex.
+std::optional<std::string> raw_of_hex(const char* text)
+{
+    std::string hex = text ? text : "";
+    if (hex.size() % 2)
+        hex.insert(hex.begin(), '0');
+    auto digit = [](char ch) {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
 } // namespace
 
 // One attribute or element from a constructor's argument, checked against its declared type.
@@ -156,17 +189,42 @@ bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecor
         err = ora_error(932, ": expected " + type.name + " got an object");
         return false;
     }
-    const unsigned char* text = sqlite3_value_text(arg);
     out.kind = ObjValue::Scalar;
-    out.text = text ? reinterpret_cast<const char*>(text) : "";
+    if (is_binary_type(type) && (t == SQLITE_FLOAT || t == SQLITE_INTEGER)) {
+        // Seventeen digits keep every double.
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", sqlite3_value_double(arg));
+        out.text = text;
+        return true;
+    }
     if (is_number_type(type)) {
-        std::optional<Decimal> d = Decimal::parse(out.text);
+        // Every digit of a wide number too, not its text.
+        std::optional<Decimal> d = decimal_of(arg);
         if (!d) {
             err = ora_error(1722);
             return false;
         }
         out.text = d->text();
+        return true;
     }
+    if (type.name == "RAW") {
+        // The bytes, zeros among them; a text is read as the hex digits it spells.
+        if (t == SQLITE_BLOB) {
+            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(arg));
+            out.text.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(arg)));
+            return true;
+        }
+        std::optional<std::string> bytes =
+            raw_of_hex(reinterpret_cast<const char*>(sqlite3_value_text(arg)));
+        if (!bytes) {
+            err = ora_error(1465);
+            return false;
+        }
+        out.text = std::move(*bytes);
+        return true;
+    }
+    const unsigned char* text = sqlite3_value_text(arg);
+    out.text = text ? reinterpret_cast<const char*>(text) : "";
     return true;
 }
 
@@ -421,14 +479,21 @@ void result_part(sqlite3_context* ctx, const ObjValue& v, const TypeRef& type)
         result_value(ctx, v);
         return;
     }
-    if (is_number_type(type)) {
+    if (is_number_type(type) && !is_binary_type(type)) {
         if (std::optional<Decimal> d = Decimal::parse(v.text)) {
-            if (auto whole = d->as_int64(); whole && d->text() == std::to_string(*whole))
-                sqlite3_result_int64(ctx, *whole);
-            else
-                sqlite3_result_double(ctx, d->as_double());
+            result_decimal(ctx, *d);
             return;
         }
+    }
+    if (is_binary_type(type)) {
+        if (std::optional<Decimal> d = Decimal::parse(v.text)) {
+            sqlite3_result_double(ctx, d->as_double());
+            return;
+        }
+    }
+    if (!type.user_type() && type.name == "RAW") {
+        sqlite3_result_blob64(ctx, v.text.data(), v.text.size(), SQLITE_TRANSIENT);
+        return;
     }
     sqlite3_result_text64(ctx, v.text.data(), v.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
@@ -464,13 +529,21 @@ std::optional<ObjValue> decode_object(sqlite3_value* v)
 bool register_type_constructor(Conn& c, const std::string& name)
 {
     std::string upper = ascii_upper(name);
-    if (upper.find('.') != std::string::npos || upper.find('"') != std::string::npos)
+    // The session's own schema may name its type: the engine asks for it as main.NAME.
+    std::string type = upper;
+    if (const size_t dot = upper.find('.'); dot != std::string::npos) {
+        const std::string owner = upper.substr(0, dot);
+        if (owner != "MAIN" && owner != c.schema)
+            return false;
+        type = upper.substr(dot + 1);
+    }
+    if (type.find('.') != std::string::npos || type.find('"') != std::string::npos)
         return false;
     ErrorRecord err;
     sqlite3* cat = catalog_connection(c, err);
-    if (!cat || !load_type(cat, c.schema, upper))
+    if (!cat || !load_type(cat, c.schema, type))
         return false;
-    auto k = std::make_unique<Constructor>(Constructor{&c, c.schema, upper});
+    auto k = std::make_unique<Constructor>(Constructor{&c, c.schema, type});
     if (sqlite3_create_function_v2(c.db, upper.c_str(), -1, SQLITE_UTF8, k.release(),
                                    walled<construct>, nullptr, nullptr,
                                    [](void* p) { delete static_cast<Constructor*>(p); }) !=

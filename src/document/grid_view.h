@@ -124,10 +124,15 @@ private:
     using WholeDateTexts = std::vector<std::u16string>;
     WholeDateTexts ReadWholeDates(const CString& table, oci_dataset* keys, int row,
                                   const SqlDateFormats& formats);
-    // The value of a result cell as SQL: NULL, a date through its whole text or its format,
-    // else a literal.
+    // A row's object and collection cells as the SQL that makes them, read again by the row's
+    // key (the grid shows only a picture of them); by result column, empty elsewhere. False
+    // after telling why when they cannot be read or written.
+    bool ReadObjectValues(const CString& table, oci_dataset* keys, int row,
+                          const SqlDateFormats& formats, WholeDateTexts* objects);
+    // The value of a result cell as SQL: NULL, an object's SQL, a date through its whole text
+    // or its format, else a literal.
     void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats,
-                         const WholeDateTexts& whole);
+                         const WholeDateTexts& whole, const WholeDateTexts& objects);
     // The statements go to the editor as one undo group; the grid keeps the focus.
     void SendStatements(const std::u16string& text);
     // The table of the shown query, or false after telling why not.

@@ -2,8 +2,11 @@
 // result rows of a single-table query, written into the SQL editor. Names follow the name rule,
 // values are written so that running the statements gives back the rows as fetched: NULL as
 // NULL, quotes doubled, line breaks through chr(), dates through the session's format, or read
-// again by the row's key where that format drops part of them (the default shows no time).
+// again by the row's key where that format drops part of them (the default shows no time);
+// object and collection values, which the grid only pictures, read again by the key as
+// constructors.
 #include "document/copy_name.h"
+#include "document/object_value_sql.h"
 #include "document/grid_view.h"
 #include "document/pevrane_doc.h"
 #include "document/sibling_launch.h"
@@ -79,6 +82,11 @@ bool FormatKeepsWholeDate(const CString& format, bool fractions)
     return has(u"YYYY") && month && has(u"DD") && time && (!fractions || has(u"FF"));
 }
 
+bool IsObjectColumn(const oci_dataset* ds, int col)
+{
+    return ds != nullptr && col < ds->col_cnt && ds->cols[col].obj_kind == OCI_OBJ_KIND_OBJECT;
+}
+
 bool IsPartialDate(int type, const SqlDateFormats& formats)
 {
     return (IsDateType(type) && !FormatKeepsWholeDate(formats.date, false)) ||
@@ -109,12 +117,17 @@ GridCopyRange CGridView::GetResultRange()
 }
 
 void CGridView::AppendCellValue(std::u16string& out, int row, int col,
-                                const SqlDateFormats& formats, const WholeDateTexts& whole)
+                                const SqlDateFormats& formats, const WholeDateTexts& whole,
+                                const WholeDateTexts& objects)
 {
     CPevraneDoc* doc = GetDocument();
     CGridData& result = doc->m_gridData;
     if (result.IsCellNull(row, col)) {
         out += u"NULL";
+        return;
+    }
+    if (static_cast<size_t>(col) < objects.size() && !objects[col].empty()) {
+        out += objects[col];
         return;
     }
     const WCHAR* text = result.GetCellFullText(row, col);
@@ -221,6 +234,51 @@ CGridView::WholeDateTexts CGridView::ReadWholeDates(const CString& table, oci_da
     return whole;
 }
 
+bool CGridView::ReadObjectValues(const CString& table, oci_dataset* keys, int row,
+                                 const SqlDateFormats& formats, WholeDateTexts* objects)
+{
+    CPevraneDoc* doc = GetDocument();
+    CGridData& result = doc->m_gridData;
+    std::u16string sql;
+    std::vector<int> read;
+    for (int col = 0; col < result.GetColCount(); ++col) {
+        if (result.IsCellNull(row, col) || !IsObjectColumn(doc->m_dataset, col))
+            continue;
+        sql += read.empty() ? u"select " : u", ";
+        sql += FormatCopyName(result.GetColName(col)).GetString();
+        read.push_back(col);
+    }
+    if (read.empty())
+        return true;
+    if (keys == nullptr) {
+        WarnStatement(u"Primary Keyの無いテーブルでは，オブジェクト型の値をSQLにできません");
+        return false;
+    }
+    sql += u"\nfrom " + std::u16string(table.GetString()) + u"\n";
+    AppendKeyCondition(sql, keys, row, formats);
+    // Type names are written as the statements write the table's: after its owner when it has
+    // one.
+    CString owner;
+    CString name;
+    split_owner_name(table, owner, name);
+    const int qualify = owner.IsEmpty() ? 0 : 1;
+    if (owner.IsEmpty())
+        owner = g_user;
+    std::vector<CString> names;
+    for (const int col : read)
+        names.emplace_back(result.GetColName(col));
+    std::vector<std::u16string> values;
+    if (ReadObjectValuesSql(g_session, sql.c_str(), qualify, owner, names, &values, g_msg_buf) !=
+        ORARC_OK) {
+        WarnStatement(g_msg_buf);
+        return false;
+    }
+    objects->assign(static_cast<size_t>(result.GetColCount()), std::u16string());
+    for (size_t i = 0; i < read.size() && i < values.size(); ++i)
+        (*objects)[read[i]] = values[i];
+    return true;
+}
+
 void CGridView::AppendKeyCondition(std::u16string& out, oci_dataset* keys, int row,
                                    const SqlDateFormats& formats)
 {
@@ -236,7 +294,7 @@ void CGridView::AppendKeyCondition(std::u16string& out, oci_dataset* keys, int r
             continue;
         }
         out += u" = ";
-        AppendCellValue(out, row, col, formats, {});
+        AppendCellValue(out, row, col, formats, {}, {});
     }
 }
 
@@ -266,13 +324,16 @@ void CGridView::MakeInsertStatements()
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const WholeDateTexts whole =
             keyed ? ReadWholeDates(table, keys.get(), row, formats) : WholeDateTexts();
+        WholeDateTexts objects;
+        if (!ReadObjectValues(table, keyed ? keys.get() : nullptr, row, formats, &objects))
+            return;
         text += u"insert into ";
         text += table.GetString();
         text += u" (" + columns + u")\nvalues (";
         for (int col = 0; col < result.GetColCount(); ++col) {
             if (col > 0)
                 text += u',';
-            AppendCellValue(text, row, col, formats, whole);
+            AppendCellValue(text, row, col, formats, whole, objects);
         }
         text += u");\n";
     }
@@ -308,13 +369,16 @@ void CGridView::MakeKeyedStatements(bool update)
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const WholeDateTexts whole =
             update ? ReadWholeDates(table, keys.get(), row, formats) : WholeDateTexts();
+        WholeDateTexts objects;
+        if (update && !ReadObjectValues(table, keys.get(), row, formats, &objects))
+            return;
         text += (update ? u"update " : u"delete from ") + std::u16string(table.GetString()) + u"\n";
         // DELETE names only rows: the columns of the range do not matter.
         for (int col = range.firstCol; update && col <= range.lastCol; ++col) {
             text += col == range.firstCol ? u"set " : u",\n\t";
             text += FormatCopyName(result.GetColName(col)).GetString();
             text += u" = ";
-            AppendCellValue(text, row, col, formats, whole);
+            AppendCellValue(text, row, col, formats, whole, objects);
         }
         if (update)
             text += u"\n";

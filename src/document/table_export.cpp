@@ -5,13 +5,14 @@
 
 #include "document/copy_name.h"
 #include "document/exec_worker_link.h"
+#include "document/object_value_sql.h"
 #include "document/pevrane_doc.h"
+#include "document/value_transfer.h"
 #include "oracle/dictionary.h"
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_define.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_lob.h"
-#include "oracle/oci_object_text.h"
 #include "oracle/oci_select.h"
 #include "oracle/sql_name.h"
 #include "oracle/temp_dataset.h"
@@ -36,8 +37,6 @@ constexpr size_t kRowBufferUnits = 4096;
 constexpr int kTypeClob = 112;
 constexpr int kTypeBlob = 113;
 constexpr BYTE kNationalCharsetForm = 2;
-// The most bytes one HEXTORAW literal spells: its 4,000 characters are a literal's limit.
-constexpr size_t kRawPieceBytes = 2000;
 
 // A name from the catalog inside double quotes, any quote in it doubled.
 CString QuotedName(const WCHAR* name)
@@ -76,68 +75,16 @@ const WCHAR* const kExportColumnQueries[] = {
 };
 constexpr int kColumnRows = 100;
 
-// How a value of a type leaves the table as text and comes back: the query converts it with a
-// fixed format (never the session's, which may leave out the time, the fraction or the decimal
-// point) and the statement reads it back with the same one.
-struct ValueTransfer {
-    const char16_t* typePrefix;
-    // Types that differ only by what follows the precision ("WITH TIME ZONE").
-    const char16_t* typeSuffix;
-    // The query's expression, with # for the column.
-    const char16_t* fetch;
-    // The statement's restore('text'[, restoreFormat]); null for the bare text, then followed by
-    // suffix when there is one.
-    const char16_t* restore;
-    const char16_t* restoreFormat;
-    const char16_t* suffix = nullptr;
-};
-const char16_t kDateFormat[] = u"'SYYYY-MM-DD HH24:MI:SS'";
-const char16_t kTimestampFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9'";
-const char16_t kZonedFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9 TZR'";
-const char16_t kUtcFormat[] = u"'SYYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'";
-// The decimal point whatever the session's numeric characters, and every digit.
-const char16_t kNumberText[] = u"to_char(#, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
-const ValueTransfer kTransfers[] = {
-    {u"DATE", u"", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS')", u"to_date", kDateFormat},
-    {u"TIMESTAMP", u"WITH TIME ZONE", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS.FF9 TZR')",
-     u"to_timestamp_tz", kZonedFormat},
-    // The instant, which is what the column keeps; the session's zone is no part of it.
-    {u"TIMESTAMP", u"WITH LOCAL TIME ZONE",
-     u"case when # is not null then "
-     u"to_char(sys_extract_utc(#), 'SYYYY-MM-DD HH24:MI:SS.FF9') || ' +00:00' end",
-     u"to_timestamp_tz", kUtcFormat},
-    {u"TIMESTAMP", u"", u"to_char(#, 'SYYYY-MM-DD HH24:MI:SS.FF9')", u"to_timestamp",
-     kTimestampFormat},
-    {u"INTERVAL YEAR", u"", u"to_char(#)", u"to_yminterval", nullptr},
-    {u"INTERVAL DAY", u"", u"to_char(#)", u"to_dsinterval", nullptr},
-    // Nine and seventeen significant digits tell every BINARY_FLOAT and BINARY_DOUBLE apart.
-    {u"BINARY_FLOAT", u"", u"to_char(#, 'FM9.99999999EEEE')", nullptr, nullptr, u"f"},
-    {u"BINARY_DOUBLE", u"", u"to_char(#, 'FM9.9999999999999999EEEE')", nullptr, nullptr, u"d"},
-    {u"NUMBER", u"", kNumberText, nullptr, nullptr},
-    {u"FLOAT", u"", kNumberText, nullptr, nullptr},
+// How the statements write names of the table's schema: qualify 1 after their owner.
+struct ExportNames {
+    int qualify;
+    const WCHAR* owner;
 };
 
 struct ExportColumn {
     CString name;
     const ValueTransfer* transfer = nullptr;
 };
-
-const ValueTransfer* TransferOf(std::u16string_view type)
-{
-    for (const ValueTransfer& transfer : kTransfers) {
-        const std::u16string_view prefix = transfer.typePrefix;
-        if (!type.starts_with(prefix))
-            continue;
-        const std::u16string_view rest = type.substr(prefix.size());
-        if (!rest.empty() && rest[0] != u'(' && rest[0] != u' ')
-            continue;
-        const std::u16string_view suffix = transfer.typeSuffix;
-        if (suffix.empty() ? rest.find(u"TIME ZONE") == std::u16string_view::npos
-                           : rest.ends_with(suffix))
-            return &transfer;
-    }
-    return nullptr;
-}
 
 int ReadExportColumns(oci_session* session, const WCHAR* owner, const WCHAR* table,
                       std::vector<ExportColumn>* columns, WCHAR* message)
@@ -174,15 +121,10 @@ CString ExportSelectList(const std::vector<ExportColumn>& columns)
         if (!list.IsEmpty())
             list += u", ";
         const CString name = QuotedName(column.name);
-        if (column.transfer == nullptr) {
+        if (column.transfer == nullptr)
             list += name;
-            continue;
-        }
-        std::u16string expression = column.transfer->fetch;
-        for (size_t at = expression.find(u'#'); at != std::u16string::npos;
-             at = expression.find(u'#', at + name.GetLength()))
-            expression.replace(at, 1, name.str());
-        list += expression.c_str();
+        else
+            list += TransferFetch(*column.transfer, name.str()).c_str();
     }
     return list;
 }
@@ -234,16 +176,6 @@ std::u16string DecimalText(size_t n)
     return std::u16string(digits.begin(), digits.end());
 }
 
-void AppendHex(std::u16string* out, std::string_view bytes)
-{
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        out->push_back(kDigits[b >> 4]);
-        out->push_back(kDigits[b & 0x0F]);
-    }
-}
-
 // One statement of the export: the INSERT, and for a row whose BLOB values are longer than one
 // literal, the block that builds those values piece by piece before it.
 struct InsertRow {
@@ -261,9 +193,9 @@ void AppendBlob(InsertRow* row, std::string_view bytes)
         row->values.append(u"EMPTY_BLOB()");
         return;
     }
-    if (bytes.size() <= kRawPieceBytes) {
+    if (bytes.size() <= kRawLiteralBytes) {
         row->values.append(u"HEXTORAW('");
-        AppendHex(&row->values, bytes);
+        AppendHexText(&row->values, bytes);
         row->values.append(u"')");
         return;
     }
@@ -271,59 +203,32 @@ void AppendBlob(InsertRow* row, std::string_view bytes)
     row->values.append(name);
     row->declarations.append(u"\t" + name + u" BLOB;\n");
     row->appends.append(u"\tDBMS_LOB.CREATETEMPORARY(" + name + u", TRUE);\n");
-    for (size_t at = 0; at < bytes.size(); at += kRawPieceBytes) {
-        const std::string_view piece = bytes.substr(at, kRawPieceBytes);
+    for (size_t at = 0; at < bytes.size(); at += kRawLiteralBytes) {
+        const std::string_view piece = bytes.substr(at, kRawLiteralBytes);
         row->appends.append(u"\tDBMS_LOB.WRITEAPPEND(" + name + u", " +
                             DecimalText(piece.size()) +
                             u", HEXTORAW('");
-        AppendHex(&row->appends, piece);
+        AppendHexText(&row->appends, piece);
         row->appends.append(u"'));\n");
     }
 }
 
 // The value of one column of the current row as SQL.
 int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int col,
-                const ExportColumn& column, WCHAR* message)
+                const ExportColumn& column, int qualify, const WCHAR* owner, WCHAR* message)
 {
     std::u16string* out = &row->values;
     const oci_col_info& info = cursor->cols[col];
-    // An object's or collection's text is only the grid's picture of it (unqualified names, the
-    // session's formats): a statement made of it would not give the value back. Its NULL is in
-    // its own null structure, which only its text shows.
-    if (info.obj_kind == OCI_OBJ_KIND_OBJECT) {
-        std::vector<char> text(OCI_OBJECT_TEXT_BYTES);
-        if (const int rc = oci_object_cell_text(session, cursor, col, cursor->fetch_pos,
-                                                text.data(), message);
-            rc != ORARC_OK)
-            return rc;
-        if (text[0] == '\0') {
-            out->append(u"NULL");
-            return ORARC_OK;
-        }
-        wfmt_snprintf(message, kMsgBufSize,
-                      u"Error オブジェクト型の値はINSERT文にできません(%s)\n",
-                      column.name.GetString());
-        return ORARC_UNSUPPORTED_TYPE;
-    }
+    // Its NULL is in its own null structure, not in the indicator array.
+    if (info.obj_kind == OCI_OBJ_KIND_OBJECT)
+        return AppendObjectValueSql(out, session, cursor, col, cursor->fetch_pos, qualify, owner,
+                                    column.name, message);
     if (cursor->col_inds[col][cursor->fetch_pos] == -1) {
         out->append(u"NULL");
         return ORARC_OK;
     }
-    if (const ValueTransfer* transfer = column.transfer; transfer != nullptr) {
-        if (transfer->restore == nullptr) {
-            out->append(oci_get_fetch_str(cursor, col));
-            if (transfer->suffix != nullptr)
-                out->append(transfer->suffix);
-            return ORARC_OK;
-        }
-        out->append(transfer->restore);
-        out->append(u"(");
-        AppendLiteral(out, oci_get_fetch_str(cursor, col));
-        if (transfer->restoreFormat != nullptr) {
-            out->append(u", ");
-            out->append(transfer->restoreFormat);
-        }
-        out->append(u")");
+    if (column.transfer != nullptr) {
+        AppendTransferred(out, *column.transfer, oci_get_fetch_str(cursor, col));
         return ORARC_OK;
     }
     switch (info.data_type) {
@@ -362,13 +267,15 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
 }
 
 int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
-                    oci_cursor* cursor, const std::vector<ExportColumn>& columns, WCHAR* message)
+                    oci_cursor* cursor, const std::vector<ExportColumn>& columns,
+                    const ExportNames& names, WCHAR* message)
 {
     InsertRow row;
     for (int col = 0; col < cursor->col_cnt; ++col) {
         if (col > 0)
             row.values.push_back(u',');
-        if (const int rc = AppendValue(&row, session, cursor, col, columns[col], message);
+        if (const int rc = AppendValue(&row, session, cursor, col, columns[col], names.qualify,
+                                       names.owner, message);
             rc != ORARC_OK)
             return rc;
     }
@@ -415,7 +322,8 @@ private:
 };
 
 int ExportRows(oci_session* session, const CString& query, const CString& prefix,
-               const std::vector<ExportColumn>& columns, CEditData* output, WCHAR* message,
+               const std::vector<ExportColumn>& columns, const ExportNames& names,
+               CEditData* output, WCHAR* message,
                ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
 {
     ExportCursor holder(session);
@@ -440,7 +348,7 @@ int ExportRows(oci_session* session, const CString& query, const CString& prefix
                 return rc;
             continue;
         }
-        rc = FormatInsertRow(output, session, prefix, cursor, columns, message);
+        rc = FormatInsertRow(output, session, prefix, cursor, columns, names, message);
         if (rc != ORARC_OK)
             return rc;
         ++cursor->fetch_pos;
@@ -541,7 +449,7 @@ int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* t
         if (where != nullptr && *where != 0)
             query += CString(u" ") + where;
         rc = ExportRows(session, query, InsertPrefix(owner, table, qualify, columns), columns,
-                        output, message, window, cancel, rowCount);
+                        {qualify, owner}, output, message, window, cancel, rowCount);
     }
     if (reset != 0) {
         output->SetCaretPos(0, 0);

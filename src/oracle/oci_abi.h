@@ -445,6 +445,10 @@ sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, OCIComplexObj
                    void** object);
 sword OCIObjectUnpin(OCIEnv* env, OCIError* err, void* object);
 sword OCIObjectFree(OCIEnv* env, OCIError* err, void* instance, ub2 flags);
+sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCITypeCode typecode,
+                   OCIType* tdo, void* table, OCIDuration duration, boolean value,
+                   void** instance);
+sword OCIObjectGetTypeRef(OCIEnv* env, OCIError* err, void* instance, OCIRef* type_ref);
 sword OCIObjectGetInd(OCIEnv* env, OCIError* err, void* instance, void** null_struct);
 sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, void* instance, void* null_struct,
                        OCIType* tdo, const OraText** names, const ub4* lengths,
@@ -467,6 +471,10 @@ boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref);
 sword OCINumberToReal(OCIError* err, const OCINumber* number, uword rsl_length, void* rsl);
 OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
 ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
+sword OCINumberToText(OCIError* err, const OCINumber* number, const OraText* fmt, ub4 fmt_length,
+                      const OraText* nls_params, ub4 nls_p_length, ub4* buf_size, OraText* buf);
+ub1* OCIRawPtr(OCIEnv* env, const OCIRaw* raw);
+ub4 OCIRawSize(OCIEnv* env, const OCIRaw* raw);
 sword OCIDateToText(OCIError* err, const OCIDate* date, const OraText* fmt, ub1 fmt_length,
                     const OraText* lang_name, ub4 lang_length, ub4* buf_size, OraText* buf);
 sword OCIDateTimeToText(void* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,

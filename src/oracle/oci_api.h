@@ -56,6 +56,9 @@ struct oci_api {
     oci_proc OCIDescribeAny;
     oci_proc OCINumberToReal;
     oci_proc OCIStringPtr;
+    oci_proc OCINumberToText;
+    oci_proc OCIRawPtr;
+    oci_proc OCIRawSize;
     oci_proc OCIDateToText;
     oci_proc OCIDateTimeToText;
     oci_proc OCITypeByRef;
@@ -63,6 +66,9 @@ struct oci_api {
     oci_proc OCIObjectPin;
     oci_proc OCIObjectGetInd;
     oci_proc OCIObjectGetAttr;
+    oci_proc OCIObjectNew;
+    oci_proc OCIObjectGetTypeRef;
+    oci_proc OCIObjectFree;
     oci_proc OCIIterCreate;
     oci_proc OCIIterNext;
     oci_proc OCIIterDelete;

@@ -9,7 +9,7 @@ using OCITypeByRef_fn = decltype(&::OCITypeByRef);
 using OCIDefineObject_fn = decltype(&::OCIDefineObject);
 using OCIDescribeAny_fn = decltype(&::OCIDescribeAny);
 
-// The calls that read fetched object values (oci_object_text.cpp).
+// The calls that read fetched object values (oci_object_walk.cpp and its visitors).
 #define OCI_OBJECT_CALL(name)                                                                      \
     inline decltype(&::name) oci_call_##name()                                                     \
     {                                                                                              \
@@ -17,9 +17,15 @@ using OCIDescribeAny_fn = decltype(&::OCIDescribeAny);
     }
 OCI_OBJECT_CALL(OCINumberToReal)
 OCI_OBJECT_CALL(OCIStringPtr)
+OCI_OBJECT_CALL(OCINumberToText)
+OCI_OBJECT_CALL(OCIRawPtr)
+OCI_OBJECT_CALL(OCIRawSize)
 OCI_OBJECT_CALL(OCIDateToText)
 OCI_OBJECT_CALL(OCIDateTimeToText) // optional: null in a client without it
 OCI_OBJECT_CALL(OCIObjectGetAttr)
+OCI_OBJECT_CALL(OCIObjectNew)
+OCI_OBJECT_CALL(OCIObjectGetTypeRef)
+OCI_OBJECT_CALL(OCIObjectFree)
 OCI_OBJECT_CALL(OCIIterCreate)
 OCI_OBJECT_CALL(OCIIterNext)
 OCI_OBJECT_CALL(OCIIterDelete)

@@ -1,16 +1,15 @@
 // Object, collection and REF values as the grid shows them: the type's name with its attributes
 // or elements in brackets, nested ("ADDR_T('東京',100)"), NULL parts as NULL, a REF as its hex.
 // Texts are narrow, in the client code page, appended within a byte budget; a text cut by the
-// budget, a nesting deeper than OCI_OBJECT_TEXT_DEPTH or a collection longer than
-// OCI_OBJECT_TEXT_ELEMS ends with OCI_OBJECT_TEXT_MARK. Same threads as the session.
+// budget, a nesting deeper than OCI_OBJECT_WALK_DEPTH or a collection longer than
+// OCI_OBJECT_WALK_ELEMS (oci_object_walk.h) ends with OCI_OBJECT_TEXT_MARK. Same threads as the
+// session.
 #pragma once
 
 #include "oracle/oci_cursor.h"
 #include "oracle/oci_session.h"
 
 inline constexpr int OCI_OBJECT_TEXT_BYTES = 1048576;
-inline constexpr int OCI_OBJECT_TEXT_DEPTH = 32;
-inline constexpr int OCI_OBJECT_TEXT_ELEMS = 100000;
 inline constexpr int OCI_REF_HEX_BYTES = 300;
 inline constexpr char OCI_OBJECT_TEXT_MARK[] = "...";
 

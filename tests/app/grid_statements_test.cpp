@@ -261,4 +261,42 @@ TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheRea
     }
 }
 
+TEST_F(GridStatementsTest, ObjectValuesAreReadAgainByTheKeyAndWrittenAsConstructors)
+{
+    Run(u"create type g_pt as object (x number, s varchar2(10));\n/\n"
+        u"create type g_nums as varray(3) of number;\n/\n"
+        u"create table t52o (id number primary key, p g_pt, n g_nums);\n"
+        u"insert into t52o values (1, g_pt(1.5, 'it''s'), g_nums(1, null, 3));\n"
+        u"insert into t52o values (2, null, g_nums());\n"
+        u"create table t52onp (p g_pt);\n"
+        u"insert into t52onp values (g_pt(1, 'a'));\n"
+        u"commit;\n");
+    const std::u16string query = u"select * from t52o order by id";
+    Run(query);
+    const std::string fetched = Rows();
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 2) << fetched;
+
+    const std::u16string inserts = MakeStatements(ID_GRID_MAKE_INSERT);
+    EXPECT_NE(Editor().find("G_PT(1.5,'it''s'),G_NUMS(1,NULL,3)"), std::string::npos) << Editor();
+    Run(u"delete from t52o;\n" + inserts + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    Run(query);
+    const std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
+    Run(u"update t52o set p = g_pt(0, 'x'), n = null;\n" + updates + query + u";\n");
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    // Without a key the row cannot be read again: its picture is no value to write.
+    Run(u"select * from t52onp");
+    const std::string before = Editor();
+    ModalRecorder modal(IDOK);
+    FocusGrid();
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_GRID_MAKE_INSERT);
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()),
+              "Primary Keyの無いテーブルでは，オブジェクト型の値をSQLにできません");
+    EXPECT_EQ(Editor(), before);
+}
+
 } // namespace

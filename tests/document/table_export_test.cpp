@@ -256,34 +256,79 @@ TEST_F(TableExportTest, EmptyTablesAndBadConditionsWriteNothing)
     EXPECT_TRUE(out.IsEmpty());
 }
 
-TEST_F(TableExportTest, AnObjectOrCollectionValueStopsTheExportAndSaysWhy)
+TEST_F(TableExportTest, ObjectAndCollectionValuesAreWrittenAsTheirConstructors)
 {
-    Exec(u"create type pt_t as object (x number, s varchar2(10))");
+    Exec(u"create type pt_t as object (x number, s varchar2(10), d date)");
     Exec(u"create type nums_t as varray(3) of number");
-    Exec(u"create table obj_t (id number, p pt_t, n nums_t)");
-    Exec(u"insert into obj_t values (1, null, null)");
+    Exec(u"create type pts_t as table of pt_t");
+    Exec(u"create table obj_t (id number, p pt_t, n nums_t, l pts_t) "
+         u"nested table l store as obj_t_l");
+    const struct {
+        const char16_t* values;
+        int qualify;
+        const char* written;
+    } kCases[] = {
+        {u"null, null, null", 0, "NULL,NULL,NULL"},
+        {u"pt_t(null, null, null), nums_t(), pts_t()", 0,
+         "PT_T(NULL,NULL,NULL),NUMS_T(),PTS_T()"},
+        {u"pt_t(-1.25, 'it''s', to_date('2001-02-03 04:05:06', 'YYYY-MM-DD HH24:MI:SS')), "
+         u"nums_t(1, null, 12345678901234567890.123456789), pts_t(pt_t(0.5, '日本', null), null)",
+         0,
+         "PT_T(-1.25,'it''s',to_date(' 2001-02-03 04:05:06', 'SYYYY-MM-DD HH24:MI:SS')),"
+         "NUMS_T(1,NULL,12345678901234567890.123456789),PTS_T(PT_T(.5,'日本',NULL),NULL)"},
+        {u"pt_t(1, 'a', null), nums_t(2), pts_t(pt_t(3, null, null))", 1,
+         "SCOTT.PT_T(1,'a',NULL),SCOTT.NUMS_T(2),SCOTT.PTS_T(SCOTT.PT_T(3,NULL,NULL))"},
+    };
+    for (const auto& c : kCases) {
+        Exec(u"delete from obj_t");
+        Exec((u"insert into obj_t values (1, " + std::u16string(c.values) + u")").c_str());
+        Exec(u"commit");
+        CEditData out;
+        long long rows = 0;
+        ASSERT_EQ(Export(u"OBJ_T", u"", c.qualify, &out, &rows), 0)
+            << to_utf8(c.values) << ": " << to_utf8(g_msg_buf);
+        const std::string text = to_utf8(out.GetAllText().GetString());
+        const std::string prefix = c.qualify == 1 ? "INSERT INTO SCOTT.OBJ_T" : "INSERT INTO OBJ_T";
+        EXPECT_EQ(text, prefix + " (ID, P, N, L) \r\nVALUES(1," + c.written + ");\r\n");
+        // The statement gives the row back.
+        const std::vector<std::string> before = Rows(u"select * from obj_t");
+        Exec(u"delete from obj_t");
+        ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
+        EXPECT_EQ(Rows(u"select * from obj_t"), before) << text;
+    }
+}
+
+TEST_F(TableExportTest, ASubtypeValueIsWrittenAsItsOwnType)
+{
+    Exec(u"create type shape_t as object (name varchar2(10)) not final");
+    Exec(u"create type circle_t under shape_t (radius number)");
+    Exec(u"create table shapes (id number, s shape_t)");
+    Exec(u"insert into shapes values (1, shape_t('plain'))");
+    Exec(u"insert into shapes values (2, circle_t('round', 2.5))");
     Exec(u"commit");
     CEditData out;
     long long rows = 0;
-    // NULLs still come back as NULL.
-    EXPECT_EQ(Export(u"OBJ_T", u"", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
-    EXPECT_EQ(rows, 1);
-    const struct {
-        const char16_t* insert;
-        const char* column;
-    } kValues[] = {
-        {u"insert into obj_t values (2, pt_t(1, 'a'), null)", "(P)"},
-        {u"insert into obj_t values (2, null, nums_t(1, 2))", "(N)"},
-    };
-    for (const auto& value : kValues) {
-        Exec(u"delete from obj_t where id = 2");
-        Exec(value.insert);
-        CEditData written;
-        EXPECT_EQ(Export(u"OBJ_T", u"where id = 2", 0, &written, &rows), ORARC_UNSUPPORTED_TYPE)
-            << to_utf8(value.insert);
-        EXPECT_NE(to_utf8(g_msg_buf).find(value.column), std::string::npos) << to_utf8(g_msg_buf);
-        EXPECT_EQ(to_utf8(written.GetAllText().GetString()).find("INSERT"), std::string::npos);
-    }
+    ASSERT_EQ(Export(u"SHAPES", u"order by id", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(out.GetAllText().GetString()),
+              "INSERT INTO SHAPES (ID, S) \r\nVALUES(1,SHAPE_T('plain'));\r\n"
+              "INSERT INTO SHAPES (ID, S) \r\nVALUES(2,CIRCLE_T('round',2.5));\r\n");
+}
+
+TEST_F(TableExportTest, AValueSqlCannotWriteBackStopsTheExportAndSaysWhere)
+{
+    Exec(u"create type doc_t as object (title varchar2(10), body clob)");
+    Exec(u"create table doc_rows (id number, d doc_t)");
+    Exec(u"insert into doc_rows values (1, doc_t('t', null))");
+    Exec(u"insert into doc_rows values (2, doc_t('u', 'text'))");
+    Exec(u"commit");
+    CEditData out;
+    long long rows = 0;
+    // A NULL LOB attribute is no value to lose.
+    EXPECT_EQ(Export(u"DOC_ROWS", u"where id = 1", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    CEditData refused;
+    EXPECT_EQ(Export(u"DOC_ROWS", u"where id = 2", 0, &refused, &rows), ORARC_UNSUPPORTED_TYPE);
+    EXPECT_EQ(to_utf8(g_msg_buf), "Error オブジェクト型の値はINSERT文にできません(D.BODY: CLOB)\n");
+    EXPECT_EQ(to_utf8(refused.GetAllText().GetString()).find("INSERT"), std::string::npos);
 }
 
 TEST_F(TableExportTest, ProgressEveryHundredRowsAndACancelKeepsWhatWasWritten)

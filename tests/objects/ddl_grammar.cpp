@@ -527,38 +527,117 @@ Objects Sequences()
     return out;
 }
 
+// The types every table of the part needs, made in each of its tests; then one table per form
+// of value: attribute types crossed with NULL attributes, NULL objects, empty and nested
+// collections, dates with times, Japanese text and quotes.
 Objects Types()
 {
-    return {
+    Objects out{
         {"object type",
          {"create type ty_point as object (x number, y number, label varchar2(20))"},
-         {}},
+         {},
+         true},
         {"supertype and subtype",
          {"create type z_shape_t as object (name varchar2(20)) not final",
           "create type a_circle_t under z_shape_t (radius number)"},
-         {}},
-        {"varray of numbers", {"create type ty_nums as varray(5) of number"}, {}},
-        {"varray of text", {"create type ty_words as varray(10) of varchar2(10)"}, {}},
+         {},
+         true},
+        {"varray of numbers", {"create type ty_nums as varray(5) of number"}, {}, true},
+        {"varray of text", {"create type ty_words as varray(10) of varchar2(10)"}, {}, true},
         {"collections before their element type",
          {"create type z_elem_t as object (a number, b varchar2(10))",
           "create type a_elems_t as table of z_elem_t",
-          "create type a_elem_arr as varray(3) of "
-          "z_elem_t"},
-         {}},
-        {"nested table of numbers", {"create type ty_num_tab as table of number"}, {}},
-        {"table of an object column",
-         {"create table ty_points (id number, p ty_point)",
-          "insert into ty_points values (1, ty_point(1, 2, 'a'))"},
-         {"TY_POINTS"}},
-        {"table of a varray column",
-         {"create table ty_arrays (id number, vals ty_nums)",
-          "insert into ty_arrays values (1, ty_nums(1, 2, 3))"},
-         {"TY_ARRAYS"}},
-        {"table of a nested table column",
-         {"create table ty_nested (id number, elems a_elems_t) nested table elems store as "
-          "ty_nested_elems"},
-         {}},
+          "create type a_elem_arr as varray(3) of z_elem_t"},
+         {},
+         true},
+        {"nested table of numbers", {"create type ty_num_tab as table of number"}, {}, true},
+        {"object of every scalar attribute type",
+         {"create type ty_scalars as object (n number(12,3), i integer, f float, "
+          "s varchar2(30), c char(4), nc nvarchar2(10), d date, ts timestamp(9), r raw(16))"},
+         {},
+         true},
+        {"object with an object and a collection inside",
+         {"create type ty_person as object (name varchar2(30), born date, home ty_point, "
+          "words ty_words)"},
+         {},
+         true},
+        {"varray of varrays", {"create type ty_word_lists as varray(3) of ty_words"}, {}, true},
     };
+    const std::string exact = "12345678901234567890.123456789";
+    const std::string born = "to_date('1981-11-17 09:30:15', 'YYYY-MM-DD HH24:MI:SS')";
+    struct Table {
+        const char* clause;
+        const char* name;
+        const char* column;
+        std::vector<std::string> values;
+        const char* storage = "";
+    };
+    const Table tables[] = {
+        {"table of an object column",
+         "ty_points",
+         "ty_point",
+         {"ty_point(1, 2, 'a')", "ty_point(-1.5, " + exact + ", 'O''Brien 日本語')",
+          "ty_point(null, 0.001, null)", "ty_point(null, null, null)", "null",
+          "ty_point(1e125, -1e-130, 'a,b)')"}},
+        {"table of a varray column",
+         "ty_arrays",
+         "ty_nums",
+         {"ty_nums(1, 2, 3)", "ty_nums()", "null", "ty_nums(null, -0.5, null)",
+          "ty_nums(" + exact + ")"}},
+        {"table of a varray of text",
+         "ty_texts",
+         "ty_words",
+         {"ty_words('it''s', '日本語', null, ' x ')", "ty_words()", "null"}},
+        {"table of a nested table column",
+         "ty_nested",
+         "a_elems_t",
+         {"a_elems_t(z_elem_t(1, 'a'), z_elem_t(null, 'b''c'), null)", "a_elems_t()", "null",
+          "a_elems_t(z_elem_t(null, null))"},
+         " nested table v store as ty_nested_v"},
+        {"table of a varray of objects",
+         "ty_elem_arrays",
+         "a_elem_arr",
+         {"a_elem_arr(z_elem_t(2, '表'), null)", "a_elem_arr()"}},
+        {"table of a nested table of numbers",
+         "ty_num_tabs",
+         "ty_num_tab",
+         {"ty_num_tab(3, 1, 2)", "ty_num_tab()"},
+         " nested table v store as ty_num_tabs_v"},
+        {"table of every scalar attribute type",
+         "ty_scalar_rows",
+         "ty_scalars",
+         {"ty_scalars(123456789.125, -42, 0.1, 'O''Brien', 'ab', '日本語', " + born +
+              ", timestamp '2021-01-02 03:04:05.123456789', hextoraw('00FF7F80'))",
+          "ty_scalars(null, null, null, null, null, null, null, null, null)",
+          "ty_scalars(-0.001, 0, 1e-100, '改行' || chr(10) || 'あり', 'abcd', 'x', "
+          "to_date('9999-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS'), "
+          "timestamp '2000-02-29 00:00:00.000000001', hextoraw('01'))"}},
+        {"table of an object holding an object and a collection",
+         "ty_people",
+         "ty_person",
+         {"ty_person('山田', " + born + ", ty_point(1, 2, 'home'), ty_words('a', 'b'))",
+          "ty_person('x', null, null, null)", "ty_person(null, null, ty_point(null, null, null), "
+                                              "ty_words())"}},
+        {"table of a varray of varrays",
+         "ty_lists",
+         "ty_word_lists",
+         {"ty_word_lists(ty_words('a'), ty_words(), null)", "ty_word_lists()"}},
+        {"table of a supertype column",
+         "ty_shapes",
+         "z_shape_t",
+         {"z_shape_t('plain')", "a_circle_t('circle', 2.5)", "null"}},
+    };
+    for (const Table& t : tables) {
+        GrammarObject object{t.clause,
+                             {std::string("create table ") + t.name + " (id number, v " +
+                              t.column + ")" + t.storage},
+                             {NameOf("", t.name)}};
+        int id = 0;
+        for (const std::string& value : t.values)
+            object.statements.push_back(Insert(t.name, ++id, value));
+        out.push_back(object);
+    }
+    return out;
 }
 
 Objects Triggers()

@@ -18,12 +18,19 @@
 namespace {
 
 // Objects of a part in one test, besides those the others need: a round trip's fixed cost is
-// paid per test, its growing cost per object, and each test stays short.
+// paid per test, its growing cost per object, and each test stays short. A table of object
+// values costs more (its types are made in every test, its values walked twice).
 constexpr size_t kObjectsPerTest = 8;
+constexpr size_t kTypeTablesPerTest = 4;
+
+size_t ObjectsPerTest(GrammarPart part)
+{
+    return part == GrammarPart::Types ? kTypeTablesPerTest : kObjectsPerTest;
+}
 
 struct GrammarCase {
     GrammarPart part;
-    size_t slice; // of kObjectsPerTest objects
+    size_t slice; // of ObjectsPerTest(part) objects
     CopyWay way;
 };
 
@@ -35,7 +42,7 @@ std::vector<GrammarObject> CaseObjects(const GrammarCase& c)
     for (const GrammarObject& object : ddl_grammar(c.part)) {
         if (object.needed)
             objects.push_back(object);
-        else if (at++ / kObjectsPerTest == c.slice)
+        else if (at++ / ObjectsPerTest(c.part) == c.slice)
             objects.push_back(object);
     }
     return objects;
@@ -56,7 +63,7 @@ std::vector<GrammarCase> Cases(std::initializer_list<GrammarPart> parts, size_t 
         size_t clauses = 0;
         for (const GrammarObject& object : ddl_grammar(part))
             clauses += object.needed ? 0 : 1;
-        for (size_t slice = first; slice < end && slice * kObjectsPerTest < clauses; ++slice)
+        for (size_t slice = first; slice < end && slice * ObjectsPerTest(part) < clauses; ++slice)
             for (const CopyWay way : {CopyWay::SameUser, CopyWay::OtherUser})
                 cases.push_back({part, slice, way});
     }
@@ -147,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Storage4, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Storage}, 3, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage5, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Types, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 0, 2)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Types2, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Triggers, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Triggers})), CaseName);
 

@@ -480,6 +480,21 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
     return text;
 }
 
+// As !data_export writes them: owner-qualified where the objects are, else by name alone.
+std::u16string DdlRoundTripTest::ExportRows(const char* owner,
+                                            const std::vector<std::u16string>& tables, bool bare)
+{
+    CEditData rows;
+    for (const std::u16string& table : tables) {
+        long long count = 0;
+        EXPECT_EQ(export_table_insert(g_session, utf8_to_u16(owner).c_str(), table.c_str(), u"",
+                                      bare ? 0 : 1, &rows, g_msg_buf, nullptr, nullptr, 0, &count),
+                  ORARC_OK)
+            << to_utf8(table) << ": " << to_utf8(g_msg_buf);
+    }
+    return rows.GetAllText().str();
+}
+
 std::string DdlRoundTripTest::GetSourceRoundTrip(const char* schema,
                                                  const std::vector<std::u16string>& tables)
 {
@@ -499,16 +514,7 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     const std::u16string script = GetSourceOutput(kGetSourceLines);
     SetObjectSourceGenerator(nullptr);
     SetObjectSourceBatchMaker(nullptr);
-    // As !data_export writes them: owner-qualified where the objects are, else by name alone.
-    CEditData rows;
-    for (const std::u16string& table : tables) {
-        long long count = 0;
-        EXPECT_EQ(export_table_insert(g_session, u"SCOTT", table.c_str(), u"", other ? 0 : 1, &rows,
-                                      g_msg_buf, nullptr, nullptr, 0, &count),
-                  ORARC_OK)
-            << to_utf8(table) << ": " << to_utf8(g_msg_buf);
-    }
-    const std::u16string data = rows.GetAllText().str();
+    const std::u16string data = ExportRows(kSourceOwner, tables, other);
     RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
                   u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
     const auto source = OwnerDictionary(kSourceOwner);
@@ -532,5 +538,11 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     const std::string copyRows = OwnerRows(copyOwner, tables);
     EXPECT_TRUE(copyRows == sourceRows)
         << LinesOnlyIn(sourceRows, copyRows, "source") << LinesOnlyIn(copyRows, sourceRows, "copy");
+    // The export of the copy reads as the source's: every value, objects' too, came back whole
+    // (the rows above compare objects only as the grid shows them).
+    const std::string copyData = to_utf8(ExportRows(copyOwner, tables, other));
+    const std::string sourceData = to_utf8(data);
+    EXPECT_TRUE(copyData == sourceData) << LinesOnlyIn(sourceData, copyData, "source")
+                                        << LinesOnlyIn(copyData, sourceData, "copy");
     return sourceRows;
 }

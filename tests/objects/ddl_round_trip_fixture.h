@@ -56,6 +56,9 @@ private:
     std::map<std::u16string, std::string> OwnerDictionary(const std::string& owner);
     std::string OwnerRows(const std::string& owner, const std::vector<std::u16string>& tables);
     std::string SortedRows(const std::u16string& sql, const std::string& owner);
+    // The INSERT export of the owner's tables; bare: names without their owner.
+    std::u16string ExportRows(const char* owner, const std::vector<std::u16string>& tables,
+                              bool bare);
 
     int m_ignoreErrors = 0;
     // The program's options live in a settings store of the test's own; the layer's date format

@@ -271,3 +271,103 @@ TEST_F(ObjectCalls, RefsOfObjectTableRowsReadAsHex)
 }
 
 } // namespace
+
+// A value's own type, exact numbers as text, binary floats and RAW bytes as the client types
+// hold them: what a client needs to write the value back as SQL.
+class ObjectValueCalls : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* s : {
+                 "create type base_t as object (n number) not final",
+                 "create type scalars_t under base_t (f binary_float, d binary_double, r raw(8))",
+                 "create table scalar_rows (v base_t)",
+                 "insert into scalar_rows values (scalars_t(12345678901234567890.123456789, "
+                 "0.1f, 0.1d, hextoraw('00FF00')))",
+             })
+            ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
+    }
+    void* Attribute(OCIColl* object, const char* name)
+    {
+        const auto* text = reinterpret_cast<const OraText*>(name);
+        ub4 len = static_cast<ub4>(std::strlen(name));
+        OCIInd ind = 0;
+        void* value = nullptr;
+        EXPECT_EQ(OCIObjectGetAttr(l->env, l->err, object, nullptr, nullptr, &text, &len, 1,
+                                   nullptr, 0, &ind, nullptr, &value, nullptr),
+                  OCI_SUCCESS)
+            << name;
+        return value;
+    }
+};
+
+TEST_F(ObjectValueCalls, ASubtypeValueReadsWithItsOwnTypeAndExactParts)
+{
+    OCIStmt* s = prepare("select v from scalar_rows");
+    ASSERT_EQ(OCIStmtExecute(l->svc, s, l->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    void* col = nullptr;
+    OCIRef* ref = nullptr;
+    OCIType* declared = nullptr;
+    OCIParamGet(s, OCI_HTYPE_STMT, l->err, &col, 1);
+    OCIAttrGet(col, OCI_DTYPE_PARAM, &ref, nullptr, OCI_ATTR_REF_TDO, l->err);
+    ASSERT_EQ(OCITypeByRef(l->env, l->err, ref, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER,
+                           &declared),
+              OCI_SUCCESS);
+    void* slot[2] = {};
+    OCIDefine* def = nullptr;
+    ASSERT_EQ(OCIDefineByPos(s, &def, l->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr,
+                             OCI_DEFAULT),
+              OCI_SUCCESS);
+    ASSERT_EQ(OCIDefineObject(def, l->err, declared, &slot[0], nullptr, &slot[1], nullptr),
+              OCI_SUCCESS);
+    ASSERT_EQ(OCIStmtFetch(s, l->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS)
+        << error_of(l->err);
+    auto* value = static_cast<OCIColl*>(slot[0]);
+
+    OCIRef* own_ref = nullptr;
+    ASSERT_EQ(OCIObjectNew(l->env, l->err, l->svc, OCI_TYPECODE_REF, nullptr, nullptr,
+                           OCI_DURATION_SESSION, 1, reinterpret_cast<void**>(&own_ref)),
+              OCI_SUCCESS);
+    OCIType* own = nullptr;
+    ASSERT_EQ(OCIObjectGetTypeRef(l->env, l->err, value, own_ref), OCI_SUCCESS);
+    ASSERT_EQ(OCITypeByRef(l->env, l->err, own_ref, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER,
+                           &own),
+              OCI_SUCCESS);
+    EXPECT_NE(own, declared);
+    EXPECT_EQ(OCIObjectFree(l->env, l->err, own_ref, 0), OCI_SUCCESS);
+
+    char text[64] = {};
+    ub4 size = sizeof text;
+    const auto* model = reinterpret_cast<const OraText*>("TM9");
+    const auto* nls = reinterpret_cast<const OraText*>("NLS_NUMERIC_CHARACTERS=',.'");
+    ASSERT_EQ(OCINumberToText(l->err, static_cast<OCINumber*>(Attribute(value, "N")), model, 3,
+                              nls, 27, &size, reinterpret_cast<OraText*>(text)),
+              OCI_SUCCESS);
+    EXPECT_EQ(std::string(text, size), "12345678901234567890,123456789");
+    size = sizeof text;
+    EXPECT_EQ(OCINumberToText(l->err, static_cast<OCINumber*>(Attribute(value, "N")),
+                              reinterpret_cast<const OraText*>("999"), 3, nullptr, 0, &size,
+                              reinterpret_cast<OraText*>(text)),
+              OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 3001);
+
+    EXPECT_EQ(*static_cast<float*>(Attribute(value, "F")), 0.1f);
+    EXPECT_EQ(*static_cast<double*>(Attribute(value, "D")), 0.1);
+    const OCIRaw* raw = *static_cast<OCIRaw**>(Attribute(value, "R"));
+    ASSERT_EQ(OCIRawSize(l->env, raw), 3u);
+    EXPECT_EQ(std::memcmp(OCIRawPtr(l->env, raw), "\x00\xFF\x00", 3), 0);
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+}
+
+TEST_F(ObjectValueCalls, ANewObjectOtherThanARefIsRefused)
+{
+    void* instance = nullptr;
+    EXPECT_EQ(OCIObjectNew(l->env, l->err, l->svc, OCI_TYPECODE_OBJECT, nullptr, nullptr,
+                           OCI_DURATION_SESSION, 1, &instance),
+              OCI_ERROR);
+    EXPECT_EQ(error_of(l->err), 3001);
+    EXPECT_EQ(instance, nullptr);
+}

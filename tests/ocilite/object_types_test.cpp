@@ -94,6 +94,23 @@ TEST_F(ObjectTypes, AnOidClauseKeepsTheTypesIdentifier)
     }
 }
 
+// An attribute or element keeps no time zone here: such a type is refused at WITH rather than
+// made one whose values lose their zone.
+TEST_F(ObjectTypes, ZonedTimestampsInATypeAreRefusedAtTheirZone)
+{
+    for (const char* ddl : {"create type zoned_t as object (at timestamp with time zone)",
+                            "create type zoned_t as object (n number, "
+                            "at timestamp(3) with local time zone)",
+                            "create type zoned_t as varray(2) of timestamp with time zone",
+                            "create type zoned_t as table of timestamp with local time zone"}) {
+        EXPECT_NE(sql->exec(ddl), OCI_SUCCESS) << ddl;
+        EXPECT_EQ(sql->error_code(), 3001) << ddl << "\n" << sql->error_text();
+        EXPECT_EQ(sql->one("select count(*) from user_types where type_name = 'ZONED_T'"), "0");
+    }
+    EXPECT_EQ(sql->exec("create type plain_t as object (at timestamp(3))"), OCI_SUCCESS)
+        << sql->error_text();
+}
+
 TEST_F(ObjectTypes, TypesWithDependentsAreDroppedOrReplacedOnlyByForce)
 {
     struct DdlCase {

@@ -205,6 +205,16 @@ static_assert(std::is_same_v<decltype(&OCIRefToHex),
                              sword (*)(OCIEnv*, OCIError*, const OCIRef*, OraText*, ub4*)>);
 static_assert(std::is_same_v<decltype(&OCIRefHexSize), ub4 (*)(OCIEnv*, const OCIRef*)>);
 static_assert(std::is_same_v<decltype(&OCIRefIsNull), boolean (*)(OCIEnv*, const OCIRef*)>);
+static_assert(std::is_same_v<decltype(&OCIObjectNew),
+                             sword (*)(OCIEnv*, OCIError*, const OCISvcCtx*, OCITypeCode, OCIType*,
+                                       void*, OCIDuration, boolean, void**)>);
+static_assert(std::is_same_v<decltype(&OCIObjectGetTypeRef),
+                             sword (*)(OCIEnv*, OCIError*, void*, OCIRef*)>);
+static_assert(std::is_same_v<decltype(&OCINumberToText),
+                             sword (*)(OCIError*, const OCINumber*, const OraText*, ub4,
+                                       const OraText*, ub4, ub4*, OraText*)>);
+static_assert(std::is_same_v<decltype(&OCIRawPtr), ub1* (*)(OCIEnv*, const OCIRaw*)>);
+static_assert(std::is_same_v<decltype(&OCIRawSize), ub4 (*)(OCIEnv*, const OCIRaw*)>);
 static_assert(std::is_same_v<decltype(&OCINumberToReal),
                              sword (*)(OCIError*, const OCINumber*, uword, void*)>);
 static_assert(std::is_same_v<decltype(&OCIStringPtr), OraText* (*)(OCIEnv*, const OCIString*)>);
