@@ -65,11 +65,14 @@ bool record_table(Conn& c, const SignificantTokens& w, size_t k, const std::stri
                               "owner = ?1 AND table_name = ?2 AND ?3");
     iot.bind(1, owner).bind(2, table).bind(3, a.index_organized ? 1LL : 0LL);
     // Its key's index is the table's segment, which the server tells by its type.
-    SqliteQuery top(c.db, "UPDATE " + kDict + ".dict_indexes SET index_type = 'IOT - TOP' WHERE ?3 "
-                          "AND EXISTS (SELECT 1 FROM " + kDict + ".dict_constraints k WHERE "
-                          "k.owner = ?1 AND k.table_name = ?2 AND k.constraint_type = 'P' AND "
-                          "k.index_name = dict_indexes.index_name AND coalesce(k.index_owner, "
-                          "k.owner) = dict_indexes.owner)");
+    SqliteQuery top(c.db, "UPDATE " + kDict +
+                              ".dict_indexes SET index_type = 'IOT - TOP' WHERE ?3 "
+                              "AND EXISTS (SELECT 1 FROM " +
+                              kDict +
+                              ".dict_constraints k WHERE "
+                              "k.owner = ?1 AND k.table_name = ?2 AND k.constraint_type = 'P' AND "
+                              "k.index_name = dict_indexes.index_name AND coalesce(k.index_owner, "
+                              "k.owner) = dict_indexes.owner)");
     top.bind(1, owner).bind(2, table).bind(3, a.index_organized ? 1LL : 0LL);
     SqliteQuery q(c.db, "UPDATE " + kDict + ".dict_tables SET " + kNoSegment +
                             ", pct_used = NULL, compression = NULL WHERE owner = ?1 AND "
@@ -80,10 +83,11 @@ bool record_table(Conn& c, const SignificantTokens& w, size_t k, const std::stri
 
 struct TablePartition {
     std::string name, high_value, tablespace;
+    SegmentAttributes own; // written for the index partition in LOCAL's list
 };
 
-// A LOCAL index: partitioned as its table, each partition in the tablespace its list or the
-// index names, else its table partition's.
+// A LOCAL index: partitioned as its table, each partition with the attributes its list or the
+// index gives, in that order, else in its table partition's tablespace.
 bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& owner,
                         const std::string& index, const std::vector<std::string>& columns,
                         const SegmentAttributes& a, ErrorRecord& err)
@@ -114,7 +118,7 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
                                 "ORDER BY partition_position");
         q.bind(1, table_owner).bind(2, table);
         while (q.row())
-            parts.push_back({q.text(0), q.text(1), q.text(2)});
+            parts.push_back({q.text(0), q.text(1), q.text(2), {}});
     }
     // LOCAL (PARTITION name [TABLESPACE t], ...) names the partitions in the table's order.
     if (a.local_list) {
@@ -123,11 +127,13 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
         for (size_t k = a.local_list + 1; k < close && n < parts.size(); ++k) {
             if (!w.is_word(k, "PARTITION"))
                 continue;
-            if (const std::string name = partition_name_at(w, k + 1); !name.empty())
+            const std::string name = partition_name_at(w, k + 1);
+            if (!name.empty())
                 parts[n].name = name;
-            for (size_t j = k + 1; j < close && !w.op(j, ','); ++j)
-                if (w.is_word(j, "TABLESPACE") && w.is_name(j + 1))
-                    parts[n].tablespace = w.name(j + 1);
+            size_t end = name.empty() ? k + 1 : k + 2;
+            while (end < close && !w.op(end, ','))
+                end = w.op(end, '(') ? w.match(end) + 1 : end + 1;
+            parts[n].own = segment_attributes(w, name.empty() ? k + 1 : k + 2, end);
             ++n;
         }
     }
@@ -153,11 +159,16 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
     for (const TablePartition& p : parts) {
         SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
                                   ".dict_ind_partitions(index_owner, index_name, partition_name, "
-                                  "high_value, partition_position, tablespace_name, logging) "
-                                  "VALUES (?1, ?2, ?3, nullif(?4, ''), ?5, ?6, ?7)");
+                                  "high_value, partition_position, tablespace_name, logging, "
+                                  "pct_free, ini_trans) VALUES (?1, ?2, ?3, nullif(?4, ''), ?5, "
+                                  "?6, ?7, ?8, ?9)");
+        const auto value = [&](const char* column, const std::string& otherwise) {
+            return p.own.value(column, a.value(column, otherwise));
+        };
         put.bind(1, owner).bind(2, index).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
-        put.bind(6, tablespace.empty() ? p.tablespace : tablespace);
-        put.bind(7, a.value("logging", "YES"));
+        put.bind(6, value("tablespace_name", p.tablespace)).bind(7, value("logging", "YES"));
+        put.bind(8, std::atoll(value("pct_free", "10").c_str()));
+        put.bind(9, std::atoll(value("ini_trans", "1").c_str()));
         if (!run(c, put, err))
             return false;
     }
@@ -165,6 +176,34 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
                             ", partitioned = 'YES' WHERE owner = ?1 AND index_name = ?2");
     q.bind(1, owner).bind(2, index);
     return run(c, q, err);
+}
+
+// An index-organized table's key index is its segment, so a partitioned one is partitioned as its
+// table is, as a local index.
+bool record_iot_key(Conn& c, const SignificantTokens& w, const std::string& owner,
+                    const std::string& table, ErrorRecord& err)
+{
+    std::string index_owner, index;
+    std::vector<std::string> columns;
+    {
+        SqliteQuery key(c.db, "SELECT coalesce(k.index_owner, k.owner), k.index_name, "
+                              "k.constraint_name FROM " +
+                                  kDict +
+                                  ".dict_constraints k WHERE k.owner = ?1 AND k.table_name = ?2 "
+                                  "AND k.constraint_type = 'P'");
+        key.bind(1, owner).bind(2, table);
+        if (!key.row())
+            return true;
+        index_owner = key.text(0);
+        index = key.text(1);
+        SqliteQuery q(c.db, "SELECT column_name FROM " + kDict +
+                                ".dict_cons_columns WHERE owner = ?1 AND constraint_name = ?2 "
+                                "ORDER BY position");
+        q.bind(1, owner).bind(2, key.text(2));
+        while (q.row())
+            columns.push_back(q.text(0));
+    }
+    return record_local_index(c, w, index_owner, index, columns, SegmentAttributes{}, err);
 }
 
 } // namespace
@@ -247,7 +286,9 @@ bool record_segment_attributes(const OCIStmt& s, ErrorRecord& err)
         const auto [owner, table] = w.object_name(2, c.schema, k);
         if (w.op(k, '('))
             k = w.match(k) + 1;
-        return record_table(c, w, k, owner, table, err);
+        return record_table(c, w, k, owner, table, err) &&
+               (!segment_attributes(w, k, w.sig.size()).index_organized ||
+                record_iot_key(c, w, owner, table, err));
     }
     const size_t index = w.is_word(1, "UNIQUE") || w.is_word(1, "BITMAP") ? 2 : 1;
     if (!w.is_word(index, "INDEX"))

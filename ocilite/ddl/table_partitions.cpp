@@ -156,11 +156,14 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     marked.bind(1, owner).bind(2, table);
     SqliteQuery head(c.db, "INSERT OR REPLACE INTO " + kDict +
                                ".dict_part_tables(owner, table_name, partitioning_type, "
-                               "partition_count, partitioning_key_count, def_tablespace_name) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                               "partition_count, partitioning_key_count, def_tablespace_name, "
+                               "def_logging, def_compression) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                               "?8)");
     head.bind(1, owner).bind(2, table).bind(3, w.word(k + 2));
     head.bind(4, static_cast<long long>(partitions.size()));
     head.bind(5, static_cast<long long>(columns.size())).bind(6, tablespace);
+    head.bind(7, table_level.value("logging", "NONE"));
+    head.bind(8, table_level.value("compression", "NONE"));
     SqliteQuery old_keys(c.db, "DELETE FROM " + kDict +
                                    ".dict_part_key_columns WHERE owner = ?1 AND name = ?2 AND "
                                    "object_type = 'TABLE'");
@@ -178,13 +181,18 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
         SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
                                   ".dict_tab_partitions(table_owner, table_name, partition_name, "
                                   "high_value, partition_position, tablespace_name, logging, "
-                                  "compression) VALUES (?1, ?2, ?3, nullif(?4, ''), ?5, ?6, ?7, "
-                                  "?8)");
+                                  "compression, pct_free, pct_used, ini_trans) VALUES (?1, ?2, ?3, "
+                                  "nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        // Each attribute its own, else the table's default, else the server's.
+        const auto value = [&](const char* column, const char* otherwise) {
+            return p.attributes.value(column, table_level.value(column, otherwise));
+        };
         put.bind(1, owner).bind(2, table).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
         put.bind(6, p.attributes.value("tablespace_name", tablespace));
-        put.bind(7, p.attributes.value("logging", table_level.value("logging", "YES")));
-        put.bind(8,
-                 p.attributes.value("compression", table_level.value("compression", "DISABLED")));
+        put.bind(7, value("logging", "YES")).bind(8, value("compression", "DISABLED"));
+        put.bind(9, std::atoll(value("pct_free", "10").c_str()));
+        put.bind(10, std::atoll(value("pct_used", "40").c_str()));
+        put.bind(11, std::atoll(value("ini_trans", "1").c_str()));
         if (!put.done())
             return fail();
     }

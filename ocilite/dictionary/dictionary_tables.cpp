@@ -155,7 +155,7 @@ const char kDictionaryTables[] =
     " partitioning_type TEXT, subpartitioning_type TEXT DEFAULT 'NONE', partition_count"
     " INTEGER, def_subpartition_count INTEGER DEFAULT 0, partitioning_key_count INTEGER,"
     " subpartitioning_key_count INTEGER DEFAULT 0, def_tablespace_name TEXT, \"interval\" TEXT,"
-    " PRIMARY KEY(owner, table_name));"
+    " def_logging TEXT, def_compression TEXT, PRIMARY KEY(owner, table_name));"
     "CREATE TABLE IF NOT EXISTS dict_part_indexes(owner TEXT NOT NULL, index_name TEXT NOT NULL,"
     " table_name TEXT, partitioning_type TEXT, subpartitioning_type TEXT DEFAULT 'NONE',"
     " partition_count INTEGER, def_subpartition_count INTEGER DEFAULT 0, partitioning_key_count"

@@ -298,7 +298,8 @@ const Family kFamilies[] = {
      "PARTITION_COUNT|p.def_subpartition_count "
      "DEF_SUBPARTITION_COUNT|p.partitioning_key_count "
      "PARTITIONING_KEY_COUNT|p.subpartitioning_key_count "
-     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME|+p.\"interval\" "
+     "SUBPARTITIONING_KEY_COUNT|p.def_tablespace_name DEF_TABLESPACE_NAME|coalesce(p.def_logging, "
+     "'NONE') DEF_LOGGING|+coalesce(p.def_compression, 'NONE') DEF_COMPRESSION|+p.\"interval\" "
      "INTERVAL",
      "FROM dict_part_tables p WHERE $VIS(p.owner, p.table_name)"},
     {"PART_INDEXES", "OWNER",
@@ -723,6 +724,8 @@ bool ensure_dictionary(sqlite3* db, std::string& msg)
     if (!run(db, "BEGIN IMMEDIATE", msg))
         return false;
     if (!add_missing_column(db, "dict_part_tables", "interval", msg) ||
+        !add_missing_column(db, "dict_part_tables", "def_logging", msg) ||
+        !add_missing_column(db, "dict_part_tables", "def_compression", msg) ||
         !add_missing_column(db, "dict_columns", "virtual_column", msg) ||
         !add_missing_column(db, "sequences", "order_flag", msg)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/base/wformat.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,19 @@ const WCHAR kPartTableQuery[] = u"select a.partitioning_type, a.subpartitioning_
                                 u"where owner = :X0 \n"
                                 u"and table_name = :X1 \n";
 
+// With each partition's compression; servers before it give the rows without.
 const WCHAR kTabPartitionsQuery[] =
+    u"select composite, partition_name, subpartition_count, high_value, \n"
+    u"\ttablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
+    u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
+    u"\tpct_increase, freelists, freelist_groups, \n"
+    u"\tdecode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, buffer_pool, compression \n"
+    u"from all_tab_partitions \n"
+    u"where table_owner = :X0 \n"
+    u"and table_name = :X1 \n"
+    u"order by partition_position";
+
+const WCHAR kTabPartitionsQueryOld[] =
     u"select composite, partition_name, subpartition_count, high_value, \n"
     u"\ttablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
     u"\tinitial_extent, next_extent, min_extent min_extents, max_extent max_extents, \n"
@@ -51,6 +64,12 @@ const WCHAR kTabPartitionsQuery[] =
     u"where table_owner = :X0 \n"
     u"and table_name = :X1 \n"
     u"order by partition_position";
+
+// Whether a partition that says nothing is compressed.
+const WCHAR kPartTableCompressionQuery[] = u"select def_compression \n"
+                                           u"from all_part_tables \n"
+                                           u"where owner = :X0 \n"
+                                           u"and table_name = :X1 \n";
 
 const WCHAR kTabSubpartitionAttributesQuery[] =
     u"select tablespace_name, pct_free, pct_used, ini_trans, max_trans, \n"
@@ -69,10 +88,12 @@ const WCHAR kTabSubpartitionsQuery[] = u"select subpartition_name, high_value, t
                                        u"and partition_name = :X2 \n"
                                        u"order by subpartition_position";
 
-const WCHAR kPartIndexQuery[] = u"select a.partitioning_type, a.subpartitioning_type, a.locality \n"
-                                u"from all_part_indexes a \n"
-                                u"where owner = :X0 \n"
-                                u"and index_name = :X1 \n";
+const WCHAR kPartIndexQuery[] =
+    u"select a.partitioning_type, a.subpartitioning_type, a.locality, \n"
+    u"\ta.def_tablespace_name \n"
+    u"from all_part_indexes a \n"
+    u"where owner = :X0 \n"
+    u"and index_name = :X1 \n";
 
 // The partitions of a local index's table: an index partition not named apart takes the name of
 // its table's partition.
@@ -136,6 +157,37 @@ int SelectRows(oci_session* session, oci_dataset* ds, const WCHAR* sql, const WC
     return ds->row_cnt == 0 && notFound != nullptr ? ddl_not_found(notFound) : 0;
 }
 
+int SelectTablePartitions(oci_session* session, oci_dataset* ds, const WCHAR* owner,
+                          const WCHAR* table)
+{
+    if (SelectRows(session, ds, kTabPartitionsQuery, owner, table, nullptr, nullptr) == 0 &&
+        ds->row_cnt > 0)
+        return 0;
+    oci_empty_dataset(ds);
+    return SelectRows(session, ds, kTabPartitionsQueryOld, owner, table, nullptr,
+                      u"get_tab_partitions failed");
+}
+
+bool CompressedByDefault(oci_session* session, const WCHAR* owner, const WCHAR* table)
+{
+    TempDataset ds = make_temp_dataset();
+    return ds &&
+           SelectRows(session, ds.get(), kPartTableCompressionQuery, owner, table, nullptr,
+                      nullptr) == 0 &&
+           ds->row_cnt > 0 && ddl_equals(ddl_cell(ds.get(), 0, u"DEF_COMPRESSION"), u"ENABLED");
+}
+
+// COMPRESS for a compressed table partition, NOCOMPRESS for one that is not where the table's
+// partitions are compressed by default; null where nothing needs saying or the server does not
+// say.
+const char16_t* PartitionCompression(const oci_dataset* partitions, int row, bool byDefault)
+{
+    if (!ddl_has_column(partitions, u"COMPRESSION"))
+        return nullptr;
+    const bool compressed = ddl_equals(ddl_cell(partitions, row, u"COMPRESSION"), u"ENABLED");
+    return compressed == byDefault ? nullptr : compressed ? u"COMPRESS" : u"NOCOMPRESS";
+}
+
 // A name the server made for a partition created without one; written again, it would fix the
 // made name on the copy rather than let the copy's server make its own (and a local index's
 // partition take its table partition's).
@@ -192,9 +244,9 @@ void PutDealtTablespaces(CEditData* out, const oci_dataset* partitions)
     ddl_put(out, u")");
 }
 
-// "\tPARTITION name TABLESPACE t" for each hash partition, separated by ", \n": the tablespace is
-// the one attribute a hash partition takes.
-void PutHashPartitions(CEditData* out, const oci_dataset* partitions)
+// "\tPARTITION name TABLESPACE t" for each hash partition, separated by ", \n": the tablespace and,
+// of a table's (byDefault set), the compression are the attributes a hash partition takes.
+void PutHashPartitions(CEditData* out, const oci_dataset* partitions, std::optional<bool> byDefault)
 {
     for (int row = 0; row < partitions->row_cnt; ++row) {
         const WCHAR* tablespace = ddl_cell(partitions, row, u"TABLESPACE_NAME");
@@ -204,6 +256,11 @@ void PutHashPartitions(CEditData* out, const oci_dataset* partitions)
         if (!ddl_is_empty(tablespace)) {
             ddl_put(out, u" TABLESPACE ");
             ddl_put(out, tablespace);
+        }
+        if (const char16_t* compression =
+                byDefault ? PartitionCompression(partitions, row, *byDefault) : nullptr) {
+            ddl_put(out, u" ");
+            ddl_put(out, compression);
         }
     }
 }
@@ -236,7 +293,7 @@ int PutLocalHashPartitions(oci_session* session, const WCHAR* owner, const WCHAR
         return 0;
     }
     ddl_put(out, u"\nLOCAL( \n");
-    PutHashPartitions(out, partitions.get());
+    PutHashPartitions(out, partitions.get(), std::nullopt);
     ddl_put(out, u"\n)\n");
     return 0;
 }
@@ -300,8 +357,10 @@ int PutSubpartitionAttributes(oci_session* session, const WCHAR* sql, const WCHA
 }
 
 // "\tPARTITION name VALUES LESS THAN(high) \n\t\t" (a list partition's "VALUES (values)") and the
-// row's attributes, for each partition, separated by ", \n".
-void PutRangePartitions(CEditData* out, const oci_dataset* partitions, bool list = false)
+// row's attributes, with a table partition's (byDefault set) compression, for each partition,
+// separated by ", \n".
+void PutRangePartitions(CEditData* out, const oci_dataset* partitions, bool list,
+                        std::optional<bool> byDefault)
 {
     for (int row = 0; row < partitions->row_cnt; ++row) {
         if (row > 0)
@@ -311,27 +370,35 @@ void PutRangePartitions(CEditData* out, const oci_dataset* partitions, bool list
         ddl_put(out, ddl_cell(partitions, row, u"HIGH_VALUE"));
         ddl_put(out, u") \n\t\t");
         ddl_put_segment_attributes(out, partitions, row);
+        if (const char16_t* compression =
+                byDefault ? PartitionCompression(partitions, row, *byDefault) : nullptr) {
+            ddl_put(out, compression);
+            ddl_put(out, u" ");
+        }
     }
 }
 
 // A range- or list-partitioned table's or global index's clause: the head, the key columns of
-// the object kind, then each partition read by query.
+// the object kind, then each partition.
 int PutRangePartitionClause(oci_session* session, const WCHAR* owner, const WCHAR* name,
-                            const WCHAR* head, const WCHAR* kind, const WCHAR* query,
-                            CEditData* out, bool list = false)
+                            const WCHAR* head, bool table, CEditData* out, bool list = false)
 {
     TempDataset partitions = make_temp_dataset();
     if (!partitions)
         return ddl_no_memory();
     ddl_put(out, head);
-    if (const int r = get_part_key_columns(session, owner, name, kind, out); r != 0)
-        return r;
-    ddl_put(out, u" ( \n");
-    if (const int r = SelectRows(session, partitions.get(), query, owner, name, nullptr,
-                                 u"get_tab_partitions failed");
+    if (const int r = get_part_key_columns(session, owner, name, table ? u"TABLE" : u"INDEX", out);
         r != 0)
         return r;
-    PutRangePartitions(out, partitions.get(), list);
+    ddl_put(out, u" ( \n");
+    if (const int r = table ? SelectTablePartitions(session, partitions.get(), owner, name)
+                            : SelectRows(session, partitions.get(), kIndPartitionsQuery, owner,
+                                         name, nullptr, u"get_tab_partitions failed");
+        r != 0)
+        return r;
+    PutRangePartitions(out, partitions.get(), list,
+                       table ? std::optional<bool>(CompressedByDefault(session, owner, name))
+                             : std::nullopt);
     ddl_put(out, u"\n)\n");
     return 0;
 }
@@ -374,8 +441,8 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
     if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE"))
         return create_table_hash_partitions(session, owner, table, out);
     if (ddl_equals(type, u"LIST") && ddl_equals(subType, u"NONE"))
-        return PutRangePartitionClause(session, owner, table, u"PARTITION BY LIST", u"TABLE",
-                                       kTabPartitionsQuery, out, true);
+        return PutRangePartitionClause(session, owner, table, u"PARTITION BY LIST", true, out,
+                                       true);
     if (ddl_equals(type, u"RANGE") &&
         (ddl_equals(subType, u"HASH") || ddl_equals(subType, u"LIST")))
         return create_table_composite_partitions(session, owner, table, out, subType);
@@ -385,8 +452,7 @@ int create_table_partitioned_clause(oci_session* session, const WCHAR* owner, co
 int create_table_range_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
                                   CEditData* out)
 {
-    return PutRangePartitionClause(session, owner, table, u"PARTITION BY RANGE", u"TABLE",
-                                   kTabPartitionsQuery, out);
+    return PutRangePartitionClause(session, owner, table, u"PARTITION BY RANGE", true, out);
 }
 
 int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -399,9 +465,7 @@ int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const
     if (const int r = get_part_key_columns(session, owner, table, u"TABLE", out); r != 0)
         return r;
     ddl_put(out, u" \n");
-    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
-                                 nullptr, u"get_tab_partitions failed");
-        r != 0)
+    if (const int r = SelectTablePartitions(session, partitions.get(), owner, table); r != 0)
         return r;
     if (AllSystemNamed(partitions.get())) {
         ddl_put(out, wfmt_format(u"PARTITIONS %d", partitions->row_cnt));
@@ -410,7 +474,7 @@ int create_table_hash_partitions(oci_session* session, const WCHAR* owner, const
         return 0;
     }
     ddl_put(out, u"( \n");
-    PutHashPartitions(out, partitions.get());
+    PutHashPartitions(out, partitions.get(), CompressedByDefault(session, owner, table));
     ddl_put(out, u"\n)\n");
     return 0;
 }
@@ -429,9 +493,7 @@ int create_table_composite_partitions(oci_session* session, const WCHAR* owner, 
     if (const int r = get_subpart_key_columns(session, owner, table, u"TABLE", out); r != 0)
         return r;
     ddl_put(out, u" ( \n");
-    if (const int r = SelectRows(session, partitions.get(), kTabPartitionsQuery, owner, table,
-                                 nullptr, u"get_tab_partitions failed");
-        r != 0)
+    if (const int r = SelectTablePartitions(session, partitions.get(), owner, table); r != 0)
         return r;
     for (int row = 0; row < partitions->row_cnt; ++row) {
         const WCHAR* partition = ddl_cell(partitions.get(), row, u"PARTITION_NAME");
@@ -501,24 +563,31 @@ int create_index_partitioned_clause(oci_session* session, const WCHAR* owner, co
     const WCHAR* subType = ddl_cell(ds.get(), 0, u"SUBPARTITIONING_TYPE");
     const WCHAR* locality = ddl_cell(ds.get(), 0, u"LOCALITY");
     const bool local = ddl_equals(locality, u"LOCAL");
+    int r = 0;
     if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"NONE") &&
         ddl_equals(locality, u"GLOBAL"))
-        return create_index_global_partitions(session, owner, index, out);
-    if ((ddl_equals(type, u"RANGE") || ddl_equals(type, u"LIST")) && ddl_equals(subType, u"NONE") &&
-        local)
-        return create_index_local_partitions(session, owner, index, out);
-    if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE") && local)
-        return PutLocalHashPartitions(session, owner, index, out);
-    if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"HASH") && local)
-        return create_index_local_subpartitions(session, owner, index, out);
-    return PutNotGenerated(out, type, subType);
+        r = create_index_global_partitions(session, owner, index, out);
+    else if ((ddl_equals(type, u"RANGE") || ddl_equals(type, u"LIST")) &&
+             ddl_equals(subType, u"NONE") && local)
+        r = create_index_local_partitions(session, owner, index, out);
+    else if (ddl_equals(type, u"HASH") && ddl_equals(subType, u"NONE") && local)
+        r = PutLocalHashPartitions(session, owner, index, out);
+    else if (ddl_equals(type, u"RANGE") && ddl_equals(subType, u"HASH") && local)
+        r = create_index_local_subpartitions(session, owner, index, out);
+    else
+        return PutNotGenerated(out, type, subType);
+    // The index's own tablespace, where a partition added later goes.
+    const WCHAR* tablespace = ddl_cell(ds.get(), 0, u"DEF_TABLESPACE_NAME");
+    if (r == 0 && !ddl_is_empty(tablespace))
+        ddl_put(out, u"TABLESPACE " + std::u16string(tablespace) + u" ");
+    return r;
 }
 
 int create_index_global_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,
                                    CEditData* out)
 {
-    return PutRangePartitionClause(session, owner, index, u"\nGLOBAL PARTITION BY RANGE", u"INDEX",
-                                   kIndPartitionsQuery, out);
+    return PutRangePartitionClause(session, owner, index, u"\nGLOBAL PARTITION BY RANGE", false,
+                                   out);
 }
 
 int create_index_local_partitions(oci_session* session, const WCHAR* owner, const WCHAR* index,

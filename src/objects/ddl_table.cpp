@@ -349,6 +349,33 @@ bool Compressed(oci_session* session, const WCHAR* owner, const WCHAR* table, bo
            ddl_equals(ddl_cell(ds.get(), 0, u"COMPRESSION"), u"ENABLED");
 }
 
+// A partitioned table's defaults for its partitions: the tablespace and logging a partition gets
+// that names neither (its compression is read apart). Servers without DEF_LOGGING write neither.
+const WCHAR kPartDefaultsQuery[] = u"select def_tablespace_name, def_logging \n"
+                                   u"from all_part_tables \n"
+                                   u"where owner = :X0 \n"
+                                   u"and table_name = :X1 \n";
+const WCHAR kOwnerPartDefaultsQuery[] = u"select def_tablespace_name, def_logging, table_name \n"
+                                        u"from all_part_tables \n"
+                                        u"where owner = :X0 \n";
+
+void PutPartitionDefaults(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                          CEditData* out)
+{
+    TempDataset ds = make_temp_dataset();
+    if (!ds ||
+        ddl_select_table_rows(session, ds.get(), kPartDefaultsQuery, kOwnerPartDefaultsQuery,
+                              kOneRow, owner, table) != 0 ||
+        ds->row_cnt == 0)
+        return;
+    const WCHAR* tablespace = ddl_cell(ds.get(), 0, u"DEF_TABLESPACE_NAME");
+    if (!ddl_is_empty(tablespace))
+        ddl_put(out, u"TABLESPACE " + std::u16string(tablespace) + u" ");
+    const WCHAR* logging = ddl_cell(ds.get(), 0, u"DEF_LOGGING");
+    if (ddl_equals(logging, u"YES") || ddl_equals(logging, u"NO"))
+        ddl_put(out, ddl_equals(logging, u"YES") ? u"LOGGING " : u"NOLOGGING ");
+}
+
 // Everything between the column list and the LOB clauses: the physical properties come before
 // the partitions, as the statement's grammar has them.
 int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* table,
@@ -367,6 +394,8 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
     if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE"))) {
         if (const int r = ddl_put_segment_attributes(out, props, 0); r != 0)
             return r;
+        if (partitioned)
+            PutPartitionDefaults(session, owner, table, out);
         if (Compressed(session, owner, table, partitioned))
             ddl_put(out, u"COMPRESS ");
     } else {

@@ -397,6 +397,48 @@ Objects Storage()
           "(partition b_e values ('E'), partition b_w values ('W'))",
           "create bitmap index s_list_bx_local on s_list_bx (region) local"},
          {"S_LIST_BX"}},
+        {"partitioned table's own defaults",
+         {"create table s_part_defaults (id number, v varchar2(5)) tablespace tools partition by "
+          "range (id) (partition p1 values less than (10) tablespace users, partition p2 values "
+          "less than (maxvalue))",
+          "insert into s_part_defaults values (1, 'a')",
+          "insert into s_part_defaults values (10, 'b')"},
+         {"S_PART_DEFAULTS"}},
+        {"partitions of their own attributes",
+         {"create table s_part_attrs (id number) partition by range (id) (partition p1 values "
+          "less than (10) pctfree 5 nologging, partition p2 values less than (maxvalue) "
+          "compress)",
+          "insert into s_part_attrs values (1)", "insert into s_part_attrs values (10)"},
+         {"S_PART_ATTRS"}},
+        {"hash partitions compressed and not logged by their table",
+         {"create table s_hash_defaults (id number) compress nologging partition by hash (id) "
+          "partitions 2",
+          "insert into s_hash_defaults values (1)", "insert into s_hash_defaults values (2)"},
+         {"S_HASH_DEFAULTS"}},
+        {"list partitions compressed by their table but one",
+         {"create table s_list_comp (id number) compress partition by list (id) (partition p1 "
+          "values (1) nocompress, partition p2 values (default))",
+          "insert into s_list_comp values (1)", "insert into s_list_comp values (2)"},
+         {"S_LIST_COMP"}},
+        {"local index of its own defaults",
+         {"create table s_ix_defaults (id number, v varchar2(5)) partition by range (id) "
+          "(partition p1 values less than (10), partition p2 values less than (maxvalue))",
+          "create index s_ix_defaults_l on s_ix_defaults (v) local (partition i1 tablespace "
+          "users, partition i2) tablespace tools nologging pctfree 5",
+          "insert into s_ix_defaults values (1, 'a')",
+          "insert into s_ix_defaults values (10, 'b')"},
+         {"S_IX_DEFAULTS"}},
+        {"hash-partitioned index-organised table",
+         {"create table s_iot_hash (k number primary key, v varchar2(5)) organization index "
+          "partition by hash (k) partitions 2",
+          "insert into s_iot_hash values (1, 'a')", "insert into s_iot_hash values (2, 'b')"},
+         {"S_IOT_HASH"}},
+        {"range-partitioned index-organised table",
+         {"create table s_iot_range (k number, v varchar2(5), constraint s_iot_range_pk primary "
+          "key (k)) organization index partition by range (k) (partition p1 values less than "
+          "(10), partition p2 values less than (maxvalue))",
+          "insert into s_iot_range values (1, 'a')", "insert into s_iot_range values (10, 'b')"},
+         {"S_IOT_RANGE"}},
         {"index-organised table",
          {"create table s_iot (k number primary key, v varchar2(10)) organization index",
           "insert into s_iot values (1, 'one')", "insert into s_iot values (2, '二')"},

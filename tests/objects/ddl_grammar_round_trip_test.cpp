@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Storage3, DdlGrammarRoundTripTest,
 INSTANTIATE_TEST_SUITE_P(Storage4, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Storage}, 3, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage5, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4, 5)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Storage6, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 5)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Types, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Types}, 0, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Types2, DdlGrammarRoundTripTest,

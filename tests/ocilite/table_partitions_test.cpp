@@ -145,6 +145,41 @@ TEST_F(TablePartitions, SegmentAttributesAreKeptWhereTheServerReportsThem)
     });
 }
 
+// A partition's attributes are its own, else its table's (or index's) defaults, which the table
+// reports apart; an index-organized table's key index is partitioned with it.
+TEST_F(TablePartitions, PartitionsTakeTheirOwnAttributesElseTheDefaults)
+{
+    run({
+        {"create table pd_t (id number, v varchar2(5)) tablespace tools nologging compress "
+         "pctfree 20 partition by range (id) (partition pd_p1 values less than (10) tablespace "
+         "users logging nocompress pctfree 5 initrans 3, partition pd_p2 values less than "
+         "(maxvalue))",
+         {}},
+        {"create table pd_plain (id number) partition by hash (id) partitions 2", {}},
+        {"select table_name, def_tablespace_name, def_logging, def_compression from "
+         "user_part_tables where table_name like 'PD\\_%' escape '\\' order by 1",
+         {{"PD_PLAIN", "USERS", "NONE", "NONE"}, {"PD_T", "TOOLS", "NO", "ENABLED"}}},
+        {"select partition_name, tablespace_name, logging, compression, pct_free, ini_trans "
+         "from user_tab_partitions where table_name = 'PD_T' order by partition_position",
+         {{"PD_P1", "USERS", "YES", "DISABLED", "5", "3"},
+          {"PD_P2", "TOOLS", "NO", "ENABLED", "20", "1"}}},
+        {"create index pd_t_l on pd_t (v) local (partition pd_i1 tablespace users pctfree 7, "
+         "partition pd_i2) tablespace tools nologging pctfree 15",
+         {}},
+        {"select partition_name, tablespace_name, logging, pct_free from user_ind_partitions "
+         "where index_name = 'PD_T_L' order by partition_position",
+         {{"PD_I1", "USERS", "NO", "7"}, {"PD_I2", "TOOLS", "NO", "15"}}},
+        {"select def_tablespace_name from user_part_indexes where index_name = 'PD_T_L'",
+         {{"TOOLS"}}},
+        {"create table pd_iot (k number, v varchar2(5), constraint pd_iot_pk primary key (k)) "
+         "organization index partition by hash (k) partitions 2",
+         {}},
+        {"select i.index_type, i.partitioned, p.locality, p.partition_count from user_indexes i, "
+         "user_part_indexes p where i.index_name = 'PD_IOT_PK' and p.index_name = i.index_name",
+         {{"IOT - TOP", "YES", "LOCAL", "2"}}},
+    });
+}
+
 TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
 {
     check_refused(
