@@ -18,6 +18,7 @@ namespace ocilite {
 namespace {
 
 constexpr int kTemporaryForeignKey = 14455;
+constexpr int kTemporaryFeature = 14451;
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
 // `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
@@ -297,6 +298,13 @@ void partitioning_pass(std::vector<OutTok>& toks, TranslateError& error)
             if (p.depth(k) == 0 && ((p.word(k, "ORGANIZATION") && p.word(k + 1, "EXTERNAL")) ||
                                     (p.word(k, "GLOBAL") && p.word(k + 1, "PARTITION")))) {
                 error = {kUnimplemented, p.at(k + 1).pos};
+                return;
+            }
+    // A session's rows of a temporary table are not divided into partitions.
+    if (p.word(0, "CREATE") && p.word(1, "GLOBAL") && p.word(2, "TEMPORARY"))
+        for (size_t k = 3; k + 1 < p.size(); ++k)
+            if (p.depth(k) == 0 && p.word(k, "PARTITION") && p.word(k + 1, "BY")) {
+                error = {kTemporaryFeature, p.at(k).pos};
                 return;
             }
     if (p.size() < 4 || !p.word(0, "CREATE") || !p.word(1, "TABLE"))

@@ -208,10 +208,11 @@ bool record_iot_key(Conn& c, const SignificantTokens& w, const std::string& owne
 
 } // namespace
 
-int check_local_index(OCIStmt& s, ErrorRecord& err)
+int check_partitioned_index(OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens w(s);
-    const size_t index = w.is_word(1, "UNIQUE") || w.is_word(1, "BITMAP") ? 2 : 1;
+    const bool unique = w.is_word(1, "UNIQUE"), bitmap = w.is_word(1, "BITMAP");
+    const size_t index = unique || bitmap ? 2 : 1;
     if (!w.is_word(0, "CREATE") || !w.is_word(index, "INDEX"))
         return 0;
     Conn& c = *s.conn;
@@ -221,15 +222,46 @@ int check_local_index(OCIStmt& s, ErrorRecord& err)
         return 0;
     size_t open = 0;
     const auto [owner, table] = w.object_name(k + 1, index_owner, open);
-    if (!w.op(open, '(') || !segment_attributes(w, w.match(open) + 1, w.sig.size()).local)
+    if (!w.op(open, '('))
+        return 0;
+    const size_t close = w.match(open);
+    const bool local = segment_attributes(w, close + 1, w.sig.size()).local;
+    if (!local && !bitmap)
         return 0;
     InternalScope internal(c);
-    SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
-                            ".dict_part_tables WHERE owner = ?1 AND table_name = ?2");
+    SqliteQuery q(c.db, "SELECT k.column_name FROM " + kDict + ".dict_part_tables p LEFT JOIN " +
+                            kDict +
+                            ".dict_part_key_columns k ON k.owner = p.owner AND k.name = "
+                            "p.table_name AND k.object_type = 'TABLE' WHERE p.owner = ?1 AND "
+                            "p.table_name = ?2");
     q.bind(1, owner).bind(2, table);
-    if (q.row())
+    std::vector<std::string> key;
+    bool partitioned = false;
+    while (q.row()) {
+        partitioned = true;
+        if (!q.text(0).empty())
+            key.push_back(q.text(0));
+    }
+    int code = 0;
+    if (!partitioned)
+        code = local ? 14016 : 0;
+    else if (!local)
+        code = 25122;
+    else if (unique)
+        // Each partition of a unique local index can tell a duplicate only within itself.
+        for (const std::string& column : key) {
+            bool indexed = false;
+            for (size_t j = open + 1; j < close && !indexed; ++j)
+                indexed = w.is_name(j) && w.name(j) == column &&
+                          (w.op(j - 1, '(') || w.op(j - 1, ',')) &&
+                          (w.op(j + 1, ',') || j + 1 == close || w.is_word(j + 1, "ASC") ||
+                           w.is_word(j + 1, "DESC"));
+            if (!indexed)
+                code = 14039;
+        }
+    if (code == 0)
         return 0;
-    err = ora_error(14016);
+    err = ora_error(code);
     return -1;
 }
 

@@ -27,8 +27,10 @@ struct SegmentAttributes {
 };
 SegmentAttributes segment_attributes(const SignificantTokens& w, size_t k, size_t end);
 
-// Before CREATE INDEX ... LOCAL: its table is partitioned, else ORA-14016. 0 or -1 (err set).
-int check_local_index(OCIStmt& s, ErrorRecord& err);
+// Before CREATE INDEX on a partitioned table or LOCAL: a LOCAL index's table is partitioned
+// (else ORA-14016), a bitmap index of a partitioned table is LOCAL (ORA-25122), and a unique
+// LOCAL index holds its table's partitioning key (ORA-14039). 0 or -1 (err set).
+int check_partitioned_index(OCIStmt& s, ErrorRecord& err);
 
 // Records the attributes of the table or index a CREATE TABLE | INDEX just made (a table's
 // partitions after record_table_partitions); a LOCAL index gets its table's partitioning.

@@ -180,6 +180,40 @@ TEST_F(TablePartitions, PartitionsTakeTheirOwnAttributesElseTheDefaults)
     });
 }
 
+// What the server refuses of partitioned indexes and temporary tables is refused here too, with
+// its error, and nothing is made.
+TEST_F(TablePartitions, IndexesAndTemporaryTablesThePartitionsForbidAreRefused)
+{
+    run({
+        {"create table pr_t (id number, v varchar2(5), w number) partition by list (id, w) "
+         "(partition pr_1 values ((1, 1)), partition pr_rest values (default))",
+         {}},
+        {"create table pr_plain (id number, v varchar2(5))", {}},
+        // A unique local index must hold the whole key, as columns of its own.
+        {"create unique index pr_u1 on pr_t (v) local", {}, 14039},
+        {"create unique index pr_u2 on pr_t (id, v) local", {}, 14039},
+        {"create unique index pr_u3 on pr_t (upper(v), w + id) local", {}, 14039},
+        {"create unique index pr_u4 on pr_t (w desc, v, id) local", {}},
+        {"create unique index pr_u5 on pr_t (v, w)", {}},
+        // A bitmap index of a partitioned table is local, of a plain one is not.
+        {"create bitmap index pr_b1 on pr_t (v)", {}, 25122},
+        {"create bitmap index pr_b2 on pr_t (v) local", {}},
+        {"create bitmap index pr_b3 on pr_plain (v)", {}},
+        {"create bitmap index pr_b4 on pr_plain (id) local", {}, 14016},
+        {"select index_name from user_indexes where index_name like 'PR\\_%' escape '\\' order "
+         "by 1",
+         {{"PR_B2"}, {"PR_B3"}, {"PR_U4"}, {"PR_U5"}}},
+        {"create global temporary table pr_tmp (id number) partition by hash (id) partitions 2",
+         {},
+         14451},
+        {"create global temporary table pr_tmp (id number) on commit preserve rows partition by "
+         "range (id) (partition p values less than (maxvalue))",
+         {},
+         14451},
+        {"select count(*) from user_tables where table_name = 'PR_TMP'", {{"0"}}},
+    });
+}
+
 TEST_F(TablePartitions, KindsTheDictionaryCannotKeepAreRefusedAtTheirWord)
 {
     check_refused(
