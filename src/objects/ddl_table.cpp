@@ -394,7 +394,8 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
     if (ddl_is_empty(ddl_cell(props, 0, u"IOT_TYPE"))) {
         if (const int r = ddl_put_segment_attributes(out, props, 0); r != 0)
             return r;
-        if (partitioned)
+        // An older server names a partitioned table's own tablespace, written above.
+        if (partitioned && ddl_is_empty(ddl_cell(props, 0, u"TABLESPACE_NAME")))
             PutPartitionDefaults(session, owner, table, out);
         if (Compressed(session, owner, table, partitioned))
             ddl_put(out, u"COMPRESS ");

@@ -295,7 +295,7 @@ TEST_F(OracleSql, SchemaClausesAndDmlForms)
         {"create table part (a number, b date) partition by range (b) (partition p1 values less "
          "than (date '2020-01-01'), partition p2 values less than (maxvalue))",
          {}},
-        {"create bitmap index part_a on part (a)", {}},
+        {"create bitmap index part_a on part (a) local", {}},
         {"create index part_ab on part (a, b) compress 1", {}},
         {"create index part_b on part (b) reverse", {}},
         {"create or replace view dept_ro as select deptno, dname from dept with read only", {}},
