@@ -199,6 +199,8 @@ BOOL CGrepDlg::OnInitDialog()
     m_resultText.m_strToken = &g_sql_token;
     m_resultEdit.m_pData = &m_resultText;
     m_resultEdit.m_readOnly = 1;
+    // The hit list only reads: Tab, Enter and Esc stay the dialog's, so Tab leaves it.
+    m_resultEdit.m_dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
     m_resultEdit.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
                         CRect(kMargin, anchor.bottom + kEditGap, client.right - kMargin,
                               client.bottom - kEditBottomGap),

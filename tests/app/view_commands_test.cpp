@@ -15,6 +15,7 @@
 #include "platform/base/key_state.h"
 #include "support/modal_recorder.h"
 #include "support/modal_script.h"
+#include "support/u16.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,9 +2,9 @@
 
 #include "platform/base/message_box.h"
 #include "platform/base/virtual_keys.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/dlg_controls.h"
-#include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
 #include "support/modal_deadline.h"
@@ -235,8 +235,8 @@ protected:
         if (message == WM_USER) {
             QWidget* focus = GetWidget()->focusWidget();
             for (const auto& control : m_controls)
-                if (focus != nullptr && (control->GetWidget() == focus ||
-                                         control->GetWidget()->isAncestorOf(focus)))
+                if (focus != nullptr &&
+                    (control->GetWidget() == focus || control->GetWidget()->isAncestorOf(focus)))
                     m_keys = static_cast<UINT>(control->GetDlgCtrlID());
             EndDialog(IDOK);
             return 0;
@@ -290,6 +290,8 @@ public:
     CEdit box;
     CButton first, second, third, push;
     std::function<void()> steps;
+    // Every button of the group a tab stop, as some dialogs make them, the second one chosen.
+    bool allTabStops = false;
 
 protected:
     void OnCreateControls() override
@@ -297,10 +299,11 @@ protected:
         constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
         box.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 100, 25), this, 100);
         first.Create(u"1", kRadio | WS_GROUP | WS_TABSTOP, CRect(0, 30, 100, 50), this, 101);
-        second.Create(u"2", kRadio, CRect(0, 50, 100, 70), this, 102);
-        third.Create(u"3", kRadio, CRect(0, 70, 100, 90), this, 103);
+        const DWORD others = allTabStops ? kRadio | WS_TABSTOP : kRadio;
+        second.Create(u"2", others, CRect(0, 50, 100, 70), this, 102);
+        third.Create(u"3", others, CRect(0, 70, 100, 90), this, 103);
         push.Create(u"b", WS_VISIBLE | WS_TABSTOP | WS_GROUP, CRect(0, 100, 100, 125), this, 104);
-        third.SetCheck(BST_CHECKED);
+        (allTabStops ? second : third).SetCheck(BST_CHECKED);
         PostMessage(WM_USER, 0, 0);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -324,23 +327,28 @@ private:
 TEST(DialogTest, TabReachesARadioGroupAtItsChosenButton)
 {
     EnsureTestApplication();
-    RadioGroupDlg dialog;
-    std::vector<CWnd*> visited;
-    dialog.steps = [&] {
-        dialog.GotoDlgCtrl(&dialog.box);
-        for (Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
-                                           Qt::ShiftModifier}) {
-            QWidget* focus = dialog.GetWidget()->focusWidget();
-            if (focus == nullptr)
-                return;
-            QTest::keyClick(focus, Qt::Key_Tab, keys);
-            visited.push_back(CWnd::GetFocus());
-        }
-    };
-    ModalDeadline deadline;
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    const std::vector<CWnd*> expected = {&dialog.third, &dialog.push, &dialog.third, &dialog.box};
-    EXPECT_EQ(visited, expected);
-    EXPECT_EQ(dialog.third.GetCheck(), BST_CHECKED);
-    EXPECT_EQ(dialog.first.GetCheck(), BST_UNCHECKED);
+    for (const bool allTabStops : {false, true}) {
+        SCOPED_TRACE(allTabStops ? "every button a tab stop" : "the first button the stop");
+        RadioGroupDlg dialog;
+        dialog.allTabStops = allTabStops;
+        std::vector<CWnd*> visited;
+        dialog.steps = [&] {
+            dialog.GotoDlgCtrl(&dialog.box);
+            for (Qt::KeyboardModifiers keys :
+                 {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier}) {
+                QWidget* focus = dialog.GetWidget()->focusWidget();
+                if (focus == nullptr)
+                    return;
+                QTest::keyClick(focus, Qt::Key_Tab, keys);
+                visited.push_back(CWnd::GetFocus());
+            }
+        };
+        ModalDeadline deadline;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        CButton* chosen = allTabStops ? &dialog.second : &dialog.third;
+        const std::vector<CWnd*> expected = {chosen, &dialog.push, chosen, &dialog.box};
+        EXPECT_EQ(visited, expected);
+        EXPECT_EQ(chosen->GetCheck(), BST_CHECKED);
+        EXPECT_EQ(dialog.first.GetCheck(), BST_UNCHECKED);
+    }
 }

@@ -452,11 +452,12 @@ void CDialog::PressDialogKey(UINT vk, CWnd* control)
     }
     if (vk == VK_TAB) {
         const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        // Back out of a radio group steps from its first button, whose stop is the group's own.
+        // Tab leaves a radio group as one stop: back from its first button, on from its last,
+        // so that buttons of one group that are all tab stops do not hand the keys round.
         CWnd* from = CWnd::GetFocus();
         const std::vector<CButton*> group = RadioGroupOf(from);
-        if (back && std::find(group.begin(), group.end(), from) != group.end())
-            from = group.front();
+        if (std::find(group.begin(), group.end(), from) != group.end())
+            from = back ? group.front() : group.back();
         GotoDlgCtrl(ChosenInGroup(GetNextDlgTabItem(from, back ? TRUE : FALSE)));
         return;
     }
