@@ -400,7 +400,10 @@ ErrorRecord refused_words(OCIStmt& s)
         const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&
                                (word(1) == "TABLE" || word(3) == "TABLE");
         // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
-        if ((w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+        // The engine keeps a NaN as NULL: no value could stand for these.
+        const bool nan = (w == "BINARY_DOUBLE_NAN" || w == "BINARY_FLOAT_NAN") && !call &&
+                         !after_dot;
+        if (nan || (w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
             (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&

@@ -188,6 +188,7 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
     for (size_t n = 0; n < joints.size();) {
         if (!op(joints[n], "||")) {
             std::string family = type_family(type);
+            std::string binary = binary_type(type, "");
             // Moved by intervals alone, a datetime keeps its type, a zone's included.
             bool moved = family == "DATE" || family == "TIMESTAMP";
             for (; n < joints.size() && !op(joints[n], "||"); ++n) {
@@ -195,6 +196,7 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                     continue;
                 auto [from, to] = operand(n + 1);
                 std::string term = expression_type(from, to);
+                binary = binary_type(term, binary);
                 // A date moved by an interval is a date of the same kind.
                 bool interval = interval_at(from, to);
                 if (interval && (family == "DATE" || family == "TIMESTAMP"))
@@ -204,7 +206,7 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                     arithmetic_family(family, type_family(term), op(joints[n], "-") ? '-' : '+');
             }
             if (!moved)
-                type = family;
+                type = family == "NUMBER" && !binary.empty() ? binary : family;
             continue;
         }
         // The run's sum is kept whole: text_type bounds each length it writes.
@@ -224,6 +226,34 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
         type = known ? text_type(total, fixed) : "VARCHAR2";
     }
     return type;
+}
+
+std::string StatementTypes::binary_type(const std::string& type, const std::string& so_far)
+{
+    if (type == "BINARY_DOUBLE" || so_far == "BINARY_DOUBLE")
+        return "BINARY_DOUBLE";
+    return type == "BINARY_FLOAT" ? type : so_far;
+}
+
+std::string StatementTypes::product_type(size_t first, size_t last) const
+{
+    const int d = depth_[first];
+    std::string binary;
+    size_t factor = first;
+    for (size_t k = first; k <= last; ++k) {
+        if (depth_[k] != d)
+            continue;
+        if (tok(k).kind == Token::Word && word(k) == "CASE") {
+            k = std::min(case_end(k), last);
+            continue;
+        }
+        if (k > factor && (op(k, "*") || op(k, "/"))) {
+            binary = binary_type(expression_type(factor, k - 1), binary);
+            factor = k + 1;
+        }
+    }
+    binary = binary_type(expression_type(factor, last), binary);
+    return binary.empty() ? "NUMBER" : binary;
 }
 
 long StatementTypes::integer_at(size_t k) const
@@ -416,11 +446,14 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
     if (!joints.empty())
         return chain_type(first, last, joints);
     if (product)
-        return "NUMBER";
-    // A sign before a number, or before text read as one: a NUMBER, as arithmetic gives.
+        return product_type(first, last);
+    // A sign before a number, or before text read as one: a NUMBER, as arithmetic gives, or
+    // the binary number it signs.
     if ((op(first, "-") || op(first, "+")) && first < last) {
         const std::string t = expression_type(first + 1, last);
         const std::string family = type_family(t);
+        if (family == "NUMBER" && !binary_type(t, "").empty())
+            return t;
         return family == "NUMBER" || (family == "TEXT" && t.rfind("INTERVAL", 0) != 0)
                    ? "NUMBER"
                    : std::string();
@@ -446,6 +479,8 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
             return "TIMESTAMP WITH TIME ZONE";
         if (w == "ROWNUM" || w == "LEVEL")
             return "NUMBER";
+        if (binary_constant_literal(w) && !op(first + 1, "(") && !(first > 0 && op(first - 1, ".")))
+            return w.rfind("BINARY_FLOAT", 0) == 0 ? "BINARY_FLOAT" : "BINARY_DOUBLE";
         if (w == "ROWID")
             return "ROWID";
     }
@@ -510,7 +545,7 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
     if (head == "TRUNC" || head == "ROUND") {
         std::string family = type_family(arg(0));
         return family == "DATE" || family == "TIMESTAMP" ? "DATE"
-               : family == "NUMBER"                      ? "NUMBER"
+               : family == "NUMBER"                      ? computed(arg(0))
                                                          : std::string();
     }
     // NVL, GREATEST and LEAST give VARCHAR2 for text; COALESCE is a CASE.

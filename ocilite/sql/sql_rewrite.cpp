@@ -384,6 +384,27 @@ size_t Rewritten::original_offset(size_t out) const
     return it->in + std::min(out - it->out, it->in_len);
 }
 
+const char* binary_constant_literal(std::string_view upper_word)
+{
+    // A float's constants are its values widened to doubles, exactly.
+    static const std::pair<std::string_view, const char*> kConstants[] = {
+        {"BINARY_DOUBLE_INFINITY", "9e999"},
+        {"BINARY_DOUBLE_MAX_NORMAL", "1.7976931348623157e308"},
+        {"BINARY_DOUBLE_MIN_NORMAL", "2.2250738585072014e-308"},
+        {"BINARY_DOUBLE_MAX_SUBNORMAL", "2.2250738585072009e-308"},
+        {"BINARY_DOUBLE_MIN_SUBNORMAL", "4.9406564584124654e-324"},
+        {"BINARY_FLOAT_INFINITY", "9e999"},
+        {"BINARY_FLOAT_MAX_NORMAL", "3.4028234663852886e38"},
+        {"BINARY_FLOAT_MIN_NORMAL", "1.1754943508222875e-38"},
+        {"BINARY_FLOAT_MAX_SUBNORMAL", "1.1754942106924411e-38"},
+        {"BINARY_FLOAT_MIN_SUBNORMAL", "1.4012984643248171e-45"},
+    };
+    for (const auto& [name, literal] : kConstants)
+        if (name == upper_word)
+            return literal;
+    return nullptr;
+}
+
 std::string binary_number_text(std::string_view number)
 {
     std::string digits(number.substr(0, number.size() - 1));
@@ -443,6 +464,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
             if (!after_dot && !before_dot && !before_paren && session_value(w)) {
                 o.text = "OCILITE_" + w + "()";
+            } else if (const char* constant = binary_constant_literal(w);
+                       constant && !after_dot && !before_dot && !before_paren) {
+                o.text = constant;
             } else if (!after_dot && before_paren &&
                        (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
                 o.text = "OCILITE_" + w;

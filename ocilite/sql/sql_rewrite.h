@@ -32,6 +32,10 @@ inline char binary_number_suffix(std::string_view number)
 // The engine's text of such a literal: the nearest double or float, with as many digits as
 // its type shows.
 std::string binary_number_text(std::string_view number);
+// The engine's literal of one of Oracle's constants of the binary number types
+// (BINARY_DOUBLE_INFINITY, BINARY_FLOAT_MAX_NORMAL, ...), the word upper-cased; null for any
+// other word, and for the NaNs, which the engine would keep as NULL.
+const char* binary_constant_literal(std::string_view upper_word);
 // A string literal in the standard '...' form: N'...' and Q'[...]' (any delimiter) rewritten.
 std::string standard_string_literal(std::string_view literal);
 // Neither a blank nor a comment.

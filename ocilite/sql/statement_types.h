@@ -89,6 +89,13 @@ protected:
     // CHAR when all are, whose first operand is everything before the run; a run of + and - is
     // arithmetic over the same. One pass, so that a long chain costs its length.
     std::string chain_type(size_t first, size_t last, const std::vector<size_t>& joints) const;
+    // The binary type arithmetic over an operand of `type` gives, with the operands before it
+    // giving `so_far`: BINARY_DOUBLE if either is one, else BINARY_FLOAT if either is; "" for
+    // none.
+    static std::string binary_type(const std::string& type, const std::string& so_far);
+    // The type of a product or quotient [first, last] (its top joins factors with * and /): a
+    // NUMBER, or the binary type of its factors.
+    std::string product_type(size_t first, size_t last) const;
     // The value of an integer literal at k, or -1.
     long integer_at(size_t k) const;
     // The type of a call of a character function, of TO_CHAR or of CAST; "" when not one.

@@ -18,6 +18,7 @@
 #include "interval_arithmetic.h"
 #include "number_math.h"
 #include "sql_function_wall.h"
+#include "statement.h"
 
 namespace ocilite {
 namespace {
@@ -123,10 +124,39 @@ bool either_null(sqlite3_value* a, sqlite3_value* b)
     return sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL;
 }
 
+// Arithmetic with an infinity, which only the binary types hold, is theirs; the NaN it may give
+// cannot be kept (the engine would store it as NULL), so it is refused. False when neither
+// operand is infinite.
+bool infinite_arithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, char op)
+{
+    auto infinite = [](sqlite3_value* v) {
+        return sqlite3_value_type(v) == SQLITE_FLOAT && std::isinf(sqlite3_value_double(v));
+    };
+    if (!infinite(a) && !infinite(b))
+        return false;
+    if (either_null(a, b)) {
+        sqlite3_result_null(ctx);
+        return true;
+    }
+    auto value = [](sqlite3_value* v) {
+        auto wide = is_wide_number(v) ? decimal_of(v) : std::nullopt;
+        return wide ? wide->as_double() : sqlite3_value_double(v);
+    };
+    const double x = value(a), y = value(b);
+    const double r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
+    if (std::isnan(r))
+        result_ora(ctx, unbuilt_feature("NaN"));
+    else
+        sqlite3_result_double(ctx, r);
+    return true;
+}
+
 void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (either_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
+    if (infinite_arithmetic(ctx, v[0], v[1], '*'))
+        return;
     if (interval_arithmetic(ctx, v[0], v[1], '*'))
         return;
     Scaled a, b;
@@ -287,6 +317,8 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (!either_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
+        return;
+    if (infinite_arithmetic(ctx, v[0], v[1], '/'))
         return;
     Quotient q;
     quotient_of(v[0], v[1], q, false);
@@ -701,6 +733,8 @@ int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d)
 
 void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract)
 {
+    if (infinite_arithmetic(ctx, a, b, subtract ? '-' : '+'))
+        return;
     Scaled x, y;
     if (scaled_of(a, x) && scaled_of(b, y) && align(x, y)) {
         Scaled r{0, x.scale};

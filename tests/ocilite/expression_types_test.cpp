@@ -232,7 +232,7 @@ TEST_F(ExpressionTypes, BinaryFloatingLiteralsAreNumbersOfTheirTypes)
     };
     const Item items[] = {
         {"1.5d", 101, "1.5E+000"}, {"2F", 100, "2.0E+000"}, {"1e3D", 101, "1.0E+003"},
-        {"0.1f", 100, "1.0E-001"}, {"1.5d + 1", 2, "2.5"},  {"-2.5d", 2, "-2.5"},
+        {"0.1f", 100, "1.0E-001"}, {"1.5d + 1", 101, "2.5E+000"},  {"-2.5d", 101, "-2.5E+000"},
     };
     for (const Item& item : items) {
         std::string query = std::string("select ") + item.expression + " from dual";
