@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "sql_rewrite.h"
 #include "statement_types.h"
 #include "table_positions.h"
 #include "translation_break.h"
@@ -291,6 +292,43 @@ private:
         return npos;
     }
 
+    // Whether [first, last), outside its aggregates and subqueries, reads a bare name that
+    // stands where a column may and is none of the block's sources' columns, nor a value the
+    // server names without parentheses (nor GROUPING SETS).
+    bool unknown_name(size_t first, size_t last) const
+    {
+        static const std::set<std::string> kValues = {
+            "SESSIONTIMEZONE", "DBTIMEZONE", "UID", "CURRENT_DATE", "CURRENT_TIMESTAMP",
+            "LOCALTIMESTAMP", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ORA_ROWSCN", "TRUE",
+            "FALSE", "GROUPING", "SETS"};
+        for (size_t j = first; j < last; ++j) {
+            if (subquery(j)) {
+                j = group_end(j) - 1;
+                continue;
+            }
+            if (size_t end = aggregate_end(j); end != npos) {
+                j = end;
+                continue;
+            }
+            size_t end = j;
+            if (!own_column(j, end).empty()) {
+                j = end;
+                continue;
+            }
+            // own_column's own reasons for passing a name by, which leave it no column.
+            const bool bare = name(j) && !(j > 0 && op(j - 1, ".")) && !op(j + 1, "(") &&
+                              !op(j + 1, ".") && tok(j).kind == Token::Word &&
+                              !kNotColumns.count(word(j)) && !kValues.count(word(j)) &&
+                              !binary_constant_literal(word(j));
+            const bool placed = j > 0 && (tok(j - 1).kind == Token::String ||
+                                          keyword(j - 1, "AS") || keyword(j - 1, "NULLS") ||
+                                          (op(j - 1, "(") && keyword(j - 2, "EXTRACT")));
+            if (bare && !placed)
+                return true;
+        }
+        return false;
+    }
+
     // The items of the list [first, last) at depth d, split at its commas.
     std::vector<std::pair<size_t, size_t>> items(size_t first, size_t last, int d) const
     {
@@ -425,6 +463,16 @@ private:
         for (const Key& key : keys)
             if (key.size() == 1 && aliases.count(key[0]))
                 return {};
+        // A name no source of the block has is unknown to the server (ORA-00904) before it
+        // looks at the grouping: the engine names it so.
+        if (!unknown_sources_) {
+            for (auto [first, last] : list)
+                if (unknown_name(first, last))
+                    return {};
+            if ((group != npos && unknown_name(group + 2, clause_end(group))) ||
+                (having != npos && unknown_name(having + 1, clause_end(having))))
+                return {};
+        }
         for (auto [first, last] : list) {
             if (size_t star = ungrouped_star(first, last, keys); star != npos)
                 return {at_[star], code};

@@ -2,13 +2,14 @@
 // inside aggregates or as part of a GROUP BY expression: the others are refused at the column
 // (ORA-00937 without GROUP BY, ORA-00979 with), where one row's values used to answer. What the
 // server takes (keys in any spelling, constants, outer references, analytic functions over
-// aggregates, grouping sets) still runs.
+// aggregates, grouping sets) still runs. A name no source has is unknown (ORA-00904) first.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "one_session_fixture.h"
+#include "statement_cases.h"
 
 namespace {
 
@@ -161,6 +162,31 @@ TEST_F(UngroupedColumns, WhatTheGroupsGiveStillRuns)
         sql->query(q, {"1"});
         EXPECT_EQ(sql->error_code(), 0) << q << ": " << sql->error_text();
     }
+}
+
+TEST_F(UngroupedColumns, AnUnknownNameIsInvalidBeforeTheGrouping)
+{
+    const char* unknown[] = {
+        "select ename from emp group by nosuch",
+        "select nosuch, ename from emp group by deptno",
+        "select ename from emp group by deptno having nosuch > 1",
+        "select count(*) from emp group by deptno, nosuch",
+        "select ename, count(*) from emp group by deptno, nosuch + 1",
+        "select max(sal), nosuch from emp",
+    };
+    for (const char* query : unknown) {
+        sql->query(query);
+        EXPECT_EQ(sql->error_code(), 904) << query;
+        EXPECT_NE(sql->error_text().find("\"NOSUCH\""), std::string::npos) << sql->error_text();
+    }
+    const ::Case known[] = {
+        {"select ename from emp group by deptno", {}, 979},
+        {"select ename, count(*) from emp", {}, 937},
+        {"select deptno, case when sessiontimezone is null then 0 else 1 end from emp where "
+         "deptno = 10 group by deptno",
+         {{"10", "1"}}},
+    };
+    check_cases(*sql, std::vector<::Case>(std::begin(known), std::end(known)));
 }
 
 } // namespace
