@@ -6,9 +6,11 @@
 #include "constraint_errors.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "ascii.h"
 #include "dictionary_views.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
@@ -323,13 +325,154 @@ bool broken(Conn& c, const ForeignKey& k)
     return false;
 }
 
+// The words of a value that calls nothing with effects: NULL and the translation's own
+// conversions and arithmetic.
+const std::set<std::string> kPureCalls = {
+    "NULL",        "OCILITE_NUMBER_VALUE", "OCILITE_TEXT_VALUE",  "OCILITE_ADD",
+    "OCILITE_SUB", "OCILITE_MUL",          "OCILITE_DIV",         "OCILITE_BLANK_PADDED"};
+
+// The engine's value each column gets from the one row of an INSERT ... VALUES, by the column's
+// upper-cased name: an expression of literals and kPureCalls ("" for any other, which only
+// running it tells); empty when the statement is no such INSERT.
+std::vector<std::pair<std::string, std::string>>
+literal_row(Conn& c, sqlite3_stmt* st, const std::string& database, const std::string& table)
+{
+    char* expanded = sqlite3_expanded_sql(st);
+    if (!expanded)
+        return {};
+    const std::string sql(expanded);
+    sqlite3_free(expanded);
+    const std::vector<Token> tokens = tokenize(sql);
+    const std::vector<const Token*> sig = significant_tokens(tokens);
+    auto op = [&](size_t k, char ch) { return k < sig.size() && is_op(sql, *sig[k], ch); };
+    if (sig.empty() || !is_word(sql, sig[0], "INSERT"))
+        return {};
+    size_t k = 1;
+    while (k < sig.size() && !is_word(sql, sig[k], "INTO"))
+        ++k;
+    k += op(k + 2, '.') ? 4 : 2;
+    std::vector<std::string> columns;
+    if (op(k, '(')) {
+        for (++k; k < sig.size() && !op(k, ')'); ++k)
+            if (!op(k, ','))
+                columns.push_back(ascii_upper(name_of(sql, *sig[k])));
+        ++k;
+    } else {
+        SqliteQuery info(c.db, "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
+        info.bind(1, table).bind(2, database);
+        while (info.row())
+            columns.push_back(ascii_upper(info.text(0)));
+    }
+    if (k >= sig.size() || !is_word(sql, sig[k], "VALUES") || !op(k + 1, '('))
+        return {};
+    std::vector<std::pair<std::string, std::string>> row;
+    std::string value;
+    bool literal = true;
+    int depth = 0;
+    for (k += 2; k < sig.size(); ++k) {
+        const Token& t = *sig[k];
+        if (depth == 0 && (op(k, ',') || op(k, ')'))) {
+            if (row.size() >= columns.size())
+                return {};
+            row.push_back({columns[row.size()], literal ? value : std::string()});
+            value.clear();
+            literal = true;
+            if (op(k, ')'))
+                break;
+            continue;
+        }
+        depth += op(k, '(') ? 1 : op(k, ')') ? -1 : 0;
+        literal = literal && (t.kind != Token::Word || kPureCalls.count(ascii_upper(
+                                                           sql.substr(t.pos, t.len))));
+        value += sql.substr(t.pos, t.len);
+        value += ' ';
+    }
+    // One row, every column given a value, nothing after it.
+    if (k + 1 < sig.size() || row.size() != columns.size())
+        return {};
+    return row;
+}
+
+// Which of several keys the one row of an INSERT ... VALUES broke, read from the literals it
+// gives their columns, so that nothing the statement calls runs again; null when its words do
+// not tell (a key column's value an expression, left to its default, or a key of the table on
+// itself).
+const ForeignKey* literal_row_breaks(Conn& c, sqlite3_stmt* st, const std::vector<ForeignKey>& keys)
+{
+    const std::string database = owner_database(c, keys.front().owner);
+    const std::string table = engine_object_name(keys.front().table);
+    const auto row = literal_row(c, st, database, table);
+    if (row.empty())
+        return nullptr;
+    auto value_of = [&](const std::string& column) -> const std::string* {
+        for (const auto& [name, value] : row)
+            if (name == ascii_upper(column))
+                return &value;
+        return nullptr;
+    };
+    struct EngineKey {
+        std::string parent;
+        std::vector<std::string> from, to;
+    };
+    std::vector<std::pair<long long, EngineKey>> engine_keys;
+    SqliteQuery list(c.db, "SELECT id, \"table\", \"from\", coalesce(\"to\", '') FROM "
+                           "pragma_foreign_key_list(?1, ?2) ORDER BY id, seq");
+    list.bind(1, table).bind(2, database);
+    while (list.row()) {
+        if (engine_keys.empty() || engine_keys.back().first != list.num(0))
+            engine_keys.push_back({list.num(0), {list.text(1), {}, {}}});
+        engine_keys.back().second.from.push_back(list.text(2));
+        engine_keys.back().second.to.push_back(list.text(3));
+    }
+    std::vector<std::string> broken;
+    for (auto& [id, key] : engine_keys) {
+        if (ascii_upper(key.parent) == ascii_upper(table))
+            return nullptr;
+        // A key named by the parent's table alone is its primary key.
+        if (key.to[0].empty()) {
+            SqliteQuery pk(c.db, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 "
+                                 "ORDER BY pk");
+            pk.bind(1, key.parent).bind(2, database);
+            key.to.clear();
+            while (pk.row())
+                key.to.push_back(pk.text(0));
+            if (key.to.size() != key.from.size())
+                return nullptr;
+        }
+        std::string where, null_check;
+        for (size_t i = 0; i < key.from.size(); ++i) {
+            const std::string* value = value_of(key.from[i]);
+            if (!value || value->empty())
+                return nullptr;
+            where += (where.empty() ? "" : " AND ") + quoted(key.to[i]) + " = (" + *value + ")";
+            null_check += (null_check.empty() ? "" : " OR ") + std::string("(") + *value + ") IS NULL";
+        }
+        // A key with a NULL column refers to nothing; a value the engine cannot compute leaves
+        // the question to running the statement.
+        SqliteQuery nulls(c.db, "SELECT " + null_check);
+        if (!nulls.row())
+            return nullptr;
+        if (nulls.num(0))
+            continue;
+        SqliteQuery parent(c.db, "SELECT 1 FROM " + quoted(database) + "." + quoted(key.parent) +
+                                     " WHERE " + where);
+        if (!parent.row())
+            broken.push_back(key_of(c, database, table, id));
+    }
+    for (const ForeignKey& k : keys)
+        if (std::find(broken.begin(), broken.end(), k.owner + "." + k.name) != broken.end())
+            return &k;
+    return nullptr;
+}
+
 bool quietly(Conn& c, const char* sql)
 {
     return sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Which of several keys the statement broke: it runs once more with the keys checked at its end
-// rather than at once, and what it wrote is undone after the check has found the row.
+// rather than at once, and what it wrote is undone after the check has found the row. What it
+// calls runs again: a row's literals are read first where they tell.
 const ForeignKey* rerun_for(Conn& c, sqlite3_stmt* st, const std::vector<ForeignKey>& keys)
 {
     if (!c.in_transaction() || !quietly(c, "SAVEPOINT ocilite_broken_key"))
@@ -375,7 +518,11 @@ std::string foreign_key(Conn& c, sqlite3_stmt* st, const Written& w, Writing wri
     const std::vector<ForeignKey>& keys = of_parent ? parents : children;
     if (keys.empty())
         return {};
-    const ForeignKey* broken = keys.size() > 1 ? rerun_for(c, st, keys) : nullptr;
+    const ForeignKey* broken = nullptr;
+    if (keys.size() > 1 && !of_parent)
+        broken = literal_row_breaks(c, st, keys);
+    if (keys.size() > 1 && !broken)
+        broken = rerun_for(c, st, keys);
     return broken ? broken->owner + "." + broken->name
                   : keys.front().owner + "." + keys.front().name;
 }

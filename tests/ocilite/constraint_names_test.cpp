@@ -110,6 +110,46 @@ TEST_F(ConstraintNames, ADeferredKeyIsNamedWhenCommitRollsBack)
     run({{"select count(*) from dk_c", {{"0"}}}});
 }
 
+// Which of several keys a row broke is read from the values it gives them, so that a sequence
+// (or any call) in the row runs once, as it does on the server; a row whose key values come
+// from a query still finds its key.
+TEST_F(ConstraintNames, AKeyOfSeveralIsNamedWithoutRunningTheRowTwice)
+{
+    run({
+        {"create table sk_p (id number primary key, code char(3) unique)", {}},
+        {"create table sk_c (id number, p number constraint sk_c_p references sk_p, "
+         "q number constraint sk_c_q references sk_p, r char(3) constraint sk_c_r references "
+         "sk_p (code))",
+         {}},
+        {"insert into sk_p values (1, 'AB')", {}},
+        {"create sequence sk_s", {}},
+    });
+    struct Row {
+        const char* insert;
+        const char* key;
+    };
+    const Row rows[] = {
+        {"insert into sk_c values (sk_s.nextval, 1, 9, 'AB')", "SK_C_Q"},
+        {"insert into sk_c values (sk_s.nextval, 9, 1, 'AB')", "SK_C_P"},
+        {"insert into sk_c values (sk_s.nextval, 1, 1, 'ZZ')", "SK_C_R"},
+        {"insert into sk_c (r, id, q, p) values ('AB', sk_s.nextval, 8, null)", "SK_C_Q"},
+        {"insert into sk_c values (sk_s.nextval, 1 + 0, 2 * 4, 'AB')", "SK_C_Q"},
+        {"insert into sk_c values (sk_s.nextval, null, null, 'A')", "SK_C_R"},
+    };
+    const std::string me = sql->one("select user from dual");
+    long long next = 1;
+    for (const Row& row : rows) {
+        EXPECT_NE(sql->exec(row.insert), OCI_SUCCESS) << row.insert;
+        EXPECT_EQ(sql->error_text(), "ORA-02291: integrity constraint (" + me + "." + row.key +
+                                         ") violated - parent key not found\n")
+            << row.insert;
+        EXPECT_EQ(sql->one("select sk_s.currval from dual"), std::to_string(next++)) << row.insert;
+    }
+    EXPECT_NE(sql->exec("insert into sk_c select 5, 1, id + 1, code from sk_p"), OCI_SUCCESS);
+    EXPECT_NE(sql->error_text().find(me + ".SK_C_Q"), std::string::npos) << sql->error_text();
+    run({{"select count(*) from sk_c", {{"0"}}}});
+}
+
 using OwnedConstraintNames = TwoSchemaFixture;
 
 // The owner is the written table's, not the session's, though the session has a table of the
