@@ -223,8 +223,8 @@ ErrorRecord returning_refusal(OCIStmt& s, const std::vector<const Token*>& sig)
 
 // The engine's own grammar where Oracle's has none, each refused with the error Oracle gives
 // where it stops reading: an alias after AS in FROM, several rows in one VALUES, a postfix
-// NOT NULL condition, AS [NOT] MATERIALIZED in WITH, AUTOINCREMENT, and the engine's $name and
-// @name parameters.
+// NOT NULL condition, AS [NOT] MATERIALIZED in WITH, AUTOINCREMENT, and the engine's $name, #name
+// and @name parameters.
 ErrorRecord engine_grammar(OCIStmt& s, const std::vector<const Token*>& sig)
 {
     static const std::set<std::string> kBeforeOperand = {
@@ -245,7 +245,8 @@ ErrorRecord engine_grammar(OCIStmt& s, const std::vector<const Token*>& sig)
         if (t.kind == Token::Op) {
             const char ch = s.text[t.pos];
             depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
-            if (ch == '$' && name(i + 1) && sig[i + 1]->pos == t.pos + 1)
+            // A name may hold $ and # but not begin with them.
+            if ((ch == '$' || ch == '#') && name(i + 1) && sig[i + 1]->pos == t.pos + 1)
                 return at(s, t, 911);
             if (ch == '@' && name(i + 1) && sig[i + 1]->pos == t.pos + 1 && i > 0 &&
                 sig[i - 1]->kind == Token::Op && !op(i - 1, ')'))
@@ -469,13 +470,6 @@ ErrorRecord refused_statement(OCIStmt& s)
         if (t.kind == Token::String &&
             unterminated_literal(std::string_view(s.text).substr(t.pos, t.len)))
             return at(s, t, 1756);
-        // "a""b": Oracle reads two names (no name holds a double quote), the engine one name
-        // holding a quote, so that a table made so could never be named again.
-        if (t.kind == Token::Quoted && i + 1 < s.tokens.size() &&
-            s.tokens[i + 1].kind == Token::Quoted) {
-            s.parse_error_offset = static_cast<ub2>(std::min<size_t>(s.tokens[i + 1].pos, 0xFFFF));
-            return unbuilt_feature("a double quote in a quoted name");
-        }
     }
     // A block's refusals follow from its text alone: a handle run again (the server output read
     // after every statement of a script) passed them already.

@@ -42,11 +42,14 @@ bool replace_view(OCIStmt& s, ErrorRecord& err)
     size_t first = name_at, last = name_at;
     while (first < s.tokens.size() && s.tokens[first].kind == Token::Space)
         ++first;
+    // Names and dots in turn: a second name right after one ("v""w") is not the view's.
     last = first;
-    while (last < s.tokens.size() &&
-           (s.tokens[last].kind == Token::Word || s.tokens[last].kind == Token::Quoted ||
-            (s.tokens[last].kind == Token::Op && s.text[s.tokens[last].pos] == '.')))
-        ++last;
+    for (bool name = true; last < s.tokens.size(); ++last, name = !name) {
+        const Token& t = s.tokens[last];
+        if (name ? t.kind != Token::Word && t.kind != Token::Quoted
+                 : t.kind != Token::Op || s.text[t.pos] != '.')
+            break;
+    }
     bool qualified = false;
     for (size_t i = first; i < last; ++i)
         qualified = qualified || s.tokens[i].kind == Token::Op;

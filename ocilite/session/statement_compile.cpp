@@ -53,10 +53,38 @@ size_t find_word(const OCIStmt& s, std::string name)
     return std::string::npos;
 }
 
+// A name standing right after the name of a new table, index or view ("a""b" is two names):
+// the server's error for the word it expected there, else 0.
+int name_after_created_name(const OCIStmt& s, size_t at)
+{
+    SignificantTokens r(s);
+    size_t k = 1;
+    if (!r.is_word(0, "CREATE"))
+        return 0;
+    if (r.is_word(k, "OR") && r.is_word(k + 1, "REPLACE"))
+        k += 2;
+    if (r.is_word(k, "GLOBAL") && r.is_word(k + 1, "TEMPORARY"))
+        k += 2;
+    else if (r.is_word(k, "UNIQUE") || r.is_word(k, "BITMAP") || r.is_word(k, "FORCE") ||
+             r.is_word(k, "NOFORCE"))
+        ++k;
+    const int code = r.is_word(k, "TABLE") ? 922 : r.is_word(k, "INDEX") ? 969
+                     : r.is_word(k, "VIEW")                              ? 905
+                                                                         : 0;
+    if (code == 0 || !r.is_name(k + 1))
+        return 0;
+    size_t after = k + 2;
+    if (r.op(after, '.') && r.is_name(after + 1))
+        after += 2;
+    return r.is_name(after) && r.pos(after) == at ? code : 0;
+}
+
 // The server's number for a syntax error at byte `at` of the original text, judged from the
 // tokens around it: an open parenthesis, a missing expression, comma or FROM.
 int syntax_error_code(const OCIStmt& s, size_t at, bool at_end)
 {
+    if (int code = name_after_created_name(s, at))
+        return code;
     int depth = 0;
     std::string prev, prev2;
     // Whether each parenthesis depth is inside a select list: a subquery's FROM ends only its own.

@@ -476,7 +476,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                        (after_dot && engine_keyword_after_dot(w)) ||
                        (!after_dot && !before_paren && !lead.empty() &&
                         (lead[0] == "SELECT" || lead[0] == "WITH") && engine_keyword_in_query(w))) {
+                // A quoted name from here on, so that the passes read it as one.
                 o.text = "\"" + w + "\"";
+                o.kind = Token::Quoted;
             } else if (table_ddl && w == "LONG" &&
                        !(nx < last && token_word(sql, tokens[nx]) == "RAW")) {
                 // LONG would get numeric affinity and turn "1.50" into 1.5; keep it text.
@@ -495,6 +497,9 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
                 before_dot && !after_dot && !own_schema.empty() && text == "\"" + own_schema + "\""
                     ? std::string("main")
                     : std::string(text);
+            // "a""b" is two names, as Oracle reads it: the engine would read one holding a quote.
+            if (k + 1 < last && tokens[k + 1].kind == Token::Quoted)
+                o.text += " ";
             break;
         }
         case Token::String:

@@ -162,5 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Types2, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Types}, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Triggers, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Triggers})), CaseName);
+INSTANTIATE_TEST_SUITE_P(Names, DdlGrammarRoundTripTest,
+                         ::testing::ValuesIn(Cases({GrammarPart::Names})), CaseName);
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         {'B',
          "create table stolen as with \"q\"\"x\" as (select n from " + t +
              ") select n from \"q\"\"x\"",
-         3001},
+         933},
         // Also when it reads another view of its owner, which the reader may not read itself.
         {'A', "create view ledger_w as select n from ledger_v where n > 0", 0},
         {'A', "grant select on ledger_w to carol", 0},
