@@ -155,6 +155,8 @@ const Message kMessages[] = {
     {4009, "MAXVALUE cannot be made to be less than the current value"},
     {4010, "the number of values to CACHE must be greater than 1"},
     {4013, "number to CACHE must be less than one cycle"},
+    {4014, "descending sequences that CYCLE must specify MINVALUE"},
+    {4015, "ascending sequences that CYCLE must specify MAXVALUE"},
     {30625, "method dispatch on NULL SELF argument is disallowed"},
     {1405, "fetched column value is NULL"},
     {1406, "fetched column value was truncated"},

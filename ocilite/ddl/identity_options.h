@@ -53,6 +53,12 @@ struct IdentityOptions {
             return 4008;
         if (cache == 1 || cache < 0)
             return 4010;
+        // A cycling sequence turns at a bound of its own, never at the one its direction gives
+        // (which it keeps as the limit itself: the server's test too, after an ALTER).
+        if (cycle && increment < 0 && minvalue == -kSequenceLimit)
+            return 4014;
+        if (cycle && increment > 0 && maxvalue == kSequenceLimit)
+            return 4015;
         // A cycling sequence caches less than one round of its values.
         const unsigned long long round = span / step + (span % step ? 1 : 0);
         if (cycle && cache > 0 && static_cast<unsigned long long>(cache) >= round)

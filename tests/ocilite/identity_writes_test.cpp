@@ -272,7 +272,7 @@ TEST_F(IdentityWrites, DrawsStayWithinTheColumnsBoundsOrCycle)
         {"(increment by 2 maxvalue 5 nocycle)", {"1", "3", "5", ""}},
         {"(increment by -1 minvalue -3)", {"-1", "-2", "-3", ""}},
         {"(increment by -1 minvalue -2 maxvalue 0 cycle nocache)", {"0", "-1", "-2", "0"}},
-        {"(maxvalue 2 cycle nomaxvalue)", {"1", "2", "3"}},
+        {"(maxvalue 2 nomaxvalue)", {"1", "2", "3"}},
     };
     for (const auto& column : columns) {
         SCOPED_TRACE(column.options);
