@@ -95,6 +95,30 @@ public:
         return m;
     }
 
+    // The places of the values written DEFAULT in the list of the span.
+    std::vector<size_t> default_places(MergeSpan s) const
+    {
+        std::vector<size_t> places;
+        const auto items = list_items(t_, s.first, s.last);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (default_value_item(t_, items[i].first, items[i].second))
+                places.push_back(i);
+        return places;
+    }
+    bool is_default(MergeSpan s) const { return default_value_item(t_, s.first, s.last); }
+    // Appends the items of the list in the span as add() does, NULL for each written DEFAULT.
+    void add_values(MergeQuery& q, MergeSpan s) const
+    {
+        const auto items = list_items(t_, s.first, s.last);
+        for (size_t i = 0; i < items.size(); ++i) {
+            q.text += i ? ", " : "";
+            if (default_value_item(t_, items[i].first, items[i].second))
+                q.text += "NULL";
+            else
+                add(q, {items[i].first, items[i].second});
+        }
+    }
+
     // Appends the text of the span and the values of its placeholders.
     void add(MergeQuery& q, MergeSpan s) const
     {
@@ -252,8 +276,12 @@ public:
             table_.qualified() + " " + quoted(m_.target_alias.empty() ? table : m_.target_alias);
         target_ref_ = quoted(m_.target_alias.empty() ? table : m_.target_alias);
         source_ref_ = quoted(m_.source_alias);
-        for (const auto& s : m_.sets)
+        for (const auto& s : m_.sets) {
             set_columns_.push_back(s.first);
+            default_sets_.push_back(reader_.is_default(s.second));
+        }
+        if (m_.not_matched)
+            defaulted_ = reader_.default_places(m_.insert_values);
         for (const auto& col : table_.columns())
             all_columns_.push_back(col.first);
     }
@@ -265,7 +293,8 @@ public:
         table_.refuse_unknown_columns(set_columns_, true);
         table_.refuse_always_identity(set_columns_, false, true);
         if (m_.not_matched)
-            table_.refuse_always_identity(m_.insert_columns, m_.insert_columns.empty(), false);
+            table_.refuse_always_identity(table_.valued_columns(m_.insert_columns, defaulted_),
+                                          false, false);
         fire_statement("BEFORE");
         std::vector<std::string> source_names;
         std::vector<std::vector<Value>> matched, unmatched;
@@ -290,7 +319,8 @@ public:
             row.new_row = std::make_shared<Record>(*row.old_row);
             for (size_t k = 0; k < m_.sets.size(); ++k)
                 if (Value* f = row.new_row->field(m_.sets[k].first))
-                    *f = values[1 + n + k];
+                    *f = default_sets_[k] ? table_.column_default(m_.sets[k].first)
+                                          : values[1 + n + k];
             table_.update(row, values[0]);
             ++rows;
             if (!m_.delete_where.empty() &&
@@ -301,7 +331,7 @@ public:
                 table_.remove(gone, values[0]);
             }
         }
-        TriggeredTable::InsertColumns cols = table_.insert_columns(m_.insert_columns);
+        TriggeredTable::InsertColumns cols = table_.insert_columns(m_.insert_columns, defaulted_);
         for (const auto& values : unmatched) {
             TriggerRow row = table_.insert_row(cols, values, all_columns_);
             table_.insert(row);
@@ -328,9 +358,12 @@ private:
         q.text = "SELECT " + target_ref_ + ".rowid";
         for (const auto& col : table_.columns())
             q.text += ", " + target_ref_ + "." + quoted(col.first);
-        for (const auto& s : m_.sets) {
+        for (size_t k = 0; k < m_.sets.size(); ++k) {
             q.text += ", (";
-            reader_.add(q, s.second);
+            if (default_sets_[k])
+                q.text += "NULL";
+            else
+                reader_.add(q, m_.sets[k].second);
             q.text += ")";
         }
         if (!m_.update_where.empty()) {
@@ -359,7 +392,7 @@ private:
     {
         MergeQuery q;
         q.text = "SELECT ";
-        reader_.add(q, m_.insert_values);
+        reader_.add_values(q, m_.insert_values);
         q.text += " FROM ";
         reader_.add(q, m_.source);
         q.text += " " + source_ref_ + " WHERE NOT EXISTS (SELECT 1 FROM " + target_ + " WHERE ";
@@ -397,6 +430,8 @@ private:
     TriggeredTable table_;
     std::string target_, target_ref_, source_ref_;
     std::vector<std::string> set_columns_, all_columns_;
+    std::vector<bool> default_sets_;  // each SET item's value is DEFAULT
+    std::vector<size_t> defaulted_;   // places of the INSERT's values written DEFAULT
 };
 
 } // namespace

@@ -140,13 +140,57 @@ bool TriggeredTable::when_holds(const Unit& u, TriggerRow& row)
     return ok == 1;
 }
 
-TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<std::string>& named)
+std::vector<std::pair<size_t, size_t>> list_items(const std::vector<Tok>& t, size_t first,
+                                                  size_t last)
+{
+    std::vector<std::pair<size_t, size_t>> items;
+    int depth = 0;
+    size_t from = first;
+    for (size_t k = first; k < last && k < t.size(); ++k) {
+        const bool op = t[k].kind == Tok::Op;
+        depth += (op && t[k].text == "(") - (op && t[k].text == ")");
+        if (depth == 0 && op && t[k].text == ",") {
+            items.emplace_back(from, k);
+            from = k + 1;
+        }
+    }
+    items.emplace_back(from, last);
+    return items;
+}
+
+bool default_value_item(const std::vector<Tok>& t, size_t first, size_t last)
+{
+    return last == first + 1 && first < t.size() && t[first].kind == Tok::Ident &&
+           t[first].text == "DEFAULT";
+}
+
+std::vector<std::string> TriggeredTable::valued_columns(const std::vector<std::string>& named,
+                                                        const std::vector<size_t>& defaulted) const
+{
+    std::vector<std::string> all = named;
+    if (all.empty())
+        for (const auto& col : columns_)
+            all.push_back(col.first);
+    std::vector<std::string> valued;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::find(defaulted.begin(), defaulted.end(), i) == defaulted.end())
+            valued.push_back(all[i]);
+    return valued;
+}
+
+TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<std::string>& named,
+                                                             const std::vector<size_t>& defaulted)
 {
     InsertColumns out;
     out.given = named;
     if (out.given.empty())
         for (const auto& col : columns_)
             out.given.push_back(col.first);
+    out.defaulted = defaulted;
+    std::vector<std::string> taking_default;
+    for (size_t at : defaulted)
+        if (at < out.given.size())
+            taking_default.push_back(out.given[at]);
     Conn& c = in_.session().conn;
     std::string schema = owner_database(c, owner_);
     InternalScope internal(c);
@@ -161,11 +205,37 @@ TriggeredTable::InsertColumns TriggeredTable::insert_columns(const std::vector<s
     sqlite3_bind_text(f.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(f.st) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));
-        if (std::find(out.given.begin(), out.given.end(), name) == out.given.end())
+        if (std::find(out.given.begin(), out.given.end(), name) == out.given.end() ||
+            std::find(taking_default.begin(), taking_default.end(), name) !=
+                taking_default.end())
             out.defaults.emplace_back(name,
                                       reinterpret_cast<const char*>(sqlite3_column_text(f.st, 1)));
     }
     return out;
+}
+
+Value TriggeredTable::column_default(const std::string& column)
+{
+    Conn& c = in_.session().conn;
+    std::string expression;
+    {
+        InternalScope internal(c);
+        Finalizer f;
+        if (sqlite3_prepare_v2(c.db,
+                               "SELECT dflt_value FROM pragma_table_info(?1, ?2) WHERE name = ?3 "
+                               "AND dflt_value IS NOT NULL",
+                               -1, &f.st, nullptr) != SQLITE_OK)
+            return Value();
+        const std::string stored = engine_object_name(table_);
+        const std::string schema = owner_database(c, owner_);
+        sqlite3_bind_text(f.st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(f.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(f.st, 3, column.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(f.st) != SQLITE_ROW)
+            return Value();
+        expression = reinterpret_cast<const char*>(sqlite3_column_text(f.st, 0));
+    }
+    return default_value(expression);
 }
 
 // A column default evaluated by the engine (it is stored in the engine's words); NULL when it
@@ -191,6 +261,8 @@ TriggerRow TriggeredTable::insert_row(const InsertColumns& cols, const std::vect
         raise(values.size() < cols.given.size() ? 947 : 913,
               values.size() < cols.given.size() ? "not enough values" : "too many values");
     for (size_t i = 0; i < cols.given.size(); ++i) {
+        if (std::find(cols.defaulted.begin(), cols.defaulted.end(), i) != cols.defaulted.end())
+            continue;
         Value* f = row.new_row->field(cols.given[i]);
         if (!f)
             raise(904, "\"" + cols.given[i] + "\": invalid identifier");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "plsql/lexer.h"
 #include "plsql/runtime.h"
 
 namespace ocilite::plsql {
@@ -40,12 +41,21 @@ public:
     void fire_rows(const char* timing, TriggerRow& row);
 
     // The columns an INSERT gives (all when none are named) and the defaults of those it
-    // leaves out, as engine text: they fill :NEW before the BEFORE triggers run.
+    // leaves out or gives DEFAULT (by their places among the values), as engine text: they fill
+    // :NEW before the BEFORE triggers run.
     struct InsertColumns {
         std::vector<std::string> given;
         std::vector<std::pair<std::string, std::string>> defaults;
+        std::vector<size_t> defaulted;
     };
-    InsertColumns insert_columns(const std::vector<std::string>& named);
+    InsertColumns insert_columns(const std::vector<std::string>& named,
+                                 const std::vector<size_t>& defaulted = {});
+    // The columns an INSERT gives a value other than DEFAULT.
+    std::vector<std::string> valued_columns(const std::vector<std::string>& named,
+                                            const std::vector<size_t>& defaulted) const;
+    // The column's default evaluated (an identity column's draws from its sequence); NULL
+    // without one. For DEFAULT as an UPDATE's value.
+    Value column_default(const std::string& column);
     // :NEW of one inserted row, from the values of the given columns and the defaults.
     TriggerRow insert_row(const InsertColumns& cols, const std::vector<Value>& values,
                           const std::vector<std::string>& changed);
@@ -84,6 +94,12 @@ private:
     bool view_ = false;
     std::map<const Unit*, Interp::CompoundScope> compound_; // declarations, for this statement
 };
+
+// The items of the comma list of tokens [first, last) at its own depth, as [first, last) spans.
+std::vector<std::pair<size_t, size_t>> list_items(const std::vector<Tok>& t, size_t first,
+                                                  size_t last);
+// Tokens [first, last) are the word DEFAULT alone: a column's default as a written value.
+bool default_value_item(const std::vector<Tok>& t, size_t first, size_t last);
 
 // Fires when the trigger names the event (and, for UPDATE OF, one of the changed columns).
 bool fires_on(const Unit& u, const std::string& event, const std::vector<std::string>& changed);

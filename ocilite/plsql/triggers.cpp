@@ -256,6 +256,7 @@ public:
     long long run(const std::string& text, std::vector<std::vector<Value>>* returned)
     {
         text_ = text;
+        find_defaults();
         if (tg_.returning_begin && !returned)
             raise(3001, "unimplemented feature: RETURNING WITHOUT INTO");
         if (tg_.returning_begin && table_.is_view())
@@ -282,6 +283,50 @@ public:
     }
 
 private:
+    // The tokens from byte `from` up to byte `to`, as a [first, last) span of t.
+    static std::pair<size_t, size_t> token_span(const std::vector<Tok>& t, size_t from, size_t to)
+    {
+        size_t first = 0;
+        while (first < t.size() && t[first].kind != Tok::End && t[first].pos < from)
+            ++first;
+        size_t last = first;
+        while (last < t.size() && t[last].kind != Tok::End && t[last].pos < to)
+            ++last;
+        return {first, last};
+    }
+
+    // Which values are DEFAULT: the places of an INSERT's VALUES, the SET items of an UPDATE.
+    void find_defaults()
+    {
+        const std::vector<Tok> t = lex(text_);
+        if (tg_.values_end) {
+            const auto [first, last] = token_span(t, tg_.values_begin, tg_.values_end);
+            const auto items = list_items(t, first, last);
+            for (size_t i = 0; i < items.size(); ++i)
+                if (default_value_item(t, items[i].first, items[i].second))
+                    defaulted_.push_back(i);
+        }
+        for (const auto& s : tg_.sets) {
+            const auto [first, last] = token_span(t, s.second.first, s.second.second);
+            default_sets_.push_back(default_value_item(t, first, last));
+        }
+    }
+
+    // The text of [begin, end) with NULL for each value written DEFAULT.
+    std::string without_defaults(size_t begin, size_t end) const
+    {
+        const std::vector<Tok> t = lex(text_);
+        const auto [first, last] = token_span(t, begin, end);
+        std::string out;
+        size_t at = begin;
+        for (const auto& [from, to] : list_items(t, first, last))
+            if (default_value_item(t, from, to)) {
+                out += text_.substr(at, t[from].pos - at) + "NULL";
+                at = t[from].pos + t[from].len;
+            }
+        return out + text_.substr(at, end - at);
+    }
+
     // The statement needs the rights it would need on a table without triggers (a column grant
     // covers the columns it sets): the engine checks them as it compiles the statement. The rows
     // are then read and written whole, which only the table's owner may do.
@@ -295,15 +340,19 @@ private:
     }
 
     // A value the statement gives a GENERATED ALWAYS identity column is refused before any
-    // trigger fires; the rows written below carry the values its sequence gave.
+    // trigger fires (in an INSERT, DEFAULT is no value); the rows written below carry the values
+    // its sequence gave.
     void refuse_always_identity()
     {
-        std::vector<std::string> given = tg_.insert_columns;
-        if (tg_.head == "UPDATE")
-            for (const auto& s : tg_.sets)
-                given.push_back(s.first);
-        table_.refuse_always_identity(given, tg_.head == "INSERT" && given.empty(),
-                                      tg_.head == "UPDATE");
+        if (tg_.head == "INSERT") {
+            table_.refuse_always_identity(table_.valued_columns(tg_.insert_columns, defaulted_),
+                                          false, false);
+            return;
+        }
+        std::vector<std::string> given;
+        for (const auto& s : tg_.sets)
+            given.push_back(s.first);
+        table_.refuse_always_identity(given, false, tg_.head == "UPDATE");
     }
 
     std::vector<Value> returning_row(const Value& rowid)
@@ -336,8 +385,7 @@ private:
         std::string source;
         size_t begin;
         if (tg_.values_end) {
-            source = "SELECT " + text.substr(tg_.values_begin, tg_.values_end - tg_.values_begin) +
-                     " FROM DUAL";
+            source = "SELECT " + without_defaults(tg_.values_begin, tg_.values_end) + " FROM DUAL";
             begin = tg_.values_begin;
         } else {
             source = text.substr(tg_.query_begin);
@@ -346,7 +394,7 @@ private:
         const std::vector<Value> args = slice(begin);
         std::vector<std::vector<Value>> rows =
             table_.read_rows(source, args, nullptr, placeholder_types(args));
-        TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns);
+        TriggeredTable::InsertColumns cols = table_.insert_columns(tg_.insert_columns, defaulted_);
         for (auto& values : rows) {
             TriggerRow row = table_.insert_row(cols, values, changed);
             if (table_.is_view())
@@ -367,8 +415,12 @@ private:
         for (const auto& col : columns)
             select += ", " + ref + "." + quoted(col.first);
         size_t first_pos = text_.size();
-        for (const auto& s : tg_.sets) {
-            select += ", (" + text_.substr(s.second.first, s.second.second - s.second.first) + ")";
+        for (size_t k = 0; k < tg_.sets.size(); ++k) {
+            const auto& s = tg_.sets[k];
+            select += default_sets_[k] ? std::string(", NULL")
+                                       : ", (" + text_.substr(s.second.first,
+                                                              s.second.second - s.second.first) +
+                                             ")";
             first_pos = std::min(first_pos, s.second.first);
         }
         select += " FROM " + from;
@@ -391,7 +443,8 @@ private:
                 row.new_row = std::make_shared<Record>(*row.old_row);
                 for (size_t k = 0; k < tg_.sets.size(); ++k)
                     if (Value* f = row.new_row->field(tg_.sets[k].first))
-                        *f = values[1 + columns.size() + k];
+                        *f = default_sets_[k] ? table_.column_default(tg_.sets[k].first)
+                                              : values[1 + columns.size() + k];
             }
             if (table_.is_view())
                 table_.fire_rows("INSTEAD OF", row);
@@ -408,6 +461,8 @@ private:
     const std::vector<Value>& values_;
     TriggeredTable table_;
     std::string text_;
+    std::vector<size_t> defaulted_;  // places of the INSERT's values written DEFAULT
+    std::vector<bool> default_sets_; // each SET item's value is DEFAULT
 };
 
 std::vector<std::shared_ptr<Unit>> load_triggers(Interp& in, Target& tg)

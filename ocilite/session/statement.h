@@ -191,7 +191,9 @@ void spell_older_forms(OCIStmt& s);
 // (the engine takes no alias there).
 void drop_insert_alias(OCIStmt& s);
 // INSERT ... VALUES (..., DEFAULT, ...): the columns given DEFAULT left out of the statement.
-void drop_default_values(OCIStmt& s);
+// ORA-00947 or ORA-00913 when the values are fewer or more than the columns (the engine would
+// read a DEFAULT it does not take), else 0.
+int drop_default_values(OCIStmt& s);
 // DEFAULT standing for a value in UPDATE's SET and in MERGE's UPDATE SET and INSERT VALUES:
 // each such token (an index into s.tokens) with its column's default in the engine's words, NULL
 // for a column without one, for the rewrite to put in its place.

@@ -110,7 +110,10 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         return false;
     }
     drop_insert_alias(s);
-    drop_default_values(s);
+    if (int code = drop_default_values(s)) {
+        err = ora_error(code);
+        return false;
+    }
     if (!expand_pivots(s, err) || !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;

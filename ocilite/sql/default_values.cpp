@@ -131,11 +131,11 @@ std::map<size_t, std::string> default_keywords(const OCIStmt& s)
     return out;
 }
 
-void drop_default_values(OCIStmt& s)
+int drop_default_values(OCIStmt& s)
 {
     SignificantTokens r(s);
     if (!r.is_word(0, "INSERT") || !r.is_word(1, "INTO") || !r.is_name(2))
-        return;
+        return 0;
     size_t k = 0;
     const auto [owner, table] = r.object_name(2, s.conn->schema, k);
     const size_t target_end = k;
@@ -147,21 +147,23 @@ void drop_default_values(OCIStmt& s)
         k = close + 1;
     }
     if (!r.is_word(k, "VALUES") || !r.op(k + 1, '('))
-        return;
+        return 0;
     const size_t close = r.match(k + 1);
     if (close >= r.sig.size())
-        return;
+        return 0;
     const auto values = list_items(r, k + 1, close);
     bool any = false;
     for (const auto& [first, end] : values)
         any = any || (end == first + 1 && r.is_word(first, "DEFAULT"));
     if (!any)
-        return;
+        return 0;
     if (columns.empty())
         columns = table_columns(*s.conn, owner, table);
-    // A count that differs is the engine's to report, with the statement as written.
+    // No such table: the engine reports it, with the statement as written.
+    if (columns.empty())
+        return 0;
     if (columns.size() != values.size())
-        return;
+        return columns.size() > values.size() ? 947 : 913;
     std::string kept_columns, kept_values;
     for (size_t i = 0; i < values.size(); ++i) {
         const auto [first, end] = values[i];
@@ -178,6 +180,7 @@ void drop_default_values(OCIStmt& s)
     const size_t to = r.pos(close) + 1;
     edit_statement_text(s, from, to - from, with);
     s.tokens = tokenize(s.text);
+    return 0;
 }
 
 } // namespace ocilite
