@@ -43,8 +43,9 @@ std::string feature_name(const std::string& text, size_t pos)
         ++end;
     while (is_name_char(end))
         ++end;
+    // An operator by itself, || whole.
     if (end == pos && end < text.size())
-        ++end;
+        end += text.compare(pos, 2, "||") == 0 ? 2 : 1;
     std::string name = ascii_upper(text.substr(pos, end - pos));
     static const std::set<std::string> kLast = {"EMPTY", "SET",       "OF",
                                                 "UNION", "INTERSECT", "EXCEPT"};

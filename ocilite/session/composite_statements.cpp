@@ -73,7 +73,7 @@ int add_columns(OCIStmt& s, ErrorRecord& err)
     if (add == 0)
         return 1;
     std::string head = s.text.substr(0, sig[add]->pos + sig[add]->len);
-    std::vector<std::string> defs;
+    std::vector<std::pair<size_t, std::string>> defs; // each column's place and text
     int depth = 0;
     size_t start = sig[add + 1]->pos + 1;
     for (size_t i = add + 1; i < sig.size(); ++i) {
@@ -81,23 +81,29 @@ int add_columns(OCIStmt& s, ErrorRecord& err)
         if (c == '(')
             ++depth;
         if (c == ')' && --depth == 0) {
-            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            defs.emplace_back(start, s.text.substr(start, sig[i]->pos - start));
             break;
         }
         if (c == ',' && depth == 1) {
-            defs.push_back(s.text.substr(start, sig[i]->pos - start));
+            defs.emplace_back(start, s.text.substr(start, sig[i]->pos - start));
             start = sig[i]->pos + 1;
         }
     }
-    for (const auto& def : defs) {
+    for (const auto& [at, def] : defs) {
         OCIStmt sub(s.env);
         sub.text = sub.client_text = head + " " + def;
         sub.tokens = tokenize(sub.text);
         sub.info = classify(sub.text, sub.tokens);
         sub.prepared = true;
         sub.conn = s.conn;
-        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS)
+        if (stmt_execute(sub, 1, 0, OCI_DEFAULT, err) != OCI_SUCCESS) {
+            // An error inside the column's definition is at its place in the statement.
+            const size_t in_def = sub.parse_error_offset;
+            if (in_def > head.size())
+                s.parse_error_offset =
+                    static_cast<ub2>(stmt_client_offset(s, at + in_def - head.size() - 1));
             return -1;
+        }
     }
     return 0;
 }

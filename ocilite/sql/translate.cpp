@@ -1134,8 +1134,7 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
         // rather than what was written.
         bool refused = false;
         for (size_t j = first + 1; j <= last && !refused; ++j)
-            if (p.depth(j) == d &&
-                (p.is(j, "+") || p.is(j, "-") || p.is(j, "*") || p.is(j, "||"))) {
+            if (p.depth(j) == d && (arithmetic(p, j) || p.is(j, "||"))) {
                 if (!error.code)
                     error = {kUnimplemented, p.at(j).pos};
                 refused = true;

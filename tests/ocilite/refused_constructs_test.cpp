@@ -69,6 +69,33 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         EXPECT_EQ(sql->exec(fine), OCI_SUCCESS) << fine << "\n" << sql->error_text();
 }
 
+// A column default joined by an operator at its own level is refused at the operator, whichever
+// operator it is and wherever the column is declared; in parentheses it is one value.
+TEST_F(RefusedConstructs, AnOperatorJoiningAColumnDefaultIsRefusedAtIt)
+{
+    ASSERT_EQ(sql->exec("create table dflt_t (id number)"), OCI_SUCCESS) << sql->error_text();
+    const char* const operators[] = {"+", "-", "*", "/", "||"};
+    const char* const places[] = {"create table dflt_op (a number default 10 %s 4)",
+                                  "alter table dflt_t add (a number default 10 %s 4)",
+                                  "alter table dflt_t add a number default 10 %s 4 not null",
+                                  "alter table dflt_t modify (id default 10 %s 4)"};
+    for (const char* op : operators)
+        for (const char* place : places) {
+            std::string text = place;
+            text.replace(text.find("%s"), 2, op);
+            sql->exec(text);
+            EXPECT_EQ(sql->error_code(), 3001) << text << "\n" << sql->error_text();
+            EXPECT_EQ(sql->parse_offset(), text.find(std::string(" ") + op + " ") + 1) << text;
+            EXPECT_NE(sql->error_text().find(std::string("unimplemented feature: ") + op),
+                      std::string::npos)
+                << sql->error_text();
+        }
+    for (const char* fine : {"create table dflt_op (a number default (10 / 4), b number)",
+                             "insert into dflt_op (b) values (1)"})
+        EXPECT_EQ(sql->exec(fine), OCI_SUCCESS) << fine << "\n" << sql->error_text();
+    EXPECT_EQ(sql->one("select a from dflt_op"), "2.5");
+}
+
 // A handle that runs a block again (as the server output is read after every statement) and is
 // then prepared with another block reads the new text's refusals.
 TEST_F(RefusedConstructs, AHandlePreparedAgainReadsTheNewBlock)
