@@ -1,8 +1,11 @@
 // DROP TABLE with Oracle's rule for foreign keys: a table that other tables' foreign keys
 // reference is dropped only with CASCADE CONSTRAINTS (else ORA-02449), which first removes those
-// foreign keys from the referencing tables' stored definitions. Used by stmt_execute.
+// foreign keys from the referencing tables' stored definitions; the table's identity sequences and
+// triggers go with it. Used by stmt_execute.
 #include "statement.h"
 
+#include "plsql/session.h"
+#include "plsql/unit_store.h"
 #include "privileges.h"
 #include "quoted_name.h"
 #include "sqlite_query.h"
@@ -186,7 +189,9 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         return -1;
     }
     return drop_cascade(c, schema, stored, referencing, err) &&
-                   drop_identity_sequences(c, owner, definition, err)
+                   drop_identity_sequences(c, owner, definition, err) &&
+                   plsql::drop_table_triggers(plsql::session_of(c), owner,
+                                              oracle_object_name(stored), err)
                ? 0
                : -1;
 }

@@ -641,6 +641,39 @@ sword drop_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
     return OCI_SUCCESS;
 }
 
+} // namespace
+
+bool drop_table_triggers(Session& ss, const std::string& owner, const std::string& table,
+                         ErrorRecord& err)
+{
+    sqlite3* cat = catalog_of(ss);
+    if (!cat)
+        return true;
+    std::vector<std::pair<std::string, std::string>> triggers;
+    {
+        CatalogStmt q(cat, "SELECT owner, trigger_name FROM plsql_triggers WHERE table_owner = "
+                           "?1 AND table_name = ?2");
+        q.text(1, owner).text(2, table);
+        while (q.row())
+            triggers.emplace_back(q.col(0), q.col(1));
+    }
+    if (triggers.empty())
+        return true;
+    sqlite3_exec(cat, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const auto& [trigger_owner, name] : triggers)
+        delete_unit_rows(cat, trigger_owner, name, "TRIGGER", false);
+    if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(cat, "ROLLBACK", nullptr, nullptr, nullptr);
+        err = ora_error(54);
+        return false;
+    }
+    for (const auto& [trigger_owner, name] : triggers)
+        forget_cached(ss, trigger_owner, name);
+    return true;
+}
+
+namespace {
+
 sword alter_unit(OCIStmt& s, const std::vector<Tok>& t, ErrorRecord& err)
 {
     Conn& c = *s.conn;

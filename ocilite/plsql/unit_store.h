@@ -28,5 +28,9 @@ bool schema_exists(Session& s, const std::string& name);
 // errors the caller's own reading of a CREATE found, stored with the unit's.
 bool run_unit_ddl(OCIStmt& s, ErrorRecord& err, sword& rc,
                   const std::vector<CompileError>& found = {});
+// DROP TABLE takes the table's triggers with it, as the server does; false with err set when
+// the catalog could not be written.
+bool drop_table_triggers(Session& s, const std::string& owner, const std::string& table,
+                         ErrorRecord& err);
 
 } // namespace ocilite::plsql

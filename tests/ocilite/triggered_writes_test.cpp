@@ -1,5 +1,6 @@
 // Triggers on the writes beyond plain INSERT, UPDATE and DELETE: MERGE with its branches and
-// DELETE clause, DML RETURNING through BEFORE triggers, compound triggers.
+// DELETE clause, DML RETURNING through BEFORE triggers, compound triggers; and the triggers going
+// with their table.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -151,6 +152,34 @@ TEST_F(OciliteTriggeredWrites, ColumnsTheTableLacksAreRefused)
         EXPECT_EQ(stock(), "1:a:10,2:b:20,3:c:30,") << sql;
         EXPECT_EQ(log(), "") << sql;
         ASSERT_EQ(pl->sql().exec("rollback"), OCI_SUCCESS);
+    }
+}
+
+// DROP TABLE takes the table's triggers with it, plain or purged: a table made again of the same
+// name fires none of them, and their names are free again.
+TEST_F(OciliteTriggeredWrites, DroppingATableDropsItsTriggers)
+{
+    for (const char* drop : {"drop table stock", "drop table stock cascade constraints purge"}) {
+        SCOPED_TRACE(drop);
+        make_stock({std::begin(kStockTriggers), std::end(kStockTriggers)});
+        const char* const statements[] = {
+            drop,
+            "create table stock (id number, name varchar2(20), qty number)",
+            "insert into stock values (4, 'd', 40)",
+            "update stock set qty = -1",
+        };
+        for (const char* sql : statements)
+            ASSERT_EQ(pl->sql().exec(sql), OCI_SUCCESS) << sql << "\n" << pl->sql().error_text();
+        EXPECT_EQ(stock(), "4:d:-1,");
+        EXPECT_EQ(log(), "");
+        EXPECT_EQ(pl->sql().one("select count(*) from user_triggers"), "0");
+        EXPECT_EQ(pl->sql().one("select count(*) from user_objects where object_type = 'TRIGGER'"),
+                  "0");
+        EXPECT_EQ(pl->run(kStockTriggers[0]), OCI_SUCCESS) << pl->error_text();
+        for (const char* sql : {"drop table stock purge", "drop table stock_log purge",
+                                "drop sequence stock_seq"})
+            ASSERT_EQ(pl->sql().exec(sql), OCI_SUCCESS) << sql << "\n" << pl->sql().error_text();
+        EXPECT_EQ(pl->sql().one("select count(*) from user_triggers"), "0");
     }
 }
 
