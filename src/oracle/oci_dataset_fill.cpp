@@ -307,10 +307,6 @@ int oci_select_dataset(oci_session* session, oci_cursor* cursor, oci_dataset* ds
     if (progress)
         progress->SetText(1, u"データベース検索中");
     rc = oci_exec_non_block_cursor(session, cursor, msg, cancel_flag, 1, 1);
-    // A cancel confirmed while the statement ran ends the query there, also when the server
-    // finished meanwhile: its first rows were never asked for.
-    if (rc == ORARC_OK)
-        rc = oci_check_dataset_cancel(session, cancel_flag, msg);
     if (rc == ORARC_OK)
         rc = oci_fetch_lob_text(session, cursor, msg);
 

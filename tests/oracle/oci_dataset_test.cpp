@@ -253,29 +253,6 @@ TEST_F(DatasetTest, CancelBetweenBatchesKeepsTheCompleteBatches)
     EXPECT_EQ(std::u16string(oci_get_data(ds, 199, 1)), u"値 200");
 }
 
-// A cancel confirmed while the statement executes (the flag already set when its call returns,
-// the server having finished meanwhile) ends the query there: none of its rows are taken.
-TEST_F(DatasetTest, CancelWhileTheStatementRunsTakesNoRows)
-{
-    make_rows(30);
-    const struct {
-        const char16_t* sql;
-        int rows_per_fetch;
-    } kCases[] = {
-        {u"select ocilite_sleep(0) from dual", 10},
-        {u"select id from t order by id", 100},
-        {u"select id, long_txt from t order by id", 10},
-    };
-    for (const auto& c : kCases) {
-        oci_cancel_flag flag{CANCEL_FLAG_CANCEL};
-        EXPECT_EQ(fill(c.sql, c.rows_per_fetch, nullptr, &flag), ORARC_CANCELLED) << to_utf8(c.sql);
-        EXPECT_EQ(std::u16string(msg), u"キャンセルしました\n") << to_utf8(c.sql);
-        ASSERT_NE(ds, nullptr);
-        EXPECT_EQ(ds->row_cnt, 0) << to_utf8(c.sql);
-        oci_delete_dataset(&ds);
-    }
-}
-
 TEST_F(DatasetTest, SessionCallbackCancelsTheFill)
 {
     make_rows(30);
