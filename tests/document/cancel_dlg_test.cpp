@@ -494,9 +494,9 @@ TEST_F(ScriptUnderDialogTest, QueriesHandTheirRowsOverWithoutWaitingAndTheLastOn
     EXPECT_LT(text.rfind("select n from t where n in"), text.rfind("delete from t where n > 38"));
 }
 
-// Cancelling a query of a script as it starts shows its columns with no rows (none was fetched
-// before the cancel) and runs nothing after it.
-TEST_F(ScriptUnderDialogTest, ACancelledQueryStopsTheScriptWithItsColumnsShown)
+// Cancelling a query of a script keeps the rows its finished statement brought in the grid
+// and runs nothing after it.
+TEST_F(ScriptUnderDialogTest, ACancelledQueryStopsTheScriptWithItsRowsShown)
 {
     CountingCancelDlg dialog;
     dialog.m_cancelAtStatement = 4;
@@ -507,7 +507,7 @@ TEST_F(ScriptUnderDialogTest, ACancelledQueryStopsTheScriptWithItsColumnsShown)
     EXPECT_EQ(m_doc.m_results.Waiting(), 0u);
     EXPECT_EQ(to_utf8(m_grid.m_resultSql.str()), "select n * 10 as m from t ");
     EXPECT_EQ(to_utf8(m_doc.m_dataset->cols[0].wname), "M");
-    EXPECT_EQ(Column(0), "");
+    EXPECT_EQ(Column(0), "10;");
     const std::string text = to_utf8(m_doc.m_resultText.GetAllText().str());
     EXPECT_NE(text.find("キャンセルしました"), std::string::npos) << text;
     EXPECT_EQ(text.find("insert into t values (2)"), std::string::npos) << text;
