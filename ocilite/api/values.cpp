@@ -255,9 +255,7 @@ WriteResult put_as_text(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
     // A value with a zone that describe could not type (NVL, CASE, ...) shows as one too.
-    static constexpr size_t kZonedMark = 26; // the "Z" after "YYYY-MM-DD HH:MI:SS.FFFFFF"
-    if (kind == ValueKind::Text && type == SQLITE_TEXT && n > kZonedMark + 2 &&
-        p[kZonedMark] == 'Z')
+    if (kind == ValueKind::Text && type == SQLITE_TEXT && is_stored_zoned(std::string_view(p, n)))
         kind = ValueKind::TimestampTz;
     if (is_datetime(kind) && type == SQLITE_TEXT)
         if (std::optional<WriteResult> shown = put_datetime_text(c, t, p, n, kind))

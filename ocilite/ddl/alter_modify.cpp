@@ -195,13 +195,14 @@ std::string changed_definition(const std::string& sql, const ColumnChange& chang
 }
 
 // Our own SQL functions that the definition calls (exact CHECK comparisons, arithmetic) and
-// the collation of columns with a zone, as stand-ins in the scratch database, where only the
+// the collations of columns with a zone and of intervals, as stand-ins in the scratch database, where only the
 // definition's form is checked.
 void register_definition_stand_ins(sqlite3* scratch, const std::string& sql)
 {
     auto stand_in = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); };
     auto same = [](void*, int, const void*, int, const void*) { return 0; };
     sqlite3_create_collation(scratch, "OCILITE_INSTANT", SQLITE_UTF8, nullptr, same);
+    sqlite3_create_collation(scratch, "OCILITE_INTERVAL", SQLITE_UTF8, nullptr, same);
     for (size_t at = sql.find("OCILITE_"); at != std::string::npos;
          at = sql.find("OCILITE_", at + 1)) {
         size_t end = at;

@@ -1,10 +1,9 @@
 // Declared types read where a statement declares them: each column of CREATE TABLE's list and of
 // ALTER TABLE's ADD and MODIFY, and CAST's target. Unknown names would otherwise be kept as the
-// engine's affinity of a made-up word, and fractional digits past six rounded away in silence.
+// engine's affinity of a made-up word.
 #include "declared_types.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +13,6 @@
 
 namespace ocilite {
 namespace {
-
-// The digits a value with a time zone or a day-to-second interval keeps: its stored text sorts
-// as its instant or length only with six.
-constexpr long kKeptFraction = 6;
 
 // The server's types that columns here hold, by their first word.
 const std::set<std::string> kBuiltTypes = {
@@ -56,12 +51,6 @@ struct Reader {
     {
         return k < sig.size() && (sig[k]->kind == Token::Word || sig[k]->kind == Token::Quoted);
     }
-    long number(size_t k) const
-    {
-        return k < sig.size() && sig[k]->kind == Token::Number
-                   ? std::strtol(s.text.c_str() + sig[k]->pos, nullptr, 10)
-                   : -1;
-    }
     // The index of the ")" closing the "(" at k, or size().
     size_t close(size_t k) const
     {
@@ -89,26 +78,6 @@ struct Reader {
         return cat && load_type(cat, owner, type).has_value();
     }
 
-    // The fractional digits of TIMESTAMP(n) WITH [LOCAL] TIME ZONE or INTERVAL DAY[(p)] TO
-    // SECOND(n) from k, when it declares more than are kept.
-    void check_fraction(size_t k)
-    {
-        if (word(k) == "TIMESTAMP" && op(k + 1, '(') && op(k + 3, ')') && word(k + 4) == "WITH" &&
-            number(k + 2) > kKeptFraction) {
-            const bool local = word(k + 5) == "LOCAL";
-            refuse(k, 3001,
-                   "TIMESTAMP(" + std::to_string(number(k + 2)) + ") WITH " +
-                       (local ? "LOCAL " : "") + "TIME ZONE");
-            return;
-        }
-        if (word(k) != "INTERVAL" || word(k + 1) != "DAY")
-            return;
-        size_t to = op(k + 2, '(') ? k + 5 : k + 2;
-        if (word(to) == "TO" && word(to + 1) == "SECOND" && op(to + 2, '(') &&
-            number(to + 3) > kKeptFraction)
-            refuse(k, 3001, "INTERVAL DAY TO SECOND(" + std::to_string(number(to + 3)) + ")");
-    }
-
     // The type whose first token is at k.
     void check_type(size_t k)
     {
@@ -125,10 +94,8 @@ struct Reader {
                 refuse(k + 2, 902);
             return;
         }
-        if (kBuiltTypes.count(w)) {
-            check_fraction(k);
+        if (kBuiltTypes.count(w))
             return;
-        }
         if (kUnbuiltTypes.count(w)) {
             refuse(k, 3001, w);
             return;

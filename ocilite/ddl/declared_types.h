@@ -1,7 +1,7 @@
 // The types a statement declares for columns (CREATE TABLE, ALTER TABLE ADD and MODIFY) and for
 // CAST: a name that is neither a type of the server's nor a visible object or collection type is
-// refused (ORA-00902), as are precisions a value could not keep here (ORA-03001 naming them), so
-// that no column holds its values as another type or with fewer digits than it declares. Called
+// refused (ORA-00902), and the server's types no column holds here (ORA-03001 naming them), so
+// that no column holds its values as another type. Called
 // on the statement's session before anything runs.
 #pragma once
 

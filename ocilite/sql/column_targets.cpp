@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datetime.h"
 #include "statement.h"
 #include "time_zone.h"
 
@@ -100,11 +101,8 @@ Wrap store_rule(const std::string& type, const std::string& column)
         w.function = zone == ZoneKeeping::Zoned   ? "OCILITE_ZONED_VALUE"
                      : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                   : "OCILITE_TIMESTAMP_VALUE";
-        // A plain TIMESTAMP keeps the fractional digits it declares (six when it declares none).
-        if (zone != ZoneKeeping::Zoned && zone != ZoneKeeping::Local)
-            w.more_args = ", " + std::to_string(type.size() > 10 && type[9] == '('
-                                                    ? std::strtol(type.c_str() + 10, nullptr, 10)
-                                                    : 6);
+        // A TIMESTAMP keeps the fractional digits it declares (six when it declares none).
+        w.more_args = ", " + std::to_string(declared_fraction(type));
         return w;
     }
     if (starts("RAW") || starts("LONG RAW") || starts("BLOB")) {

@@ -3,6 +3,7 @@
 // FOR UPDATE, WITHIN GROUP and KEEP aggregates, and UPDATE / DELETE with a table alias.
 #include <cstring>
 
+#include "datetime.h"
 #include "order_tokens.h"
 #include "time_zone.h"
 #include "translate_pass.h"
@@ -20,11 +21,14 @@ void interval_literal(Pass& p, size_t k)
           kIntervalUnits.count(p.at(unit).text)))
         return;
     size_t last = unit;
-    // The leading field's precision: two digits unless written.
-    std::string precision = "2";
+    // The leading field's precision: two digits unless written; the seconds' fraction six
+    // (SECOND(p, f) alone, or TO SECOND(f)).
+    std::string precision = "2", fraction = "6";
     if (p.is(last + 1, "(")) {
         if (p.at(last + 2).kind == Token::Number)
             precision = p.at(last + 2).text;
+        if (p.word(unit, "SECOND") && p.is(last + 3, ",") && p.at(last + 4).kind == Token::Number)
+            fraction = p.at(last + 4).text;
         last = p.match(last + 1);
     }
     std::string to = p.at(unit).text;
@@ -32,13 +36,16 @@ void interval_literal(Pass& p, size_t k)
         kIntervalUnits.count(p.at(last + 2).text)) {
         to = p.at(last + 2).text;
         last += 2;
-        if (p.is(last + 1, "("))
+        if (p.is(last + 1, "(")) {
+            if (to == "SECOND" && p.at(last + 2).kind == Token::Number)
+                fraction = p.at(last + 2).text;
             last = p.match(last + 1);
+        }
     }
     if (last == Pass::npos)
         return;
     std::string call = "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" +
-                       to + "', " + precision + ")";
+                       to + "', " + precision + ", " + fraction + ")";
     p.take(k + 1, last + 1);
     p.at(k).text = call;
 }
@@ -174,7 +181,12 @@ void function_syntax_pass(std::vector<OutTok>& toks)
                            : zone == ZoneKeeping::Zoned ? "OCILITE_ZONED_VALUE"
                            : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                         : "OCILITE_CAST_TIMESTAMP";
+            // A TIMESTAMP keeps the digits its precision names (six when it names none).
+            const bool date = p.word(as + 1, "DATE");
+            const std::string type = p.text(as + 1, close);
             p.take(as, close);
+            if (!date)
+                p.at(as).text = ", " + std::to_string(declared_fraction(type));
         }
     }
 }

@@ -31,7 +31,7 @@ namespace {
 // take up to 31 days' seconds: a whole number of these is as many months.
 constexpr double kMonthSpan = 31 * 86400;
 
-// The offset of OCILITE_INTERVAL('text', 'FROM', 'TO', precision), as the INTERVAL literal was
+// The offset of OCILITE_INTERVAL('text', 'FROM', 'TO', precision, fraction), as the INTERVAL literal was
 // written by then, in the unit of the key: days for DAY TO SECOND, spans of kMonthSpan for YEAR TO MONTH
 // (their number in months). Empty for anything unreadable.
 std::string frame_interval_offset(const std::string& call, std::optional<long>& months_apart)
@@ -49,15 +49,16 @@ std::string frame_interval_offset(const std::string& call, std::optional<long>& 
         at = close + 1;
     }
     std::string stored;
-    long months = 0;
-    double seconds = 0;
+    ocilite::IntervalValue interval;
     if (!ocilite::interval_literal(args[0], args[1], args[2], stored) ||
-        !ocilite::read_interval(stored, months, seconds))
+        !ocilite::read_interval(stored, interval))
         return {};
-    if (args[1] == "YEAR" || args[1] == "MONTH")
-        months_apart = months;
+    if (interval.year_to_month)
+        months_apart = interval.months;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", months_apart ? months * kMonthSpan : seconds / 86400);
+    std::snprintf(buf, sizeof buf, "%.17g",
+                  months_apart ? static_cast<double>(interval.months) * kMonthSpan
+                               : interval.seconds() / 86400);
     return buf;
 }
 

@@ -1011,8 +1011,9 @@ void primary_key_not_null(Pass& p)
 
 // INTERVAL YEAR[(p)] TO MONTH and INTERVAL DAY[(p)] TO SECOND[(f)] as column types, which SQLite
 // cannot read (TO is its keyword): one type name with the precisions at its end
-// ("INTERVAL DAY_TO_SECOND(p, f)"), where the dictionary finds them.
-void interval_column_types(Pass& p)
+// ("INTERVAL DAY_TO_SECOND(p, f)"), where the dictionary finds them. A table's columns order
+// by length, which their text does not.
+void interval_column_types(Pass& p, bool table_definition)
 {
     if (!p.word(0, "CREATE") && !p.word(0, "ALTER"))
         return;
@@ -1039,6 +1040,8 @@ void interval_column_types(Pass& p)
             p.at(j).text.clear();
         p.at(k).text = year ? "INTERVAL YEAR_TO_MONTH(" + leading + ")"
                             : "INTERVAL DAY_TO_SECOND(" + leading + ", " + fraction + ")";
+        if (table_definition)
+            p.at(k).text += " COLLATE OCILITE_INTERVAL";
     }
 }
 
@@ -1200,7 +1203,7 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
                 p.at(with - 1).after += " COLLATE OCILITE_INSTANT";
         }
     }
-    interval_column_types(p);
+    interval_column_types(p, table_definition);
     if (!p.word(0, "CREATE"))
         return;
     if (p.word(1, "TABLE")) {

@@ -8,6 +8,7 @@
 
 #include "conn.h"
 #include "datetime.h"
+#include "exact_numbers.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 
@@ -26,7 +27,7 @@ int read_datetime(sqlite3_context* ctx, sqlite3_value* v, DateTime& dt, bool tim
     return parse_datetime(s, timestamp ? c.timestamp_format : c.date_format, dt, *c.date_language);
 }
 
-template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlite3_value** v)
+template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
@@ -38,6 +39,8 @@ template <bool Timestamp> void fn_cast_datetime(sqlite3_context* ctx, int, sqlit
                                            : ora_error(code));
     if (!Timestamp)
         dt.nanos = 0;
+    else if (argc > 1)
+        dt = rounded_fraction(dt, sqlite3_value_int(v[1]));
     result_text(ctx, to_iso(dt, Timestamp));
 }
 
@@ -66,27 +69,33 @@ void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
     if (sqlite3_value_type(v[1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     std::string field = text_of(v[0]), value = text_of(v[1]);
-    long months = 0;
-    double seconds = 0;
-    if (read_interval(value, months, seconds)) {
-        double sign = months < 0 || seconds < 0 ? -1 : 1;
-        double whole = std::fabs(seconds);
-        long m = std::labs(months);
+    IntervalValue interval;
+    if (read_interval(value, interval)) {
+        const bool negative = interval.months < 0 || interval.nanos < 0;
+        const long long sign = negative ? -1 : 1;
+        const long long m = interval.months < 0 ? -interval.months : interval.months;
+        const IntervalNanos n = interval.nanos < 0 ? -interval.nanos : interval.nanos;
+        const long long whole = static_cast<long long>(n / kNanosPerSecond);
         if (field == "YEAR")
-            return sqlite3_result_int64(ctx, static_cast<long long>(sign) * (m / 12));
+            return sqlite3_result_int64(ctx, sign * (m / 12));
         if (field == "MONTH")
-            return sqlite3_result_int64(ctx, static_cast<long long>(sign) * (m % 12));
+            return sqlite3_result_int64(ctx, sign * (m % 12));
         if (field == "DAY")
-            return sqlite3_result_int64(ctx,
-                                        static_cast<long long>(sign * std::floor(whole / 86400)));
+            return sqlite3_result_int64(ctx, sign * (whole / 86400));
         if (field == "HOUR")
-            return sqlite3_result_int64(
-                ctx, static_cast<long long>(sign * std::fmod(std::floor(whole / 3600), 24)));
+            return sqlite3_result_int64(ctx, sign * (whole / 3600 % 24));
         if (field == "MINUTE")
-            return sqlite3_result_int64(
-                ctx, static_cast<long long>(sign * std::fmod(std::floor(whole / 60), 60)));
-        if (field == "SECOND")
-            return sqlite3_result_double(ctx, sign * std::fmod(whole, 60));
+            return sqlite3_result_int64(ctx, sign * (whole / 60 % 60));
+        if (field == "SECOND") {
+            // Seconds with nine fraction digits are more than a double keeps: an exact number.
+            const long long fraction = static_cast<long long>(n % kNanosPerSecond);
+            if (fraction == 0)
+                return sqlite3_result_int64(ctx, sign * (whole % 60));
+            return result_decimal(
+                ctx, Decimal::scaled(static_cast<__int128>(sign * ((whole % 60) * kNanosPerSecond +
+                                                                   fraction)),
+                                     -9));
+        }
         return result_ora(ctx, ora_error(30076));
     }
     DateTime dt;
@@ -109,15 +118,16 @@ void fn_extract(sqlite3_context* ctx, int, sqlite3_value** v)
         return sqlite3_result_int(ctx, dt.hour);
     if (field == "MINUTE")
         return sqlite3_result_int(ctx, dt.minute);
-    double s = dt.second + static_cast<double>(dt.nanos) / 1e9;
     if (dt.nanos == 0)
         return sqlite3_result_int(ctx, dt.second);
-    sqlite3_result_double(ctx, s);
+    result_decimal(ctx, Decimal::scaled(dt.second * static_cast<__int128>(kNanosPerSecond) +
+                                            dt.nanos,
+                                        -9));
 }
 
-// OCILITE_INTERVAL('text', 'FROM', 'TO') for INTERVAL 'text' FROM [TO TO].
-// OCILITE_INTERVAL(text, from, to, leading precision): an INTERVAL literal's value, its leading
-// field no wider than the precision (ORA-01873).
+// OCILITE_INTERVAL(text, from, to, leading precision, fraction precision) for INTERVAL 'text'
+// FROM [TO TO]: the literal's value, its leading field no wider than the precision (ORA-01873),
+// its seconds rounded to the fraction's digits.
 void fn_interval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
@@ -130,7 +140,8 @@ void fn_interval(sqlite3_context* ctx, int, sqlite3_value** v)
             sqlite3_value_int64(v[3]))
         return result_ora(ctx, ora_error(1873));
     std::string out;
-    if (!interval_literal(text, text_of(v[1]), text_of(v[2]), out))
+    if (!interval_literal(text, text_of(v[1]), text_of(v[2]), out,
+                          static_cast<int>(sqlite3_value_int64(v[4]))))
         return result_ora(ctx, ora_error(1867));
     result_text(ctx, out);
 }
@@ -216,8 +227,9 @@ struct ConversionFn {
 const ConversionFn kConversionFunctions[] = {
     {"OCILITE_CAST_DATE", 1, walled<fn_cast_datetime<false>>, false},
     {"OCILITE_CAST_TIMESTAMP", 1, walled<fn_cast_datetime<true>>, false},
+    {"OCILITE_CAST_TIMESTAMP", 2, walled<fn_cast_datetime<true>>, false},
     {"OCILITE_EXTRACT", 2, walled<fn_extract>, true},
-    {"OCILITE_INTERVAL", 4, walled<fn_interval>, true},
+    {"OCILITE_INTERVAL", 5, walled<fn_interval>, true},
     {"UNISTR", 1, walled<fn_unistr>, true},
     {"OCILITE_RAISE", 1, walled<fn_raise>, false},
 };

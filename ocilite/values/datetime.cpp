@@ -478,7 +478,8 @@ private:
             i += 2;
         } else if (at(i, "FF")) {
             i += 2;
-            int digits = 6;
+            // FF alone shows six digits, or nine where the value has more than six.
+            int digits = dt_.nanos % 1000 != 0 ? 9 : 6;
             if (i < fmt_.size() && std::isdigit(static_cast<unsigned char>(fmt_[i])))
                 digits = fmt_[i++] - '0';
             char buf[32];
@@ -722,6 +723,8 @@ public:
     {
         size_t start = t_;
         long scale = 100000000;
+        // The fraction read replaces the one the value held before.
+        nanos = 0;
         while (t_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[t_]))) {
             if (scale > 0)
                 nanos += (text_[t_] - '0') * scale;

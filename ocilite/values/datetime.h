@@ -25,14 +25,22 @@ struct DateTime {
 };
 
 // The stored forms: "YYYY-MM-DD HH:MI:SS[.FFFFFF]" (nine digits where the nanoseconds need
-// them), and for a value WITH TIME ZONE the UTC time with six fraction digits, "Z", a blank and
-// the zone ("2024-05-05 01:00:00.000000Z Asia/Tokyo"),
+// them), and for a value WITH TIME ZONE the UTC time with nine fraction digits (six in values
+// kept before nine were), "Z", a blank and the zone ("2024-05-05 01:00:00.000000000Z Asia/Tokyo"),
 // so that text order is the order of instants and no text a user writes reads as one.
 // parse_iso gives a zoned value as its wall-clock time in its zone; to_iso writes the wall
 // clock, without a zone, and to_stored_zoned the zoned form.
 bool parse_iso(std::string_view text, DateTime& out);
 std::string to_iso(const DateTime& dt, bool fraction);
 std::string to_stored_zoned(const DateTime& dt);
+// The value with its fraction rounded to digits places (0 to 9), as a column or CAST of that
+// precision keeps it: a zoned value at its instant, in its zone. The last instant of the calendar
+// rounds to itself rather than past it.
+DateTime rounded_fraction(const DateTime& dt, int digits);
+// The fractional digits a declared TIMESTAMP type keeps: "TIMESTAMP(3) ..." 3, six by default.
+int declared_fraction(std::string_view type);
+// Whether text is the stored form of a value WITH TIME ZONE.
+bool is_stored_zoned(std::string_view text);
 // Seconds since 0001-01-01 of a wall-clock time, and the time of such seconds (zone dropped).
 long long clock_seconds(const DateTime& dt);
 DateTime from_clock_seconds(long long seconds, long nanos);

@@ -1,13 +1,15 @@
-// Reading and writing the stored INTERVAL forms.
+// Reading and writing the stored INTERVAL forms, to the nanosecond: fractions are read as their
+// digits, never through a double, which keeps no more than fifteen of them.
 #include "interval.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace ocilite {
 namespace {
+
+// Fraction digits past these add less than a nanosecond to any field.
+constexpr int kFractionDigitsRead = 18;
 
 int unit_rank(const std::string& unit)
 {
@@ -18,114 +20,176 @@ int unit_rank(const std::string& unit)
     return -1;
 }
 
-// The numbers of text split at the separators Oracle uses between fields.
-bool fields(std::string_view text, std::vector<double>& out, bool& negative)
+// One number of an interval's text: its whole part and its fraction's digits.
+struct Field {
+    long long whole = 0;
+    long long fraction = 0;
+    int fraction_digits = 0;
+};
+
+// A field's nanoseconds in a unit of unit_seconds, the fraction rounded to the nanosecond.
+IntervalNanos field_nanos(const Field& f, long long unit_seconds)
 {
+    const IntervalNanos unit = static_cast<IntervalNanos>(unit_seconds) * kNanosPerSecond;
+    IntervalNanos scale = 1;
+    for (int i = 0; i < f.fraction_digits; ++i)
+        scale *= 10;
+    return f.whole * unit + (f.fraction * unit + scale / 2) / scale;
+}
+
+// The numbers of text split at the separators Oracle uses between fields.
+bool fields(std::string_view text, std::vector<Field>& out, bool& negative)
+{
+    constexpr long long kWholeLimit = 1000000000000LL;
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
     negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         ++i;
-    std::string cur;
-    for (; i <= text.size(); ++i) {
-        char ch = i < text.size() ? text[i] : '\0';
-        if ((ch >= '0' && ch <= '9') || (ch == '.' && !cur.empty())) {
-            cur += ch;
-            continue;
+    while (true) {
+        Field f;
+        bool digits = false, point = false;
+        for (; i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch == '.' && !point) {
+                point = true;
+            } else if (ch >= '0' && ch <= '9') {
+                digits = true;
+                if (!point) {
+                    f.whole = f.whole * 10 + (ch - '0');
+                    if (f.whole >= kWholeLimit)
+                        return false;
+                } else if (f.fraction_digits < kFractionDigitsRead) {
+                    f.fraction = f.fraction * 10 + (ch - '0');
+                    ++f.fraction_digits;
+                }
+            } else {
+                break;
+            }
         }
-        if (cur.empty())
+        if (!digits)
             return false;
-        out.push_back(std::atof(cur.c_str()));
-        cur.clear();
-        if (ch == '\0')
-            break;
-        if (ch != ' ' && ch != ':' && ch != '-')
+        out.push_back(f);
+        if (i == text.size())
+            return true;
+        if (text[i] != ' ' && text[i] != ':' && text[i] != '-')
             return false;
+        ++i;
     }
-    return !out.empty();
 }
 
-std::string year_month(long months)
+std::string year_month(long long months)
 {
-    char buf[48];
-    long m = std::labs(months);
-    std::snprintf(buf, sizeof buf, "%c%02ld-%02ld", months < 0 ? '-' : '+', m / 12, m % 12);
+    char buf[64];
+    const long long m = months < 0 ? -months : months;
+    std::snprintf(buf, sizeof buf, "%c%02lld-%02lld", months < 0 ? '-' : '+', m / 12, m % 12);
     return buf;
 }
 
-std::string day_second(double seconds)
+std::string day_second(IntervalNanos nanos)
 {
-    double s = std::fabs(seconds);
-    // Whole seconds and the fraction apart: the microseconds of nine digits of days pass 2^63.
-    long long whole = std::llround(std::floor(s));
-    long long micros = std::llround((s - std::floor(s)) * 1e6);
-    if (micros == 1000000) {
-        ++whole;
-        micros = 0;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%c%02lld %02lld:%02lld:%02lld.%06lld", seconds < 0 ? '-' : '+',
-                  whole / 86400, whole / 3600 % 24, whole / 60 % 60, whole % 60, micros);
+    const IntervalNanos n = nanos < 0 ? -nanos : nanos;
+    const long long whole = static_cast<long long>(n / kNanosPerSecond);
+    const long long fraction = static_cast<long long>(n % kNanosPerSecond);
+    char buf[96];
+    const int at = std::snprintf(buf, sizeof buf, "%c%02lld %02lld:%02lld:%02lld.",
+                                 nanos < 0 ? '-' : '+', whole / 86400, whole / 3600 % 24,
+                                 whole / 60 % 60, whole % 60);
+    // Six digits unless the value has more, as the values kept before nine were.
+    if (fraction % 1000 == 0)
+        std::snprintf(buf + at, sizeof buf - static_cast<size_t>(at), "%06lld", fraction / 1000);
+    else
+        std::snprintf(buf + at, sizeof buf - static_cast<size_t>(at), "%09lld", fraction);
     return buf;
 }
 
 } // namespace
 
-bool read_interval(std::string_view text, long& months, double& seconds)
+IntervalNanos round_to_fraction(IntervalNanos nanos, int fraction)
 {
-    months = 0;
-    seconds = 0;
+    IntervalNanos unit = 1;
+    for (int k = fraction; k < 9; ++k)
+        unit *= 10;
+    const IntervalNanos n = nanos < 0 ? -nanos : nanos;
+    const IntervalNanos rounded = (n + unit / 2) / unit * unit;
+    return nanos < 0 ? -rounded : rounded;
+}
+
+bool read_interval(std::string_view text, IntervalValue& out)
+{
+    out = IntervalValue{};
     if (text.size() < 4 || (text[0] != '+' && text[0] != '-'))
         return false;
-    bool negative = text[0] == '-';
-    int sign = negative ? -1 : 1;
-    size_t dash = text.find('-', 1), space = text.find(' ');
+    const int sign = text[0] == '-' ? -1 : 1;
+    const size_t dash = text.find('-', 1), space = text.find(' ');
+    std::vector<Field> f;
+    bool ignored = false;
+    if (!fields(text.substr(1), f, ignored))
+        return false;
     if (space == std::string_view::npos && dash != std::string_view::npos) {
-        std::vector<double> f;
-        bool neg = false;
-        if (!fields(text.substr(1), f, neg) || f.size() != 2)
+        if (f.size() != 2 || f[0].fraction_digits || f[1].fraction_digits)
             return false;
-        months = sign * static_cast<long>(f[0] * 12 + f[1]);
+        out.year_to_month = true;
+        out.months = sign * (f[0].whole * 12 + f[1].whole);
         return true;
     }
-    std::vector<double> f;
-    bool neg = false;
-    if (space == std::string_view::npos || !fields(text.substr(1), f, neg) || f.size() != 4)
+    if (space == std::string_view::npos || f.size() != 4)
         return false;
-    seconds = sign * (f[0] * 86400 + f[1] * 3600 + f[2] * 60 + f[3]);
+    out.nanos = sign * (field_nanos(f[0], 86400) + field_nanos(f[1], 3600) +
+                        field_nanos(f[2], 60) + field_nanos(f[3], 1));
     return true;
 }
 
-std::string stored_interval(bool year_to_month, long months, double seconds)
+std::string stored_interval(const IntervalValue& value)
 {
-    return year_to_month ? year_month(months) : day_second(seconds);
+    return value.year_to_month ? year_month(value.months) : day_second(value.nanos);
 }
 
 bool interval_literal(const std::string& text, const std::string& from, const std::string& to,
-                      std::string& out)
+                      std::string& out, int fraction)
 {
-    int first = unit_rank(from), last = unit_rank(to);
+    const int first = unit_rank(from), last = unit_rank(to);
     if (first < 0 || last < first || (first <= 1 && last > 1))
         return false;
-    std::vector<double> f;
+    std::vector<Field> f;
     bool negative = false;
     if (!fields(text, f, negative) || f.size() != static_cast<size_t>(last - first + 1))
         return false;
-    int sign = negative ? -1 : 1;
+    const int sign = negative ? -1 : 1;
     if (first <= 1) {
-        long months = 0;
-        for (int u = first, i = 0; u <= last; ++u, ++i)
-            months += static_cast<long>(f[static_cast<size_t>(i)]) * (u == 0 ? 12 : 1);
+        long long months = 0;
+        for (int u = first, i = 0; u <= last; ++u, ++i) {
+            // A part of a month is no value of YEAR TO MONTH.
+            if (f[static_cast<size_t>(i)].fraction_digits)
+                return false;
+            months += f[static_cast<size_t>(i)].whole * (u == 0 ? 12 : 1);
+        }
         out = year_month(sign * months);
         return true;
     }
-    static const double kSeconds[] = {0, 0, 86400, 3600, 60, 1};
-    double seconds = 0;
+    static const long long kSeconds[] = {0, 0, 86400, 3600, 60, 1};
+    IntervalNanos nanos = 0;
     for (int u = first, i = 0; u <= last; ++u, ++i)
-        seconds += f[static_cast<size_t>(i)] * kSeconds[u];
-    out = day_second(sign * seconds);
+        nanos += field_nanos(f[static_cast<size_t>(i)], kSeconds[u]);
+    out = day_second(round_to_fraction(sign * nanos, fraction));
     return true;
+}
+
+int compare_stored_intervals(std::string_view a, std::string_view b)
+{
+    IntervalValue x, y;
+    const bool ix = read_interval(a, x), iy = read_interval(b, y);
+    if (!ix || !iy) {
+        if (ix != iy)
+            return ix ? -1 : 1;
+        return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+    }
+    if (x.year_to_month != y.year_to_month)
+        return x.year_to_month ? -1 : 1;
+    if (x.year_to_month)
+        return x.months < y.months ? -1 : x.months > y.months ? 1 : 0;
+    return x.nanos < y.nanos ? -1 : x.nanos > y.nanos ? 1 : 0;
 }
 
 } // namespace ocilite

@@ -1,8 +1,9 @@
 // Interval arithmetic on the stored forms of interval.h: YEAR TO MONTH counts whole months, a
-// scaled one drops the part of a month; DAY TO SECOND counts seconds to the microsecond.
+// scaled one drops the part of a month; DAY TO SECOND counts nanoseconds, scaled exactly.
 #include "interval_arithmetic.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "exact_numbers.h"
@@ -13,24 +14,33 @@
 namespace ocilite {
 namespace {
 
-struct Interval {
-    bool year_to_month = false;
-    long months = 0;
-    double seconds = 0;
-};
-
-bool interval_of(sqlite3_value* v, Interval& out)
+bool interval_of(sqlite3_value* v, IntervalValue& out)
 {
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
-        return false;
-    const std::string text = text_of(v);
-    out.year_to_month = text.find(' ') == std::string::npos;
-    return read_interval(text, out.months, out.seconds);
+    return sqlite3_value_type(v) == SQLITE_TEXT && read_interval(text_of(v), out);
 }
 
-void result_interval(sqlite3_context* ctx, const Interval& i)
+void result_interval(sqlite3_context* ctx, const IntervalValue& i)
 {
-    result_text(ctx, stored_interval(i.year_to_month, i.months, i.seconds));
+    result_text(ctx, stored_interval(i));
+}
+
+// nanos * factor, or nanos / factor, to the nanosecond; nullopt past what a NUMBER holds whole.
+std::optional<IntervalNanos> scaled_nanos(IntervalNanos nanos, const Decimal& factor, bool divide)
+{
+    const Decimal n = Decimal::scaled(nanos, 0);
+    const std::optional<Decimal> r = divide ? Decimal::divide(n, factor) : n * factor;
+    if (!r)
+        return std::nullopt;
+    const std::string text = r->rounded(0).text();
+    IntervalNanos out = 0;
+    for (const char c : text) {
+        if (c == '-')
+            continue;
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        out = out * 10 + (c - '0');
+    }
+    return text.starts_with('-') ? -out : out;
 }
 
 void mistyped(sqlite3_context* ctx)
@@ -42,7 +52,7 @@ void mistyped(sqlite3_context* ctx)
 
 bool interval_arithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, char op)
 {
-    Interval x, y;
+    IntervalValue x, y;
     const bool ix = interval_of(a, x), iy = interval_of(b, y);
     if (!ix && !iy)
         return false;
@@ -53,27 +63,33 @@ bool interval_arithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* 
         }
         const int sign = op == '-' ? -1 : 1;
         x.months += sign * y.months;
-        x.seconds += sign * y.seconds;
+        x.nanos += sign * y.nanos;
         result_interval(ctx, x);
         return true;
     }
     // One interval and a number: only a product, or a quotient by the number.
-    Interval i = ix ? x : y;
+    IntervalValue i = ix ? x : y;
     auto factor = decimal_of(ix ? b : a);
     if ((op != '*' && !(op == '/' && ix)) || !factor) {
         mistyped(ctx);
         return true;
     }
-    double f = factor->as_double();
-    if (op == '/') {
-        if (f == 0) {
-            result_ora(ctx, ora_error(1476));
+    if (op == '/' && factor->is_zero()) {
+        result_ora(ctx, ora_error(1476));
+        return true;
+    }
+    if (i.year_to_month) {
+        double f = factor->as_double();
+        f = op == '/' ? 1 / f : f;
+        i.months = static_cast<long long>(std::trunc(static_cast<double>(i.months) * f));
+    } else {
+        const std::optional<IntervalNanos> scaled = scaled_nanos(i.nanos, *factor, op == '/');
+        if (!scaled) {
+            result_ora(ctx, ora_error(1873));
             return true;
         }
-        f = 1 / f;
+        i.nanos = *scaled;
     }
-    i.months = static_cast<long>(std::trunc(static_cast<double>(i.months) * f));
-    i.seconds *= f;
     result_interval(ctx, i);
     return true;
 }

@@ -1,6 +1,7 @@
 // TO_DSINTERVAL and TO_YMINTERVAL, from Oracle's SQL form ('4 01:30:00', '1-2') or the ISO 8601
 // durations ('P4DT1H30M', 'P1Y2M'), and the datetime difference (d1 - d2) DAY [(p)] TO SECOND
-// [(s)], whose leading precision bounds the days.
+// [(s)], whose leading precision bounds the days; and the collation of INTERVAL columns, by
+// length.
 #include <cmath>
 #include <string>
 
@@ -88,29 +89,34 @@ void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    long months = 0;
-    double seconds = 0;
+    IntervalValue interval;
     int type = sqlite3_value_numeric_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-        seconds = sqlite3_value_double(v[0]) * 86400;
-    else if (!read_interval(text_of(v[0]), months, seconds) || months)
+        interval.nanos = static_cast<IntervalNanos>(
+            std::llround(sqlite3_value_double(v[0]) * 86400 * 1e6) * 1000LL);
+    else if (!read_interval(text_of(v[0]), interval) || interval.year_to_month)
         return result_ora(ctx, ora_error(932, mismatch_detail("INTERVAL DAY TO SECOND", v[0])));
-    double scale = std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[2])));
-    seconds = std::round(seconds * scale) / scale;
-    if (std::fabs(seconds) / 86400 >=
+    interval.nanos =
+        round_to_fraction(interval.nanos, static_cast<int>(sqlite3_value_int64(v[2])));
+    if (std::fabs(interval.seconds()) / 86400 >=
         std::pow(10.0, static_cast<double>(sqlite3_value_int64(v[1]))))
         return result_ora(ctx, ora_error(1873));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9f", seconds);
-    std::string out;
-    interval_literal(buf, "SECOND", "SECOND", out);
-    result_text(ctx, out);
+    result_text(ctx, stored_interval(interval));
+}
+
+int compare_intervals(void*, int a_bytes, const void* a, int b_bytes, const void* b)
+{
+    return compare_stored_intervals(
+        std::string_view(static_cast<const char*>(a), static_cast<size_t>(a_bytes)),
+        std::string_view(static_cast<const char*>(b), static_cast<size_t>(b_bytes)));
 }
 
 } // namespace
 
 void register_interval_functions(Conn& c)
 {
+    sqlite3_create_collation_v2(c.db, "OCILITE_INTERVAL", SQLITE_UTF8, nullptr, compare_intervals,
+                                nullptr);
     sqlite3_create_function_v2(c.db, "TO_DSINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                walled<fn_to_interval<true>>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "TO_YMINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,

@@ -203,15 +203,7 @@ void fn_timestamp_scaled_value(sqlite3_context* ctx, int, sqlite3_value** v)
     DateTime dt;
     if (int code = column_datetime(conn_of(ctx), text_of(v[0]), true, false, dt))
         return ora(ctx, code, error_text(code));
-    constexpr long kNanosPerSecond = 1000000000;
-    long unit = 1;
-    for (int digit = std::clamp(sqlite3_value_int(v[1]), 0, 9); digit < 9; ++digit)
-        unit *= 10;
-    const long rounded = (dt.nanos + unit / 2) / unit * unit;
-    const DateTime stored = from_clock_seconds(clock_seconds(dt) + rounded / kNanosPerSecond,
-                                               rounded % kNanosPerSecond);
-    // The last instant of the calendar rounds to itself rather than past it.
-    result_text(ctx, to_iso(year_in_range(stored.year) ? stored : dt, true));
+    result_text(ctx, to_iso(rounded_fraction(dt, sqlite3_value_int(v[1])), true));
 }
 void fn_date_text(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -951,11 +943,11 @@ void result_number(sqlite3_context* ctx, double d)
 
 // A date or timestamp moved by an interval: months keep the day of the month (a day that the
 // month lacks is ORA-01839, as in Oracle), seconds move the clock. 0, or the ORA error.
-int moved_by_interval(DateTime dt, long months, double seconds, DateTime& out)
+int moved_by_interval(DateTime dt, const IntervalValue& by, DateTime& out)
 {
-    if (months) {
-        long first = dt.year * 12L + (dt.month - 1) + months;
-        if (!(first >= 12 && first < 10000 * 12L))
+    if (by.year_to_month) {
+        long long first = dt.year * 12LL + (dt.month - 1) + by.months;
+        if (!(first >= 12 && first < 10000 * 12LL))
             return 1841;
         dt.year = static_cast<int>(first / 12);
         dt.month = static_cast<int>(first % 12) + 1;
@@ -964,23 +956,23 @@ int moved_by_interval(DateTime dt, long months, double seconds, DateTime& out)
         out = dt;
         return 0;
     }
-    long nanos = dt.nanos;
-    dt.nanos = 0;
-    double secs = seconds_of(dt) + seconds + static_cast<double>(nanos) / 1e9;
-    if (!date_in_range(secs))
+    static const IntervalNanos kEnd =
+        static_cast<IntervalNanos>(day_number(DateTime{10000, 1, 1})) * 86400 * kNanosPerSecond;
+    const IntervalNanos at =
+        static_cast<IntervalNanos>(clock_seconds(dt)) * kNanosPerSecond + dt.nanos + by.nanos;
+    if (at < 0 || at >= kEnd)
         return 1841;
-    double whole = std::floor(secs);
-    parse_iso(date_from_seconds(whole), out);
-    out.nanos = static_cast<long>(std::llround((secs - whole) * 1e9) / 1000 * 1000);
+    out = from_clock_seconds(static_cast<long long>(at / kNanosPerSecond),
+                             static_cast<long>(at % kNanosPerSecond));
     return 0;
 }
 
 // A value with a zone moves in UTC and keeps its zone, as Oracle computes it.
-void add_interval(sqlite3_context* ctx, const DateTime& dt, long months, double seconds,
+void add_interval(sqlite3_context* ctx, const DateTime& dt, const IntervalValue& by,
                   bool timestamp)
 {
     DateTime moved;
-    if (int code = moved_by_interval(utc_of(dt), months, seconds, moved))
+    if (int code = moved_by_interval(utc_of(dt), by, moved))
         return result_ora(ctx, ora_error(code));
     if (dt.zoned)
         return result_text(ctx, to_stored_zoned(in_zone(moved, dt.zone)));
@@ -1007,13 +999,16 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     std::optional<Decimal> wide_days;
     if (a_date != b_date && is_wide_number(days))
         wide_days = decimal_of(days);
-    long months = 0;
-    double seconds = 0;
+    IntervalValue interval;
     if ((a_date || b_date) && !(a_date && b_date) &&
-        read_interval(text_of(a_date ? v[1] : v[0]), months, seconds)) {
+        read_interval(text_of(a_date ? v[1] : v[0]), interval)) {
         if (b_date && sub)
             return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");
-        return add_interval(ctx, a_date ? a : b, sub ? -months : months, sub ? -seconds : seconds,
+        if (sub) {
+            interval.months = -interval.months;
+            interval.nanos = -interval.nanos;
+        }
+        return add_interval(ctx, a_date ? a : b, interval,
                             text_of(a_date ? v[0] : v[1]).size() > 19);
     }
     if (a_date && b_date) {
@@ -1031,13 +1026,11 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
         }
         // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
         if (text_of(v[0]).size() > 19 || text_of(v[1]).size() > 19) {
-            char seconds_text[64];
-            std::snprintf(seconds_text, sizeof seconds_text, "%.6f",
-                          seconds_of(a) - seconds_of(b) +
-                              static_cast<double>(a.nanos - b.nanos) / 1e9);
-            std::string interval;
-            interval_literal(seconds_text, "SECOND", "SECOND", interval);
-            return result_text(ctx, interval);
+            IntervalValue difference;
+            difference.nanos =
+                static_cast<IntervalNanos>(clock_seconds(a) - clock_seconds(b)) * kNanosPerSecond +
+                (a.nanos - b.nanos);
+            return result_text(ctx, stored_interval(difference));
         }
         return result_number(ctx, (seconds_of(a) - seconds_of(b)) / 86400.0);
     }

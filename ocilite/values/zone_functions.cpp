@@ -86,6 +86,16 @@ void fn_dbtimezone(sqlite3_context* ctx, int, sqlite3_value**)
     result_text(ctx, database_time_zone().name());
 }
 
+// Text that is all a stored DATE or TIMESTAMP: nothing after the seconds' digits.
+bool plain_stored_form(std::string_view text)
+{
+    constexpr size_t kSeconds = 19;
+    if (text.size() <= kSeconds)
+        return true;
+    return text[kSeconds] == '.' &&
+           text.find_first_not_of("0123456789", kSeconds + 1) == std::string_view::npos;
+}
+
 // A value as a zoned time: a zoned value as it is; a DATE or TIMESTAMP in the session's zone
 // (Oracle's implicit conversion); other text by NLS_TIMESTAMP_TZ_FORMAT, its zone defaulting
 // to the session's. 0, or the Oracle error.
@@ -96,7 +106,7 @@ int zoned_value(Conn& c, sqlite3_value* v, DateTime& out)
     std::string text = text_of(v);
     DateTime dt;
     // The stored forms as they are, whatever the model; text with more, by the model.
-    if (!parse_iso(text, dt) || (!dt.zoned && text.size() > 26)) {
+    if (!parse_iso(text, dt) || (!dt.zoned && !plain_stored_form(text))) {
         if (int code = parse_datetime(text, c.timestamp_tz_format, dt, *c.date_language))
             return code;
     }
@@ -114,26 +124,34 @@ void result_error(sqlite3_context* ctx, int code, sqlite3_value* given)
     result_ora(ctx, ora_error(code));
 }
 
-// A value for a TIMESTAMP WITH TIME ZONE column, and CAST(x AS TIMESTAMP WITH TIME ZONE).
-void fn_zoned_value(sqlite3_context* ctx, int, sqlite3_value** v)
+// The value's fraction rounded to the digits a second argument gives (a column's or a CAST's
+// precision).
+DateTime kept_fraction(const DateTime& dt, int argc, sqlite3_value** v)
 {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    DateTime dt;
-    if (int code = zoned_value(conn_of(ctx), v[0], dt))
-        return result_error(ctx, code, v[0]);
-    result_text(ctx, to_stored_zoned(dt));
+    return argc > 1 ? rounded_fraction(dt, sqlite3_value_int(v[1])) : dt;
 }
 
-// A value for a TIMESTAMP WITH LOCAL TIME ZONE column: the time in the database's zone.
-void fn_local_zone_value(sqlite3_context* ctx, int, sqlite3_value** v)
+// A value for a TIMESTAMP[(n)] WITH TIME ZONE column, and CAST(x AS TIMESTAMP[(n)] WITH TIME
+// ZONE).
+void fn_zoned_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     DateTime dt;
     if (int code = zoned_value(conn_of(ctx), v[0], dt))
         return result_error(ctx, code, v[0]);
-    result_text(ctx, to_iso(in_zone(dt, database_time_zone()), true));
+    result_text(ctx, to_stored_zoned(kept_fraction(dt, argc, v)));
+}
+
+// A value for a TIMESTAMP[(n)] WITH LOCAL TIME ZONE column: the time in the database's zone.
+void fn_local_zone_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    DateTime dt;
+    if (int code = zoned_value(conn_of(ctx), v[0], dt))
+        return result_error(ctx, code, v[0]);
+    result_text(ctx, to_iso(in_zone(kept_fraction(dt, argc, v), database_time_zone()), true));
 }
 
 // OCILITE_SESSION_ZONE_READ(v): a WITH LOCAL TIME ZONE column's value (the time in the database's
@@ -301,11 +319,15 @@ std::string_view instant_key(const void* text, int bytes)
 
 int compare_instants(void*, int a_bytes, const void* a, int b_bytes, const void* b)
 {
-    static constexpr std::string_view kNoFraction = ".000000";
+    // Keys of 19 characters (no fraction), 26 (six digits) and 29 (nine).
+    static constexpr std::string_view kNoFraction = ".000000000";
+    static constexpr size_t kFull = 29;
     auto padded = [](std::string_view key) {
         std::string out(key);
         if (out.size() == 19)
             out += kNoFraction;
+        else if (out.size() < kFull && out.size() > 19)
+            out.append(kFull - out.size(), '0');
         return out;
     };
     return padded(instant_key(a, a_bytes)).compare(padded(instant_key(b, b_bytes)));
@@ -329,7 +351,9 @@ const ZoneFn kZoneFunctions[] = {
     {"OCILITE_SESSIONTIMEZONE", 0, walled<fn_sessiontimezone>, false},
     {"OCILITE_DBTIMEZONE", 0, walled<fn_dbtimezone>, true},
     {"OCILITE_ZONED_VALUE", 1, walled<fn_zoned_value>, false},
+    {"OCILITE_ZONED_VALUE", 2, walled<fn_zoned_value>, false},
     {"OCILITE_LOCAL_ZONE_VALUE", 1, walled<fn_local_zone_value>, false},
+    {"OCILITE_LOCAL_ZONE_VALUE", 2, walled<fn_local_zone_value>, false},
     {"OCILITE_SESSION_ZONE_READ", 1, walled<fn_session_zone_read>, false},
     {"OCILITE_TIMESTAMP_LITERAL", 1, walled<fn_timestamp_literal>, true},
     {"TO_TIMESTAMP_TZ", 1, walled<fn_to_timestamp_tz>, false},

@@ -90,6 +90,11 @@ const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
 // The account flag that logs in by external credentials.
 constexpr unsigned kExternalAccount = 0x01;
 const char kCopyTns[] = "COPYDB";
+// Formats that show every field and digit a value holds: the rows of both sides are read by them.
+const char16_t kWholeFormats[] =
+    u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
+    u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n"
+    u"alter session set nls_timestamp_tz_format = 'SYYYY-MM-DD HH24:MI:SS.FF9 TZR';\n";
 const char kSourceOwner[] = "SCOTT";
 // The other account is named unlike the source's, in length too.
 const char kOtherOwner[] = "COPYIST";
@@ -515,20 +520,19 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     SetObjectSourceGenerator(nullptr);
     SetObjectSourceBatchMaker(nullptr);
     const std::u16string data = ExportRows(kSourceOwner, tables, other);
-    RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
-                  u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
+    RunInDocument(kWholeFormats);
     const auto source = OwnerDictionary(kSourceOwner);
     const std::string sourceRows = OwnerRows(kSourceOwner, tables);
 
     const char* copyOwner = other ? kOtherOwner : kSourceOwner;
     EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner));
-    // Formats that drop the time and the fractions a value read by them would carry.
+    // Formats that drop the time, the fractions and the zone a value read by them would carry.
     RunInDocument(u"alter session set nls_date_format = 'DD.MM.RR';\n"
-                  u"alter session set nls_timestamp_format = 'DD-MON-RR HH12:MI';\n");
+                  u"alter session set nls_timestamp_format = 'DD-MON-RR HH12:MI';\n"
+                  u"alter session set nls_timestamp_tz_format = 'DD-MON-RR HH12:MI TZH';\n");
     EXPECT_EQ(RunScript(script), "") << to_utf8(script);
     EXPECT_EQ(RunScript(data), "") << to_utf8(data);
-    RunInDocument(u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
-                  u"alter session set nls_timestamp_format = 'SYYYY-MM-DD HH24:MI:SS.FF9';\n");
+    RunInDocument(kWholeFormats);
     const auto copy = OwnerDictionary(copyOwner);
     // The lines that differ, rather than the whole views, which may be long.
     for (const auto& [view, rows] : source)

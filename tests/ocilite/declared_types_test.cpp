@@ -1,7 +1,6 @@
 // The types a statement declares: a name that is no type of the server's and no visible object
 // or collection type is refused where it stands (ORA-00902), in a table's columns, in ALTER
-// TABLE's ADD and MODIFY and in CAST; a precision a value could not keep here is refused naming
-// it, and neither leaves a table behind.
+// TABLE's ADD and MODIFY and in CAST, and leaves no table behind.
 #include <cstring>
 
 #include "dialect_fixture.h"
@@ -85,44 +84,6 @@ TEST_F(DeclaredTypes, KnownTypesAndColumnsWithoutATypePass)
     const std::string owned =
         "create table w (a " + sql->one("select user from dual") + ".point_t)";
     EXPECT_EQ(sql->exec(owned), OCI_SUCCESS) << owned << "\n" << sql->error_text();
-}
-
-// A value with a time zone or a day-to-second interval keeps six fractional digits here: a
-// column or CAST that declares more is refused naming what it declares, never rounded in silence.
-TEST_F(DeclaredTypes, FractionalDigitsBeyondWhatIsKeptAreRefusedNamingThem)
-{
-    struct Refusal {
-        const char* sql;
-        const char* named;
-    };
-    const Refusal cases[] = {
-        {"create table t (a timestamp(9) with time zone)", "TIMESTAMP(9) WITH TIME ZONE"},
-        {"create table t (a timestamp(7) with local time zone)",
-         "TIMESTAMP(7) WITH LOCAL TIME ZONE"},
-        {"create table t (a interval day to second(9))", "INTERVAL DAY TO SECOND(9)"},
-        {"create table t (a interval day(3) to second(8))", "INTERVAL DAY TO SECOND(8)"},
-        {"alter table base add (b timestamp(8) with time zone)", "TIMESTAMP(8) WITH TIME ZONE"},
-        {"alter table base modify (name interval day to second(7))", "INTERVAL DAY TO SECOND(7)"},
-        {"select cast(systimestamp as timestamp(9) with time zone) from dual",
-         "TIMESTAMP(9) WITH TIME ZONE"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_NE(sql->exec(c.sql), OCI_SUCCESS) << c.sql;
-        EXPECT_EQ(sql->error_code(), 3001) << c.sql;
-        EXPECT_EQ(sql->error_text(),
-                  std::string("ORA-03001: unimplemented feature: ") + c.named + "\n")
-            << c.sql;
-    }
-    run({
-        {"create table t (a timestamp(6) with time zone, b interval day to second(6), "
-         "c timestamp(9))",
-         {}},
-        {"insert into t values (timestamp '2020-01-02 03:04:05.123456 +02:00', "
-         "interval '1 02:03:04.654321' day to second, timestamp '2020-01-02 03:04:05.123456789')",
-         {}},
-        {"select to_char(a, 'FF6 TZH:TZM'), to_char(b), to_char(c, 'FF9') from t",
-         {{"123456 +02:00", "+01 02:03:04.654321", "123456789"}}},
-    });
 }
 
 } // namespace
