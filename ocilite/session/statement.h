@@ -226,6 +226,8 @@ struct UngroupedColumn {
 UngroupedColumn ungrouped_column(OCIStmt& s);
 // Text literals and binds compared with DATE and TIMESTAMP columns, to be read as dates.
 std::vector<Wrap> date_comparisons(OCIStmt& s);
+// INTERVAL columns as ORDER BY keys and MIN / MAX arguments, to be ordered by length.
+std::vector<Wrap> interval_orders(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
 // double-arithmetic variants.
 ResolvedNames binary_spread_calls(OCIStmt& s);

@@ -162,6 +162,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
             wraps.push_back(std::move(w));
     for (Wrap& w : typed_arguments(s))
         wraps.push_back(std::move(w));
+    for (Wrap& w : interval_orders(s))
+        wraps.push_back(std::move(w));
     for (Wrap& w : conversions.wraps)
         wraps.push_back(std::move(w));
     std::set<std::pair<std::string, std::string>> named;

@@ -192,4 +192,52 @@ int compare_stored_intervals(std::string_view a, std::string_view b)
     return x.nanos < y.nanos ? -1 : x.nanos > y.nanos ? 1 : 0;
 }
 
+namespace {
+
+// A key: its kind's letter, the length offset to be never negative in fixed-width digits, a
+// blank, and the interval's text. Month counts take 13 digits, nanoseconds 25.
+constexpr char kMonthsKey = 'M', kNanosKey = 'N';
+constexpr size_t kMonthsDigits = 13, kNanosDigits = 25;
+
+std::string key_digits(IntervalNanos offset, size_t width)
+{
+    std::string digits(width, '0');
+    for (size_t i = width; i-- > 0 && offset > 0; offset /= 10)
+        digits[i] = static_cast<char>('0' + static_cast<int>(offset % 10));
+    return digits;
+}
+
+IntervalNanos power_of_ten(size_t n)
+{
+    IntervalNanos p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+std::string interval_order_key(std::string_view stored)
+{
+    IntervalValue v;
+    if (!read_interval(stored, v))
+        return std::string(stored);
+    // Half the width's range below zero, half above.
+    const std::string digits =
+        v.year_to_month ? key_digits(power_of_ten(kMonthsDigits - 1) + v.months, kMonthsDigits)
+                        : key_digits(power_of_ten(kNanosDigits - 1) + v.nanos, kNanosDigits);
+    return (v.year_to_month ? kMonthsKey : kNanosKey) + digits + " " + std::string(stored);
+}
+
+std::string_view interval_of_key(std::string_view key)
+{
+    const size_t width = key.empty()               ? 0
+                         : key.front() == kMonthsKey ? kMonthsDigits
+                         : key.front() == kNanosKey  ? kNanosDigits
+                                                     : 0;
+    if (width == 0 || key.size() <= width + 2 || key[width + 1] != ' ')
+        return key;
+    return key.substr(width + 2);
+}
+
 } // namespace ocilite

@@ -40,4 +40,9 @@ IntervalNanos round_to_fraction(IntervalNanos nanos, int fraction);
 // interval sorts after the intervals, by its bytes.
 int compare_stored_intervals(std::string_view a, std::string_view b);
 
+// A key of a stored interval whose text sorts as the lengths do, holding the interval's text;
+// other text is its own key. interval_of_key gives back the text a key holds.
+std::string interval_order_key(std::string_view stored);
+std::string_view interval_of_key(std::string_view key);
+
 } // namespace ocilite

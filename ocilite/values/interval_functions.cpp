@@ -104,6 +104,22 @@ void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
     result_text(ctx, stored_interval(interval));
 }
 
+// OCILITE_INTERVAL_KEY(v) and OCILITE_INTERVAL_OF_KEY(key): what ORDER BY, MIN and MAX of an
+// INTERVAL column compare, and the interval MIN and MAX then give.
+void fn_interval_key(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v[0]);
+    result_text(ctx, interval_order_key(text_of(v[0])));
+}
+
+void fn_interval_of_key(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v[0]);
+    result_text(ctx, std::string(interval_of_key(text_of(v[0]))));
+}
+
 int compare_intervals(void*, int a_bytes, const void* a, int b_bytes, const void* b)
 {
     return compare_stored_intervals(
@@ -121,6 +137,11 @@ void register_interval_functions(Conn& c)
                                walled<fn_to_interval<true>>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "TO_YMINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                walled<fn_to_interval<false>>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_INTERVAL_KEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               &c, walled<fn_interval_key>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_INTERVAL_OF_KEY", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c, walled<fn_interval_of_key>,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_DAY_TO_SECOND", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                &c, walled<fn_day_to_second>, nullptr, nullptr, nullptr);
 }

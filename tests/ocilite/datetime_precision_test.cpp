@@ -177,4 +177,37 @@ TEST_F(OciliteDialect, ArithmeticAndComparisonKeepTheNinthDigit)
     });
 }
 
+// Intervals order by their length, not their text: wider leading fields, signs and a ninth digit
+// in ORDER BY, MIN and MAX, and in comparisons with the column.
+TEST_F(OciliteDialect, IntervalColumnsOrderByLength)
+{
+    run({
+        {"create table lengths (id number, d interval day(9) to second(9), "
+         "y interval year(9) to month)",
+         {}},
+        {"insert into lengths values (1, interval '12345 01:02:03' day(5) to second, "
+         "interval '100-0' year(3) to month)",
+         {}},
+        {"insert into lengths values (2, interval '99 01:02:03' day to second, "
+         "interval '99-11' year to month)",
+         {}},
+        {"insert into lengths values (3, interval '-1 01:02:03' day to second, "
+         "interval '-1-0' year to month)",
+         {}},
+        {"insert into lengths values (4, to_dsinterval('-1 01:02:03.000000001'), "
+         "interval '-10-0' year(2) to month)",
+         {}},
+        {"insert into lengths values (5, null, null)", {}},
+        {"select id from lengths order by d", {{"4"}, {"3"}, {"2"}, {"1"}, {"5"}}},
+        {"select l.id from lengths l order by l.y desc nulls last, id",
+         {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}},
+        {"select min(d), max(d), min(y), max(y) from lengths",
+         {{"-01 01:02:03.000000001", "+12345 01:02:03.000000", "-10-00", "+100-00"}}},
+        {"select id from lengths where d > interval '100' day(3) or y < interval '-2' year",
+         {{"1"}, {"4"}}},
+        {"select max(d) from lengths group by sign(id - 3) order by sign(id - 3)",
+         {{"+12345 01:02:03.000000"}, {"-01 01:02:03.000000"}, {"-01 01:02:03.000000001"}}},
+    });
+}
+
 } // namespace
