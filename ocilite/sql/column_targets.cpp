@@ -105,6 +105,19 @@ Wrap store_rule(const std::string& type, const std::string& column)
         w.more_args = ", " + std::to_string(declared_fraction(type));
         return w;
     }
+    if (starts("INTERVAL")) {
+        // "INTERVAL YEAR_TO_MONTH(p)" or "INTERVAL DAY_TO_SECOND(p, f)", as the table keeps them.
+        const bool year = type.find("YEAR_TO_MONTH") != std::string::npos;
+        const size_t open = type.find('(');
+        char* end = nullptr;
+        const long leading =
+            open == std::string::npos ? 2 : std::strtol(type.c_str() + open + 1, &end, 10);
+        const long fraction = year || !end || *end != ',' ? 6 : std::strtol(end + 1, nullptr, 10);
+        w.function = "OCILITE_INTERVAL_VALUE";
+        w.more_args = std::string(year ? ", 1, " : ", 0, ") + std::to_string(leading) + ", " +
+                      std::to_string(fraction);
+        return w;
+    }
     if (starts("RAW") || starts("LONG RAW") || starts("BLOB")) {
         w.function = "HEXTORAW";
         return w;

@@ -104,6 +104,35 @@ void fn_day_to_second(sqlite3_context* ctx, int, sqlite3_value** v)
     result_text(ctx, stored_interval(interval));
 }
 
+// OCILITE_INTERVAL_VALUE(v, year_to_month, leading, fraction): a value stored into an INTERVAL
+// column, its seconds rounded to the fraction its type names and its leading field no wider than
+// its precision (ORA-01873). An interval of the other kind is ORA-00932; text that is no
+// interval is left to the engine as it was.
+void fn_interval_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    IntervalValue value;
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT || !read_interval(text_of(v[0]), value))
+        return sqlite3_result_value(ctx, v[0]);
+    const bool year = sqlite3_value_int(v[1]) != 0;
+    if (value.year_to_month != year)
+        return result_ora(ctx, ora_error(932, year ? ": expected INTERVAL YEAR TO MONTH got "
+                                                     "INTERVAL DAY TO SECOND"
+                                                   : ": expected INTERVAL DAY TO SECOND got "
+                                                     "INTERVAL YEAR TO MONTH"));
+    IntervalNanos limit = 1;
+    for (int digit = sqlite3_value_int(v[2]); digit > 0; --digit)
+        limit *= 10;
+    if (year) {
+        if ((value.months < 0 ? -value.months : value.months) / 12 >= limit)
+            return result_ora(ctx, ora_error(1873));
+    } else {
+        value.nanos = round_to_fraction(value.nanos, sqlite3_value_int(v[3]));
+        if ((value.nanos < 0 ? -value.nanos : value.nanos) / (86400 * kNanosPerSecond) >= limit)
+            return result_ora(ctx, ora_error(1873));
+    }
+    result_text(ctx, stored_interval(value));
+}
+
 // OCILITE_INTERVAL_KEY(v) and OCILITE_INTERVAL_OF_KEY(key): what ORDER BY, MIN and MAX of an
 // INTERVAL column compare, and the interval MIN and MAX then give.
 void fn_interval_key(sqlite3_context* ctx, int, sqlite3_value** v)
@@ -137,6 +166,9 @@ void register_interval_functions(Conn& c)
                                walled<fn_to_interval<true>>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "TO_YMINTERVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                walled<fn_to_interval<false>>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_INTERVAL_VALUE", 4,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c, walled<fn_interval_value>,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_INTERVAL_KEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                &c, walled<fn_interval_key>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_INTERVAL_OF_KEY", 1,

@@ -121,6 +121,13 @@ TEST_F(OciliteDialect, IntervalsKeepNineDigitsAtTheirWidest)
          "interval '999999999-11' year(9) to month, interval '1 02:03:04' day to second(0))",
          {}},
         {"select d, y from spans", {{"+999999999 23:59:59.999999999", "+999999999-11"}}},
+        // A column keeps the fraction its type names and no wider leading field.
+        {"insert into spans (s) values (to_dsinterval('99 23:59:59.4'))", {}},
+        {"select s from spans order by s",
+         {{"+01 02:03:04.000000"}, {"+99 23:59:59.000000"}}},
+        {"insert into spans (s) values (to_dsinterval('99 23:59:59.5'))", {}, 1873},
+        {"insert into spans (y) values (interval '1000000000-0' year(10) to month)", {}, 1873},
+        {"insert into spans (y) values (interval '1' day)", {}, 932},
         {"select column_name, data_type, data_precision, data_scale, data_length "
          "from user_tab_columns where table_name = 'SPANS' order by column_id",
          {{"D", "INTERVAL DAY(9) TO SECOND(9)", "9", "9", "11"},
