@@ -13,6 +13,7 @@
 #include "exact_numbers.h"
 #include "object_type_ddl.h"
 #include "object_types.h"
+#include "sql_function_values.h"
 #include "sqlite_query.h"
 #include "sql_function_wall.h"
 
@@ -131,32 +132,6 @@ bool is_number_type(const TypeRef& t)
 bool is_binary_type(const TypeRef& t)
 {
     return !t.user_type() && (t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
-}
-
-// The bytes of a hex text (an odd count of digits has a leading zero); nothing for a text
-// that is no hex.
-std::optional<std::string> raw_of_hex(const char* text)
-{
-    std::string hex = text ? text : "";
-    if (hex.size() % 2)
-        hex.insert(hex.begin(), '0');
-    auto digit = [](char ch) {
-        if (ch >= '0' && ch <= '9')
-            return ch - '0';
-        if (ch >= 'a' && ch <= 'f')
-            return ch - 'a' + 10;
-        if (ch >= 'A' && ch <= 'F')
-            return ch - 'A' + 10;
-        return -1;
-    };
-    std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]), low = digit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return bytes;
 }
 
 } // namespace

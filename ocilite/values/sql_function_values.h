@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/time.h>
 
+#include <optional>
 #include <string>
 
 #include "conn.h"
@@ -65,6 +66,32 @@ inline std::string raw_hex(sqlite3_value* v)
         out += kDigits[p[i] & 15];
     }
     return out;
+}
+
+// The bytes of a hex text (an odd count of digits has a leading zero); nothing for a text
+// that is no hex.
+inline std::optional<std::string> raw_of_hex(const char* text)
+{
+    std::string hex = text ? text : "";
+    if (hex.size() % 2)
+        hex.insert(hex.begin(), '0');
+    auto digit = [](char ch) {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
 }
 
 inline void result_text(sqlite3_context* ctx, const std::string& s)

@@ -290,28 +290,12 @@ void fn_hextoraw(sqlite3_context* ctx, int, sqlite3_value** v)
     if (sqlite3_value_type(v[0]) == SQLITE_BLOB)
         return sqlite3_result_value(ctx, v[0]);
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-    std::string hex = text ? text : "";
-    if (hex.empty())
+    if (text == nullptr || *text == '\0')
         return sqlite3_result_null(ctx);
-    if (hex.size() % 2)
-        hex.insert(hex.begin(), '0');
-    auto digit = [](char ch) {
-        if (ch >= '0' && ch <= '9')
-            return ch - '0';
-        if (ch >= 'a' && ch <= 'f')
-            return ch - 'a' + 10;
-        if (ch >= 'A' && ch <= 'F')
-            return ch - 'A' + 10;
-        return -1;
-    };
-    std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = digit(hex[i]), low = digit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return result_ora(ctx, ora_error(1465));
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    const std::optional<std::string> bytes = raw_of_hex(text);
+    if (!bytes)
+        return result_ora(ctx, ora_error(1465));
+    sqlite3_result_blob(ctx, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
 }
 
 // RAWTOHEX: the upper-case hex of raw bytes; a text argument is read as hex first, as the
