@@ -69,9 +69,7 @@ protected:
     {
         RunningAppTest::SetUp();
         StartLoggedIn();
-        m_frame = m_app->MainFrame();
-        m_frame->ShowWindow(SW_SHOW);
-        Activate(m_frame->GetWidget());
+        m_frame = ShowFrame();
     }
 
     CMainFrame* m_frame = nullptr;
@@ -94,9 +92,7 @@ protected:
     {
         if (m_app->m_pMainWnd == nullptr) {
             Restart();
-            m_frame = m_app->MainFrame();
-            m_frame->ShowWindow(SW_SHOW);
-            Activate(m_frame->GetWidget());
+            m_frame = ShowFrame();
         }
         const std::filesystem::path folder(m_sandbox->folder());
         const std::filesystem::path files[] = {folder / "first.sql", folder / "second.sql"};

@@ -35,9 +35,7 @@ protected:
     {
         RunningAppTest::SetUp();
         StartLoggedIn();
-        m_frame = m_app->MainFrame();
-        m_frame->ShowWindow(SW_SHOW);
-        Activate(m_frame->GetWidget());
+        m_frame = ShowFrame();
     }
 
     struct Opened {

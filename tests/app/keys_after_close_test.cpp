@@ -145,9 +145,7 @@ protected:
     {
         RunningAppTest::SetUp();
         StartLoggedIn();
-        m_frame = m_app->MainFrame();
-        m_frame->ShowWindow(SW_SHOW);
-        Activate(m_frame->GetWidget());
+        m_frame = ShowFrame();
         m_doc = ActiveDoc();
         ASSERT_NE(m_doc, nullptr);
         ASSERT_EQ(g_object_bar.SelectObjectByName(u"DEPT"), 1);

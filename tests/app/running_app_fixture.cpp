@@ -3,6 +3,8 @@
 
 #include "running_app_fixture.h"
 
+#include "desktop_keys.h"
+
 #include "app/main_frame.h"
 #include "document/grid_view.h"
 #include "oracle/connection_state.h"
@@ -48,6 +50,14 @@ void RunningAppTest::Restart()
     m_app.reset();
     m_app = std::make_unique<CPevraneApp>();
     StartLoggedIn();
+}
+
+CMainFrame* RunningAppTest::ShowFrame()
+{
+    CMainFrame* frame = m_app->MainFrame();
+    frame->ShowWindow(SW_SHOW);
+    Activate(frame->GetWidget());
+    return frame;
 }
 
 void RunningAppTest::RunInEditor(const std::u16string& sql)

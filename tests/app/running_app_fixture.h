@@ -14,6 +14,7 @@
 #include <vector>
 
 class CGridView;
+class CMainFrame;
 class CPevraneDoc;
 
 class RunningAppTest : public ::testing::Test {
@@ -27,6 +28,8 @@ protected:
     // InitInstance with these arguments after the program name.
     BOOL StartWith(std::vector<std::u16string> arguments);
     CPevraneDoc* ActiveDoc() const;
+    // The main frame shown and made the active window, as a person meets it on a desktop.
+    CMainFrame* ShowFrame();
     // The program ended as a person ends it and started again, logged in, on the same settings
     // and database.
     void Restart();
