@@ -95,6 +95,7 @@ const Message kMessages[] = {
     {3001, "unimplemented feature"},
     {4030, "out of process memory when trying to allocate %s"},
     {12899, "value too large for column %s"},
+    {22814, "attribute or element value is larger than specified in type"},
     {2283, "cannot alter starting sequence number"},
     {14452, "attempt to create, alter or drop an index on temporary table already in use"},
     {14455, "attempt to create referential integrity constraint on temporary table"},

@@ -312,7 +312,9 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls)
             wrong_type();
         std::string s = to_text(v, nls);
         int limit = t.length > 0 ? t.length : (t.base == Type::Clob ? -1 : 32767);
-        if (limit > 0 && static_cast<long>(s.size()) > limit)
+        // Text given to a RAW spells its bytes in hex, two digits each.
+        const size_t length = t.name == "RAW" && !v.bytes ? (s.size() + 1) / 2 : s.size();
+        if (limit > 0 && static_cast<long>(length) > limit)
             value_error("character string buffer too small");
         if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
             s.append(static_cast<size_t>(t.length) - s.size(), ' ');

@@ -178,6 +178,15 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
 // and NUMBER(p, s) columns, to pass through the store rule of their column. A value given for a
 // GENERATED ALWAYS identity column sets refusal (ORA-32795 / 32796 at that token).
 std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal);
+// The same for MERGE: the values of its UPDATE SET and INSERT VALUES.
+std::vector<Wrap> merge_targets(const OCIStmt& s);
+// The columns of cols that an INSERT naming `names` leaves out and whose defaults a store rule
+// keeps: each name quoted and each default through its rule, each with a leading ", ".
+struct LeftOutDefaults {
+    std::string names, values;
+};
+LeftOutDefaults left_out_defaults(const ColumnTypes& cols, const std::vector<std::string>& names,
+                                  const std::string& owner, const std::string& table);
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datetime.h"
+#include "quoted_name.h"
 #include "statement.h"
 #include "time_zone.h"
 
@@ -118,10 +119,6 @@ Wrap store_rule(const std::string& type, const std::string& column)
                       std::to_string(fraction);
         return w;
     }
-    if (starts("RAW") || starts("LONG RAW") || starts("BLOB")) {
-        w.function = "HEXTORAW";
-        return w;
-    }
     auto open = type.find('(');
     long a = 0, b = 0;
     bool has_b = false;
@@ -135,14 +132,27 @@ Wrap store_rule(const std::string& type, const std::string& column)
             has_b = true;
         }
     }
-    bool national = starts("NVARCHAR2") || starts("NCHAR");
-    if (a > 0 && (national || starts("VARCHAR2") || starts("VARCHAR") || starts("CHAR"))) {
+    auto column_literal = [&] {
         std::string name;
         for (char c : column)
             name += c == '\'' ? std::string("''") : std::string(1, c);
+        return "'" + name + "'";
+    };
+    if (starts("RAW") && a > 0) {
+        w.function = "OCILITE_RAW_VALUE";
+        w.more_args = ", " + std::to_string(a) + ", " + column_literal();
+        return w;
+    }
+    if (starts("RAW") || starts("LONG RAW") || starts("BLOB")) {
+        w.function = "HEXTORAW";
+        return w;
+    }
+    bool national = starts("NVARCHAR2") || starts("NCHAR");
+    if (a > 0 && (national || starts("VARCHAR2") || starts("VARCHAR") || starts("CHAR"))) {
         bool chars = national || type.find(" CHAR(") != std::string::npos;
         w.function = "OCILITE_TEXT_VALUE";
-        w.more_args = ", " + std::to_string(a) + ", " + (chars ? "1" : "0") + ", '" + name + "'";
+        w.more_args = ", " + std::to_string(a) + ", " + (chars ? "1" : "0") + ", " +
+                      column_literal();
         if (starts("CHAR") || starts("NCHAR"))
             w.more_args += ", 1";
         return w;
@@ -155,7 +165,136 @@ Wrap store_rule(const std::string& type, const std::string& column)
     return w;
 }
 
+// The column's default in the engine's words put through its store rule, as a value of its
+// own; empty when the column has no default or no rule.
+std::string stored_default(const ColumnType& c, const std::string& column)
+{
+    if (c.fill.empty())
+        return {};
+    const Wrap w = store_rule(c.type, column);
+    if (w.function.empty())
+        return {};
+    return w.function + "((" + c.fill + ")" + w.more_args + ")";
+}
+
+// A column's name as the catalog of owner.table spells it in an error.
+std::string column_label(const std::string& owner, const std::string& table,
+                         const std::string& column)
+{
+    return "\"" + owner + "\".\"" + table + "\".\"" + column + "\"";
+}
+
+bool is_identity(const ColumnType& c)
+{
+    return c.fill.find("OCILITE_IDENTITY(") != std::string::npos;
+}
+
+const ColumnType* column_named(const ColumnTypes& cols, const std::string& name)
+{
+    for (const auto& c : cols)
+        if (ascii_upper(c.name) == name || c.name == name)
+            return &c;
+    return nullptr;
+}
+
 } // namespace
+
+LeftOutDefaults left_out_defaults(const ColumnTypes& cols, const std::vector<std::string>& names,
+                                  const std::string& owner, const std::string& table)
+{
+    LeftOutDefaults out;
+    for (const auto& c : cols) {
+        if (is_identity(c) ||
+            std::find(names.begin(), names.end(), ascii_upper(c.name)) != names.end() ||
+            std::find(names.begin(), names.end(), c.name) != names.end())
+            continue;
+        if (std::string value = stored_default(c, column_label(owner, table, c.name));
+            !value.empty()) {
+            out.names += ", " + quoted(c.name);
+            out.values += ", " + value;
+        }
+    }
+    return out;
+}
+
+std::vector<Wrap> merge_targets(const OCIStmt& s)
+{
+    std::vector<Wrap> wraps;
+    Sig g(s);
+    if (g.word(0) != "MERGE" || g.word(1) != "INTO")
+        return wraps;
+    size_t k = 2;
+    std::string schema = "main", table = g.word(k);
+    if (g.op(k + 1, '.')) {
+        schema = g.word(k) == s.conn->schema ? "main" : g.word(k);
+        table = g.word(k + 2);
+        k += 2;
+    }
+    const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
+    if (cols.empty())
+        return wraps;
+    const std::string owner = schema == "main" ? s.conn->schema : schema;
+    auto wrap = [&](const std::string& name, size_t first, size_t last) {
+        const ColumnType* c = column_named(cols, name);
+        if (!c || first > last)
+            return;
+        if (Wrap w = store_rule(c->type, column_label(owner, table, c->name));
+            !w.function.empty()) {
+            w.first = g.at[first];
+            w.last = g.at[last];
+            wraps.push_back(std::move(w));
+        }
+    };
+    // The column an item names, without the target's alias.
+    auto column_at = [&](size_t first, size_t last) {
+        return last >= first + 2 && g.op(last - 1, '.') ? g.word(last) : g.word(first);
+    };
+    int depth = 0;
+    for (size_t j = k + 1; j < g.at.size(); ++j) {
+        depth += g.op(j, '(') ? 1 : g.op(j, ')') ? -1 : 0;
+        if (depth != 0 || g.word(j) != "THEN")
+            continue;
+        if (g.word(j + 1) == "UPDATE" && g.word(j + 2) == "SET") {
+            // [alias.]column = value, ... up to WHERE, DELETE or the next WHEN.
+            size_t first = j + 3, d = 0;
+            for (size_t m = first; m <= g.at.size(); ++m) {
+                const bool end = m == g.at.size() ||
+                                 (d == 0 && (g.word(m) == "WHERE" || g.word(m) == "DELETE" ||
+                                             g.word(m) == "WHEN"));
+                if (end || (d == 0 && g.op(m, ','))) {
+                    size_t eq = first;
+                    while (eq < m && !g.op(eq, '='))
+                        ++eq;
+                    if (eq > first && eq + 1 < m)
+                        wrap(column_at(first, eq - 1), eq + 1, m - 1);
+                    first = m + 1;
+                    if (end)
+                        break;
+                    continue;
+                }
+                d += g.op(m, '(') ? 1 : g.op(m, ')') ? -1 : 0;
+            }
+        } else if (g.word(j + 1) == "INSERT") {
+            std::vector<std::string> names;
+            size_t at = j + 2;
+            if (g.op(at, '(')) {
+                const auto list = g.items(at + 1, nullptr);
+                for (auto [a, b] : list)
+                    names.push_back(column_at(a, b));
+                at = list.empty() ? at + 2 : list.back().second + 2;
+            } else {
+                for (const auto& c : cols)
+                    names.push_back(ascii_upper(c.name));
+            }
+            if (g.word(at) != "VALUES" || !g.op(at + 1, '('))
+                continue;
+            const auto values = g.items(at + 2, nullptr);
+            for (size_t i = 0; i < values.size() && i < names.size(); ++i)
+                wrap(names[i], values[i].first, values[i].second);
+        }
+    }
+    return wraps;
+}
 
 std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
 {
@@ -196,7 +335,7 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
     auto rule_of = [&](const std::string& name) {
         for (const auto& c : cols)
             if (ascii_upper(c.name) == name || c.name == name)
-                return store_rule(c.type, "\"" + owner + "\".\"" + table + "\".\"" + c.name + "\"");
+                return store_rule(c.type, column_label(owner, table, c.name));
         return Wrap{0, 0, {}};
     };
     if (s.info.fn_code == 3) {
@@ -215,12 +354,33 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.name));
         }
-        // An ON NULL identity column numbers a NULL given to it as one left out.
+        // An ON NULL identity column numbers a NULL given to it as one left out; an ON NULL
+        // default is stored by the column's rule as any value is.
         auto on_null_default = [&](const std::string& name) {
             for (const auto& c : cols)
-                if (ascii_upper(c.name) == name || c.name == name)
-                    return c.on_null_default;
+                if (ascii_upper(c.name) == name || c.name == name) {
+                    if (c.on_null_default.empty() || is_identity(c))
+                        return c.on_null_default;
+                    std::string ruled = stored_default(c, column_label(owner, table, c.name));
+                    return ruled.empty() ? c.on_null_default : ruled;
+                }
             return std::string();
+        };
+        // The columns the list leaves out take their defaults by their rules too: each such
+        // column is written into the list with its default as its value.
+        const LeftOutDefaults left_out =
+            listed ? left_out_defaults(cols, names, owner, table) : LeftOutDefaults{};
+        const std::string& left_out_names = left_out.names;
+        const std::string& left_out_values = left_out.values;
+        // Puts text just before the token at significant index k.
+        auto put_before = [&](size_t k, const std::string& text) {
+            if (!text.empty() && k < g.at.size())
+                wraps.push_back({g.at[k], g.at[k], text, {}, false, true});
+        };
+        // Puts text just after the token at significant index k.
+        auto put_after = [&](size_t k, const std::string& text) {
+            if (!text.empty() && k < g.at.size())
+                wraps.push_back({g.at[k], g.at[k], {}, text, false, true});
         };
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
             for (size_t i = 0; i < items.size() && i < names.size(); ++i) {
@@ -246,19 +406,40 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
                     refuse_at(std::min(body, g.at.size() - 1));
         };
         if (g.word(body) == "VALUES" && g.op(body + 1, '(')) {
-            wrap_items(g.items(body + 2, nullptr));
+            const auto items = g.items(body + 2, nullptr);
+            wrap_items(items);
             refuse_unlisted();
+            if (!items.empty() && g.op(items.back().second + 1, ')')) {
+                put_before(body - 1, left_out_names);
+                put_before(items.back().second + 1, left_out_values);
+            }
             return wraps;
         }
         // INSERT ... SELECT: the select list of each branch at the statement's level.
         int depth = 0;
+        std::vector<size_t> list_ends;
+        bool every_end = true;
         for (size_t j = body; j < g.at.size(); ++j) {
             depth += g.op(j, '(') ? 1 : g.op(j, ')') ? -1 : 0;
             if (depth == 0 && g.word(j) == "SELECT" && s.tokens[g.at[j]].kind == Token::Word) {
                 auto items = g.select_list(j + 1);
                 if (!items.empty())
                     wrap_items(items);
+                size_t first = j + 1;
+                if (g.word(first) == "DISTINCT" || g.word(first) == "UNIQUE" ||
+                    g.word(first) == "ALL")
+                    ++first;
+                const auto all = g.items(first, "FROM");
+                every_end = every_end && !all.empty();
+                if (!all.empty())
+                    list_ends.push_back(all.back().second);
             }
+        }
+        // Each branch gives the left-out columns their defaults after its own items.
+        if (every_end && !list_ends.empty() && !left_out_names.empty()) {
+            put_before(body - 1, left_out_names);
+            for (size_t end : list_ends)
+                put_after(end, left_out_values);
         }
         refuse_unlisted();
         return wraps;

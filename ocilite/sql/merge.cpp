@@ -240,7 +240,10 @@ bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
 bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::string& insert,
                  ErrorRecord& err)
 {
-    Merge m(s, implicit_conversions(s).wraps);
+    std::vector<Wrap> wraps = merge_targets(s);
+    for (Wrap& w : implicit_conversions(s).wraps)
+        wraps.push_back(std::move(w));
+    Merge m(s, std::move(wraps));
     if (!m.balanced()) {
         err = ora_error(907);
         return false;
@@ -338,9 +341,18 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
                     m.value_for_always(at + 2, close, listed, target_alias, target_columns);
                 given < m.sig.size() && !s.writes_identity)
                 return refuse(32795, given);
+            // The columns the list leaves out take their defaults by their rules.
+            LeftOutDefaults left_out;
+            if (listed) {
+                left_out =
+                    left_out_defaults(target_columns,
+                                      m.inserted_columns(listed, target_alias, target_columns),
+                                      s.conn->schema, m.name(into + 1));
+                columns.insert(columns.size() - 1, left_out.names);
+            }
             insert = "INSERT INTO " + target + columns + " SELECT " +
                      m.numbered_values(at + 2, close, listed, target_alias, target_columns) +
-                     " FROM " + source + " AS " + source_alias +
+                     left_out.values + " FROM " + source + " AS " + source_alias +
                      " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias +
                      " WHERE " + condition + ")";
             if (m.word(close + 1) == "WHERE")

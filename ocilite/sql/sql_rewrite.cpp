@@ -539,8 +539,8 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         for (const auto& w : wraps) {
             if (w.inner != inner || w.first < first || w.last >= last)
                 continue;
-            out[at[w.first - first]].before.insert(0, w.function + "(");
-            out[at[w.last - first]].after += w.more_args + ")";
+            out[at[w.first - first]].before.insert(0, w.bare ? w.function : w.function + "(");
+            out[at[w.last - first]].after += w.bare ? w.more_args : w.more_args + ")";
         }
     };
     apply(true);

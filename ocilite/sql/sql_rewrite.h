@@ -116,6 +116,9 @@ struct Wrap {
     // Put on before the translation (else around its result), so that the passes that move or
     // copy the tokens carry it along.
     bool inner = false;
+    // Without the parentheses: function goes before the tokens and more_args after them, so
+    // that a list takes an item more.
+    bool bare = false;
 };
 
 // Names resolved before the rewrite: token index -> the engine's text for it.

@@ -1,7 +1,9 @@
 // The store rules of character and NUMBER columns, as SQL functions that INSERT ... VALUES and
 // UPDATE ... SET put around the values they store (see column_targets.cpp):
 // OCILITE_TEXT_VALUE(v, max, in_chars, 'column'[, fixed]) refuses text longer than the column
-// (ORA-12899) and pads a CHAR column's text with blanks to its length and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
+// (ORA-12899) and pads a CHAR column's text with blanks to its length,
+// OCILITE_RAW_VALUE(v, max, 'column') reads text as hex and refuses more bytes than a RAW column
+// holds (ORA-12899), and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
 // more digits than the precision allows (ORA-01438); a precision of 0 is NUMBER without one,
 // where only text and wide numbers need the exact reading. OCILITE_ON_NULL(v) gives v: it marks
 // a DEFAULT ON NULL column's default (schema_cache.h).
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "conn.h"
@@ -72,6 +75,31 @@ void fn_text_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
     if (type == SQLITE_BLOB)
         return result_text(ctx, text);
     sqlite3_result_value(ctx, v[0]);
+}
+
+void fn_raw_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    std::string bytes;
+    if (sqlite3_value_type(v[0]) == SQLITE_BLOB) {
+        bytes.assign(static_cast<const char*>(sqlite3_value_blob(v[0])),
+                     static_cast<size_t>(sqlite3_value_bytes(v[0])));
+    } else {
+        const std::string text = text_of(v[0]);
+        if (sqlite3_value_type(v[0]) == SQLITE_NULL || text.empty())
+            return sqlite3_result_null(ctx);
+        const std::optional<std::string> read = raw_of_hex(text.c_str());
+        if (!read)
+            return result_ora(ctx, ora_error(1465));
+        bytes = *read;
+    }
+    auto max = static_cast<size_t>(sqlite3_value_int64(v[1]));
+    if (bytes.size() > max) {
+        auto* column = reinterpret_cast<const char*>(sqlite3_value_text(v[2]));
+        return ora(ctx, 12899,
+                   std::string(column ? column : "") + " (actual: " +
+                       std::to_string(bytes.size()) + ", maximum: " + std::to_string(max) + ")");
+    }
+    sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
 // v rounded half away from zero to `scale` decimal places, worked on its shortest decimal form
@@ -172,6 +200,8 @@ void register_column_value_functions(Conn& c)
     for (int argc : {4, 5})
         sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", argc, flags, &c,
                                    walled<fn_text_value>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_RAW_VALUE", 3, flags, &c, walled<fn_raw_value>,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, walled<fn_number_value>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_ON_NULL", 1, flags, &c, fn_on_null, nullptr, nullptr,

@@ -183,7 +183,8 @@ bool parse_iso(std::string_view t, DateTime& out)
         return false;
     if (t.size() >= 19) {
         if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':' ||
-            !num(11, 2, dt.hour) || !num(14, 2, dt.minute) || !num(17, 2, dt.second))
+            !num(11, 2, dt.hour) || !num(14, 2, dt.minute) || !num(17, 2, dt.second) ||
+            dt.hour > 23 || dt.minute > 59 || dt.second > 59)
             return false;
         size_t end = 19;
         if (t.size() > 20 && t[19] == '.') {

@@ -134,6 +134,31 @@ bool is_binary_type(const TypeRef& t)
     return !t.user_type() && (t.name == "BINARY_FLOAT" || t.name == "BINARY_DOUBLE");
 }
 
+size_t stored_length(const std::string& text, bool in_chars)
+{
+    if (!in_chars)
+        return text.size();
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// A character or RAW attribute holds at most its declared length (ORA-22814).
+bool fits_length(const std::string& text, const TypeRef& type, bool in_chars, ErrorRecord& err)
+{
+    static const char* const kSized[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR",
+                                         "RAW"};
+    bool sized = false;
+    for (const char* name : kSized)
+        sized = sized || type.name == name;
+    if (!sized || type.length <= 0 ||
+        stored_length(text, in_chars) <= static_cast<size_t>(type.length))
+        return true;
+    err = ora_error(22814);
+    return false;
+}
+
 } // namespace
 
 // One attribute or element from a constructor's argument, checked against its declared type.
@@ -179,6 +204,15 @@ bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecor
             err = ora_error(1722);
             return false;
         }
+        // NUMBER(p, s) keeps its scale and its precision, as a column of it does.
+        if (type.name == "NUMBER" && type.precision > 0) {
+            const long scale = type.scale < 0 ? 0 : type.scale;
+            d = d->rounded(scale);
+            if (!d->is_zero() && d->magnitude() >= type.precision - scale) {
+                err = ora_error(1438);
+                return false;
+            }
+        }
         out.text = d->text();
         return true;
     }
@@ -196,10 +230,17 @@ bool value_of(sqlite3_value* arg, const TypeRef& type, ObjValue& out, ErrorRecor
             return false;
         }
         out.text = std::move(*bytes);
-        return true;
+        return fits_length(out.text, type, false, err);
     }
     const unsigned char* text = sqlite3_value_text(arg);
     out.text = text ? reinterpret_cast<const char*>(text) : "";
+    const bool national = type.name == "NVARCHAR2" || type.name == "NCHAR";
+    if (!fits_length(out.text, type, national, err))
+        return false;
+    // CHAR is fixed-length: padded with blanks to its length.
+    if ((type.name == "CHAR" || type.name == "NCHAR") && type.length > 0)
+        out.text.append(static_cast<size_t>(type.length) - stored_length(out.text, national),
+                        ' ');
     return true;
 }
 
