@@ -174,6 +174,29 @@ std::optional<long long> past_stored(Conn& c, const std::string& schema, const s
     return out;
 }
 
+// DROP IDENTITY: the column keeps its values and its NOT NULL but takes no default any more,
+// and its sequence goes.
+bool drop_identity(Conn& c, const std::string& schema, const std::string& table, std::string sql,
+                   const IdentityCall& call, ErrorRecord& err)
+{
+    // The definition holds "DEFAULT (OCILITE_IDENTITY(...))", as the CREATE wrote it.
+    const size_t from = sql.rfind("DEFAULT", call.open);
+    const size_t close = sql.find_first_not_of(' ', call.close);
+    if (from == std::string::npos || close == std::string::npos || sql[close] != ')' ||
+        sql.find_first_not_of(" (", from + 7) != call.open) {
+        err = ora_error(3001, "DROP IDENTITY");
+        return false;
+    }
+    const std::string owner = schema == "main" ? c.schema : schema;
+    const std::string call_text = sql.substr(call.open, call.close - call.open);
+    sql.erase(from, close + 1 - from);
+    if (!store_table_definition(c, schema, table, sql, err) ||
+        !drop_identity_sequences(c, owner, call_text, err))
+        return false;
+    err.clear();
+    return true;
+}
+
 } // namespace
 
 int modify_identity(OCIStmt& s, ErrorRecord& err)
@@ -188,7 +211,11 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     IdentityChange change;
     int error = 0;
     size_t error_at = 0;
-    if (!read_change(r, modify, change, error, error_at))
+    const size_t named = modify + 1 + (r.op(modify + 1, '(') ? 1 : 0);
+    const bool dropped = r.word(named + 1) == "DROP" && r.word(named + 2) == "IDENTITY";
+    if (dropped)
+        change.column = named;
+    else if (!read_change(r, modify, change, error, error_at))
         return 1;
     auto fail = [&](int code, size_t k, const std::string& detail = {}) {
         s.parse_error_offset = static_cast<ub2>(
@@ -219,6 +246,8 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     IdentityCall call = identity_call(sql, column);
     if (call.open == std::string::npos)
         return fail(30673, change.column);
+    if (dropped)
+        return drop_identity(c, schema, table, sql, call, err) ? 0 : -1;
     IdentityOptions options = call.options;
     options.increment = change.increment.value_or(options.increment);
     std::optional<long long> next = change.start;

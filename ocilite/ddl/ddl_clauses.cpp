@@ -96,6 +96,25 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
     return last + 1;
 }
 
+// Whether GENERATED at k makes an identity column (not a virtual one).
+bool is_identity(Pass& p, size_t k)
+{
+    for (size_t as = k + 1; as < p.size() && as < k + 6; ++as)
+        if (p.word(as, "AS"))
+            return p.word(as + 1, "IDENTITY");
+    return false;
+}
+
+// Whether the type at k is a number.
+bool numeric_type(Pass& p, size_t k)
+{
+    for (const char* name : {"NUMBER", "INTEGER", "INT", "SMALLINT", "NUMERIC", "DECIMAL", "DEC",
+                             "FLOAT", "REAL", "DOUBLE"})
+        if (p.word(k, name))
+            return true;
+    return false;
+}
+
 // A name token's text as the catalog spells the name.
 std::string bare_name(const std::string& written)
 {
@@ -205,14 +224,24 @@ void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
             bare_owned_name(p, k + 1, own_schema, owner, error);
     int d = p.depth(open) + 1;
     size_t item = open + 1;
+    bool identity_seen = false;
     for (size_t k = open + 1; k < p.size() && p.depth(k) >= d; ++k) {
         if (k == item && p.is(k + 2, "."))
             bare_owned_name(p, k + 1, own_schema, owner, error);
-        if (p.depth(k) == d && p.is(k, ","))
+        if (p.depth(k) == d && p.is(k, ",")) {
             item = k + 1;
-        else if (p.depth(k) == d && p.word(k, "GENERATED"))
+        } else if (p.depth(k) == d && p.word(k, "GENERATED")) {
+            // A table numbers its rows by one identity column, and only a number can be one.
+            if (is_identity(p, k) && !error.code) {
+                if (identity_seen)
+                    error = {30669, p.at(k).pos};
+                else if (!numeric_type(p, item + 1))
+                    error = {30675, p.at(k).pos};
+                identity_seen = true;
+            }
             k = identity_column(p, k, owner, bare_name(table), bare_name(p.at(item).text), error) -
                 1;
+        }
     }
 }
 

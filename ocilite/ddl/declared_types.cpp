@@ -115,7 +115,8 @@ struct Reader {
         const size_t type = first + 1;
         if (!name(type) || (sig[type]->kind == Token::Word && kClauseWords.count(word(type))))
             return;
-        if (modifying && word(type) == "CONSTRAINT")
+        // MODIFY column CONSTRAINT ... | DROP IDENTITY names no type.
+        if (modifying && (word(type) == "CONSTRAINT" || word(type) == "DROP"))
             return;
         check_type(type);
     }

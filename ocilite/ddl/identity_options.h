@@ -98,11 +98,12 @@ std::optional<IdentitySequence> identity_sequence(const std::string& text);
 // The name of the sequence of identity column `column` of `table`, one per column of a schema:
 // a table's and a column's name meet at the only '_' after the prefix, or, where either holds
 // one, after the table name's length.
+inline constexpr char kIdentitySequencePrefix[] = "ISEQ$$_";
 inline std::string identity_sequence_name(const std::string& table, const std::string& column)
 {
     if (table.find('_') == std::string::npos && column.find('_') == std::string::npos)
-        return "ISEQ$$_" + table + "_" + column;
-    return "ISEQ$$_" + std::to_string(table.size()) + "_" + table + "_" + column;
+        return kIdentitySequencePrefix + table + "_" + column;
+    return kIdentitySequencePrefix + std::to_string(table.size()) + "_" + table + "_" + column;
 }
 
 } // namespace ocilite

@@ -321,6 +321,11 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         err = ora_error(1031);
         return false;
     }
+    // An identity column's sequence is the column's: it goes and changes with the column.
+    if (w[0] != "CREATE" && name.starts_with(kIdentitySequencePrefix)) {
+        err = ora_error(w[0] == "DROP" ? 32794 : 32793);
+        return false;
+    }
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
