@@ -100,6 +100,7 @@ const Message kMessages[] = {
     {14452, "attempt to create, alter or drop an index on temporary table already in use"},
     {14455, "attempt to create referential integrity constraint on temporary table"},
     {2289, "sequence does not exist"},
+    {4044, "procedure, function, package, or type is not allowed here"},
     {2003, "invalid USERENV parameter"},
     {2296, "cannot enable (%s) - null values found"},
     {8002, "sequence %s.CURRVAL is not yet defined in this session"},

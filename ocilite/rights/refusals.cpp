@@ -414,6 +414,8 @@ ErrorRecord refused_words(OCIStmt& s)
     }
     if (ErrorRecord refusal = refused_declared_type(s, sig); !refusal.empty())
         return refusal;
+    if (ErrorRecord refusal = refused_default_call(s, sig); !refusal.empty())
+        return refusal;
     return reached_engine(s);
 }
 
