@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary_views.h"
+#include "partition_bounds.h"
 #include "segment_attributes.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
@@ -18,10 +19,7 @@ namespace {
 
 const std::string kDefaultTablespace = "USERS";
 
-struct Partition {
-    std::string name, high_value;
-    SegmentAttributes attributes; // its own, before the table's
-};
+using Partition = DeclaredPartition;
 
 // The text between the parentheses at open and close as the server keeps it: as written, with
 // its keywords (MAXVALUE, DEFAULT, DATE) in capitals.
@@ -39,29 +37,10 @@ std::string inside(const SignificantTokens& w, size_t open, size_t close)
     return text;
 }
 
-// The partitions listed in the parentheses at open: PARTITION name [VALUES [LESS THAN] (...)]
-// [attributes], separated by commas; of the attributes only the tablespace is kept.
+// The partitions listed in the parentheses at open.
 std::vector<Partition> listed_partitions(const SignificantTokens& w, size_t open)
 {
-    std::vector<Partition> out;
-    const size_t close = w.match(open);
-    for (size_t k = open + 1; k < close; ++k) {
-        if (!w.is_word(k, "PARTITION"))
-            continue;
-        Partition p{partition_name_at(w, k + 1), {}, {}};
-        const size_t first = p.name.empty() ? k + 1 : k + 2;
-        for (k = first; k < close && !w.op(k, ','); ++k) {
-            if (w.op(k, '(')) {
-                const size_t end = w.match(k);
-                if (w.is_word(k - 1, "VALUES") || w.is_word(k - 1, "THAN"))
-                    p.high_value = inside(w, k, end);
-                k = end;
-            }
-        }
-        p.attributes = segment_attributes(w, first, k);
-        out.push_back(std::move(p));
-    }
-    return out;
+    return declared_partitions(w, open + 1, w.match(open));
 }
 
 // PARTITIONS n [STORE IN (tablespaces)]: unnamed, tablespaces taken in turn.
@@ -84,17 +63,17 @@ std::vector<Partition> counted_partitions(const SignificantTokens& w, size_t k)
     return out;
 }
 
-// The names the server makes for the partitions given none, past the highest it made so far.
-void name_unnamed(Conn& c, std::vector<Partition>& partitions)
+// The PARTITION BY of a CREATE TABLE after its list: the token of PARTITION, else 0.
+size_t partition_by(const SignificantTokens& w, size_t past_list)
 {
-    SqliteQuery last(c.db, "SELECT coalesce(max(CAST(substr(partition_name, 6) AS INTEGER)), 0) "
-                           "FROM " +
-                               kDict +
-                               ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
-    long long serial = last.row() ? last.num(0) : 0;
-    for (Partition& p : partitions)
-        if (p.name.empty())
-            p.name = "SYS_P" + std::to_string(++serial);
+    size_t k = past_list;
+    for (; k + 1 < w.sig.size(); ++k) {
+        if (w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY"))
+            break;
+        if (w.op(k, '('))
+            k = w.match(k);
+    }
+    return k + 1 < w.sig.size() && w.op(k + 3, '(') ? k : 0;
 }
 
 } // namespace
@@ -113,6 +92,37 @@ std::string partition_name_at(const SignificantTokens& w, size_t k)
     return w.name(k);
 }
 
+int check_partition_bounds(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    size_t k = 0;
+    if (!w.is_word(0, "CREATE") || !w.is_word(1, "TABLE"))
+        return 0;
+    w.object_name(2, s.conn->schema, k);
+    if (!w.op(k, '('))
+        return 0;
+    const size_t by = partition_by(w, w.match(k) + 1);
+    const size_t after = by ? w.match(by + 3) + 1 : 0;
+    if (!by || !w.is_word(by + 2, "RANGE") || !w.op(after, '('))
+        return 0;
+    const std::vector<Partition> partitions = listed_partitions(w, after);
+    for (size_t i = 1; i < partitions.size(); ++i) {
+        const std::string ascends =
+            "SELECT CASE WHEN " +
+            range_less(bound_items(partitions[i - 1].high_value),
+                       bound_items(partitions[i].high_value)) +
+            " THEN 1 ELSE 0 END FROM DUAL";
+        std::string value;
+        if (!one_value(*s.conn, ascends, value, err))
+            return -1;
+        if (value != "1") {
+            err = ora_error(14037, partitions[i].name);
+            return -1;
+        }
+    }
+    return 0;
+}
+
 bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
 {
     SignificantTokens w(s);
@@ -124,15 +134,10 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     if (!w.op(k, '('))
         return true;
     const size_t past_list = w.match(k) + 1;
-    for (k = past_list; k + 1 < w.sig.size(); ++k) {
-        if (w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY"))
-            break;
-        if (w.op(k, '('))
-            k = w.match(k);
-    }
-    const size_t key = k + 3;
-    if (k + 1 >= w.sig.size() || !w.op(key, '('))
+    k = partition_by(w, past_list);
+    if (k == 0)
         return true;
+    const size_t key = k + 3;
     std::vector<std::string> columns;
     for (size_t j = key + 1; j < w.match(key); ++j)
         if (w.is_name(j))
@@ -145,7 +150,7 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
                                             ? counted_partitions(w, after)
                                         : w.op(after, '(') ? listed_partitions(w, after)
                                                            : std::vector<Partition>{};
-    name_unnamed(c, partitions);
+    name_unnamed_partitions(c, partitions);
     const auto fail = [&] {
         err = sqlite_error(c.db, sqlite3_errcode(c.db));
         return false;
@@ -177,27 +182,72 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     if (!record_partition_key(c, owner, table, "TABLE", columns))
         return fail();
     long long position = 0;
-    for (const Partition& p : partitions) {
-        SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
-                                  ".dict_tab_partitions(table_owner, table_name, partition_name, "
-                                  "high_value, partition_position, tablespace_name, logging, "
-                                  "compression, pct_free, pct_used, ini_trans) VALUES (?1, ?2, ?3, "
-                                  "nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-        // Each attribute its own, else the table's default, else the server's.
-        const auto value = [&](const char* column, const char* otherwise) {
-            return p.attributes.value(column, table_level.value(column, otherwise));
-        };
-        put.bind(1, owner).bind(2, table).bind(3, p.name).bind(4, p.high_value).bind(5, ++position);
-        put.bind(6, p.attributes.value("tablespace_name", tablespace));
-        put.bind(7, value("logging", "YES")).bind(8, value("compression", "DISABLED"));
-        put.bind(9, std::atoll(value("pct_free", "10").c_str()));
-        put.bind(10, std::atoll(value("pct_used", "40").c_str()));
-        put.bind(11, std::atoll(value("ini_trans", "1").c_str()));
-        if (!put.done())
+    for (const Partition& p : partitions)
+        if (!record_partition(c, owner, table, p, ++position, table_level))
             return fail();
-    }
     c.dictionary_dirty = true;
-    return true;
+    return install_partition_check(c, owner, table, err);
+}
+
+// PARTITION name [VALUES [LESS THAN] (...)]
+// [attributes], separated by commas; of the attributes only the tablespace is kept.
+std::vector<DeclaredPartition> declared_partitions(const SignificantTokens& w, size_t from,
+                                                   size_t close)
+{
+    std::vector<DeclaredPartition> out;
+    for (size_t k = from; k < close; ++k) {
+        if (!w.is_word(k, "PARTITION"))
+            continue;
+        DeclaredPartition p{partition_name_at(w, k + 1), {}, {}};
+        const size_t first = p.name.empty() ? k + 1 : k + 2;
+        for (k = first; k < close && !w.op(k, ','); ++k) {
+            if (w.op(k, '(')) {
+                const size_t end = w.match(k);
+                if (w.is_word(k - 1, "VALUES") || w.is_word(k - 1, "THAN"))
+                    p.high_value = inside(w, k, end);
+                k = end;
+            }
+        }
+        p.attributes = segment_attributes(w, first, k);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// The names the server makes for the partitions given none, past the highest it made so far.
+void name_unnamed_partitions(Conn& c, std::vector<DeclaredPartition>& partitions)
+{
+    SqliteQuery last(c.db, "SELECT coalesce(max(CAST(substr(partition_name, 6) AS INTEGER)), 0) "
+                           "FROM " +
+                               kDict +
+                               ".dict_tab_partitions WHERE partition_name GLOB 'SYS_P[0-9]*'");
+    long long serial = last.row() ? last.num(0) : 0;
+    for (DeclaredPartition& p : partitions)
+        if (p.name.empty())
+            p.name = "SYS_P" + std::to_string(++serial);
+}
+
+bool record_partition(Conn& c, const std::string& owner, const std::string& table,
+                      const DeclaredPartition& p, long long position,
+                      const SegmentAttributes& table_level)
+{
+    const std::string tablespace = table_level.value("tablespace_name", kDefaultTablespace);
+    SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
+                              ".dict_tab_partitions(table_owner, table_name, partition_name, "
+                              "high_value, partition_position, tablespace_name, logging, "
+                              "compression, pct_free, pct_used, ini_trans) VALUES (?1, ?2, ?3, "
+                              "nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    // Each attribute its own, else the table's default, else the server's.
+    const auto value = [&](const char* column, const char* otherwise) {
+        return p.attributes.value(column, table_level.value(column, otherwise));
+    };
+    put.bind(1, owner).bind(2, table).bind(3, p.name).bind(4, p.high_value).bind(5, position);
+    put.bind(6, p.attributes.value("tablespace_name", tablespace));
+    put.bind(7, value("logging", "YES")).bind(8, value("compression", "DISABLED"));
+    put.bind(9, std::atoll(value("pct_free", "10").c_str()));
+    put.bind(10, std::atoll(value("pct_used", "40").c_str()));
+    put.bind(11, std::atoll(value("ini_trans", "1").c_str()));
+    return put.done();
 }
 
 bool record_partition_key(Conn& c, const std::string& owner, const std::string& name,

@@ -201,6 +201,8 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
     }
     if (fn == 26 && !s.st) {
+        if (int rc = alter_partitions(s, err); rc != 1)
+            return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = alter_constraint_states(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : OCI_ERROR;
         if (int rc = alter_table_states(s, err); rc != 1)

@@ -21,6 +21,7 @@
 #include "constraint_errors.h"
 #include "damaged_files.h"
 #include "deferred_constraints.h"
+#include "partition_bounds.h"
 #include "dictionary_views.h"
 #include "io_errors.h"
 #include "knobs.h"
@@ -342,6 +343,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_metadata_functions(*this);
     register_column_value_functions(*this);
     register_deferrable_functions(*this);
+    register_partition_functions(*this);
     register_object_functions(*this);
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
@@ -446,6 +448,8 @@ int Conn::step(sqlite3_stmt* st)
             read_newest_commits(*this);
     }
     ++stepping;
+    const long long outer_partition = insert_partition;
+    insert_partition = sqlite3_stmt_readonly(st) ? 0 : marked_insert_partition(sqlite3_sql(st));
     int rc = sqlite3_step(st);
     // The engine asks no busy handler for a file that the transaction has read already: the
     // wait is made here, and the statement stepped again resumes where the lock was refused.
@@ -466,6 +470,7 @@ int Conn::step(sqlite3_stmt* st)
     }
     end_wait(*this);
     --stepping;
+    insert_partition = outer_partition;
     writing = was_writing;
     if (rc == SQLITE_INTERRUPT && had_transaction && !in_transaction())
         transaction_broken = true;

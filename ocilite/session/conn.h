@@ -100,6 +100,8 @@ struct Conn {
     // The writing statement whose break loses nothing else: it began with nothing written.
     sqlite3_stmt* breakable_write = nullptr;
     int stepping = 0;                // statements in their steps, one inside another's
+    // The partition position the stepping INSERT names for its rows (partition_bounds.h); 0: none.
+    long long insert_partition = 0;
     bool transaction_broken = false; // a break ended the transaction: rolled_back() is due
     // The statement's own steps run, not the engine work of its compile (the break_hold knob).
     bool own_steps = false;

@@ -190,6 +190,14 @@ LeftOutDefaults left_out_defaults(const ColumnTypes& cols, const std::vector<std
 // Writes each PIVOT and UNPIVOT of the statement out as a plain query over its source (the text
 // and tokens change); false with err and the offset set when one is malformed or refused.
 bool expand_pivots(OCIStmt& s, ErrorRecord& err);
+// Writes each partition-extended name (t PARTITION (p), PARTITION FOR (...)) out over the table
+// that holds every partition's rows (the text and tokens change); false with err and the offset
+// set for a partition not there, a table not partitioned and the forms refused.
+bool expand_partition_names(OCIStmt& s, ErrorRecord& err);
+// The statement names a partition so (its text changes in the translation).
+bool names_partition(const OCIStmt& s);
+// The partition position an INSERT's text marks for its rows (partition_bounds.h), 0 when none.
+long long insert_partition_marked(const OCIStmt& s);
 // Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets;
 // the caller tokenizes again.
 void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with);
@@ -296,6 +304,9 @@ void name_unbuilt_feature(ErrorRecord& err, const std::string& text, size_t pos)
 ErrorRecord unbuilt_feature(const std::string& feature);
 // DROP TABLE: 0 done, -1 failed (err set), 1 left to the engine (not a table of this session).
 int drop_table(OCIStmt& s, ErrorRecord& err);
+// ALTER TABLE ... ADD | DROP | TRUNCATE | RENAME PARTITION (the other partition clauses refused
+// by name): 0 done, -1 failed (err set), 1 not a partition clause.
+int alter_partitions(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY: 0 done, -1 failed (err set), 1 not a MODIFY statement.
 int modify_columns(OCIStmt& s, ErrorRecord& err);
 // ALTER TABLE ... MODIFY col GENERATED ... AS IDENTITY: 0 done, -1 failed, 1 not one.

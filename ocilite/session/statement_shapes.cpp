@@ -301,7 +301,9 @@ bool condition_literals(const OCIStmt& s, const SignificantTokens& r,
 bool shape_key(const OCIStmt& s, std::string& key, std::vector<std::size_t>& literals)
 {
     const unsigned fn = s.info.fn_code;
-    if (fn != kInsertCode && fn != kUpdateCode && fn != kDeleteCode && fn != kSelectCode)
+    // A partition-extended name is written out in the text, which the literals' places then miss.
+    if ((fn != kInsertCode && fn != kUpdateCode && fn != kDeleteCode && fn != kSelectCode) ||
+        names_partition(s))
         return false;
     SignificantTokens r(s);
     std::vector<char> marks;

@@ -12,6 +12,7 @@
 #include "implicit_conversions.h"
 #include "object_references.h"
 #include "owner_synonyms.h"
+#include "partition_bounds.h"
 #include "plsql/entry.h"
 #include "privileges.h"
 #include "session_dictionary.h"
@@ -114,7 +115,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(code);
         return false;
     }
-    if (!expand_pivots(s, err) || !expand_object_inserts(s, err))
+    if (!expand_partition_names(s, err) || !expand_pivots(s, err) ||
+        !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;
     std::vector<Wrap> wraps = column_targets(s, refusal);
@@ -230,6 +232,8 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = translate_error_record(s, s.rewritten.error);
         return false;
     }
+    if (long long partition = insert_partition_marked(s))
+        s.rewritten.sql += " " + std::string(kInsertPartitionMark) + std::to_string(partition) + "*/";
     return true;
 }
 
