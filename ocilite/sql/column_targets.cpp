@@ -138,6 +138,11 @@ Wrap store_rule(const std::string& type, const std::string& column)
             name += c == '\'' ? std::string("''") : std::string(1, c);
         return "'" + name + "'";
     };
+    if (starts("BINARY_DOUBLE") || starts("BINARY_FLOAT")) {
+        w.function = starts("BINARY_DOUBLE") ? "OCILITE_BINARY_DOUBLE_STORED"
+                                             : "OCILITE_BINARY_FLOAT_STORED";
+        return w;
+    }
     if (starts("RAW") && a > 0) {
         w.function = "OCILITE_RAW_VALUE";
         w.more_args = ", " + std::to_string(a) + ", " + column_literal();

@@ -2,6 +2,7 @@
 // UPDATE ... SET put around the values they store (see column_targets.cpp):
 // OCILITE_TEXT_VALUE(v, max, in_chars, 'column'[, fixed]) refuses text longer than the column
 // (ORA-12899) and pads a CHAR column's text with blanks to its length,
+// OCILITE_BINARY_DOUBLE_STORED(v) and OCILITE_BINARY_FLOAT_STORED(v) keep a binary number,
 // OCILITE_RAW_VALUE(v, max, 'column') reads text as hex and refuses more bytes than a RAW column
 // holds (ORA-12899), and OCILITE_NUMBER_VALUE(v, precision, scale) rounds to the scale and refuses
 // more digits than the precision allows (ORA-01438); a precision of 0 is NUMBER without one,
@@ -15,6 +16,8 @@
 #include <string>
 
 #include "conn.h"
+#include "binary_text.h"
+#include "decimal.h"
 #include "exact_numbers.h"
 #include "number_text.h"
 #include "sql_function_values.h"
@@ -100,6 +103,32 @@ void fn_raw_value(sqlite3_context* ctx, int, sqlite3_value** v)
                        std::to_string(bytes.size()) + ", maximum: " + std::to_string(max) + ")");
     }
     sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// A BINARY_DOUBLE (or BINARY_FLOAT, single) column holds a binary number: a wide or exact
+// number is kept as its nearest double, text is read as TO_BINARY_DOUBLE reads it ('Inf' too).
+template <bool single> void fn_binary_value(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const int type = sqlite3_value_type(v[0]);
+    std::optional<double> d;
+    if (type == SQLITE_NULL) {
+        return sqlite3_result_null(ctx);
+    } else if (type == SQLITE_TEXT) {
+        d = binary_number_of_text(text_of(v[0]), conn_of(ctx).decimal_mark);
+    } else if (type == SQLITE_BLOB) {
+        if (std::optional<Decimal> wide = decimal_of(v[0]))
+            d = wide->as_double();
+        else
+            return sqlite3_result_value(ctx, v[0]);
+    } else {
+        d = sqlite3_value_double(v[0]);
+    }
+    if (!d)
+        return ora(ctx, 1722, "");
+    // The engine keeps no NaN: it would read back as NULL.
+    if (std::isnan(*d))
+        return ora(ctx, 3001, "NaN");
+    sqlite3_result_double(ctx, single ? static_cast<float>(*d) : *d);
 }
 
 // v rounded half away from zero to `scale` decimal places, worked on its shortest decimal form
@@ -200,6 +229,10 @@ void register_column_value_functions(Conn& c)
     for (int argc : {4, 5})
         sqlite3_create_function_v2(c.db, "OCILITE_TEXT_VALUE", argc, flags, &c,
                                    walled<fn_text_value>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_BINARY_DOUBLE_STORED", 1, flags, &c,
+                               walled<fn_binary_value<false>>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c.db, "OCILITE_BINARY_FLOAT_STORED", 1, flags, &c,
+                               walled<fn_binary_value<true>>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_RAW_VALUE", 3, flags, &c, walled<fn_raw_value>,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NUMBER_VALUE", 3, flags, &c, walled<fn_number_value>,

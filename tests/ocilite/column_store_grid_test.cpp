@@ -28,10 +28,11 @@ const Column kColumns[] = {
     {"d", "to_char(d, 'YYYY-MM-DD HH24:MI:SS')"},
     {"r", "rawtohex(r)"},
     {"nv", "nv"},
+    {"b", "to_char(b)"},
 };
 
 const char kColumnsDeclared[] = "(id number, v varchar2(3), c char(3), n number(3, 1), w "
-                                "number(2), d date, r raw(2), nv varchar2(2 char))";
+                                "number(2), d date, r raw(2), nv varchar2(2 char), b binary_double)";
 
 struct Value {
     const char* column;
@@ -72,6 +73,11 @@ const Value kValues[] = {
     {"r", "'ABCDEF'", "", 12899},
     {"nv", "'äö'", "äö"},
     {"nv", "'äöü'", "", 12899},
+    {"b", "2/3", "6.666666666666666E-001"},
+    {"b", "'Inf'", "Inf"},
+    {"b", "'-1.5'", "-1.5E+000"},
+    {"b", "'x'", "", 1722},
+    {"b", "'Nan'", "", 3001},
 };
 
 // A write of row `id` giving `column` the value `expression`.
@@ -191,6 +197,11 @@ TEST_P(ColumnStoreRoads, KeepTheColumnsRules)
             ASSERT_EQ(sql->exec(first), OCI_SUCCESS) << sql->error_text();
         }
         const bool bound = std::string(road.name) == "bind";
+        // A bind gives a literal's value; an expression has none to give.
+        const std::string expression = value.expression;
+        if (bound && expression != "null" && expression.front() != '\'' &&
+            expression.find_first_not_of("0123456789.-") != std::string::npos)
+            continue;
         const std::string statement =
             road.statement(id, value.column, bound ? ":X0" : value.expression);
         SCOPED_TRACE(std::string(road.name) + ": " + statement + " with " + value.expression);
