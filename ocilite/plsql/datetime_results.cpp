@@ -1,6 +1,7 @@
 // The typed answers of the SQL functions PL/SQL calls: the engine gives datetimes as text, and
 // PL/SQL must hold a DATE as a date to add days to it or subtract it from another; it gives
-// binary numbers as numbers, which PL/SQL must keep binary to write them as such.
+// binary numbers as numbers, which PL/SQL must keep binary to write them as such. And the
+// datetime literal that names a zone.
 #include "ascii.h"
 #include "datetime.h"
 #include "plsql/runtime.h"
@@ -70,6 +71,24 @@ Value datetime_as_timestamp(const Value& v)
     Value out = Value::date(to_iso(dt, dt.nanos != 0));
     out.timestamp = true;
     return out;
+}
+
+Value zoned_literal(const std::string& text)
+{
+    const size_t zone_at = literal_zone_start(text);
+    DateTime dt;
+    TimeZone zone;
+    const size_t zone_text = text.find_first_not_of(' ', zone_at);
+    if (int code = parse_datetime(text.substr(0, zone_at), "YYYY-MM-DD HH24:MI:SSXFF", dt))
+        raise(code, ora_text(code));
+    if (int code =
+            parse_time_zone(text.substr(zone_text, text.find(' ', zone_text) - zone_text), zone))
+        raise(code, ora_text(code));
+    if (int code = zoned_from_local(dt, zone, dt))
+        raise(code, ora_text(code));
+    Value v = Value::date(to_stored_zoned(dt));
+    v.timestamp = v.zoned = true;
+    return v;
 }
 
 } // namespace ocilite::plsql

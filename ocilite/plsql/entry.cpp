@@ -57,8 +57,11 @@ public:
         sb2 ind_dummy = 0;
         Target t{b->value, b->value_sz, b->dty, b->ind ? b->ind : &ind_dummy, b->alen, b->rcode};
         ValueKind kind = v.kind == Value::Num    ? ValueKind::Number
-                         : v.kind == Value::Date ? ValueKind::Date
-                                                 : ValueKind::Text;
+                         : v.kind != Value::Date ? ValueKind::Text
+                         : v.local               ? ValueKind::TimestampLtz
+                         : v.zoned               ? ValueKind::TimestampTz
+                         : v.timestamp           ? ValueKind::Timestamp
+                                                 : ValueKind::Date;
         WriteResult r = write_value(*s_.conn, t, sqlite3_column_value(st_, 0), kind);
         sqlite3_reset(st_);
         if (r == WriteResult::BadType)

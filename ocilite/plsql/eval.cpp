@@ -77,6 +77,11 @@ Value date_difference(const Value& a, const Value& b)
     DateTime x, y;
     if (!parse_iso(a.s, x) || !parse_iso(b.s, y))
         value_error();
+    // Two values with a zone are apart by their instants.
+    if (x.zoned && y.zoned) {
+        x = utc_of(x);
+        y = utc_of(y);
+    }
     auto seconds = [](const DateTime& dt) {
         return static_cast<long long>(day_number(dt)) * kSecondsPerDay + dt.hour * 3600LL +
                dt.minute * 60LL + dt.second;
@@ -101,10 +106,13 @@ Value compared(const std::string& o, Value a, Value b, const NlsForms& nls)
         int same = nested_tables_equal(a, b);
         return same < 0 ? Value() : Value::boolean((same == 1) == (o == "="));
     }
-    if (a.kind == Value::Date && b.kind == Value::Text)
-        b = coerce(b, *scalar_type(Type::Date), nls);
-    if (b.kind == Value::Date && a.kind == Value::Text)
-        a = coerce(a, *scalar_type(Type::Date), nls);
+    // A time without a zone meets one with a zone in the session's zone.
+    static const TypeP kZoned = scalar_type(Type::Timestamp, "TIMESTAMP WITH TIME ZONE");
+    auto like = [&](const Value& v) { return v.zoned ? kZoned : scalar_type(Type::Date); };
+    if (a.kind == Value::Date && (b.kind == Value::Text || (a.zoned && !b.zoned)))
+        b = coerce(b, *like(a), nls);
+    if (b.kind == Value::Date && (a.kind == Value::Text || (b.zoned && !a.zoned)))
+        a = coerce(a, *like(b), nls);
     int c = compare(a, b);
     if (c == -2)
         return {};
@@ -189,6 +197,9 @@ Value Interp::evaluate(const Expr& e, Scope& sc)
         return e.number;
     case Expr::Str:
         if (e.flag) {
+            if (e.cast && e.cast->name == "TIMESTAMP" &&
+                literal_zone_start(e.str) != std::string_view::npos)
+                return zoned_literal(e.str);
             DateTime dt;
             if (!parse_iso(e.str, dt))
                 raise(1861, "literal does not match format string");
@@ -759,6 +770,12 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 args.push_back(eval(*a.value, sc));
         if (parts.size() == 1 && !is_sql_constant(head))
             raise_undeclared(e, head);
+        // A datetime's own text: the session's format of its type; one with a zone is written
+        // here, where its zone is known, by a model too.
+        if (head == "TO_CHAR" && args.size() == 1 && args[0].kind == Value::Date)
+            return Value::text(to_text(args[0], nls()));
+        if (head == "TO_CHAR" && args.size() == 2 && args[0].zoned && args[1].kind == Value::Text)
+            return zoned_text(args[0], args[1].s, nls());
         return sql_function_result(head, args, sql_function(head, args));
     }
     raise_undeclared(e, head);
@@ -884,7 +901,7 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 // The parameters must be in scope, or the query's plan would read them as columns.
                 Scope params = cursor_parameters(*v->value.cur);
                 t->fields = query_columns(*v->value.cur->decl->query, params);
-                return refuse_unheld(t);
+                return t;
             }
             TypeP t = v->type;
             for (size_t i = 1; i < path.size() && t; ++i) {
@@ -907,13 +924,13 @@ TypeP Interp::resolve_type(const TypeSpec& ts, Scope& sc)
                 t->base = Type::Record;
                 t->name = n + "%ROWTYPE";
                 t->fields = cols;
-                return refuse_unheld(t);
+                return t;
             }
         } else if (path.size() >= 2) {
             std::string owner = path.size() > 2 ? path[path.size() - 3] : running;
             for (const auto& [col, t] : table_columns(owner, path[path.size() - 2], true))
                 if (col == path.back())
-                    return refuse_unheld(t);
+                    return t;
         }
         raise_at(ts.line, ts.col, "PLS-00201: identifier '" + n + "' must be declared");
     }
@@ -983,24 +1000,14 @@ TypeP sql_type(const TypeSpec& ts)
         return make(Type::Boolean);
     if (n == "DATE")
         return make(Type::Date);
-    if (n == "TIMESTAMP")
+    if (n == "TIMESTAMP" || n == "TIMESTAMP WITH TIME ZONE" ||
+        n == "TIMESTAMP WITH LOCAL TIME ZONE")
         return make(Type::Timestamp);
     if (n == "CLOB" || n == "NCLOB" || n == "BLOB")
         return make(Type::Clob);
     if (n == "SYS_REFCURSOR")
         return make(Type::RefCursor);
     return nullptr;
-}
-
-TypeP refuse_unheld(TypeP t)
-{
-    if (!t)
-        return t;
-    for (const auto& [name, field] : t->fields)
-        refuse_unheld(field);
-    if (t->name == "TIMESTAMP WITH TIME ZONE" || t->name == "TIMESTAMP WITH LOCAL TIME ZONE")
-        raise(3001, "unimplemented feature: " + t->name);
-    return t;
 }
 
 bool is_sql_constant(const std::string& name)

@@ -68,7 +68,8 @@ Interp::~Interp() = default;
 NlsForms Interp::nls() const
 {
     const Conn& c = s_.conn;
-    return {c.date_format, c.timestamp_format, *c.date_language, c.decimal_mark};
+    return {c.date_format,    c.timestamp_format, c.timestamp_tz_format,
+            *c.date_language, c.decimal_mark,     c.time_zone};
 }
 
 void Interp::writing()
@@ -345,8 +346,6 @@ Interp::Flow Interp::loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cu
         described = described_columns(*cur.decl->query, params);
     }
     std::vector<bool> dates(cur.columns.size(), false);
-    for (const TypeP& column : described)
-        refuse_unheld(column);
     for (size_t i = 0; i < cur.columns.size(); ++i) {
         dates[i] = described.size() == cur.columns.size() && is_datetime(*described[i]);
         t->fields.emplace_back(cur.columns[i], dates[i] ? described[i] : scalar_type(Type::Any));

@@ -180,14 +180,14 @@ public:
             }
             expect_op(")");
         }
-        if (ts.name == "TIMESTAMP" && peek().kind == Tok::Ident && peek().text == "WITH")
-            unkept_zone();
+        if (ts.name == "TIMESTAMP" && accept_word("WITH")) {
+            const bool local = accept_word("LOCAL");
+            expect_word("TIME");
+            expect_word("ZONE");
+            ts.name = local ? "TIMESTAMP WITH LOCAL TIME ZONE" : "TIMESTAMP WITH TIME ZONE";
+        }
         return ts;
     }
-
-    // PL/SQL values keep no zone yet: a declaration or literal with one is refused at its
-    // word rather than run with the zone dropped.
-    [[noreturn]] void unkept_zone() { unbuilt("TIMESTAMP WITH TIME ZONE"); }
 
     // What the interpreter does not run is refused at its first word, named.
     [[noreturn]] void unbuilt(const std::string& feature)
@@ -559,9 +559,6 @@ public:
             if (t.text == "INTERVAL" && peek(1).kind == Tok::String)
                 unbuilt("INTERVAL");
             if ((t.text == "DATE" || t.text == "TIMESTAMP") && peek(1).kind == Tok::String) {
-                if (t.text == "TIMESTAMP" &&
-                    literal_zone_start(peek(1).text) != std::string_view::npos)
-                    unkept_zone();
                 next();
                 auto e = make(Expr::Str, w);
                 e->str = next().text;

@@ -186,9 +186,8 @@ public:
     // The types the query's columns describe as; a date the engine gives as text is a DATE.
     const std::vector<TypeP>& described_columns(const Sql& q, Scope& sc);
     // A table's columns; its virtual ones too when with_virtual (a %ROWTYPE has them).
-    std::vector<std::pair<std::string, TypeP>> table_columns(const std::string& owner,
-                                                             const std::string& table,
-                                                             bool with_virtual = false);
+    std::vector<std::pair<std::string, TypeP>>
+    table_columns(const std::string& owner, const std::string& table, bool with_virtual = false);
     // SELECT name(args) FROM DUAL; without parentheses when call is false.
     Value sql_function(const std::string& name, const std::vector<Value>& args, bool call = true);
     void store_into(const std::vector<ExprP>& into, const std::vector<Value>& row, Scope& sc);
@@ -362,9 +361,6 @@ private:
 std::string definer_of(const Unit* u);
 // The type of a scalar SQL or PL/SQL type name; null for other names.
 TypeP sql_type(const TypeSpec& ts);
-// ORA-03001 for a variable, record or field of a type PL/SQL does not hold here (a time
-// zone's); t otherwise.
-TypeP refuse_unheld(TypeP t);
 // SYSDATE, USER and the other names SQL answers without parentheses.
 bool is_sql_constant(const std::string& name);
 // A SQL function's answer as PL/SQL holds it: a DATE or TIMESTAMP where the function gives one,
@@ -377,6 +373,8 @@ bool timestamp_call(const Expr& e);
 Value datetime_as_date(const Value& v);
 // The engine's text of a timestamp without a zone as a TIMESTAMP; any other value as it is.
 Value datetime_as_timestamp(const Value& v);
+// TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF] zone', a literal that names its zone.
+Value zoned_literal(const std::string& text);
 // DBMS_OUTPUT and the other packages the interpreter answers itself.
 bool is_builtin_package(const std::string& name);
 RuntimeError error_from_record(const ErrorRecord& err);

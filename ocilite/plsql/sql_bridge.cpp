@@ -195,17 +195,14 @@ TypeP column_type(const std::string& decl)
     if (t.empty() || t[0].kind != Tok::Ident)
         return scalar_type(Type::Any);
     ts.name = t[0].text;
-    // A zone's types have no PL/SQL value here: named whole, so that a variable of one is
-    // refused, and otherwise kept as the engine gives them rather than as a TIMESTAMP.
-    for (const Tok& k : t)
-        if (k.text == "ZONE") {
-            bool local = false;
-            for (const Tok& l : t)
-                local = local || l.text == "LOCAL";
-            auto zoned = std::make_shared<Type>();
-            zoned->name = local ? "TIMESTAMP WITH LOCAL TIME ZONE" : "TIMESTAMP WITH TIME ZONE";
-            return zoned;
-        }
+    if (ZoneKeeping keep = zone_keeping(decl); keep != ZoneKeeping::None) {
+        auto zoned = std::make_shared<Type>();
+        zoned->base = Type::Timestamp;
+        zoned->name = keep == ZoneKeeping::Local ? "TIMESTAMP WITH LOCAL TIME ZONE"
+                                                 : "TIMESTAMP WITH TIME ZONE";
+        zoned->precision = declared_fraction(decl);
+        return zoned;
+    }
     if (t.size() > 3 && t[1].text == "(" && t[2].kind == Tok::Number) {
         int v = std::atoi(t[2].text.c_str());
         if (t[3].text == "," && t.size() > 4) {
@@ -227,10 +224,9 @@ TypeP column_type(const std::string& decl)
 bool names_no_table(const std::string& word)
 {
     static const std::set<std::string, std::less<>> kReserved = {
-        "AND",    "AS",     "BETWEEN", "BY",     "DATE",  "DELETE", "DISTINCT", "FROM",
-        "GROUP",  "HAVING", "IN",      "INSERT", "INTO",  "IS",     "LIKE",     "NOT",
-        "NULL",   "OR",     "ORDER",   "SELECT", "SET",   "TABLE",  "UNION",    "UPDATE",
-        "VALUES", "WHERE",  "WITH"};
+        "AND",    "AS",     "BETWEEN", "BY",    "DATE",  "DELETE", "DISTINCT", "FROM",  "GROUP",
+        "HAVING", "IN",     "INSERT",  "INTO",  "IS",    "LIKE",   "NOT",      "NULL",  "OR",
+        "ORDER",  "SELECT", "SET",     "TABLE", "UNION", "UPDATE", "VALUES",   "WHERE", "WITH"};
     return kReserved.count(word) != 0;
 }
 
@@ -374,7 +370,7 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
         auto at = msg.find("no such function: ");
         if (rc != SQLITE_OK && attempt < 8) {
             if (at != std::string::npos && (register_type_constructor(c, msg.substr(at + 18)) ||
-                                             register_stored_function(c, msg.substr(at + 18))))
+                                            register_stored_function(c, msg.substr(at + 18))))
                 continue;
             if (at == std::string::npos && stmt_resolve_bare_call(sub)) {
                 if (ErrorRecord err; !stmt_translate(sub, err, &synonym_named))
@@ -464,7 +460,7 @@ char placeholder_type(const Value& v)
     case Value::Text:
         return v.bytes ? 'r' : 'c';
     case Value::Date:
-        return v.timestamp ? 't' : 'd';
+        return v.zoned ? 'z' : v.timestamp ? 't' : 'd';
     default:
         return ' ';
     }
@@ -485,6 +481,9 @@ std::string typed_placeholder(const std::string& placeholder, char type)
         return "TO_DATE(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS')";
     case 't':
         return "TO_TIMESTAMP(" + placeholder + ", 'YYYY-MM-DD HH24:MI:SS.FF')";
+    case 'z':
+        // The stored form of a value with a zone reads as itself.
+        return "CAST(" + placeholder + " AS TIMESTAMP(9) WITH TIME ZONE)";
     case 'r':
         // Bound bytes alone may read as a NUMBER's byte form.
         return "HEXTORAW(RAWTOHEX(" + placeholder + "))";
@@ -632,18 +631,25 @@ Value Interp::column_of(sqlite3_stmt* st, int col)
         if (std::optional<Value> v = engine_object(
                 sqlite3_column_blob(st, col), static_cast<size_t>(sqlite3_column_bytes(st, col))))
             return std::move(*v);
-    // A block keeps no value with a zone: it gets the text the session's format for one
-    // writes, as the server turns such a value into text, never the form the engine keeps.
+    // A value with a zone stays one, whatever format the session writes such values in; one
+    // WITH LOCAL TIME ZONE is kept at the database's clock and read as its instant.
     const char* declared = sqlite3_column_decltype(st, col);
     DateTime dt;
     if (sqlite3_column_type(st, col) == SQLITE_TEXT &&
-        (!declared || std::strstr(declared, "ZONE")) &&
+        (!declared || zone_keeping(declared) != ZoneKeeping::None) &&
         parse_iso(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
                                    static_cast<size_t>(sqlite3_column_bytes(st, col))),
-                  dt) &&
-        dt.zoned)
-        return Value::text(
-            format_datetime(dt, s_.conn.timestamp_tz_format, *s_.conn.date_language));
+                  dt)) {
+        const bool local = declared && zone_keeping(declared) == ZoneKeeping::Local;
+        if (dt.zoned || (local && zoned_from_local(dt, database_time_zone(), dt) == 0)) {
+            if (local)
+                dt = in_zone(dt, s_.conn.time_zone);
+            Value v = Value::date(to_stored_zoned(dt));
+            v.timestamp = v.zoned = true;
+            v.local = local;
+            return v;
+        }
+    }
     return column_value(st, col);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "plsql/collection.h"
+#include "plsql/runtime.h"
 #include "plsql/schema_types.h"
 
 #include "datetime.h"
@@ -26,7 +27,7 @@ std::string Type::sql_name() const
     case Date:
         return "DATE";
     case Timestamp:
-        return "TIMESTAMP";
+        return zone_keeping(name) == ZoneKeeping::None ? "TIMESTAMP" : name;
     case Clob:
         return "CLOB";
     case Record:
@@ -135,32 +136,84 @@ std::string date_text(const Value& v, const NlsForms& nls)
     DateTime dt;
     if (!parse_iso(v.s, dt))
         return v.s;
-    return format_datetime(dt, v.timestamp ? nls.timestamp : nls.date, nls.language);
+    if (v.local) {
+        // Its instant as the session's clock shows it, without a zone.
+        dt = in_zone(dt, nls.zone);
+        dt.zoned = false;
+        return format_datetime(dt, nls.timestamp, nls.language);
+    }
+    const std::string& model = v.zoned ? nls.timestamp_tz : v.timestamp ? nls.timestamp : nls.date;
+    return format_datetime(dt, model, nls.language);
 }
+
+[[noreturn]] void datetime_text_error(int code)
+{
+    raise(code, code == 1861   ? "literal does not match format string"
+                : code == 1830 ? "date format picture ends before converting entire input string"
+                               : ora_text(code));
+}
+
+// The fraction digits a PL/SQL TIMESTAMP keeps where its declaration gives none.
+constexpr int kTimestampDigits = 6;
 
 // A DATE keeps whole seconds; a TIMESTAMP its fraction, written only when it has one, so that
 // equal values are equal texts. Either way the value knows which it is: it crosses into SQL as
-// that type (typed_placeholder).
+// that type (typed_placeholder). A value with a zone gives its clock in that zone, one WITH
+// LOCAL TIME ZONE the session's clock.
 Value to_date(const Value& v, const NlsForms& nls, bool timestamp)
 {
     DateTime dt;
     if (v.kind == Value::Date) {
-        if (v.timestamp == timestamp && (timestamp || v.s.size() == kWholeSecondsIso))
+        if (!v.zoned && v.timestamp == timestamp && (timestamp || v.s.size() == kWholeSecondsIso))
             return v;
         if (!parse_iso(v.s, dt))
             return v;
+        if (v.local)
+            dt = in_zone(dt, nls.zone);
+        if (dt.zoned) {
+            dt.zoned = false;
+            dt = rounded_fraction(dt, kTimestampDigits);
+        }
     } else if (v.kind != Value::Text) {
         wrong_type();
     } else if (!parse_iso(v.s, dt)) {
         if (int code = parse_datetime(v.s, timestamp ? nls.timestamp : nls.date, dt, nls.language))
-            raise(code, code == 1861 ? "literal does not match format string"
-                                     : "date format picture ends before converting entire "
-                                       "input string");
+            datetime_text_error(code);
     }
+    dt.zoned = false;
     if (!timestamp)
         dt.nanos = 0;
     Value out = Value::date(to_iso(dt, dt.nanos != 0));
     out.timestamp = timestamp;
+    return out;
+}
+
+// A TIMESTAMP WITH [LOCAL] TIME ZONE: a time without a zone is read in the session's, text by
+// NLS_TIMESTAMP_TZ_FORMAT (NLS_TIMESTAMP_FORMAT for the local kind).
+Value to_zoned(const Value& v, const NlsForms& nls, bool local, int digits)
+{
+    DateTime dt;
+    if (v.kind == Value::Date) {
+        if (!parse_iso(v.s, dt))
+            return v;
+        if (v.zoned && v.local == local && digits >= 9)
+            return v;
+    } else if (v.kind != Value::Text) {
+        wrong_type();
+    } else if (!parse_iso(v.s, dt)) {
+        if (int code =
+                parse_datetime(v.s, local ? nls.timestamp : nls.timestamp_tz, dt, nls.language))
+            datetime_text_error(code);
+    }
+    if (!dt.zoned)
+        if (int code = zoned_from_local(dt, nls.zone, dt))
+            raise(code, ora_text(code));
+    // The local kind meets SQL as the session's clock, as the server converts it.
+    if (local)
+        dt = in_zone(dt, nls.zone);
+    Value out = Value::date(to_stored_zoned(rounded_fraction(dt, digits)));
+    out.timestamp = out.zoned = true;
+    out.local = local;
     return out;
 }
 
@@ -325,8 +378,12 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls)
             wrong_type();
         return v;
     case Type::Date:
+        return to_date(v, nls, false);
     case Type::Timestamp:
-        return to_date(v, nls, t.base == Type::Timestamp);
+        if (ZoneKeeping keep = zone_keeping(t.name); keep != ZoneKeeping::None)
+            return to_zoned(v, nls, keep == ZoneKeeping::Local,
+                            t.precision >= 0 ? t.precision : kTimestampDigits);
+        return to_date(v, nls, true);
     case Type::Record:
         if (v.kind != Value::Rec)
             wrong_type();
@@ -348,6 +405,18 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls)
     return v;
 }
 
+Value zoned_text(const Value& v, const std::string& model, const NlsForms& nls)
+{
+    DateTime dt;
+    if (!parse_iso(v.s, dt))
+        value_error();
+    if (int code = date_model_error(model))
+        raise(code, ora_text(code));
+    if (v.local)
+        dt = in_zone(dt, nls.zone);
+    return Value::text(format_datetime(dt, model, nls.language));
+}
+
 int compare(const Value& a, const Value& b)
 {
     if (a.is_null() || b.is_null())
@@ -359,6 +428,11 @@ int compare(const Value& a, const Value& b)
     }
     if (a.kind == Value::Num || b.kind == Value::Num)
         return compare_numbers(a, b);
+    // Values with a zone are equal at one instant, which their stored forms begin with.
+    if (a.zoned && b.zoned) {
+        int c = a.s.compare(0, a.s.find('Z'), b.s, 0, b.s.find('Z'));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     int c = a.s.compare(b.s);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

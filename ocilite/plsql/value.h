@@ -11,18 +11,23 @@
 
 namespace ocilite {
 struct DateLanguage;
-}
+struct TimeZone;
+} // namespace ocilite
 
 namespace ocilite::plsql {
 
 // The session settings that a value turned into text (or text into a date) follows where no
-// model is given: NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT, NLS_DATE_LANGUAGE and the decimal
-// character of NLS_NUMERIC_CHARACTERS. Read at each use, as a block may change them.
+// model is given: NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT, NLS_TIMESTAMP_TZ_FORMAT,
+// NLS_DATE_LANGUAGE and the decimal character of NLS_NUMERIC_CHARACTERS; and TIME_ZONE, in which
+// a time without a zone is read where one with a zone is wanted. Read at each use, as a block
+// may change them.
 struct NlsForms {
     const std::string& date;
     const std::string& timestamp;
+    const std::string& timestamp_tz;
     const DateLanguage& language;
     char decimal_mark;
+    const TimeZone& zone;
 };
 
 struct Type;
@@ -99,6 +104,11 @@ struct Value {
     bool bytes = false;
     // A date of a TIMESTAMP: s may hold a fraction ("YYYY-MM-DD HH:MM:SS.FFFFFF").
     bool timestamp = false;
+    // A TIMESTAMP WITH TIME ZONE (timestamp is set too): s holds the stored form of one, its
+    // instant and zone (to_stored_zoned). One WITH LOCAL TIME ZONE is such an instant shown in
+    // the session's zone, without one.
+    bool zoned = false;
+    bool local = false;
     std::shared_ptr<Record> rec;
     std::shared_ptr<Collection> coll;
     std::shared_ptr<CursorState> cur;
@@ -215,6 +225,9 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls);
 
 // Text of a value as TO_CHAR without a model gives it, by the session's settings.
 std::string to_text(const Value& v, const NlsForms& nls);
+// TO_CHAR of a value with a zone by a model (ORA-01821 and kin for a model it cannot write); one
+// WITH LOCAL TIME ZONE at the session's clock.
+Value zoned_text(const Value& v, const std::string& model, const NlsForms& nls);
 // Text read as a number by the session's decimal character (as text the number functions
 // read); raises VALUE_ERROR where the text holds the other mark. Other values as they are.
 Value number_of_text(const Value& v, const NlsForms& nls);

@@ -115,9 +115,6 @@ TEST_F(PlsqlErrors, WhatIsNotBuiltIsRefusedByName)
          "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT L\n"},
         {"begin dbms_output.put_line(to_char(1, 'TME')); end;",
          "ORA-03001: unimplemented feature: NUMBER FORMAT ELEMENT TM\n"},
-        {"declare t timestamp with time zone; begin null; end;",
-         "ORA-06550: line 1, column 21:\nORA-03001: unimplemented feature: TIMESTAMP WITH TIME "
-         "ZONE"},
         {"declare i interval day to second; begin null; end;",
          "ORA-06550: line 1, column 11:\nORA-03001: unimplemented feature: INTERVAL DAY TO "
          "SECOND"},

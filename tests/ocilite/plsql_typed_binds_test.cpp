@@ -102,9 +102,9 @@ TEST_P(PlsqlTypedBindsUnder, ValuesCrossIntoSqlUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, PlsqlTypedBindsUnder, ::testing::ValuesIn(kSessionSettings));
 
-// A variable of a time zone's type would lose the zone or read it in the session's: it is
-// refused by name however it is declared, while SQL alone still moves such values.
-TEST_F(PlsqlTypedBinds, ZonedVariablesAreRefusedByName)
+// Variables of a zone's types, however declared, keep what the type keeps: the zone, or the
+// instant shown at the session's clock; values of one instant are equal whatever their zones.
+TEST_F(PlsqlTypedBinds, ZonedVariablesKeepTheirZone)
 {
     SqlSession& s = pl->sql();
     for (const char* ddl :
@@ -114,30 +114,26 @@ TEST_F(PlsqlTypedBinds, ZonedVariablesAreRefusedByName)
           "'2005-01-01 10:11:12')",
           "alter session set time_zone = '-07:00'"})
         ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
-    struct Case {
-        const char* block;
-        const char* refused;
+    const std::string show = "dbms_output.put_line(";
+    const std::vector<OraBlockCase> cases = {
+        {"declare v tz.t%type; w tz.l%type; begin select t, l into v, w from tz; " + show +
+             "to_char(v, 'YYYY-MM-DD HH24:MI:SS TZR') || ' ' || to_char(w, 'HH24:MI')); end;",
+         "2005-01-01 10:11:12 +05:00 03:11|", 0},
+        {"declare r tz%rowtype; cursor c is select l from tz; q c%rowtype; begin select * into r "
+         "from tz; open c; fetch c into q; close c; " + show +
+             "to_char(r.t, 'HH24:MI TZR') || ' ' || to_char(q.l, 'HH24:MI')); end;",
+         "10:11 +05:00 03:11|", 0},
+        {"begin for r in (select id, t from tz) loop " + show + "to_char(r.t, 'TZR')); end loop; "
+         "end;",
+         "+05:00|", 0},
+        {"declare a timestamp(3) with time zone := timestamp '2005-01-01 10:00:00.12345 +05:00'; "
+         "b timestamp with time zone := timestamp '2005-01-01 06:00:00.123 +01:00'; begin if a = "
+         "b then " + show + "'same instant'); end if; if a = timestamp '2004-12-31 "
+         "22:00:00.123' then " + show + "'session clock'); end if; " + show +
+             "to_char(a, 'HH24:MI:SS.FF3 TZR')); end;",
+         "same instant|session clock|10:00:00.123 +05:00|", 0},
     };
-    const Case cases[] = {
-        {"declare v tz.t%type; begin null; end;", "TIMESTAMP WITH TIME ZONE"},
-        {"declare v tz.l%type; begin null; end;", "TIMESTAMP WITH LOCAL TIME ZONE"},
-        {"declare r tz%rowtype; begin null; end;", "TIMESTAMP WITH TIME ZONE"},
-        {"declare cursor c is select l from tz; r c%rowtype; begin null; end;",
-         "TIMESTAMP WITH LOCAL TIME ZONE"},
-        {"begin for r in (select id, t from tz) loop null; end loop; end;",
-         "TIMESTAMP WITH TIME ZONE"},
-        {"declare cursor c is select l from tz; begin for r in c loop null; end loop; end;",
-         "TIMESTAMP WITH LOCAL TIME ZONE"},
-    };
-    for (const Case& c : cases) {
-        pl->run(c.block);
-        EXPECT_EQ(pl->error_code(), 3001) << c.block << "\n" << pl->error_text();
-        EXPECT_EQ(pl->error_text().rfind(std::string("ORA-03001: unimplemented feature: ") +
-                                             c.refused + "\n",
-                                         0),
-                  0u)
-            << c.block << "\n" << pl->error_text();
-    }
+    run_ora_block_cases(*pl, cases);
     pl->run("declare n number; begin insert into tz (id, t) select id + 1, t from tz; select "
             "count(*) into n from tz a join tz b on a.t = b.t and a.id < b.id; "
             "dbms_output.put_line(n); end;");

@@ -221,16 +221,18 @@ TEST_F(OciliteDialect, IntervalConversionsAndDifferences)
 
 using ZonedBlocks = PlsqlFixture;
 
-// PL/SQL variables keep no zone yet: refused at the word (ORA-06550 over ORA-03001) rather than
-// run with the zone dropped; SQL inside a block keeps it.
-TEST_F(ZonedBlocks, ZonesInBlocksAreRefusedNotDropped)
+// A block keeps a zone as SQL does: in its variables, literals and SQL.
+TEST_F(ZonedBlocks, ZonesInBlocksAreKept)
 {
     run_ora_block_cases(
         *pl, {
-                 {"declare t timestamp(3) with time zone; begin null; end;", "", 6550},
-                 {"declare t timestamp; begin t := timestamp '2024-05-05 10:00:00 Asia/Tokyo'; "
+                 {"declare t timestamp(3) with time zone := timestamp '2024-05-05 10:00:00.5 "
+                  "Asia/Tokyo'; begin dbms_output.put_line(to_char(t, 'HH24:MI:SS.FF3 TZR')); "
                   "end;",
-                  "", 6550},
+                  "10:00:00.500 Asia/Tokyo|", 0},
+                 {"declare t timestamp; begin t := timestamp '2024-05-05 10:00:00 Asia/Tokyo'; "
+                  "dbms_output.put_line(to_char(t, 'YYYY-MM-DD HH24:MI')); end;",
+                  "2024-05-05 10:00|", 0},
                  {"declare s varchar2(60); begin select to_char(timestamp '2024-05-05 10:00:00 "
                   "Asia/Tokyo', 'HH24:MI TZR') into s from dual; dbms_output.put_line(s); end;",
                   "10:00 Asia/Tokyo|", 0},
