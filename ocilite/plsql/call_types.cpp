@@ -59,8 +59,8 @@ std::string stored_type_identity(Interp& in, const TypeSpec& ts, const std::stri
 {
     if (ts.pct_type || ts.pct_rowtype)
         return {};
-    if (sql_type(ts))
-        return kScalarType;
+    if (TypeP t = sql_type(ts))
+        return scalar_identity(t->base);
     std::vector<std::string> path = split_dotted(ts.name);
     if (path.size() == 1) {
         if (spec)
@@ -143,11 +143,27 @@ bool call_fits(const CallCandidate& c, const std::vector<Arg>& args,
     return true;
 }
 
+std::string scalar_identity(Type::Base base)
+{
+    const std::string family = base == Type::Boolean                           ? ":BOOLEAN"
+                               : base == Type::Number || base == Type::Integer ? ":NUMBER"
+                               : base == Type::Date || base == Type::Timestamp ? ":DATE"
+                                                                               : "";
+    return kScalarType + family;
+}
+
 bool types_clash(const std::string& formal, const std::string& actual)
 {
     if (formal.empty() || actual.empty() || formal == actual)
         return false;
-    if (formal == kScalarType || actual == kScalarType)
+    const bool scalar_formal = formal.rfind(kScalarType, 0) == 0;
+    const bool scalar_actual = actual.rfind(kScalarType, 0) == 0;
+    if (scalar_formal && scalar_actual) {
+        // Text meets every family; two families apart do not meet.
+        const size_t plain = std::string_view(kScalarType).size();
+        return formal.size() > plain && actual.size() > plain;
+    }
+    if (scalar_formal || scalar_actual)
         return true;
     return !(formal.rfind("T:", 0) == 0 && actual.rfind("T:", 0) == 0);
 }

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "plsql/ast.h"
+#include "plsql/value.h"
 
 namespace ocilite::plsql {
 
 class Interp;
 
-// A type as the check compares it: empty when unknown (left to run time), kScalarType for a
-// built-in type, else one string per record or collection declaration.
+// A type as the check compares it: empty when unknown (left to run time), kScalarType and its
+// family for a built-in type, else one string per record or collection declaration.
 inline constexpr const char* kScalarType = "SCALAR";
+std::string scalar_identity(Type::Base base);
 
 // A subprogram a call may reach, with its formals' types as above.
 struct CallCandidate {
@@ -40,7 +42,8 @@ bool call_fits(const CallCandidate& c, const std::vector<Arg>& args,
                const std::vector<std::string>& actuals);
 
 // Whether two types known to the check cannot meet: a record or collection of another
-// declaration, or one beside a built-in type. Two schema-level object types may be subtype and
+// declaration, or one beside a built-in type; a BOOLEAN beside another built-in type, a number
+// beside a date (no conversion joins them). Two schema-level object types may be subtype and
 // supertype, which run time decides.
 bool types_clash(const std::string& formal, const std::string& actual);
 

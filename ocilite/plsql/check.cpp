@@ -48,12 +48,18 @@ public:
             block(*u_.block, u_.trigger.sections);
         if (u_.sub)
             subprogram(*u_.sub);
+        // A body's own declarations may complete its specification's (a cursor's query).
+        const bool body = u_.type == "PACKAGE BODY";
+        if (body)
+            push();
         for (const Decl& d : u_.decls)
             declare(d);
         for (const Decl& d : u_.decls)
             declaration_body(d);
         if (u_.init)
             block(*u_.init);
+        if (body)
+            pop();
         pop();
         return catalog_used_;
     }
@@ -65,6 +71,11 @@ private:
         std::map<std::string, std::string> types, vars;
         std::multimap<std::string, CallCandidate> subs;
         std::set<std::string> scalars; // variables of a built-in scalar type
+        // What no statement may assign: constants, IN parameters, a FOR loop's index.
+        std::set<std::string> fixed;
+        // How often each name other than a subprogram's is declared here: a name declared
+        // twice may be declared, but not used.
+        std::map<std::string, int> declared;
     };
 
     void push()
@@ -148,6 +159,12 @@ private:
 
     std::string actual_type(const Expr& e)
     {
+        if (e.kind == Expr::Num)
+            return scalar_identity(Type::Number);
+        if (e.kind == Expr::Bool)
+            return scalar_identity(Type::Boolean);
+        if (e.kind == Expr::Str)
+            return scalar_identity(e.flag ? Type::Date : Type::Varchar);
         if (e.kind != Expr::Name || e.parts.size() != 1 || e.parts[0].call)
             return {};
         int at = scope_of(e.parts[0].name);
@@ -265,6 +282,53 @@ private:
         return true;
     }
 
+    // A name declared twice in the scope that gives it: PLS-00371 where it is used.
+    bool ambiguous(const Expr& e, const std::string& name, const Where& stmt)
+    {
+        int at = scope_of(name);
+        if (at < 0)
+            return false;
+        const auto& declared = typed_[static_cast<size_t>(at)].declared;
+        auto it = declared.find(name);
+        if (it == declared.end() || it->second < 2)
+            return false;
+        errors_.push_back(
+            {e.line, e.col, "PLS-00371: at most one declaration for '" + name + "' is permitted"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+        return true;
+    }
+
+    // A target no statement may assign (PLS-00363); true when it may be assigned.
+    bool assignable(const Expr& target, const Where& stmt)
+    {
+        if (target.kind != Expr::Name)
+            return true;
+        const std::string& head = target.parts[0].name;
+        int at = scope_of(head);
+        if (at < 0 || !typed_[static_cast<size_t>(at)].fixed.count(head))
+            return true;
+        std::string written;
+        for (const Part& p : target.parts) {
+            if (p.call)
+                break;
+            written += (written.empty() ? "" : ".") + p.name;
+        }
+        errors_.push_back(
+            {target.line, target.col,
+             "PLS-00363: expression '" + written + "' cannot be used as an assignment target"});
+        errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+        return false;
+    }
+
+    // INTO targets of a SELECT or FETCH: assignable, each declared once.
+    void into_targets(const std::vector<ExprP>& into, const Where& stmt)
+    {
+        for (const ExprP& t : into)
+            if (t && t->kind == Expr::Name &&
+                (ambiguous(*t, t->parts[0].name, stmt) || !assignable(*t, stmt)))
+                return;
+    }
+
     void undeclared(const Expr& e, const std::string& name, const Where& stmt)
     {
         errors_.push_back({e.line, e.col, "PLS-00201: identifier '" + name + "' must be declared"});
@@ -279,9 +343,13 @@ private:
             return;
         add(d.name);
         Typed& here = typed_.back();
+        if (d.kind != Decl::Subprog)
+            ++here.declared[d.name];
         if (d.kind == Decl::Var) {
             here.vars[d.name] = type_identity(d.type);
             note_scalar(d.name, d.type);
+            if (d.constant)
+                here.fixed.insert(d.name);
         }
         if (d.query)
             table_of_scalar(*d.query, d);
@@ -331,6 +399,8 @@ private:
         push();
         for (const Param& p : sp.params) {
             add_typed(p.name, p.type);
+            if (!p.out)
+                typed_.back().fixed.insert(p.name);
             if (!type_known(p.type)) {
                 errors_.push_back({p.type.line, p.type.col, unknown_type(p.type)});
                 errors_.push_back({0, 0, "PL/SQL: Compilation unit analysis terminated"});
@@ -383,7 +453,7 @@ private:
                 undeclared(e, head, stmt);
                 return false;
             }
-            if (invalid(e, head, stmt))
+            if (invalid(e, head, stmt) || ambiguous(e, head, stmt))
                 return false;
             for (const Part& p : e.parts)
                 for (const Arg& a : p.args)
@@ -426,6 +496,9 @@ private:
                 undeclared(*s.target, s.target->parts[0].name, s);
                 return;
             }
+            if (s.target->kind == Expr::Name &&
+                (ambiguous(*s.target, s.target->parts[0].name, s) || !assignable(*s.target, s)))
+                return;
             expr(*s.value, s);
             return;
         case Stmt::Call: {
@@ -473,6 +546,8 @@ private:
             push();
             add(s.var);
             add(s.label);
+            if (s.kind == Stmt::ForNum)
+                typed_.back().fixed.insert(s.var);
             statements(s.body);
             pop();
             return;
@@ -500,12 +575,17 @@ private:
                 errors_.push_back(
                     {s.line, s.col,
                      "PLS-00428: an INTO clause is expected in this SELECT statement"});
+            into_targets(s.sql->into, s);
             return;
         case Stmt::Open:
         case Stmt::Fetch:
         case Stmt::Close:
-            if (s.target->kind == Expr::Name && !known(s.target->parts[0].name))
+            if (s.target->kind == Expr::Name && !known(s.target->parts[0].name)) {
                 undeclared(*s.target, s.target->parts[0].name, s);
+                return;
+            }
+            if (s.kind == Stmt::Fetch)
+                into_targets(s.into, s);
             return;
         default:
             return;
