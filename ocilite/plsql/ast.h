@@ -242,6 +242,8 @@ struct Unit {
     TriggerSpec trigger;
     int body_line = 1, body_col = 1; // where a trigger's block starts
     std::string authid = "DEFINER";
+    // PRAGMA SERIALLY_REUSABLE: a package whose state lasts one call from the client.
+    bool serially_reusable = false;
     // An anonymous block's tokens that blocks of its shape hold literals of their own in
     // (block_shapes.h); a run reads them from its own text.
     std::vector<size_t> shape_literals;

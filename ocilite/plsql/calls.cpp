@@ -15,6 +15,27 @@
 namespace ocilite::plsql {
 namespace {
 
+// A formal parameter takes its type's NOT NULL and range, not its length, precision or scale:
+// a number parameter of an INTEGER subtype keeps 0.66, one of a VARCHAR2(7) subtype any text.
+TypeP formal_type(const TypeP& t)
+{
+    const bool number = (t->base == Type::Number || t->base == Type::Integer) &&
+                         !is_pls_integer_type(*t) && t->name != "BINARY_DOUBLE" &&
+                         t->name != "BINARY_FLOAT";
+    const bool text = t->base == Type::Varchar || t->base == Type::Char;
+    if (!number && !text)
+        return t;
+    auto open = std::make_shared<Type>(*t);
+    open->length = -1;
+    if (number) {
+        open->base = Type::Number;
+        open->name = "NUMBER";
+        open->precision = -1;
+        open->scale = kScaleNotGiven;
+    }
+    return open;
+}
+
 // A call may nest this deep before the session reports it out of stack.
 constexpr int kMaxDepth = 200;
 
@@ -608,8 +629,11 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
     check_break();
     DefinerRights rights(s_.conn, definer_of(c.unit));
     const Subprogram& sub = *c.sub;
+    // Inside it, the subprogram's name qualifies its parameters and declarations, nearer than
+    // a block label of the same name outside.
     Scope callee;
     callee.parent = c.scope;
+    callee.label = sub.name;
     frames.push_back({c.unit, sub.line});
     Flow flow;
     Value result;
@@ -618,7 +642,7 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
             const Param& p = sub.params[i];
             Var v;
             v.name = p.name;
-            v.type = resolve_type(p.type, callee);
+            v.type = formal_type(resolve_type(p.type, callee));
             if (in[i] && p.in)
                 v.value = coerce(*in[i], *v.type, nls());
             else if (!in[i] && p.def)
@@ -628,7 +652,7 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
             v.constant = !p.out;
             callee.vars.push_back(std::move(v));
         }
-        flow = run_block(*sub.body, callee);
+        flow = run_block(*sub.body, callee, &sub.name);
         if (sub.function) {
             if (flow != Flow::Return)
                 raise(6503, "PL/SQL: Function returned without value");

@@ -76,6 +76,7 @@ private:
         // How often each name other than a subprogram's is declared here: a name declared
         // twice may be declared, but not used.
         std::map<std::string, int> declared;
+        std::set<std::string> not_null_subtypes;
     };
 
     void push()
@@ -216,8 +217,10 @@ private:
             if (c.sub->function != want_value)
                 continue;
             any_kind = true;
-            if (call_fits(c, given, actuals))
+            if (call_fits(c, given, actuals)) {
+                null_to_not_null(c, given, stmt);
                 return;
+            }
         }
         if (!any_kind)
             return;
@@ -225,6 +228,37 @@ private:
                            "PLS-00306: wrong number or types of arguments in call to '" +
                                chain.back() + "'"});
         errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+    }
+
+    // NULL written as the argument of a NOT NULL formal (PLS-00567).
+    void null_to_not_null(const CallCandidate& c, const std::vector<Arg>& args, const Where& stmt)
+    {
+        const auto& params = c.sub->params;
+        size_t pos = 0;
+        for (const Arg& a : args) {
+            size_t at = a.name.empty() ? pos++ : params.size();
+            for (size_t i = 0; !a.name.empty() && i < params.size(); ++i)
+                if (params[i].name == a.name)
+                    at = i;
+            if (at >= params.size() || a.value->kind != Expr::Null ||
+                !not_null_type(params[at].type))
+                continue;
+            errors_.push_back({a.value->line, a.value->col,
+                               "PLS-00567: cannot pass NULL to a NOT NULL constrained formal "
+                               "parameter"});
+            errors_.push_back({stmt.line, stmt.col, "PL/SQL: Statement ignored"});
+            return;
+        }
+    }
+
+    bool not_null_type(const TypeSpec& ts) const
+    {
+        if (ts.pct_type || ts.pct_rowtype)
+            return false;
+        if (ts.name == "NATURALN" || ts.name == "POSITIVEN" || ts.name == "SIMPLE_INTEGER")
+            return true;
+        int at = scope_of(ts.name);
+        return at >= 0 && typed_[static_cast<size_t>(at)].not_null_subtypes.count(ts.name);
     }
 
     bool known(const std::string& n)
@@ -345,6 +379,8 @@ private:
         Typed& here = typed_.back();
         if (d.kind != Decl::Subprog)
             ++here.declared[d.name];
+        if (d.kind == Decl::SubtypeDecl && d.not_null)
+            here.not_null_subtypes.insert(d.name);
         if (d.kind == Decl::Var) {
             here.vars[d.name] = type_identity(d.type);
             note_scalar(d.name, d.type);

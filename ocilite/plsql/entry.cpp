@@ -477,6 +477,12 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     // The savepoint that undoes a failed call is taken before its first change.
     std::string savepoint = "ocilite_call_" + std::to_string(ss.depth);
     bool saved = false;
+    // A serially reusable package starts each call from the client afresh.
+    if (ss.depth == 0)
+        std::erase_if(ss.packages, [](const auto& kept) {
+            return kept.second->spec->serially_reusable ||
+                   (kept.second->body && kept.second->body->serially_reusable);
+        });
     OciBinds binds(s, ss.bind_conversion);
     Interp in(ss, &binds);
     in.run_shape(*u, text);

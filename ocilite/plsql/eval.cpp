@@ -423,7 +423,8 @@ Value Interp::cursor_attribute(const Expr& e, Scope& sc)
         open = false;
         count = sql_rowcount;
     } else {
-        Var* v = e.a->kind == Expr::Name ? lookup_var(sc, e.a->parts[0].name) : nullptr;
+        const std::vector<Arg>* args = nullptr;
+        Var* v = cursor_variable(*e.a, sc, args);
         if (!v)
             raise_undeclared(*e.a, e.a->kind == Expr::Name ? e.a->parts[0].name : "");
         if (v->value.kind != Value::Cur || !v->value.cur) {

@@ -235,11 +235,11 @@ void Interp::declare_one(const Decl& d, Scope& sc)
     }
 }
 
-Interp::Flow Interp::run_block(const Block& b, Scope& parent)
+Interp::Flow Interp::run_block(const Block& b, Scope& parent, const std::string* name)
 {
     Scope sc;
     sc.parent = &parent;
-    sc.label = b.label;
+    sc.label = name ? *name : b.label;
     declare(b.decls, sc);
     try {
         return exec_list(b.body, sc);
@@ -520,7 +520,8 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
         return loop_over_cursor(st, sc, cur);
     }
     const Expr& t = *st.target;
-    Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+    const std::vector<Arg>* args = nullptr;
+    Var* v = cursor_variable(t, sc, args);
     if (v && v->value.kind != Value::Cur && v->type && v->type->base != Type::RefCursor)
         raise_at(t.line, t.col, "PLS-00456: item '" + v->name + "' is not a cursor");
     if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
@@ -528,7 +529,7 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
     CursorState& cur = *v->value.cur;
     if (cur.open)
         raise(6511, "PL/SQL: cursor already open");
-    open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+    open_declared(cur, args, sc);
     try {
         Flow f = loop_over_cursor(st, sc, cur);
         cur.close();
@@ -593,7 +594,8 @@ void Interp::exec_transaction(const Stmt& st)
 void Interp::exec_open(const Stmt& st, Scope& sc)
 {
     const Expr& t = *st.target;
-    Var* v = t.kind == Expr::Name ? lookup_var(sc, t.parts[0].name) : nullptr;
+    const std::vector<Arg>* args = nullptr;
+    Var* v = cursor_variable(t, sc, args);
     if (!v || v->value.kind != Value::Cur || !v->value.cur) {
         if (v && v->type && v->type->base == Type::RefCursor) {
             v->value.kind = Value::Cur;
@@ -622,12 +624,28 @@ void Interp::exec_open(const Stmt& st, Scope& sc)
         raise(6511, "PL/SQL: cursor already open");
     if (!cur.decl)
         raise(1001, "invalid cursor");
-    open_declared(cur, t.parts.size() > 1 && t.parts[1].call ? &t.parts[1].args : nullptr, sc);
+    open_declared(cur, args, sc);
+}
+
+Var* Interp::cursor_variable(const Expr& t, Scope& sc, const std::vector<Arg>*& args)
+{
+    args = nullptr;
+    if (t.kind != Expr::Name || t.parts.empty())
+        return nullptr;
+    size_t used = 1;
+    Var* v = lookup_var(sc, t.parts[0].name);
+    // PKG.CURSOR: a package's cursor, which its specification alone may declare.
+    if (!v && t.parts.size() > 1 && !t.parts[1].call)
+        v = package_var_slot(t, sc, used);
+    if (v && t.parts.size() > used && t.parts[used].call)
+        args = &t.parts[used].args;
+    return v;
 }
 
 CursorState& Interp::open_cursor_named(const Stmt& st, Scope& sc)
 {
-    Var* v = lookup_var(sc, st.target->parts.empty() ? std::string() : st.target->parts[0].name);
+    const std::vector<Arg>* args = nullptr;
+    Var* v = cursor_variable(*st.target, sc, args);
     if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->open)
         raise(1001, "invalid cursor");
     return *v->value.cur;

@@ -816,6 +816,8 @@ public:
                     expect_op(";");
                     out.push_back(std::move(d));
                 } else {
+                    if (accept_word("SERIALLY_REUSABLE"))
+                        u_.serially_reusable = true;
                     while (!at_end() && !op(";"))
                         next();
                     expect_op(";");

@@ -130,7 +130,8 @@ public:
     Flow exec_list(const StmtList& list, Scope& sc);
     // Runs a statement; a compile error found while it ran gets its place.
     Flow exec(const Stmt& st, Scope& sc);
-    Flow run_block(const Block& b, Scope& parent);
+    // name: a subprogram's, which qualifies the names its body declares (as a label does).
+    Flow run_block(const Block& b, Scope& parent, const std::string* name = nullptr);
     void declare(const std::vector<Decl>& decls, Scope& sc);
     void declare_one(const Decl& d, Scope& sc);
     // Evaluates an expression; a compile error found in it gets its place.
@@ -266,6 +267,9 @@ public:
     void exec_open(const Stmt& st, Scope& sc);
     // The open cursor a FETCH or CLOSE names; ORA-01001 for any other.
     CursorState& open_cursor_named(const Stmt& st, Scope& sc);
+    // The variable a cursor's name names: a local one, or PKG.NAME of a package; args: the
+    // arguments written after it, if any.
+    Var* cursor_variable(const Expr& t, Scope& sc, const std::vector<Arg>*& args);
     void exec_forall(const Stmt& st, Scope& sc);
     Flow loop_over_cursor(const Stmt& st, Scope& sc, CursorState& cur);
     Var* lookup_var(Scope& sc, const std::string& name);
