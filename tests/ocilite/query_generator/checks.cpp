@@ -119,6 +119,7 @@ Outcome Checker::check(const Case& c)
     case CheckKind::SameAsExplicit: return same_as_explicit(c);
     case CheckKind::HavingAlone: return having_alone(c);
     case CheckKind::Refused: return refused(c);
+    case CheckKind::PartitionName: return partition_name(c);
     case CheckKind::Runs: break;
     }
     return runs(c);
@@ -156,6 +157,23 @@ Outcome Checker::partition(const Case& c)
     if (canonical(rows[0], c.distinct) != canonical(parts, c.distinct)) {
         out.failure = "rows differ";
         out.detail = sqls[0] + "\n  " + show(canonical(rows[0])) + "\npartitions by " + p + "\n  " + show(canonical(parts));
+    }
+    return out;
+}
+
+Outcome Checker::partition_name(const Case& c)
+{
+    const std::string items = c.parts[0].render(), where = c.parts[4].render();
+    const std::string named = "SELECT " + items + " FROM " + c.parts[1].render() + (where.empty() ? "" : " WHERE " + where);
+    const std::string keyed = "SELECT " + items + " FROM " + c.parts[2].render() + " WHERE (" + c.parts[3].render() +
+                              ")" + (where.empty() ? "" : " AND (" + where + ")");
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, {named, keyed}, rows, out))
+        return out;
+    if (canonical(rows[0]) != canonical(rows[1])) {
+        out.failure = "partition rows differ";
+        out.detail = named + "\n  " + show(canonical(rows[0])) + "\n" + keyed + "\n  " + show(canonical(rows[1]));
     }
     return out;
 }

@@ -3,7 +3,8 @@
 // of a query are those WHERE p, WHERE NOT p and WHERE p IS NULL together; ORDER BY keeps the
 // rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike;
 // implicit conversions answer as the same conversions written out; HAVING without GROUP BY keeps
-// the one group, or not, as its condition says; a statement Oracle refuses is refused alike.
+// the one group, or not, as its condition says; a statement Oracle refuses is refused alike; a
+// partition named in FROM holds the rows its condition on the key keeps.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ private:
     Outcome having_alone(const Case& c);
     Outcome refused(const Case& c);
     Outcome runs(const Case& c);
+    Outcome partition_name(const Case& c);
 
     SqlSession& oracle_;
     sqlite3* engine_;

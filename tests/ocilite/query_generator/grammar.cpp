@@ -87,7 +87,7 @@ std::string Table::create_sql(bool oracle) const
         else
             s += "DATE";
     }
-    return s + ")";
+    return s + ")" + (oracle && !partitioning.empty() ? " " + partitioning : "");
 }
 
 std::vector<std::string> Table::insert_sql(bool oracle) const
@@ -114,8 +114,9 @@ std::vector<Table> Grammar::make_tables()
         {"G1",
          {{"ID", Ty::Num, true}, {"N", Ty::Num, true}, {"M", Ty::Num, true}, {"X", Ty::Num, false},
           {"S", Ty::Text, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}},
+         {},
          {}},
-        {"G2", {{"ID", Ty::Num, true}, {"K", Ty::Num, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}}, {}},
+        {"G2", {{"ID", Ty::Num, true}, {"K", Ty::Num, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}}, {}, {}},
     };
     const std::vector<std::string> decimals = {"1.25", "-0.5", "3", "0", "2.75", "-10.1"};
     for (Table& t : tables_) {
@@ -141,7 +142,124 @@ std::vector<Table> Grammar::make_tables()
             t.rows.push_back(row);
         }
     }
-    return tables_;
+    if (!sw_.partition_extended_names)
+        return tables_;
+    make_partitioned_table();
+    std::vector<Table> all = tables_;
+    all.insert(all.end(), partitioned_.begin(), partitioned_.end());
+    return all;
+}
+
+// GP holds the first table's rows, partitioned by one of four keys: RANGE over N, over D or
+// over (N, M), or LIST over T; the last partition of each takes what the others leave.
+void Grammar::make_partitioned_table()
+{
+    Table t = tables_[0];
+    t.name = "GP";
+    key_partitions_.clear();
+    key_values_.clear();
+    key_value_partition_.clear();
+    std::string parts;
+    auto add = [&](const std::string& bound, const std::string& condition) {
+        const std::string name = "GP" + std::to_string(key_partitions_.size() + 1);
+        parts += (parts.empty() ? "" : ", ") + ("PARTITION " + name + " VALUES " + bound);
+        key_partitions_.push_back({name, condition});
+    };
+    switch (pick(4)) {
+    case 0:
+    case 1: {
+        // RANGE over N or D: bounds ascending, then MAXVALUE, which NULL keys go to.
+        const bool dates = pick(2) == 1;
+        const std::string key = dates ? "D" : "N";
+        std::vector<std::string> bounds;
+        for (int i = 0, n = 1 + pick(3), at = -2 + pick(3); i < n; ++i, at += 1 + pick(3))
+            bounds.push_back(dates ? date_literal(1 + i, 1 + pick(28)) : std::to_string(at));
+        t.partitioning = "PARTITION BY RANGE (" + key + ") (";
+        for (size_t i = 0; i < bounds.size(); ++i)
+            add("LESS THAN (" + bounds[i] + ")",
+                (i ? key + " >= " + bounds[i - 1] + " AND " : "") + key + " < " + bounds[i]);
+        add("LESS THAN (MAXVALUE)", "(" + key + " >= " + bounds.back() + " OR " + key + " IS NULL)");
+        for (int v = 0; v < 6; ++v) {
+            const std::string value = dates ? date_literal(1 + pick(3), 1 + pick(28)) : std::to_string(pick(12) - 3);
+            size_t at = 0;
+            // The literals of one kind order as their values: numbers by value, dates as text.
+            auto below = [&](const std::string& bound) {
+                return dates ? value < bound : std::stoi(value) < std::stoi(bound);
+            };
+            while (at < bounds.size() && !below(bounds[at]))
+                ++at;
+            key_values_.push_back(value);
+            key_value_partition_.push_back(static_cast<int>(at));
+        }
+        break;
+    }
+    case 2: {
+        // RANGE over (N, M): a row is below a bound by N, then by M; NULL is above every value.
+        std::vector<std::pair<int, int>> bounds;
+        for (int i = 0, n = 1 + pick(3), a = -2 + pick(3); i < n; ++i) {
+            bounds.push_back({a, pick(7) - 2});
+            if (chance(50) || (i > 0 && bounds[i] <= bounds[i - 1]))
+                bounds[i].first = a += 1 + pick(2);
+        }
+        auto below = [](const std::pair<int, int>& b) {
+            return "CASE WHEN N < " + std::to_string(b.first) + " OR N = " + std::to_string(b.first) + " AND M < " +
+                   std::to_string(b.second) + " THEN 1 ELSE 0 END";
+        };
+        t.partitioning = "PARTITION BY RANGE (N, M) (";
+        for (size_t i = 0; i < bounds.size(); ++i)
+            add("LESS THAN (" + std::to_string(bounds[i].first) + ", " + std::to_string(bounds[i].second) + ")",
+                below(bounds[i]) + " = 1" + (i ? " AND " + below(bounds[i - 1]) + " = 0" : ""));
+        add("LESS THAN (MAXVALUE, MAXVALUE)", below(bounds.back()) + " = 0");
+        break;
+    }
+    default: {
+        // LIST over T: each text in one partition or left to DEFAULT, NULL listed or not.
+        const int lists = 1 + pick(3);
+        std::vector<std::vector<std::string>> values(static_cast<size_t>(lists));
+        for (const std::string& text : kTextLiterals)
+            if (!chance(30))
+                values[static_cast<size_t>(pick(lists))].push_back(text);
+        if (chance(30))
+            values[static_cast<size_t>(pick(lists))].push_back("NULL");
+        t.partitioning = "PARTITION BY LIST (T) (";
+        std::string listed;
+        bool null_listed = false;
+        for (const auto& list : values) {
+            if (list.empty())
+                continue;
+            std::string bound, texts;
+            bool has_null = false;
+            for (const std::string& v : list) {
+                bound += (bound.empty() ? "" : ", ") + v;
+                if (v == "NULL")
+                    has_null = true;
+                else
+                    texts += (texts.empty() ? "" : ", ") + v;
+            }
+            null_listed = null_listed || has_null;
+            listed += (listed.empty() || texts.empty() ? "" : ", ") + texts;
+            std::string condition = texts.empty() ? "" : "T IN (" + texts + ")";
+            if (has_null)
+                condition = texts.empty() ? "T IS NULL" : "(" + condition + " OR T IS NULL)";
+            add("(" + bound + ")", condition);
+        }
+        std::string rest = listed.empty() ? "T IS NOT NULL" : "T NOT IN (" + listed + ")";
+        if (!null_listed)
+            rest = "(" + rest + " OR T IS NULL)";
+        add("(DEFAULT)", rest);
+        for (const std::string& value : {one_of(kTextLiterals), std::string("'q'")}) {
+            int at = static_cast<int>(key_partitions_.size()) - 1;
+            for (int p = 0; p + 1 < static_cast<int>(key_partitions_.size()); ++p)
+                if (key_partitions_[static_cast<size_t>(p)].condition.find(value) != std::string::npos)
+                    at = p;
+            key_values_.push_back(value);
+            key_value_partition_.push_back(at);
+        }
+        break;
+    }
+    }
+    t.partitioning += parts + ")";
+    partitioned_ = {t};
 }
 
 std::string Grammar::alias()
@@ -1023,9 +1141,41 @@ Case Grammar::ungrouped_case()
     return c;
 }
 
+// A query of one partition of GP, by name or by a key value, and the same query of the whole
+// table kept to the partition's rows by a condition on the key written apart.
+Case Grammar::partition_name_case()
+{
+    Case c;
+    c.kind = CheckKind::PartitionName;
+    Scope s;
+    const std::string a = alias();
+    s.sources.push_back({a, partitioned_[0].columns});
+    size_t at = static_cast<size_t>(pick(static_cast<int>(key_partitions_.size())));
+    std::string named = "PARTITION (" + key_partitions_[at].name + ")";
+    if (!key_values_.empty() && chance(35)) {
+        const size_t v = static_cast<size_t>(pick(static_cast<int>(key_values_.size())));
+        named = "PARTITION FOR (" + key_values_[v] + ")";
+        at = static_cast<size_t>(key_value_partition_[v]);
+    }
+    Node items(Ty::Clause);
+    for (int i = 0, n = 1 + pick(3); i < n; ++i)
+        items << (i ? ", " : "") << expr(any_type(), s, 2);
+    auto fixed = [](const std::string& text) {
+        Node n = leaf(Ty::Clause, text);
+        n.frozen = true;
+        return n;
+    };
+    Node where = condition(s, 2);
+    where.optional = true;
+    c.parts = {items, fixed("GP " + named + " " + a), fixed("GP " + a), fixed(key_partitions_[at].condition), where};
+    return c;
+}
+
 Case Grammar::next_case()
 {
     aliases_ = 0;
+    if (sw_.partition_extended_names && !partitioned_.empty() && chance(8))
+        return partition_name_case();
     if (sw_.ungrouped_columns && chance(6))
         return ungrouped_case();
     if (sw_.implicit_conversion && chance(15))

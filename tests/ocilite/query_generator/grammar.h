@@ -33,6 +33,7 @@ struct GrammarSwitches {
     bool having_without_group_by = false;                // SELECT 1 FROM t HAVING COUNT(*) > 2
     bool quantified_subqueries = false;                  // n > ALL (SELECT ...), t = ANY (...)
     bool ungrouped_columns = false; // a grouped query reading a column it does not group by
+    bool partition_extended_names = false; // FROM t PARTITION (p), PARTITION FOR (v)
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -57,6 +58,7 @@ inline GrammarSwitches answered_classes()
     answered.having_without_group_by = true;
     answered.quantified_subqueries = true;
     answered.ungrouped_columns = true;
+    answered.partition_extended_names = true;
     return answered;
 }
 
@@ -84,6 +86,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"having_without_group_by", &GrammarSwitches::having_without_group_by},
     {"quantified_subqueries", &GrammarSwitches::quantified_subqueries},
     {"ungrouped_columns", &GrammarSwitches::ungrouped_columns},
+    {"partition_extended_names", &GrammarSwitches::partition_extended_names},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -105,6 +108,7 @@ struct Table {
     std::string name;
     std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows; // SQL literals, "NULL" for NULL
+    std::string partitioning;                   // Oracle's PARTITION BY clause, if any
     std::string create_sql(bool oracle) const;
     std::vector<std::string> insert_sql(bool oracle) const;
 };
@@ -118,6 +122,8 @@ enum class CheckKind {
     SameAsExplicit,     // parts: query with implicit conversions, the same as with them written out
     HavingAlone,        // parts: select list, FROM, WHERE (optional), HAVING condition
     Refused,            // parts: statement, which must fail with Case::refusal (0: must run)
+    PartitionName,      // parts: select list, FROM naming a partition, FROM of the whole table,
+                        // the partition's condition on its key, WHERE (optional)
 };
 
 struct Case {
@@ -180,6 +186,17 @@ private:
     Case explicit_case();
     Case having_case();
     Case ungrouped_case();
+    Case partition_name_case();
+
+    // The partitioned copy of the first table (switch partition_extended_names): its key and
+    // partitions, each with the condition on the key that holds exactly its rows.
+    struct KeyPartition {
+        std::string name, condition;
+    };
+    void make_partitioned_table();
+    std::vector<KeyPartition> key_partitions_;
+    std::vector<std::string> key_values_; // literals of the key's type, for PARTITION FOR
+    std::vector<int> key_value_partition_; // the partition each of them falls in
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.
@@ -191,6 +208,7 @@ private:
     std::mt19937_64 rng_;
     GrammarSwitches sw_;
     std::vector<Table> tables_;
+    std::vector<Table> partitioned_; // apart from tables_, which the other cases read
     // Arguments of aggregates and window functions hold no subqueries.
     struct InAggregate {
         bool& flag;
