@@ -197,6 +197,7 @@ struct Stmt : Where {
     StmtList body;
     std::string var; // loop variable
     ExprP lo, hi;
+    ExprP step; // FOR ... IN lo .. hi BY step
     bool reverse = false;
     bool save_exceptions = false; // FORALL ... SAVE EXCEPTIONS
     std::unique_ptr<Sql> sql;     // DML / SELECT INTO / cursor FOR query / OPEN FOR / FORALL

@@ -579,6 +579,8 @@ private:
                 expr(*s.lo, s);
             if (s.hi)
                 expr(*s.hi, s);
+            if (s.step)
+                expr(*s.step, s);
             push();
             add(s.var);
             add(s.label);

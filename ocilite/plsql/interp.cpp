@@ -492,7 +492,13 @@ Interp::Flow Interp::exec_for_num(const Stmt& st, Scope& sc)
     Value lo = eval(*st.lo, sc), hi = eval(*st.hi, sc);
     if (lo.is_null() || hi.is_null())
         value_error();
-    long long a = loop_bound(lo), b = loop_bound(hi);
+    long long a = loop_bound(lo), b = loop_bound(hi), step = 1;
+    // A BY step is a positive whole number.
+    if (st.step) {
+        Value by = eval(*st.step, sc);
+        if (by.is_null() || (step = loop_bound(by)) <= 0)
+            value_error();
+    }
     Scope loop;
     loop.parent = &sc;
     loop.label = st.label;
@@ -503,7 +509,8 @@ Interp::Flow Interp::exec_for_num(const Stmt& st, Scope& sc)
     loop.vars.push_back(v);
     Var& var = loop.vars.back();
     Flow out = Flow::Normal;
-    for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b; i += st.reverse ? -1 : 1) {
+    for (long long i = st.reverse ? b : a; st.reverse ? i >= a : i <= b;
+         i += st.reverse ? -step : step) {
         check_break();
         var.value = Value::number(i);
         if (!loop_continues(exec_list(st.body, loop), st.label, pending_label, out))
@@ -524,6 +531,19 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
     Var* v = cursor_variable(t, sc, args);
     if (v && v->value.kind != Value::Cur && v->type && v->type->base != Type::RefCursor)
         raise_at(t.line, t.col, "PLS-00456: item '" + v->name + "' is not a cursor");
+    // A cursor variable, opened before: the loop fetches its rows and closes it.
+    if (v && v->type && v->type->base == Type::RefCursor && v->value.kind == Value::Cur &&
+        v->value.cur && v->value.cur->open && !v->value.cur->decl) {
+        CursorState& cur = *v->value.cur;
+        try {
+            Flow f = loop_over_cursor(st, sc, cur);
+            cur.close();
+            return f;
+        } catch (...) {
+            cur.close();
+            throw;
+        }
+    }
     if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
         raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
     CursorState& cur = *v->value.cur;
@@ -642,6 +662,27 @@ Var* Interp::cursor_variable(const Expr& t, Scope& sc, const std::vector<Arg>*& 
     return v;
 }
 
+void Interp::bound_elements_exist(const Stmt& st, const std::vector<long long>& keys, Scope& sc)
+{
+    // Every collection the statement subscripts by the index, as COLL(INDEX).
+    const Sql& q = *st.sql;
+    if (!q.unit && (frames.empty() || !frames.back().unit))
+        return;
+    const std::vector<Tok>& t = q.unit ? q.unit->toks : frames.back().unit->toks;
+    for (size_t k = q.begin + 2; k + 1 < q.end && k + 1 < t.size(); ++k) {
+        if (t[k].kind != Tok::Ident || t[k].text != st.var || t[k - 1].text != "(" ||
+            t[k + 1].text != ")")
+            continue;
+        Var* v = lookup_var(sc, t[k - 2].text);
+        if (!v || v->value.kind != Value::Coll || !v->value.coll || v->value.coll->by_string())
+            continue;
+        const Collection& c = *v->value.coll;
+        for (long long key : keys)
+            if (!c.ni.count(key))
+                raise(22160, "element at index [" + std::to_string(key) + "] does not exist");
+    }
+}
+
 CursorState& Interp::open_cursor_named(const Stmt& st, Scope& sc)
 {
     const std::vector<Arg>* args = nullptr;
@@ -672,6 +713,7 @@ void Interp::exec_forall(const Stmt& st, Scope& sc)
         long long b = loop_bound(eval(*st.hi, sc));
         for (long long i = a; i <= b; ++i)
             keys.push_back(i);
+        bound_elements_exist(st, keys, sc);
     }
     Scope loop;
     loop.parent = &sc;

@@ -723,6 +723,8 @@ public:
                 continue;
             else if (accept_word("AUTHID")) {
                 u_.authid = name();
+            } else if (word("ACCESSIBLE")) {
+                unbuilt("ACCESSIBLE BY");
             } else
                 break;
         }
@@ -1360,6 +1362,8 @@ public:
                 s->lo = additive();
                 expect_op("..");
                 s->hi = additive();
+                if (!forall && accept_word("BY"))
+                    s->step = additive();
             }
         }
         if (forall) {
@@ -1434,6 +1438,9 @@ public:
             }
             while (accept_word("AUTHID"))
                 u_.authid = name();
+            // Who may call a unit is not kept: a unit that names its callers is refused.
+            if (word("ACCESSIBLE"))
+                unbuilt("ACCESSIBLE BY");
             if (!accept_word("IS") && !accept_word("AS"))
                 fail("is as authid");
             decls(u_.decls, !body);

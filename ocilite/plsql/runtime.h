@@ -267,6 +267,9 @@ public:
     void exec_open(const Stmt& st, Scope& sc);
     // The open cursor a FETCH or CLOSE names; ORA-01001 for any other.
     CursorState& open_cursor_named(const Stmt& st, Scope& sc);
+    // Before a FORALL over a range binds anything: each element its statement subscripts by the
+    // index is there (ORA-22160 names the first missing).
+    void bound_elements_exist(const Stmt& st, const std::vector<long long>& keys, Scope& sc);
     // The variable a cursor's name names: a local one, or PKG.NAME of a package; args: the
     // arguments written after it, if any.
     Var* cursor_variable(const Expr& t, Scope& sc, const std::vector<Arg>*& args);

@@ -160,8 +160,8 @@ bool unbuilt_function(const std::string& w)
 }
 
 // In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
-// a FOR loop beyond "low .. high" and "REVERSE" (several ranges, VALUES OF, INDICES OF, PAIRS
-// OF, REPEAT, WHILE, BY); its token index among sig, or sig.size().
+// a FOR loop beyond "low .. high", "REVERSE" and "BY" (several ranges, VALUES OF, INDICES OF,
+// PAIRS OF, REPEAT, WHILE); its token index among sig, or sig.size().
 size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
 {
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
@@ -182,7 +182,7 @@ size_t unbuilt_plsql(const OCIStmt& s, const std::vector<const Token*>& sig)
             if (depth == 0 && (w == "LOOP" || is_op(s.text, *sig[k], ';')))
                 break;
             bool control =
-                w == "REPEAT" || w == "BY" || (w == "WHILE" && k > i + 3) ||
+                w == "REPEAT" || (w == "WHILE" && k > i + 3) ||
                 ((w == "VALUES" || w == "INDICES" || w == "PAIRS") && word(k + 1) == "OF");
             if (depth == 0 && (control || is_op(s.text, *sig[k], ',')))
                 return k;

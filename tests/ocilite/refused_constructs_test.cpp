@@ -31,7 +31,7 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         {"create index emp_text on emp(ename) indextype is ctxsys.context", "indextype"},
         {"begin $if dbms_db_version.ver_le_10 $then null; $else null; $end end;", "$if"},
         {"begin for i in 1..3, 5..7 loop null; end loop; end;", ","},
-        {"begin for i in 1..9 by 2 loop null; end loop; end;", "by"},
+        {"begin for i in 1..9 while i < 5 loop null; end loop; end;", "while"},
         {"declare type t is table of number; v t := t(1); begin for x in values of v loop null; "
          "end loop; end;",
          "values"},
@@ -100,7 +100,7 @@ TEST_F(RefusedConstructs, AnOperatorJoiningAColumnDefaultIsRefusedAtIt)
 // then prepared with another block reads the new text's refusals.
 TEST_F(RefusedConstructs, AHandlePreparedAgainReadsTheNewBlock)
 {
-    const std::string refused = "begin for i in 1..9 by 2 loop null; end loop; end;";
+    const std::string refused = "begin for i in 1..9 while i < 5 loop null; end loop; end;";
     OCIStmt* s = prepare("begin null; end;");
     auto run = [&] { return OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, 0); };
     for (int i = 0; i < 2; ++i)
