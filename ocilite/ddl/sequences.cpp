@@ -472,8 +472,9 @@ bool run_comment(Conn& c, const std::string& schema_in, const std::string& table
         err = ora_error(942);
         return false;
     }
+    // By the table's key: the index by column name would read that column of every table.
     if (!column.empty() && !listed("SELECT 1 FROM dict_columns WHERE owner = ?1 AND table_name "
-                                   "= ?2 AND column_name = ?3")) {
+                                   "= ?2 AND +column_name = ?3")) {
         err = ora_error(904, "\"" + column + "\"");
         return false;
     }

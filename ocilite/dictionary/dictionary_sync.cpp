@@ -321,12 +321,96 @@ private:
     std::string reference_constraint(const std::string& table,
                                      const std::vector<std::string>& columns);
 
+    struct Object {
+        std::string table, sql, signature;
+    };
+    using Key = std::pair<std::string, std::string>; // (type, name)
+    struct Known {
+        long long id;
+        std::string signature;
+    };
+    // The schema's tables, views and indexes as the engine has them: all, or those of the names
+    // noted since the last sync (with the indexes of the tables among them).
+    void read_engine_objects(const std::set<std::string>* noted, std::map<Key, Object>& now);
+    // The catalog's rows written here: all, or those of the engine's objects in scope (the
+    // names noted, what the engine has of them, the indexes the catalog gives their tables)
+    // and the sequences and synonyms, which are compared whole.
+    void read_known(const std::set<std::string>* noted, const std::map<Key, Object>& now,
+                    std::map<Key, Known>& known);
+
     Conn& c_;
     std::string schema_;
     ErrorRecord& err_;
     std::string db_;
     bool attached_; // a schema the session cannot see keeps its tables' rows as they are
 };
+
+// More names than this since the last sync are compared whole rather than one by one.
+constexpr size_t kMostNotedNames = 200;
+
+void Sync::read_engine_objects(const std::set<std::string>* noted, std::map<Key, Object>& now)
+{
+    std::string sql = "SELECT upper(type), name, tbl_name, sql FROM " + db_ +
+                      ".sqlite_schema WHERE sql IS NOT NULL AND type IN ('table', 'view', "
+                      "'index') AND name NOT LIKE 'sqlite%'";
+    if (noted) {
+        if (noted->empty())
+            return;
+        std::string list;
+        for (size_t k = 1; k <= noted->size(); ++k)
+            list += (k > 1 ? ", ?" : "?") + std::to_string(k);
+        sql += " AND (name COLLATE NOCASE IN (" + list + ") OR tbl_name COLLATE NOCASE IN (" +
+               list + "))";
+    }
+    Q q(c_.db, sql + " ORDER BY rowid");
+    if (noted)
+        for (const std::string& name : *noted)
+            q.t(name);
+    while (q.row())
+        now[{q.text(0), oracle_object_name(q.text(1))}] = {oracle_object_name(q.text(2)),
+                                                           q.text(3), q.text(3)};
+}
+
+void Sync::read_known(const std::set<std::string>* noted, const std::map<Key, Object>& now,
+                      std::map<Key, Known>& known)
+{
+    auto take = [&](Q& q) {
+        while (q.row())
+            known[{q.text(0), q.text(1)}] = {q.num(2), q.text(3)};
+    };
+    if (!noted) {
+        // Rows without a signature were seeded, not written here: the sync leaves them be.
+        Q q(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
+                       ".dict_objects WHERE owner = ?1 AND signature IS NOT NULL");
+        q.t(schema_);
+        take(q);
+        return;
+    }
+    Q q(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
+                   ".dict_objects WHERE owner = ?1 AND object_type IN ('SEQUENCE', 'SYNONYM') "
+                   "AND signature IS NOT NULL");
+    q.t(schema_);
+    take(q);
+    std::set<std::string> names;
+    for (const std::string& name : *noted) {
+        names.insert(oracle_object_name(name));
+        // A dropped table's indexes went with it.
+        Q indexes(c_.db, "SELECT index_name FROM " + kDict +
+                             ".dict_indexes WHERE owner = ?1 AND table_name = ?2");
+        indexes.t(schema_).t(oracle_object_name(name));
+        while (indexes.row())
+            names.insert(indexes.text(0));
+    }
+    for (const auto& [key, obj] : now)
+        names.insert(key.second);
+    for (const std::string& name : names) {
+        Q one(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
+                         ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND object_type IN "
+                         "('TABLE', 'VIEW', 'INDEX') AND signature IS NOT NULL");
+        one.t(schema_).t(name);
+        take(one);
+    }
+}
 
 void Sync::keep_view_text(const std::string& name)
 {
@@ -532,8 +616,9 @@ bool Sync::describe_index(const std::string& name, const std::string& table, boo
             if (!exec(e))
                 return false;
         }
+        // By the table's key: the index by column name would read that column of every table.
         Q len(c_.db, "SELECT data_length, char_length FROM " + kDict +
-                         ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+                         ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND +column_name = ?3");
         len.t(schema_).t(table).t(column);
         long long length = 0, chars = 0;
         if (len.row()) {
@@ -563,7 +648,7 @@ std::vector<std::string> Sync::condition_columns(const std::string& table,
             t.kind == Token::Word ? token_word(condition, t) : token_name(condition, t);
         Q known(c_.db,
                 "SELECT 1 FROM " + kDict +
-                    ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3");
+                    ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND +column_name = ?3");
         known.t(schema_).t(table).t(column);
         if (known.row() && std::find(out.begin(), out.end(), column) == out.end())
             out.push_back(column);
@@ -703,18 +788,18 @@ bool Sync::put_view_status(long long id, const ErrorRecord& compiled)
 
 bool Sync::run()
 {
-    struct Object {
-        std::string table, sql, signature;
-    };
-    std::map<std::pair<std::string, std::string>, Object> now; // (type, name)
-    if (attached_) {
-        Q q(c_.db, "SELECT upper(type), name, tbl_name, sql FROM " + db_ +
-                       ".sqlite_schema WHERE sql IS NOT NULL AND type IN ('table', 'view', "
-                       "'index') AND name NOT LIKE 'sqlite%' ORDER BY rowid");
-        while (q.row())
-            now[{q.text(0), oracle_object_name(q.text(1))}] = {oracle_object_name(q.text(2)),
-                                                               q.text(3), q.text(3)};
-    }
+    // After one whole comparison on the session, only what its statements named is compared,
+    // unless a change reached further.
+    const std::string database = schema_ == c_.schema ? "main" : schema_;
+    const std::set<std::string>& noted_names = c_.engine_ddl_names[database];
+    const std::set<std::string>* noted =
+        c_.dictionary_synced.count(schema_) && !c_.engine_ddl_beyond.count(database) &&
+                noted_names.size() <= kMostNotedNames
+            ? &noted_names
+            : nullptr;
+    std::map<Key, Object> now;
+    if (attached_)
+        read_engine_objects(noted, now);
     {
         Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
                    "|| ',' || cache || ',' || coalesce(order_flag, 'N') FROM " +
@@ -731,19 +816,8 @@ bool Sync::run()
         while (q.row())
             now[{"SYNONYM", q.text(0)}] = {{}, {}, q.text(1)};
     }
-    struct Known {
-        long long id;
-        std::string signature;
-    };
-    std::map<std::pair<std::string, std::string>, Known> known;
-    {
-        // Rows without a signature were seeded, not written here: the sync leaves them be.
-        Q q(c_.db, "SELECT object_type, object_name, object_id, signature FROM " + kDict +
-                       ".dict_objects WHERE owner = ?1 AND signature IS NOT NULL");
-        q.t(schema_);
-        while (q.row())
-            known[{q.text(0), q.text(1)}] = {q.num(2), q.text(3)};
-    }
+    std::map<Key, Known> known;
+    read_known(noted, now, known);
     for (const auto& [key, k] : known) {
         bool engine_object = key.first == "TABLE" || key.first == "VIEW" || key.first == "INDEX";
         if (now.count(key) || (engine_object && !attached_))
@@ -817,6 +891,16 @@ bool Sync::run()
                 return false;
         }
     }
+    // The views outside the names compared are as they were.
+    if (noted && schema_ == c_.schema && !read_changes.empty()) {
+        Q q(c_.db, "SELECT object_name, object_id FROM " + kDict +
+                       ".dict_objects WHERE owner = ?1 AND object_type = 'VIEW' AND signature IS "
+                       "NOT NULL");
+        q.t(schema_);
+        while (q.row())
+            if (!now.count({"VIEW", q.text(0)}) && !known.count({"VIEW", q.text(0)}))
+                unchanged_views[q.text(0)] = q.num(1);
+    }
     // The views that may read what changed are compiled again, and then those that read them.
     for (bool more = schema_ == c_.schema && !read_changes.empty(); more;) {
         more = false;
@@ -833,6 +917,10 @@ bool Sync::run()
             more = true;
         }
     }
+    c_.engine_ddl_names.erase(database);
+    c_.engine_ddl_beyond.erase(database);
+    if (attached_)
+        c_.dictionary_synced.insert(schema_);
     return true;
 }
 
@@ -944,6 +1032,53 @@ OracleType oracle_type(const std::string& declared)
     }
     t.name = d;
     return t;
+}
+
+void note_engine_ddl(Conn& c, int action, const char* a1, const char* a2, const char* a3)
+{
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+        if (!a3) {
+            // No database named: every schema is compared whole at its next sync.
+            c.dictionary_synced.clear();
+            c.own_names_current = false;
+            return;
+        }
+        if (sqlite3_stricmp(a3, "temp") == 0)
+            return;
+        for (const char* name : {a1, a2})
+            if (name) {
+                c.engine_ddl_names[a3].insert(name);
+                if (sqlite3_stricmp(a3, "main") == 0)
+                    c.own_names_noted.insert(name);
+            }
+        return;
+    case SQLITE_ALTER_TABLE:
+        // A renamed table or column is renamed in the objects that refer to it as well.
+        if (a1)
+            c.engine_ddl_beyond.insert(a1);
+        else
+            c.dictionary_synced.clear();
+        if (!a1 || sqlite3_stricmp(a1, "main") == 0)
+            c.own_names_current = false;
+        return;
+    case SQLITE_PRAGMA:
+        // Our own rewrites of stored definitions write the schema table itself.
+        if (a1 && sqlite3_stricmp(a1, "writable_schema") == 0) {
+            c.dictionary_synced.clear();
+            c.own_names_current = false;
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err)

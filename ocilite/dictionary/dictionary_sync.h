@@ -15,8 +15,13 @@ namespace ocilite {
 // for: "BITMAP", "REVERSE", "COMPRESS n", then "*/".
 inline constexpr const char* kIndexKindMark = "/*OCILITE_INDEX ";
 
-// Brings the catalog rows of schema (a schema the session has attached, or its own) up to date.
+// Brings the catalog rows of schema (a schema the session has attached, or its own) up to date:
+// the first time on a session by comparing all its objects, then for the objects noted since.
 bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err);
+
+// Notes the engine objects a statement being compiled creates, drops or alters (the
+// authorizer's action and arguments), for the next sync of their schema.
+void note_engine_ddl(Conn& c, int action, const char* a1, const char* a2, const char* a3);
 
 // Oracle's dictionary description of a declared column type (as SQLite keeps it).
 struct OracleType {

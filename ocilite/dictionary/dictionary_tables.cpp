@@ -71,6 +71,7 @@ const char kDictionaryTables[] =
     " DEFAULT 'N', generated TEXT DEFAULT 'N', ityp_owner TEXT, ityp_name TEXT, parameters TEXT,"
     " PRIMARY KEY(owner, index_name));"
     "CREATE INDEX IF NOT EXISTS dict_indexes_table ON dict_indexes(table_owner, table_name);"
+    "CREATE INDEX IF NOT EXISTS dict_indexes_owner_table ON dict_indexes(owner, table_name);"
     "CREATE TABLE IF NOT EXISTS dict_ind_columns(index_owner TEXT NOT NULL, index_name TEXT NOT"
     " NULL, table_owner TEXT, table_name TEXT, column_name TEXT, column_position INTEGER NOT"
     " NULL, column_length INTEGER, char_length INTEGER, descend TEXT DEFAULT 'ASC',"

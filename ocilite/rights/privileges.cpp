@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ascii.h"
+#include "case_mapping.h"
+#include "dictionary_sync.h"
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
@@ -285,6 +287,8 @@ int authorize_statement(void* arg, int action, const char* a1, const char* a2, c
                         const char* a4)
 {
     auto& c = *static_cast<Conn*>(arg);
+    // Our own DDL counts too: the dictionary follows what any statement changed.
+    note_engine_ddl(c, action, a1, a2, a3);
     if (c.internal)
         return SQLITE_OK;
     // The engine's own tables bear the names it keeps for itself; a user's object of such a name
@@ -562,6 +566,51 @@ DefinerRights::~DefinerRights()
 
 namespace {
 
+// More names than this noted since the last read read the own objects whole.
+constexpr size_t kMostNotedOwnNames = 200;
+
+// Brings Conn::own_names up to date: the objects of the tables noted since the last read are read
+// again, unless the schema's file was written by another connection or a change reached further.
+void refresh_own_names(Conn& c)
+{
+    const long long version = c.schema_cache->data_version("main");
+    const bool whole = !c.own_names_current || version < 0 ||
+                       version != c.own_names_data_version ||
+                       c.own_names_noted.size() > kMostNotedOwnNames;
+    if (!whole && c.own_names_noted.empty())
+        return;
+    auto read = [&](SqliteQuery& q) {
+        while (q.row()) {
+            ++c.own_names[q.text(0)];
+            c.own_names_by_table.emplace(q.text(1), q.text(0));
+        }
+    };
+    if (whole) {
+        c.own_names.clear();
+        c.own_names_by_table.clear();
+        SqliteQuery q(c.db, "SELECT upper(name), upper(tbl_name) FROM main.sqlite_schema");
+        read(q);
+    } else {
+        // Names in plain letters compare without upper(), which would convert every name.
+        SqliteQuery q(c.db, "SELECT upper(name), upper(tbl_name) FROM main.sqlite_schema WHERE "
+                            "tbl_name = ?1 COLLATE NOCASE OR ((tbl_name GLOB '*[^ -~]*' OR ?1 "
+                            "GLOB '*[^ -~]*') AND upper(tbl_name) = upper(?1))");
+        for (const std::string& noted : c.own_names_noted) {
+            auto [from, to] = c.own_names_by_table.equal_range(utf8_upper(noted));
+            for (auto it = from; it != to; ++it)
+                if (--c.own_names[it->second] == 0)
+                    c.own_names.erase(it->second);
+            c.own_names_by_table.erase(from, to);
+            sqlite3_reset(q.st);
+            q.bind(1, noted);
+            read(q);
+        }
+    }
+    c.own_names_noted.clear();
+    c.own_names_current = true;
+    c.own_names_data_version = version;
+}
+
 // Reads the grants and synonyms through catalog, where the catalog's table names take the prefix
 // dict, and makes the synonyms' views.
 void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
@@ -585,12 +634,8 @@ void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
         while (q.row())
             c.materialized_views.insert(q.text(0));
     }
-    std::set<std::string> own_names;
-    {
-        SqliteQuery q(c.db, "SELECT upper(name) FROM main.sqlite_schema");
-        while (q.row())
-            own_names.insert(q.text(0));
-    }
+    refresh_own_names(c);
+    const std::map<std::string, int>& own_names = c.own_names;
     // Own private synonyms first, then public ones; a name of the own schema wins over both.
     std::map<std::string, std::string> wanted;
     std::set<std::string> unopened;
@@ -626,7 +671,10 @@ void read_session_names(Conn& c, sqlite3* catalog, const std::string& dict)
         }
     }
     // The session's own object or synonym hides the dictionary's view of its name.
-    std::set<std::string> hiding = std::move(own_names);
+    std::set<std::string> hiding;
+    for (const auto& view : c.dictionary_views)
+        if (own_names.count(view.first))
+            hiding.insert(view.first);
     for (const auto& entry : wanted)
         hiding.insert(entry.first);
     hiding.insert(unopened.begin(), unopened.end());
@@ -711,7 +759,7 @@ int check_columns(Conn& c, const Requested& r, const std::string& type, const st
         (type != "TABLE" && type != "VIEW"))
         return 969;
     SqliteQuery q(c.db, "SELECT 1 FROM " + kDict +
-                            ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND column_name "
+                            ".dict_columns WHERE owner = ?1 AND table_name = ?2 AND +column_name "
                             "= ?3");
     for (const auto& column : r.columns) {
         sqlite3_reset(q.st);

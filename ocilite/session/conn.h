@@ -207,6 +207,24 @@ struct Conn {
         bool transaction_rows = true;        // ON COMMIT DELETE ROWS
     };
     std::map<std::string, TemporaryTable> temporary_tables;
+    // The engine objects this connection's statements created, dropped or changed since the
+    // dictionary last followed them, by database ("main" or a schema's name): the dictionary
+    // sync describes only these. A database in engine_ddl_beyond had a change reach objects its
+    // statement did not name (ALTER TABLE, a written schema table): its next sync compares all.
+    // dictionary_synced: the schemas a whole comparison has brought up to date on this session.
+    std::map<std::string, std::set<std::string>> engine_ddl_names;
+    std::set<std::string> engine_ddl_beyond;
+    std::set<std::string> dictionary_synced;
+    // The session's own engine objects for the names it reads: upper-case name -> how many bear
+    // it, and the upper-case name of each one's table -> its own. Kept between reads and brought
+    // up to date for the names noted in main since (own_names_noted); read whole at first, after
+    // another connection wrote the schema's file (own_names_data_version) or when a change
+    // reached further (own_names_current false).
+    std::map<std::string, int> own_names;
+    std::multimap<std::string, std::string> own_names_by_table;
+    std::set<std::string> own_names_noted;
+    bool own_names_current = false;
+    long long own_names_data_version = -1;
     // Oracle text of views being created ("SCHEMA.NAME" -> query), for the dictionary sync.
     std::map<std::string, std::string> pending_view_texts;
     // "OWNER.OBJECT PRIVILEGE" (or "PRIVILEGE(COLUMN)") granted to the user, PUBLIC or a role of

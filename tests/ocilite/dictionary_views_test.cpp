@@ -173,6 +173,28 @@ TEST_F(OciliteDictionary, LaterDdlIsFollowedAndCreationDatesStay)
             << view;
 }
 
+// After the session's first DDL, each statement's sync compares only the objects it named: what
+// went with them and the views reading them must still be followed.
+TEST_F(OciliteDictionary, DdlAfterTheFirstFollowsWhatItsObjectsTakeAlong)
+{
+    // Made over what is not there: success with a compilation error.
+    ASSERT_EQ(scott->exec("create force view later_v as select id from later_t"),
+              OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(scott->one("select status from user_objects where object_name = 'LATER_V'"),
+              "INVALID");
+    for (const char* ddl : {"drop table orders", "create table later_t (id number)"})
+        ASSERT_EQ(scott->exec(ddl), OCI_SUCCESS) << ddl << "\n" << scott->error_text();
+    EXPECT_EQ(scott->query("select object_name from user_objects where object_name in "
+                           "('ORDERS', 'ORDERS_IX', 'ORDERS_UPPER_IX', 'ORDERS_PK')"),
+              Rows{});
+    EXPECT_EQ(scott->one("select count(*) from user_indexes where index_name like 'ORDERS%'"),
+              "0");
+    EXPECT_EQ(scott->one("select status from user_objects where object_name = 'LATER_V'"),
+              "VALID");
+    EXPECT_EQ(scott->one("select count(*) from user_tab_columns where table_name = 'LATER_T'"),
+              "1");
+}
+
 // What a generated CREATE statement writes runs, and the dictionary then describes what it made:
 // storage and LOB clauses with pool names, a check written apart from its columns, a foreign key
 // on a key that comes later in the list, an identity's options.
