@@ -7,7 +7,9 @@
 # Exits non-zero when the program crashes (the sanitizer's report or the signal, with the log's
 # tail), or hangs (the window thread busy or a dialog that neither Esc twice nor the window
 # manager's close closes), after a backtrace of every thread. A program the walk ended through
-# its own exit is started again.
+# its own exit is started again. Some steps type bursts with no pause between keys into whatever
+# has the keys; a burst that writes a query into the editor is checked through the grid the
+# query fills (TARNWICK_GRID_DUMP): its text arrived in the order typed, or the walk fails.
 # Usage: scripts/exercise.sh SECONDS [SEED] [program] (default program: the test build); its log,
 # steps and any failure's picture and stacks go to build/exercise/SEED/.
 set -uo pipefail
@@ -35,10 +37,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=
 source scripts/desktop.sh
 
 log=$out/program.log
+dump=$work/grid.txt
 starts=0
 start_program() {
     starts=$((starts + 1))
-    "$program" "-USER=/@DEMO" >>"$log" 2>&1 &
+    TARNWICK_GRID_DUMP=$dump "$program" "-USER=/@DEMO" >>"$log" 2>&1 &
     app=$!
     for _ in $(seq 150); do xdotool search --pid "$app" --name "@DEMO" >/dev/null 2>&1 && break; sleep 0.2; done
     sleep 1
@@ -114,6 +117,26 @@ closes=(alt+F4 ctrl+F4)
 statements=("select * from emp" "select :a v from dual" "update emp set sal = sal" "rollback"
             "select ename, sal from emp order by 2" "begin null; end;" "desc emp")
 cell_keys=(1 x Return Escape Tab shift+Tab Down Up F2 BackSpace)
+burst_words=(abcdefghij qwertyuiop zyxwvutsrq mnbvcxzlkj)
+
+# A query typed with no pause between keys on a new line of the editor, then run: when its
+# column (named after the step) reaches the grid, its value must read as typed. When the keys
+# were elsewhere (a dialog, the object bar) no such column comes, and nothing is checked.
+burst_query() {
+    local word=$1 column=B$step
+    rm -f "$dump"
+    xdotool key ctrl+End Return
+    xdotool type --delay 0 "select '$word' $column from dual"
+    xdotool key ctrl+r
+    for _ in $(seq 30); do
+        [ -s "$dump" ] && head -n 1 "$dump" | grep -qx "$column" && break
+        sleep 0.1
+    done
+    if [ -s "$dump" ] && head -n 1 "$dump" | grep -qx "$column"; then
+        [ "$(sed -n 2p "$dump")" = "$word" ] ||
+            fail "a burst typed '$word' into the editor; the grid read '$(sed -n 2p "$dump")'"
+    fi
+}
 
 RANDOM=$seed
 : >"$out/steps.txt"
@@ -128,7 +151,7 @@ same_since=$SECONDS
 while [ "$SECONDS" -lt "$end" ]; do
     step=$((step + 1))
     keys=()
-    case $((RANDOM % 20)) in
+    case $((RANDOM % 22)) in
     0|1|2|3|4) for _ in 1 2 3; do pick typing; keys+=("$picked"); done
        action="type ${keys[*]}"; xdotool key --delay 30 "${keys[@]}" ;;
     5|6) for _ in 1 2; do pick moves; keys+=("$picked"); done
@@ -151,6 +174,9 @@ while [ "$SECONDS" -lt "$end" ]; do
        action="bind editor cells ${keys[*]}"
        xdotool key ctrl+End Return; xdotool type --delay 20 "select :a a, :b b from dual"
        xdotool key ctrl+r; sleep 0.5; xdotool key --delay 80 "${keys[@]}" ;;
+    19) pick burst_words; action="burst query $picked"; burst_query "$picked" ;;
+    20) pick burst_words; action="burst $picked into whatever has the keys"
+       xdotool type --delay 0 "$picked" ;;
     *) action="key Escape"; xdotool key Escape ;;
     esac
     echo "$step $action" >>"$out/steps.txt"

@@ -8,6 +8,7 @@
 #include "platform/ui/control_char_command.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/ime.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/mouse_input.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ protected:
     {
         if (message == WM_KEYDOWN)
             if (CWnd* parent = GetParent())
-                parent->PostMessage(WM_GRID_EDITKEY, wParam, lParam);
+                PostKeyMessage(parent->m_hWnd, WM_GRID_EDITKEY, wParam, lParam);
         return CEditCtrl::WindowProc(message, wParam, lParam);
     }
 };

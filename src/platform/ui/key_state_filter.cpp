@@ -130,10 +130,12 @@ public:
         }
         if (InInputOnlyPump() && IsInputEvent(event->type())) {
             // Keys wait for the window they were typed into; a click is for what is under the
-            // mouse now and is dropped.
+            // mouse now and is dropped, with the keys typed after it.
             HoldTypedKey(watched, event);
             return true;
         }
+        if (HoldKeyBehindWaitingOnes(watched, event))
+            return true;
         // Nor does a window close in the middle of the long work: it may use what the window
         // holds. The close is refused as under a modal dialog.
         if (InInputOnlyPump() && event->type() == QEvent::Close && watched->isWindowType()) {

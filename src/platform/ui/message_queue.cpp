@@ -4,6 +4,8 @@
 
 #include "platform/base/key_state.h"
 #include "platform/ui/key_state_filter.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/typed_ahead.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 #include "platform/ui/x11_keyboard.h"
@@ -56,6 +58,7 @@ bool g_shutting_down = false;
 std::atomic<QObject*> g_dispatcher{nullptr};
 std::atomic<QThread*> g_ui_thread{nullptr};
 bool g_in_pump = false;
+bool g_in_dispatch = false; // the event loop runs a queued call
 int g_held_wakes = 0;
 constexpr int kIdleAfterQueuedCallMs = 100;
 
@@ -86,7 +89,9 @@ void DispatchOne()
         item = std::move(g_queue.front());
         g_queue.pop_front();
     }
+    g_in_dispatch = true;
     LRESULT result = item.run();
+    g_in_dispatch = false;
     if (item.reply)
         item.reply->Finish(result);
     // What a worker reports (its end above all) changes what the menus and buttons offer, with
@@ -144,6 +149,22 @@ std::function<LRESULT()> WindowCall(HWND hwnd, UINT message, WPARAM wParam, LPAR
         CWnd* wnd = CWnd::FromHandle(hwnd);
         return wnd ? DispatchToWindow(wnd, message, wParam, lParam) : LRESULT{0};
     };
+}
+
+bool IsKeyMessage(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_IME_CHAR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -225,8 +246,34 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    // The keys typed after it wait until the message is handled, or dropped with the queue; once
+    // handled from the event loop, they go on at once, as the next input would.
+    HandedOnKeyQueued();
+    auto turn = std::make_shared<bool>(false);
+    std::shared_ptr<void> dropped(nullptr, [turn](void*) {
+        if (!*turn)
+            HandedOnKeyDone(false);
+    });
+    std::function<LRESULT()> call = WindowCall(hwnd, message, wParam, lParam);
+    return Enqueue({[call, turn, dropped] {
+                        const LRESULT result = call();
+                        *turn = true;
+                        HandedOnKeyDone(g_in_dispatch);
+                        return result;
+                    },
+                    nullptr})
+               ? TRUE
+               : FALSE;
+}
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsUiThread() && IsKeyMessage(message))
+        return PostKeyMessage(hwnd, message, wParam, lParam);
     if (!IsWindow(hwnd))
         return FALSE;
     return Enqueue({WindowCall(hwnd, message, wParam, lParam), nullptr}) ? TRUE : FALSE;

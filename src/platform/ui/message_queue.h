@@ -20,8 +20,12 @@ void WaitServingQueuedCalls(const std::function<bool()>& done);
 
 // 0 when the handle names no window (or the program is shutting down).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// FALSE when the handle names no window.
+// FALSE when the handle names no window. A key message posted on the UI thread is a key handed
+// on, as PostKeyMessage posts it.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Posts a message that hands a typed key on to another window: the keys typed after it wait
+// until it is handled, so they reach their windows after it as they were typed. UI thread.
+BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Sets up the queue, the key-state filter and its pump on the calling thread, which must be
 // the thread of the QApplication. Idempotent; the first window calls it too.

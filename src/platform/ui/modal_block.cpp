@@ -76,9 +76,9 @@ class HiddenModalGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Shown, the dialog is where those keys went.
+        // Shown, the dialog takes the keys typed while it was coming up.
         if (event->type() == QEvent::Show && IsModalLoopDialog(watched))
-            DropTypedKeys();
+            HandBackTypedKeys();
         if (QApplication::activeModalWidget() != nullptr)
             return false;
         if (QWidget* closing = ClosingTopLevel(watched, event)) {
@@ -92,7 +92,7 @@ protected:
             !IsBlockedByModal(static_cast<QWidget*>(watched)))
             return false;
         // Keys wait for the window they were typed into; a click is for what is under the mouse
-        // now and is dropped.
+        // now and is dropped, with the keys typed after it.
         HoldTypedKey(watched, event);
         return true;
     }
@@ -121,8 +121,7 @@ void ModalLoopEnded(QWidget* dialog)
     auto it = std::find(loops.begin(), loops.end(), dialog);
     if (it != loops.end())
         loops.erase(it);
-    if (!AnyModalLoop())
-        HandBackTypedKeys();
+    HandBackTypedKeys();
 }
 
 bool AnyModalLoop()

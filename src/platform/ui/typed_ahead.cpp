@@ -1,5 +1,6 @@
 // The keys held while the program is busy and their hand-back, as the window system would have
-// delivered them: the shortcut check first, then the key to the window it was typed into.
+// delivered them: the shortcut check first, then the key to the window it was typed into, or to
+// the modal dialog or pop-up menu that has the keys since.
 #include "platform/ui/typed_ahead.h"
 
 #include "platform/ui/message_queue.h"
@@ -39,17 +40,57 @@ std::deque<HeldKey>& Held()
     return held;
 }
 
-bool Busy()
+int g_handed_on = 0;             // key messages the program posted and the queue still holds
+bool g_drop_after_click = false; // a click was dropped: the keys after it go with it
+int g_own_shortcut_check = 0;    // the hand-back is making a held key's shortcut check
+
+bool IsKeyEvent(QEvent::Type type)
 {
-    return InInputOnlyPump() || AnyModalLoop() || QApplication::activeModalWidget() != nullptr;
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::ShortcutOverride;
+}
+
+bool IsClick(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::ContextMenu;
+}
+
+QWidget* WidgetOf(QObject* target)
+{
+    if (target->isWidgetType())
+        return static_cast<QWidget*>(target);
+    if (target->isWindowType())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == target)
+                return top;
+    return nullptr;
+}
+
+bool HiddenModalLoop()
+{
+    return AnyModalLoop() && QApplication::activeModalWidget() == nullptr;
+}
+
+// The key cannot reach its window yet: long work samples the keys, or a modal loop whose dialog
+// is not shown covers the window.
+bool MustWait(QObject* target)
+{
+    if (InInputOnlyPump() || g_handed_on > 0)
+        return true;
+    return HiddenModalLoop() && IsBlockedByModal(WidgetOf(target));
 }
 
 // Where a held key goes now: a pop-up menu opened since (by a key held before it) takes the
-// keys typed after that key, else the window or widget it was typed into.
+// keys typed after that key, as does a modal dialog shown since over the window; else the
+// window or widget it was typed into.
 QObject* ReceiverNow(QObject* target)
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        if (IsBlockedByModal(WidgetOf(target)))
+            return modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
     return target;
 }
 
@@ -82,30 +123,59 @@ void ScheduleHandBack(int delayMs)
 void HandBack()
 {
     while (!Held().empty()) {
-        if (Busy()) {
-            ScheduleHandBack(kRetryMs);
+        // A key typed into a window that is gone since goes nowhere.
+        if (Held().front().target == nullptr) {
+            Held().pop_front();
+            continue;
+        }
+        if (MustWait(Held().front().target)) {
+            // A handed-on key's turn calls again when it is done.
+            if (g_handed_on == 0)
+                ScheduleHandBack(kRetryMs);
             return;
         }
         HeldKey key = Held().front();
         Held().pop_front();
-        // A key typed into a window that is gone since goes nowhere.
-        if (key.target == nullptr)
-            continue;
         QObject* receiver = ReceiverNow(key.target);
-        if (key.type == QEvent::KeyPress &&
-            qt_sendShortcutOverrideEvent(ShortcutReceiver(receiver), 0, key.key, key.modifiers,
-                                         key.text, key.autoRepeat, key.count))
-            continue;
+        if (key.type == QEvent::KeyPress) {
+            ++g_own_shortcut_check;
+            const bool shortcut =
+                qt_sendShortcutOverrideEvent(ShortcutReceiver(receiver), 0, key.key, key.modifiers,
+                                             key.text, key.autoRepeat, key.count);
+            --g_own_shortcut_check;
+            if (shortcut)
+                continue;
+        }
         QKeyEvent event(key.type, key.key, key.modifiers, key.scanCode, key.virtualKey,
                         key.nativeModifiers, key.text, key.autoRepeat, key.count);
         QCoreApplication::sendEvent(receiver, &event);
     }
+    if (!g_drop_after_click)
+        return;
+    // The keys after a dropped click are dropped until the program takes input again.
+    if (InInputOnlyPump() || HiddenModalLoop())
+        ScheduleHandBack(kRetryMs);
+    else
+        g_drop_after_click = false;
+}
+
+void Hold(QObject* watched, const QKeyEvent& key)
+{
+    ScheduleHandBack(kRetryMs);
+    Held().push_back({watched, key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                      key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                      static_cast<ushort>(key.count())});
 }
 
 } // namespace
 
 bool HoldTypedKey(QObject* watched, QEvent* event)
 {
+    if (IsClick(event->type())) {
+        g_drop_after_click = true;
+        ScheduleHandBack(kRetryMs);
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // The key itself comes next and is held; its shortcut acts when it is handed back.
         event->accept();
@@ -113,21 +183,41 @@ bool HoldTypedKey(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    ScheduleHandBack(kRetryMs);
-    Held().push_back({watched, key->type(), key->key(), key->modifiers(),
-                      key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(),
-                      key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count())});
+    // A release still goes to the window that saw its key go down.
+    if (g_drop_after_click && event->type() == QEvent::KeyPress)
+        return true;
+    Hold(watched, *static_cast<QKeyEvent*>(event));
     return true;
 }
 
-void DropTypedKeys()
+bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event)
 {
-    Held().clear();
+    if (!IsKeyEvent(event->type()) || (Held().empty() && g_handed_on == 0))
+        return false;
+    // The hand-back's own shortcut check and keys goes through.
+    if (event->type() == QEvent::ShortcutOverride ? g_own_shortcut_check > 0
+                                                  : !event->spontaneous())
+        return false;
+    return HoldTypedKey(watched, event);
+}
+
+void HandedOnKeyQueued()
+{
+    ++g_handed_on;
+}
+
+void HandedOnKeyDone(bool handBackNow)
+{
+    if (g_handed_on == 0 || --g_handed_on > 0)
+        return;
+    if (handBackNow)
+        HandBack();
+    else
+        HandBackTypedKeys();
 }
 
 void HandBackTypedKeys()
 {
-    if (!Held().empty())
+    if (!Held().empty() || g_drop_after_click)
         ScheduleHandBack(0);
 }

@@ -1,21 +1,31 @@
 // Keys typed while the program is busy (a modal loop whose dialog is not shown yet, long work
-// that only samples the key states) are held, and handed back in their order to the windows
-// they were typed into once the program takes input again: the platform's message queue keeps
-// such keys, so a menu opened by one of them gets the ones typed after it. Keys typed while a
-// modal dialog was coming up are its own once it shows. UI thread only.
+// that only samples the key states) are held, and handed back in their order once the program
+// takes input again: the platform's message queue keeps such keys, so a menu or a dialog opened
+// by one of them, or shown meanwhile, gets the ones typed after it. A click made while busy is
+// dropped, and so are the keys typed after it: they were meant for where the click would have
+// put them. A key the program hands on to another window (a grid starting its cell editor on the
+// typed character) comes before the keys typed after it. UI thread only.
 #pragma once
 
 class QEvent;
 class QObject;
 
-// Holds a key press or release meant for watched (a window or a widget); true when it is held.
-// A shortcut check of a key that will be held is taken here, so that no shortcut acts now.
+// Holds a key press or release meant for watched (a window or a widget); a click drops itself
+// and the keys that follow it until the program takes input again. True when the event was
+// taken. A shortcut check of a key that will be held is taken here, so that no shortcut acts
+// now.
 bool HoldTypedKey(QObject* watched, QEvent* event);
 
-// Forgets the held keys: a modal dialog that shows takes the keys typed while it was coming up,
-// as it would have had it shown at once.
-void DropTypedKeys();
+// Holds a key from the window system when keys typed before it still wait, or a key the program
+// handed on is still queued: true when it was taken. Any time.
+bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event);
 
-// Hands the held keys back from the event loop once no modal loop (hidden or shown) and no wait
-// for long work runs; a held key asks for that by itself, this only makes it sooner.
+// A key message the program posted to a window is queued, and later handled (or dropped with the
+// queue): the person's keys wait behind it meanwhile. Handled from the event loop, the last one
+// hands the waiting keys on at once (handBackNow), before any later input.
+void HandedOnKeyQueued();
+void HandedOnKeyDone(bool handBackNow);
+
+// Hands the held keys back from the event loop once nothing keeps them; a held key asks for that
+// by itself, this only makes it sooner.
 void HandBackTypedKeys();

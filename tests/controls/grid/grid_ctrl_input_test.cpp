@@ -1,14 +1,19 @@
 // CGridCtrl input: cursor moves over hidden columns, keys and End mode, keyboard and header
 // selections with their repaint areas, and the in-place editor (typing, F2, Esc, a refused
-// edit, focus going to a dialog button and back).
+// edit, focus going to a dialog button and back, keys typed in a burst).
 #include "grid_ctrl_fixture.h"
 
 #include "controls/edit/edit_ctrl.h"
 #include "platform/base/key_state.h"
 #include "platform/base/message_box.h"
+#include "support/key_burst.h"
 #include "support/modal_recorder.h"
+#include "support/pump_events.h"
 
 #include <QCoreApplication>
+#include <QWindow>
+
+#include <chrono>
 
 namespace {
 
@@ -341,3 +346,25 @@ TEST_F(GridInputTest, ChangingTheDataEndsTheEditOnTheOldData)
 }
 
 } // namespace
+
+// The first character starts the cell editor and is handed on to it; the keys typed right after
+// it, with no pause for the program, must not overtake it, nor the Return that ends the edit
+// the keys typed into the next cell.
+TEST_F(GridInputTest, KeysTypedInABurstReachTheCellsInTheirOrder)
+{
+    EditableModel* model = Editable(3, 2);
+    Make(grid, model, kHeaders);
+    QWidget* top = parent.GetWidget();
+    top->activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([top] { return top->isActiveWindow(); }, std::chrono::seconds(5)));
+    QWindow* window = top->windowHandle();
+    grid.SetFocus();
+    TypeBurst(window, "abcdef");
+    PressInBurst(window, Qt::Key_Return);
+    TypeBurst(window, "xyz");
+    PressInBurst(window, Qt::Key_Return);
+    EXPECT_TRUE(PumpEventsUntil([&] { return Cursor().y == 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(*model->rows[0][0], u"abcdef");
+    EXPECT_EQ(*model->rows[1][0], u"xyz");
+    EXPECT_EQ(Cursor(), (POINT{0, 2}));
+}
