@@ -1,7 +1,7 @@
 // The framework through a small MDI application: command routing, update handlers in menus,
 // toolbar and status bar, accelerators rebuilt at run time, documents with two views, MDI
-// activation and the window list, docking-bar state, splitter sizes and the wheel splitter, and
-// menu keys typed while the program is busy.
+// activation, the window list and cascading, docking-bar state, splitter sizes and the wheel
+// splitter, and menu keys typed while the program is busy.
 #include "sample_app.h"
 
 #include "controls/common/active_view.h"
@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -250,6 +252,35 @@ TEST_F(FrameworkTest, MdiWindowListAndActivationOrder)
     EXPECT_EQ(GetActiveView(), nullptr);
     EXPECT_EQ(OpenMenu("サンプル(&S)"), nullptr);
     EXPECT_NE(OpenMenu("ファイル(&F)"), nullptr);
+}
+
+// Cascading keeps the active window active and puts it in front of the others: a key typed next
+// goes to the window the person sees on top.
+TEST_F(FrameworkTest, CascadeBringsTheActiveWindowToTheFront)
+{
+    CSampleDoc* docs[] = {NewDocument(), NewDocument(), NewDocument()};
+    m_frame->ShowWindow(SW_SHOW);
+    QWidget* frame = m_frame->GetWidget();
+    frame->activateWindow();
+    ASSERT_TRUE(
+        PumpEventsUntil([frame] { return frame->isActiveWindow(); }, std::chrono::seconds(5)));
+    m_frame->MDIActivate(ChildOf(docs[0]));
+    ASSERT_EQ(m_frame->MDIGetActive(), ChildOf(docs[0]));
+    m_frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE, 0);
+    EXPECT_EQ(m_frame->MDIGetActive(), ChildOf(docs[0]));
+    QMdiSubWindow* front = ChildOf(docs[0])->GetSubWindow();
+    const QList<QMdiSubWindow*> stack = front->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_EQ(stack.last(), front);
+    for (QMdiSubWindow* other : stack) {
+        if (other == front)
+            continue;
+        EXPECT_GT(front->x(), other->x()) << "the front window is the last of the cascade";
+    }
+    CSampleView* view = ViewOf(docs[0]);
+    const int keys = view->m_keyDowns;
+    QTest::keyClick(frame->windowHandle(), Qt::Key_Q);
+    EXPECT_EQ(view->m_keyDowns, keys + 1);
 }
 
 TEST_F(FrameworkTest, DockingBarHiddenAndRestoredFromSavedState)

@@ -253,7 +253,10 @@ void CMDIFrameWnd::MDICascade()
             windows.push_back(window);
     if (windows.empty())
         return;
+    // The active window comes last, on top of the others: it is the one that takes the keys.
     QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    if (auto it = std::find(windows.begin(), windows.end(), active); it != windows.end())
+        std::rotate(it, it + 1, windows.end());
     const QRect area = m_mdiArea->viewport()->rect();
     const int step = CascadeStep(windows.front());
     const int count = static_cast<int>(windows.size());
