@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,12 +43,27 @@ std::string DesktopEntryFolder()
     return XdgFolder("XDG_DATA_HOME", ".local/share") + "applications/";
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
+// The lines of a settings file of a few lines; none when there is no file, nullopt when the
+// file there cannot be read (it is then never written over).
+std::optional<std::vector<std::string>> ReadLines(const std::string& path)
 {
+    constexpr ULONGLONG kMaxListBytes = 1024 * 1024;
     std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    std::string bytes;
+    if (!ReadWholeFile(utf8_to_u16(path).c_str(), kMaxListBytes, &bytes)) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+            return lines;
+        return std::nullopt;
+    }
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -147,7 +162,8 @@ bool HasControlCharacter(const std::string& text)
 
 int IsFileTypeRegistered()
 {
-    const std::vector<std::string> lines = ReadLines(MimeAppsPath());
+    const std::vector<std::string> lines =
+        ReadLines(MimeAppsPath()).value_or(std::vector<std::string>{});
     const DefaultLine found = FindDefaultLine(lines);
     return found.line >= 0 && IsOurDefault(lines[static_cast<size_t>(found.line)]) ? 1 : 0;
 }
@@ -164,7 +180,10 @@ bool RegisterFileTypes(const std::u16string& programPath)
     if (!MakeFolders(folder) || !WriteWholeFile(folder + kDesktopEntryName, entry))
         return false;
     const std::string path = MimeAppsPath();
-    std::vector<std::string> lines = ReadLines(path);
+    std::optional<std::vector<std::string>> read = ReadLines(path);
+    if (!read)
+        return false;
+    std::vector<std::string>& lines = *read;
     const DefaultLine found = FindDefaultLine(lines);
     const std::string value = std::string(kSqlMimeType) + "=" + kDesktopEntryName + ";";
     if (found.line >= 0) {
@@ -182,7 +201,7 @@ bool RegisterFileTypes(const std::u16string& programPath)
 void UnregisterFileTypes()
 {
     const std::string path = MimeAppsPath();
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines = ReadLines(path).value_or(std::vector<std::string>{});
     const DefaultLine found = FindDefaultLine(lines);
     if (found.line >= 0 && IsOurDefault(lines[static_cast<size_t>(found.line)])) {
         lines.erase(lines.begin() + found.line);

@@ -196,10 +196,10 @@ void CMainFrame::PlaceWindow()
 {
     CRect window;
     GetWindowRect(&window);
-    int left = GetProfileInt(kWindowSection, u"LEFT", window.left);
-    int top = GetProfileInt(kWindowSection, u"TOP", window.top);
-    int width = GetProfileInt(kWindowSection, u"WIDTH", 0);
-    int height = GetProfileInt(kWindowSection, u"HEIGHT", 0);
+    int left = BoundedWindowCoordinate(GetProfileInt(kWindowSection, u"LEFT", window.left));
+    int top = BoundedWindowCoordinate(GetProfileInt(kWindowSection, u"TOP", window.top));
+    int width = BoundedWindowSize(GetProfileInt(kWindowSection, u"WIDTH", 0));
+    int height = BoundedWindowSize(GetProfileInt(kWindowSection, u"HEIGHT", 0));
     const RECT work = GetWorkAreaAt(POINT{left, top});
     if (width != 0 && height != 0 && work.right > work.left && work.bottom > work.top) {
         // A placement saved on a larger screen is brought inside this one's work area.

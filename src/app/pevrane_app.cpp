@@ -156,6 +156,14 @@ void CPevraneApp::WaitForStartupThread()
 BOOL CPevraneApp::InitInstance()
 {
     InitProfileStore();
+    const std::u16string unreadable = profile_unreadable_store();
+    if (!unreadable.empty()) {
+        CString text;
+        text.Format(u"設定ファイル %s を読み込めません。\n"
+                    u"このファイルは変更せず、設定は保存されません。",
+                    unreadable.c_str());
+        AfxMessageBox(text, MB_ICONWARNING);
+    }
     LoadOptions();
     LoadStateOptions();
     LoadEditorFont(GetCommandLineOption(kFontOption));

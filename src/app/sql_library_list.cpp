@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr UINT kReadBlock = 65536;
+// An index lists a folder's files with a line of memo each; a larger file is no index.
+constexpr ULONGLONG kMaxIndexFileBytes = 16 * 1024 * 1024;
 
 struct DirClose {
     void operator()(DIR* d) const { closedir(d); }
@@ -25,21 +26,6 @@ struct DirClose {
 std::string LocalPath(const std::u16string& path)
 {
     return u16_to_utf8(path);
-}
-
-// The whole file's bytes; false when it cannot be read.
-bool ReadFileBytes(const std::u16string& path, std::string& bytes)
-{
-    CFile file;
-    if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone))
-        return false;
-    char block[kReadBlock];
-    for (;;) {
-        const UINT got = file.Read(block, kReadBlock);
-        bytes.append(block, got);
-        if (got < kReadBlock)
-            return file.GetError() == 0;
-    }
 }
 
 bool IsLineEnd(WCHAR c)
@@ -85,7 +71,8 @@ std::u16string LibraryCategory(const std::u16string& folder, const std::u16strin
 void ReadLibraryIndex(const WCHAR* folder, std::vector<std::u16string>& lines)
 {
     std::string bytes;
-    if (!ReadFileBytes(LibraryEntryPath(folder, kLibraryIndexName), bytes))
+    if (!ReadWholeFile(LibraryEntryPath(folder, kLibraryIndexName).c_str(), kMaxIndexFileBytes,
+                       &bytes))
         return;
     std::u16string text;
     cp_decode(CP_SHIFT_JIS, bytes.data(), bytes.size(), true, text);

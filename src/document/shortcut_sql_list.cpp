@@ -4,6 +4,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/ui/command_ids.h"
 
+#include <algorithm>
 #include <new>
 
 CShortCutSqlList g_shortcut_sql_list;
@@ -11,6 +12,7 @@ CShortCutSqlList g_shortcut_sql_list;
 namespace {
 
 constexpr const WCHAR* kSection = u"SHORTCUT_SQL";
+constexpr int kMaxStoredShortcutSql = 1000;
 // The keys of an item: the prefix and the item's index.
 constexpr const WCHAR* kName = u"NAME_";
 constexpr const WCHAR* kSql = u"SQL_";
@@ -78,7 +80,8 @@ const CShortCutSqlItem* CShortCutSqlList::Find(WORD command) const
 
 BOOL CShortCutSqlList::Load()
 {
-    const int count = GetProfileInt(kSection, u"SQL_CNT", 0);
+    // A damaged count must not make two billion items.
+    const int count = std::min(GetProfileInt(kSection, u"SQL_CNT", 0), kMaxStoredShortcutSql);
     RemoveAll();
     for (int i = 0; i < count; ++i) {
         CString sql = GetProfileString(kSection, SlotKey(kSql, i));

@@ -9,6 +9,7 @@
 #include "platform/base/profile_store.h"
 #include "platform/base/wformat.h"
 
+#include <algorithm>
 #include <bit>
 #include <ctime>
 #include <string>
@@ -20,6 +21,8 @@ namespace {
 // A script's entries are written together at most this late, or once they fill this much.
 constexpr auto kFlushAge = std::chrono::seconds(1);
 constexpr size_t kFlushBytes = 256 * 1024;
+// The numbers of a day's log files; a damaged stored number starts again below it.
+constexpr int kMaxLogFileId = 999999;
 
 std::tm LocalNow()
 {
@@ -182,9 +185,10 @@ CString MakeLogFileName(const WCHAR* folder, int uniqueFile)
         return path;
     }
     const CString lastDate = GetProfileString(u"TEMP", u"LAST_LOG_FILE_DATE", u"");
-    const int number = lastDate.IsEmpty() || lastDate != base
-                           ? 1
-                           : GetProfileInt(u"TEMP", u"LAST_LOG_FILE_ID", 0) + 1;
+    const int number =
+        lastDate.IsEmpty() || lastDate != base
+            ? 1
+            : std::clamp(GetProfileInt(u"TEMP", u"LAST_LOG_FILE_ID", 0), 0, kMaxLogFileId - 1) + 1;
     path.Format(u"%s%s_%.3d.sql", folder, base.GetString(), number);
     WriteProfileString(u"TEMP", u"LAST_LOG_FILE_DATE", base);
     WriteProfileInt(u"TEMP", u"LAST_LOG_FILE_ID", number);

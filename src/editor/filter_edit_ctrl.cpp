@@ -2,12 +2,17 @@
 #include "editor/filter_edit_ctrl.h"
 
 #include "platform/base/file.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/command_ids.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "text/regex/regex.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,28 +47,27 @@ bool IsTrailingBlank(char16_t c)
     return c == u'\r' || c == u'\n' || c == u' ';
 }
 
+// A history file is a few lines; a larger one is no history.
+constexpr ULONGLONG kMaxHistoryFileBytes = 1024 * 1024;
+
 // The file's lines whole, however long: a long line must never come back as several entries.
-std::vector<std::u16string> ReadLines(const WCHAR* path)
+// None when there is no file; nullopt when the file there cannot be read as a history (no
+// regular file, too large, unreadable).
+std::optional<std::vector<std::u16string>> ReadLines(const WCHAR* path)
 {
     std::vector<std::u16string> lines;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead))
-        return lines;
-    std::u16string text;
-    unsigned char buf[4096];
-    unsigned char pending = 0;
-    bool hasPending = false;
-    for (UINT n; (n = file.Read(buf, sizeof buf)) > 0;) {
-        for (UINT i = 0; i < n; ++i) {
-            if (!hasPending) {
-                pending = buf[i];
-                hasPending = true;
-                continue;
-            }
-            text.push_back(static_cast<char16_t>(pending | (buf[i] << 8)));
-            hasPending = false;
-        }
+    std::string bytes;
+    if (!ReadWholeFile(path, kMaxHistoryFileBytes, &bytes)) {
+        struct stat st;
+        if (stat(u16_to_utf8(path).c_str(), &st) != 0 && errno == ENOENT)
+            return lines;
+        return std::nullopt;
     }
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(u'\n', start);
@@ -129,7 +133,11 @@ BOOL CFilterEditCtrl::Create(const WCHAR* historyPath, CWnd* parent, UINT id, co
 
 void CFilterEditCtrl::LoadHistory()
 {
-    for (std::u16string& line : ReadLines(m_historyPath)) {
+    std::optional<std::vector<std::u16string>> lines = ReadLines(m_historyPath);
+    m_historyKept = lines.has_value();
+    if (!lines)
+        return;
+    for (std::u16string& line : *lines) {
         while (!line.empty() && IsTrailingBlank(line.back()))
             line.pop_back();
         if (line.empty() || line.size() >= FILTER_TEXT_LIMIT)
@@ -140,7 +148,7 @@ void CFilterEditCtrl::LoadHistory()
 
 void CFilterEditCtrl::SaveHistory()
 {
-    if (!m_changed)
+    if (!m_changed || !m_historyKept)
         return;
     std::u16string text;
     for (int i = 0; i < GetCount() && i < FILTER_HISTORY_MAX; ++i) {

@@ -23,7 +23,7 @@ public:
     ~CFilterEditCtrl() override;
 
     // FALSE when the combo cannot be made; a missing or unreadable history file only leaves
-    // the list empty.
+    // the list empty, and an unreadable one is never written over.
     BOOL Create(const WCHAR* historyPath, CWnd* parent, UINT id, const RECT& rect);
     // The text while the combo is visible, else empty.
     CString GetFilterText() const;
@@ -37,6 +37,7 @@ public:
     int m_changed = 0;
     CEdit* m_edit = nullptr;
     CString m_historyPath;
+    bool m_historyKept = true; // false: the file there could not be read as a history
 
 protected:
     void OnDestroy() override;

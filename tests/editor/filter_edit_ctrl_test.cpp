@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +125,47 @@ TEST_F(FilterEditTest, HistoryIsWrittenAtDestructionOnlyWhenChanged)
         write_file_bytes(path, "junk");
     }
     EXPECT_EQ(read_file_bytes(path), Utf16Le(expected)) << "a refused text still rewrites";
+}
+
+// A history that is no regular file, or too large for one, is not read (a pipe would wait for
+// a writer, a device never end) and never written over, even after the list changed.
+TEST_F(FilterEditTest, HistoryThatIsNoFileOrTooLargeIsLeftAlone)
+{
+    const std::string large = Utf16Le(u"EMP\n") + std::string(2 * 1024 * 1024, 'x');
+    enum class Kind { pipe, device, large };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"a named pipe", Kind::pipe},
+                 {"a link to /dev/zero", Kind::device},
+                 {"a file of 2 MB", Kind::large}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(path.c_str());
+        if (c.kind == Kind::pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else if (c.kind == Kind::device) {
+            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        } else {
+            write_file_bytes(path, large);
+        }
+        {
+            CFilterEditCtrl filter;
+            Make(filter);
+            EXPECT_EQ(filter.GetCount(), 0);
+            filter.AddHistory(u"DEPT");
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        if (c.kind == Kind::pipe) {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        } else if (c.kind == Kind::device) {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        } else {
+            EXPECT_EQ(read_file_bytes(path), large) << "left as it was";
+        }
+    }
+    unlink(path.c_str());
 }
 
 TEST_F(FilterEditTest, InvalidPatternTurnsRedUntilAValidOneCompiles)

@@ -68,6 +68,24 @@ void remove_leftovers(const std::string& target)
 
 } // namespace
 
+bool ReadWholeFile(const WCHAR* path, ULONGLONG maxBytes, std::string* bytes)
+{
+    bytes->clear();
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    const ULONGLONG length = file.GetLength();
+    if (length > maxBytes || length > UINT_MAX)
+        return false;
+    bytes->resize(static_cast<size_t>(length));
+    // A file growing meanwhile is read as far as its length was.
+    if (file.Read(bytes->data(), static_cast<UINT>(length)) != length || file.GetError() != 0) {
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
 void file_set_temp_creator(TempFileCreator creator)
 {
     g_temp_creator.store(creator);
@@ -125,9 +143,22 @@ BOOL CFile::Open(const WCHAR* path, UINT flags)
     }
     if (flags & modeCreate)
         oflags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
-    m_fd = open(m_path.c_str(), oflags, (flags & modePrivate) ? 0600 : 0666);
+    // Opening a pipe waits for its other end: it is opened without waiting, and refused to a
+    // reader (nor does a device's endless data suit one); a writer with no reader fails. A
+    // folder opens, and its reads fail.
+    m_fd = open(m_path.c_str(), oflags | O_NONBLOCK, (flags & modePrivate) ? 0600 : 0666);
     if (m_fd < 0) {
         fail(errno);
+        return FALSE;
+    }
+    struct stat opened = {};
+    const bool readOnly = rw == O_RDONLY && !(flags & modeCreate);
+    const bool known = fstat(m_fd, &opened) == 0;
+    if (!known || (readOnly && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) ||
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        fail(!known ? errno : EINVAL);
+        close(m_fd);
+        m_fd = -1;
         return FALSE;
     }
     if ((flags & modePrivate) && fchmod(m_fd, 0600) != 0) {

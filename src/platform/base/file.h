@@ -1,7 +1,9 @@
 // CFile: an unbuffered file over a POSIX descriptor with the Windows open flags the program
 // uses, plus modeReplace: the data goes to a temporary file beside the target, which replaces
 // the target only when Close succeeds, so a failed save never leaves a truncated original.
-// Failures are returned (FALSE / 0) and the first one's errno is kept. One thread per object.
+// Failures are returned (FALSE / 0) and the first one's errno is kept. Opened to read only, a
+// path must name a regular file (or a folder, whose reads fail): a pipe or a device would block
+// the reader or never end, so it is refused (EINVAL). One thread per object.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -53,6 +55,10 @@ private:
     std::string m_path;      // the target (symbolic links resolved for modeReplace)
     std::string m_temp_path; // modeReplace only
 };
+
+// The whole of a regular file of at most maxBytes bytes; false (bytes empty) when it is no such
+// file or cannot be read whole.
+bool ReadWholeFile(const WCHAR* path, ULONGLONG maxBytes, std::string* bytes);
 
 // The call that creates a modeReplace file's temporary file, open(2) with these arguments;
 // tests put one that fails in its place (null: open(2) again).

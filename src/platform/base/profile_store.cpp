@@ -149,6 +149,7 @@ public:
     }
 
     bool readable() const { return m_readable; }
+    const std::string& path() const { return m_path; }
 
     const profile_line* find(std::u16string_view section, std::u16string_view key) const
     {
@@ -275,7 +276,13 @@ private:
             m_readable = false;
             return;
         }
-        parse(decode(bytes));
+        std::u16string text;
+        if (!decode(bytes, text)) {
+            // Text the store cannot read is kept as it is: never written over.
+            m_readable = false;
+            return;
+        }
+        parse(text);
     }
 
     bool read_bytes(std::string& bytes) const
@@ -290,28 +297,37 @@ private:
         return f.Read(bytes.data(), static_cast<UINT>(len)) == len && f.GetError() == 0;
     }
 
-    std::u16string decode(const std::string& b)
+    // False for a text in none of the store's encodings (a per-user store: UTF-8, or UTF-16 with
+    // its byte-order mark; an ini file: those or the ANSI code page), one saved by an editor in
+    // another code page: it cannot be read, nor written back, without loss.
+    bool decode(const std::string& b, std::u16string& text)
     {
-        std::u16string text;
         auto u = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
-        if (m_kind == store_kind::user) {
-            utf8_decode(b.data(), b.size(), true, text);
-        } else if (b.size() >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
+        const bool utf16le = b.size() >= 2 && u(0) == 0xFF && u(1) == 0xFE;
+        const bool utf16be = b.size() >= 2 && u(0) == 0xFE && u(1) == 0xFF;
+        if (m_kind == store_kind::user && !utf16le && !utf16be) {
+            // An editor's UTF-8 byte-order mark is no part of the text; the store is written
+            // back as plain UTF-8.
+            const size_t skip =
+                b.size() >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF ? 3 : 0;
+            return utf8_decode(b.data() + skip, b.size() - skip, true, text).invalid == 0;
+        }
+        if (utf16le) {
             m_encoding = ini_encoding::utf16le;
             for (size_t i = 2; i + 1 < b.size(); i += 2)
                 text += static_cast<WCHAR>(u(i) | (u(i + 1) << 8));
-        } else if (b.size() >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
+        } else if (utf16be) {
             m_encoding = ini_encoding::utf16be;
             for (size_t i = 2; i + 1 < b.size(); i += 2)
                 text += static_cast<WCHAR>((u(i) << 8) | u(i + 1));
         } else if (b.size() >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
             m_encoding = ini_encoding::utf8;
-            utf8_decode(b.data() + 3, b.size() - 3, true, text);
+            return utf8_decode(b.data() + 3, b.size() - 3, true, text).invalid == 0;
         } else {
             m_encoding = ini_encoding::ansi;
-            cp_decode(CP_SHIFT_JIS, b.data(), b.size(), true, text);
+            return cp_decode(CP_SHIFT_JIS, b.data(), b.size(), true, text).invalid == 0;
         }
-        return text;
+        return true;
     }
 
     void parse(std::u16string_view text)
@@ -631,6 +647,14 @@ std::u16string profile_user_store_path()
     profile_state& s = state();
     std::lock_guard guard(s.lock);
     return user_store_path_locked(s);
+}
+
+std::u16string profile_unreadable_store()
+{
+    profile_state& s = state();
+    std::lock_guard guard(s.lock);
+    profile_doc* doc = current_doc(s);
+    return doc != nullptr && !doc->readable() ? utf8_to_u16(doc->path()) : std::u16string();
 }
 
 int GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue)

@@ -26,6 +26,11 @@ void profile_set_user_folder(const std::u16string& folder);
 // The file of the per-user store for the current registry key and profile name.
 std::u16string profile_user_store_path();
 
+// The path of the store the operations go to when a file is there that cannot be read (not a
+// regular file, too large, in none of the store's encodings), else empty: such a file is left
+// as it is, and nothing is saved in it.
+std::u16string profile_unreadable_store();
+
 // An absent key (or an empty value, or an unreadable store) gives the default. A value is read
 // as the platform reads an ini number: leading blanks, a sign, "0x" for hexadecimal, digits up
 // to the first other character (none: 0), kept to 32 bits.

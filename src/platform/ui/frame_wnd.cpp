@@ -32,6 +32,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// More bars than a frame has; the saved state names each by its id.
+constexpr int kMaxSavedBars = 64;
+
 // A pane host: the view of a top-level frame fills it.
 class PaneHost : public QWidget {
 public:
@@ -368,7 +371,8 @@ void CFrameWnd::LoadBarState(LPCWSTR profileName)
 {
     CString summary;
     summary.Format(u"%s-Summary", profileName);
-    int count = ::GetProfileInt(summary, u"Bars", 0);
+    // A frame has a few bars; a damaged count must not walk two billion sections.
+    const int count = std::min(::GetProfileInt(summary, u"Bars", 0), kMaxSavedBars);
     for (int i = 0; i < count; ++i) {
         CString section;
         section.Format(u"%s-Bar%d", profileName, i);
@@ -378,8 +382,9 @@ void CFrameWnd::LoadBarState(LPCWSTR profileName)
         if (UINT dock = static_cast<UINT>(::GetProfileInt(section, u"MRUDockID", 0)))
             bar->DockAt(dock);
         if (::GetProfileInt(section, u"Floating", 0))
-            bar->FloatAt(CPoint(::GetProfileInt(section, u"MRUFloatXPos", 0),
-                                ::GetProfileInt(section, u"MRUFloatYPos", 0)));
+            bar->FloatAt(
+                CPoint(BoundedWindowCoordinate(::GetProfileInt(section, u"MRUFloatXPos", 0)),
+                       BoundedWindowCoordinate(::GetProfileInt(section, u"MRUFloatYPos", 0))));
         bar->ShowBar(::GetProfileInt(section, u"Visible", 1) != 0);
     }
 }

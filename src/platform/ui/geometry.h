@@ -5,6 +5,8 @@
 
 #include "platform/base/win_types.h"
 
+#include <algorithm>
+
 class CPoint : public POINT {
 public:
     CPoint() : POINT{0, 0} {}
@@ -88,3 +90,16 @@ public:
     }
     bool operator!=(const RECT& o) const { return !(*this == o); }
 };
+
+// The farthest a window's position or size may reach, as the platform's 16-bit coordinates
+// allow: a position or size read from a damaged setting never asks the toolkit for a window of
+// 2^31 pixels, nor overflows the sums made with it.
+inline constexpr int kMaxWindowCoordinate = 32767;
+inline int BoundedWindowCoordinate(int value)
+{
+    return std::clamp(value, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+}
+inline int BoundedWindowSize(int value)
+{
+    return std::clamp(value, 0, kMaxWindowCoordinate);
+}

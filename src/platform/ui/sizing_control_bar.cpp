@@ -77,7 +77,8 @@ void CSizingControlBar::LoadState(LPCWSTR profile)
     CString section;
     section.Format(u"%s-SCBar-%d", profile, static_cast<int>(GetDlgCtrlID()));
     auto read = [&section](LPCWSTR key, LONG fallback) {
-        return static_cast<LONG>(::GetProfileInt(section, key, static_cast<int>(fallback)));
+        return static_cast<LONG>(
+            BoundedWindowSize(::GetProfileInt(section, key, static_cast<int>(fallback))));
     };
     m_szHorz = CSize(read(u"sizeHorzCX", m_szHorz.cx), read(u"sizeHorzCY", m_szHorz.cy));
     m_szVert = CSize(read(u"sizeVertCX", m_szVert.cx), read(u"sizeVertCY", m_szVert.cy));

@@ -762,10 +762,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     QWidget* frame = m_impl->frame;
     QRect geometry = frame->geometry();
     if (!(flags & SWP_NOMOVE))
-        geometry.moveTopLeft(QPoint(x, y));
+        geometry.moveTopLeft(QPoint(BoundedWindowCoordinate(x), BoundedWindowCoordinate(y)));
     if (!(flags & SWP_NOSIZE))
-        geometry.setSize(QSize(std::max(0, cx),
-                               m_impl->closedHeight > 0 ? m_impl->closedHeight : std::max(0, cy)));
+        geometry.setSize(QSize(BoundedWindowSize(cx), m_impl->closedHeight > 0
+                                                          ? m_impl->closedHeight
+                                                          : BoundedWindowSize(cy)));
     if (geometry != frame->geometry()) {
         m_impl->KeepFixedSize(geometry.size());
         frame->setGeometry(geometry);
