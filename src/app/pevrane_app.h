@@ -108,8 +108,10 @@ protected:
     void OnOpenCurrentLogFile();
     void OnHelpCommandList();
     void OnHelpRegexp();
-    // Opens a help file as a document of the program's own.
+    // Opens a help file as a document of the program's own, with no file of its own.
     HelpFileOpener OwnDocumentOpener();
+    // Every file opened but the help, which is no file of the person's.
+    void AddToRecentFileList(LPCWSTR path) override;
     void OnNewWindow();
     // The tools (pevrane_app_tools.cpp).
     void OnGrep();
@@ -148,6 +150,7 @@ private:
 
     std::thread m_startupThread;
     std::atomic<bool> m_startupDone{false};
+    bool m_openingHelp = false;
     std::thread m_keywordThread;
     std::unique_ptr<StartupLogin> m_startupLogin;
     CString m_gridDumpPath;

@@ -144,7 +144,25 @@ void CPevraneApp::OnOpenCurrentLogFile()
 // The program is a text editor: a desktop without one for text files reads them here.
 HelpFileOpener CPevraneApp::OwnDocumentOpener()
 {
-    return [this](const CString& path) { return OpenDocumentFile(path) != nullptr; };
+    // The program's own help opens as a document with no file of its own: a save asks for a
+    // new name and never writes over the help.
+    return [this](const CString& path) {
+        m_openingHelp = true;
+        CDocument* doc = OpenDocumentFile(path);
+        m_openingHelp = false;
+        if (doc == nullptr)
+            return false;
+        const CString title = doc->GetTitle();
+        doc->SetPathName(u"", FALSE);
+        doc->SetTitle(title);
+        return true;
+    };
+}
+
+void CPevraneApp::AddToRecentFileList(LPCWSTR path)
+{
+    if (!m_openingHelp)
+        CWinApp::AddToRecentFileList(path);
 }
 
 void CPevraneApp::OnHelpCommandList()

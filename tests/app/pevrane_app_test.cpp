@@ -15,6 +15,7 @@
 #include "app/second_instance.h"
 #include "controls/common/editor_font.h"
 #include "controls/common/status_texts.h"
+#include "document/doc_file_prompt.h"
 #include "document/sql_explain_view.h"
 #include "editor/sql_edit_view.h"
 #include "objects/object_bar.h"
@@ -77,6 +78,8 @@ protected:
     }
 };
 
+// Opened by the program, a help file is a document with no file of its own: Save asks for a
+// name and never writes over the program's help.
 TEST_F(PevraneAppTest, HelpFilesOpenAsDocumentsWhereTheDesktopHasNoProgramForThem)
 {
     StartLoggedIn();
@@ -90,13 +93,15 @@ TEST_F(PevraneAppTest, HelpFilesOpenAsDocumentsWhereTheDesktopHasNoProgramForThe
         m_app->MainFrame()->SendMessage(WM_COMMAND, c.command, 0);
         CPevraneDoc* doc = ActiveDoc();
         ASSERT_NE(doc, nullptr);
-        const std::string path = to_utf8(doc->GetPathName().GetString());
-        EXPECT_TRUE(path.size() > strlen(c.file) &&
-                    path.compare(path.size() - strlen(c.file), strlen(c.file), c.file) == 0)
-            << path;
+        EXPECT_EQ("/doc/" + to_utf8(doc->GetTitle().GetString()), c.file);
+        EXPECT_TRUE(doc->GetPathName().IsEmpty()) << to_utf8(doc->GetPathName().GetString());
         EXPECT_GT(doc->m_sqlText.GetLineCount(), 10) << c.file;
     }
     EXPECT_TRUE(asked.requests().empty()) << "no message: the program opened them";
+    ModalRecorder saveAs(IDCANCEL);
+    m_app->MainFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    ASSERT_EQ(saveAs.requests().size(), 1u);
+    EXPECT_EQ(saveAs.requests()[0].title, kSaveAsTitle);
     shell_open_set_opener(previous);
 }
 
