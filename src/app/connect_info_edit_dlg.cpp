@@ -128,8 +128,8 @@ void CConnectInfoEditDlg::ShowSwatches()
 void CConnectInfoEditDlg::UpdateControlStates()
 {
     UpdateData(TRUE);
-    // No user and no password is the operating system's login, which a saved connection may hold.
-    m_okButton.EnableWindow(!m_values.user.IsEmpty() || m_values.password.IsEmpty());
+    // An entry names its user; the operating system's login is saved as the user "/".
+    m_okButton.EnableWindow(!m_values.user.IsEmpty());
     const BOOL custom = m_values.customize != 0;
     m_optionGroup.EnableWindow(custom);
     m_textLabel.EnableWindow(custom);

@@ -286,7 +286,8 @@ void CLogin::OnOK()
     int warning = 0;
     // The call set goes with this login only: the connection in use keeps its own until this
     // one is adopted.
-    if (oci_login_call_set(&m_session, m_user, m_password, m_tns, m_tracePath, m_connectMode,
+    const CString user = m_user == u"/" ? CString() : m_user;
+    if (oci_login_call_set(&m_session, user, m_password, m_tns, m_tracePath, m_connectMode,
                            m_useOci7, msg, &warning) != ORARC_OK) {
         MessageBox(m_hWnd, msg, u"Error", MB_ICONWARNING);
         if (GetFocus() == &m_passwordEdit)

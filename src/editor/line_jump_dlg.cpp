@@ -4,6 +4,10 @@
 #include "platform/base/message_box.h"
 #include "platform/ui/ddx.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 namespace {
 
 const DialogTemplate kLineJumpTemplate = [] {
@@ -63,6 +67,16 @@ void CLineJumpDlg::DoDataExchange(CDataExchange* dx)
 
 void CLineJumpDlg::OnChangeLine()
 {
-    UpdateData(TRUE);
-    m_okButton.EnableWindow(m_line > 0);
+    // The box is read here without the exchange's check: empty or half typed is no error yet,
+    // only OK checks the number.
+    const std::u16string text = m_edit.GetWindowText();
+    long long line = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            line = 0;
+            break;
+        }
+        line = std::min(line * 10 + (c - u'0'), static_cast<long long>(INT_MAX));
+    }
+    m_okButton.EnableWindow(line > 0);
 }

@@ -12,9 +12,29 @@ CSqlEditCtrl::CSqlEditCtrl() : m_listMaker(this)
     m_hintMaker = &m_paramMaker;
 }
 
+namespace {
+
+// A line that runs a script ("@file", "@@file"): what follows the "@" is a file name, whose dots
+// and at signs name no column or database link.
+bool IsScriptLine(const CEditData* text, int row)
+{
+    const WCHAR* line = text->GetLineText(row);
+    const int length = text->GetLineLength(row);
+    int i = 0;
+    while (i < length && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    return i < length && line[i] == u'@';
+}
+
+} // namespace
+
 BOOL CSqlEditCtrl::IsAutoPopupChar(WCHAR ch)
 {
-    return (m_autoListOnDot && ch == u'.') || (m_autoListOnAt && ch == u'@');
+    if (!((m_autoListOnDot && ch == u'.') || (m_autoListOnAt && ch == u'@')))
+        return FALSE;
+    // No list opens by itself inside a file name, where it would take the Enter that ends the
+    // line.
+    return IsScriptLine(m_pData, m_pData->m_caret.y) ? FALSE : TRUE;
 }
 
 BOOL CSqlEditCtrl::IsListTriggerChar(WCHAR ch)

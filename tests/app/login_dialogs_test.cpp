@@ -75,22 +75,27 @@ TEST(LoginDialog, SavedEntryWithoutPasswordAsksForItAndTheSystemLoginNeedsNone)
     EXPECT_EQ(person.requests().size(), 3u);
     oci_ora_logout(session, nullptr);
 
-    // No user and no password: the operating system's login, saved and used as it is.
-    auto edit = [](ModalRequest& entry) {
+    // An entry without a user cannot be added (OK stays disabled, the round is answered again);
+    // the operating system's login is saved as "/", with no password, and used as it is.
+    auto blank = [](ModalRequest& entry) {
         entry.fields["ctrl1924"] = u"TESTDB";
         return IDOK;
     };
-    ModalScript saving({[](ModalRequest&) { return static_cast<int>(IDC_CONNECT_INFO_ADD); }, edit,
-                        [](ModalRequest&) { return IDOK; }});
+    auto external = [](ModalRequest& entry) {
+        entry.fields["ctrl1920"] = u"/";
+        return IDOK;
+    };
+    ModalScript saving({[](ModalRequest&) { return static_cast<int>(IDC_CONNECT_INFO_ADD); }, blank,
+                        external, [](ModalRequest&) { return IDOK; }});
     CConnectInfoDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
     CConnectInfoList saved;
     saved.Load();
     ASSERT_EQ(saved.GetCount(), 2);
-    EXPECT_TRUE(saved.GetAt(1)->m_user.IsEmpty());
-    ModalScript external({[](ModalRequest&) { return IDOK; }});
+    EXPECT_EQ(to_utf8(saved.GetAt(1)->m_user.GetString()), "/");
+    ModalScript osLogin({[](ModalRequest&) { return IDOK; }});
     session = nullptr;
-    ASSERT_EQ(DoLoginDialog(&session, 0, u"", u"TESTDB", nullptr), 0);
+    ASSERT_EQ(DoLoginDialog(&session, 0, u"/", u"TESTDB", nullptr), 0);
     EXPECT_NE(session, nullptr);
     oci_ora_logout(session, nullptr);
     oci_free_library();

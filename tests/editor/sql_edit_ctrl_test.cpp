@@ -88,6 +88,30 @@ TEST_F(SqlEditCtrlTest, DotAndAtOpenTheListByThemselvesOnlyWhenTheOptionsSaySo)
     EXPECT_TRUE(edit.IsAutoPopupChar(u'@'));
 }
 
+// A script line's file name holds dots (and may hold "@"): no list opens by itself there, so
+// the Return typed after the name ends the line as typed, while a dot in a statement still opens
+// the list.
+TEST_F(SqlEditCtrlTest, NoListOpensByItselfInsideTheFileNameOfAScriptLine)
+{
+    FixedListMaker maker;
+    edit.m_pListMaker = &maker;
+    edit.m_autoPopup = 1;
+    edit.m_autoListOnDot = 1;
+    edit.m_autoListOnAt = 1;
+    auto type = [this](const std::u16string& text) {
+        for (char16_t c : text)
+            edit.SendMessage(WM_CHAR, c, 1);
+    };
+    Make(u"|");
+    type(u"  @dir/r2.sql");
+    EXPECT_FALSE(edit.m_popupShown);
+    type(u"\rselect e.");
+    EXPECT_TRUE(edit.m_popupShown) << "a dot in a statement";
+    edit.HideCodeAssist();
+    EXPECT_EQ(Text(), u"  @dir/r2.sql\nselect e.");
+    edit.m_pListMaker = &edit.m_listMaker;
+}
+
 TEST_F(SqlEditCtrlTest, CodeAssistCommandChoosesTheContextListAfterDotAtOrTablespace)
 {
     struct Case {

@@ -4,6 +4,7 @@
 // jump dialog, and renaming by the tab-naming command.
 #include "document/pevrane_doc.h"
 #include "document/view_hints.h"
+#include "editor/line_jump_dlg.h"
 #include "editor/sql_edit_view.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
@@ -14,6 +15,9 @@
 #include "settings/option_data.h"
 #include "support/qt_app.h"
 #include "support/u16.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +196,37 @@ TEST_F(SqlEditViewTest, LineJumpDialogMovesTheCaretToTheStartOfTheRowTyped)
         EXPECT_EQ(m_doc.m_sqlText.GetCaretPos().x, c.col) << to_utf8(c.typed);
         EXPECT_EQ(Pane(0)->m_edit.HasSelection(), c.answer != IDOK) << to_utf8(c.typed);
     }
+}
+
+// Typing into the line box as a person does: the box empty on the way must not stop the typing
+// with a message (which would take the next key), and OK follows the number in the box.
+TEST(LineJumpDlgTest, EditsOnTheWayToANumberAreNoError)
+{
+    EnsureTestApplication();
+    CLineJumpDlg dialog;
+    std::vector<std::u16string> boxes;
+    bool okEnabled = false;
+    ModalAnswerer previous = SetModalAnswerer([&](ModalRequest& r) {
+        if (r.kind == "MessageBox") {
+            boxes.push_back(r.text);
+            return static_cast<int>(IDOK);
+        }
+        auto* edit = dynamic_cast<CEdit*>(dialog.GetDlgItem(IDC_LINE_NUMBER));
+        if (edit == nullptr)
+            return static_cast<int>(IDCANCEL);
+        for (Qt::Key key :
+             {Qt::Key_2, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_3}) {
+            const QString text = key == Qt::Key_Backspace ? QString("\b") : QString(QChar(key));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(edit->GetEditorWidget(), &press);
+        }
+        r.fields["ctrl2211"] = edit->GetWindowText();
+        okEnabled = dialog.m_okButton.IsWindowEnabled() != FALSE;
+        return static_cast<int>(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    SetModalAnswerer(previous);
+    EXPECT_TRUE(boxes.empty()) << to_utf8(boxes.front());
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(dialog.m_line, 3);
 }
