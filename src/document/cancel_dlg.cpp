@@ -18,6 +18,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/suspended_thread.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/paint_pacing.h"
 #include "platform/ui/sys_command.h"
 #include "platform/ui/win_app.h"
@@ -119,6 +120,8 @@ BOOL CCancelDlg::OnInitDialog()
         m_workerThread->Resume();
     if (m_showElapsed == 1) {
         m_elapsedRunning = SetTimer(kElapsedTimer, kElapsedTickMs) != 0;
+        // The clock goes on while the cancel question is open.
+        KeepTimerUnderModal(this, kElapsedTimer);
         m_start = std::chrono::steady_clock::now();
         SetStatusText(u"経過時間 00:00", 2);
     }
@@ -483,6 +486,7 @@ int CCancelDlg::RunBindParamEditor()
     if (m_elapsedRunning) {
         m_start += std::chrono::steady_clock::now() - opened;
         m_elapsedRunning = SetTimer(kElapsedTimer, kElapsedTickMs) != 0;
+        KeepTimerUnderModal(this, kElapsedTimer);
     }
     return result;
 }

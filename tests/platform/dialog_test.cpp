@@ -60,8 +60,9 @@ TEST(DialogTest, ModalLoopEndsWithTheCommandOrKeyThatClosedIt)
         INT_PTR result;
     };
     const Case kCases[] = {
-        {WM_COMMAND, IDOK, IDOK},      {WM_COMMAND, IDCANCEL, IDCANCEL},
-        {WM_KEYDOWN, VK_RETURN, IDOK}, {WM_KEYDOWN, VK_ESCAPE, IDCANCEL},
+        {WM_COMMAND, IDOK, IDOK},          {WM_COMMAND, IDCANCEL, IDCANCEL},
+        {WM_KEYDOWN, VK_RETURN, IDOK},     {WM_KEYDOWN, VK_ESCAPE, IDCANCEL},
+        {WM_KEYDOWN, VK_CANCEL, IDCANCEL}, // Ctrl+Break, as Esc
         {WM_CLOSE, 0, IDCANCEL},
     };
     for (const Case& c : kCases) {

@@ -45,7 +45,7 @@ BOOL CCommonCancelDlg::OnInitDialog()
     }
     if (m_style & CANCELDLG_STYLE_CANCEL) {
         const int middle = client.Width() / 2;
-        m_cancelButton.Create(u"Cancel", WS_VISIBLE | BS_PUSHBUTTON,
+        m_cancelButton.Create(u"キャンセル", WS_VISIBLE | BS_PUSHBUTTON,
                               CRect(middle - kButtonHalfWidth, client.bottom - 30,
                                     middle + kButtonHalfWidth, client.bottom - 10),
                               this, IDCANCEL);

@@ -426,7 +426,8 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
 {
     if (!(GetStyle() & WS_CHILD) && PressDialogMnemonic(this, *msg))
         return TRUE;
-    const UINT vk = static_cast<UINT>(msg->wParam);
+    // Ctrl+Break, the cancel key, is Esc to a dialog: it stops a run or a printout as Esc does.
+    const UINT vk = msg->wParam == VK_CANCEL ? VK_ESCAPE : static_cast<UINT>(msg->wParam);
     if (msg->message != WM_KEYDOWN || (vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_TAB))
         return FALSE;
     CWnd* control = CWnd::FromHandle(msg->hwnd);
@@ -496,6 +497,8 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_defId = static_cast<UINT>(wParam);
         return TRUE;
     case WM_KEYDOWN:
+        if (wParam == VK_CANCEL)
+            wParam = VK_ESCAPE;
         if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) {
             PressDialogKey(static_cast<UINT>(wParam), CWnd::GetFocus());
             return 0;

@@ -5,6 +5,9 @@
 // manager close one of them (the work of the loop may use what it holds). UI thread only.
 #pragma once
 
+#include "platform/base/win_types.h"
+
+class CWnd;
 class QWidget;
 
 // Marks a modal loop running for dialog (shown or not) until the matching ModalLoopEnded;
@@ -18,3 +21,7 @@ bool AnyModalLoop();
 // True when a modal window other than the one holding widget is on top: the shown modal window
 // the toolkit knows of, else the latest modal loop of the program.
 bool IsBlockedByModal(const QWidget* widget);
+
+// Lets the window's timer id (set with SetTimer) tick on while a modal dialog covers the window:
+// a clock that only shows the time, which must not stop while a question is open.
+void KeepTimerUnderModal(CWnd* wnd, UINT_PTR id);

@@ -143,12 +143,14 @@ int PrinterDevice::FailJob(DWORD fallback)
 
 void PrinterDevice::Abort()
 {
-    if (file)
-        file->Cancel();
     if (printer)
         printer->abort();
+    // The painter's end still writes the document's tail: into the file while it is open, which
+    // is dropped after it.
     if (painter && painter->isActive())
         painter->end();
+    if (file)
+        file->Cancel();
     Close();
 }
 

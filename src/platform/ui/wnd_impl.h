@@ -71,6 +71,7 @@ private:
 struct WndTimer {
     QBasicTimer timer;
     UINT_PTR id = 0;
+    bool underModal = false; // ticks on under a modal dialog (KeepTimerUnderModal)
 };
 
 // The state of one scroll bar of a window: its numbers and the Qt bar that shows them.

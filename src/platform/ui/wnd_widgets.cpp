@@ -375,14 +375,18 @@ void WndClientWidget::timerEvent(QTimerEvent* event)
 {
     // Under a modal dialog a timer waits for its next tick after the dialog: one that opens or
     // shows a window (the execution dialog's) must not put it over the dialog.
-    if (m_wnd == nullptr || InInputOnlyPump() || IsBlockedByModal(this))
+    if (m_wnd == nullptr || InInputOnlyPump())
         return;
     for (WndTimer* timer : ImplOf(m_wnd)->timers) {
         if (timer->timer.timerId() == event->timerId()) {
+            if (!timer->underModal && IsBlockedByModal(this))
+                return;
             DispatchToWindow(m_wnd, WM_TIMER, timer->id, 0);
             return;
         }
     }
+    if (IsBlockedByModal(this))
+        return;
     QWidget::timerEvent(event);
 }
 
@@ -459,4 +463,13 @@ QVariant WndClientWidget::inputMethodQuery(Qt::InputMethodQuery query) const
     default:
         return QWidget::inputMethodQuery(query);
     }
+}
+
+void KeepTimerUnderModal(CWnd* wnd, UINT_PTR id)
+{
+    if (wnd == nullptr || wnd->m_hWnd == nullptr)
+        return;
+    for (WndTimer* timer : ImplOf(wnd)->timers)
+        if (timer->id == id)
+            timer->underModal = true;
 }
