@@ -54,7 +54,37 @@ void remember_view_text(OCIStmt& s)
 
 // The function codes of the statements on accounts.
 constexpr unsigned kCreateUserCode = 19, kAlterUserCode = 53, kDropUserCode = 11;
-constexpr unsigned kSetConstraintsCode = 90;
+constexpr unsigned kSetConstraintsCode = 90, kSetTransactionCode = 48;
+
+// SET TRANSACTION, first in its transaction (ORA-01453): READ WRITE, ISOLATION LEVEL READ
+// COMMITTED, NAME and USE ROLLBACK SEGMENT ask for what every transaction here is. A read-only
+// or serializable transaction would need one view of the data held from its first read, which
+// a session here does not keep: refused, named.
+sword run_set_transaction(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    if (c.in_transaction()) {
+        err = ora_error(1453);
+        return OCI_ERROR;
+    }
+    auto at = [&](size_t k) { return k < words.size() ? words[k] : std::string(); };
+    if (at(2) == "READ" && at(3) == "ONLY") {
+        err = unbuilt_feature("SET TRANSACTION READ ONLY");
+        return OCI_ERROR;
+    }
+    if (at(2) == "ISOLATION" && at(3) == "LEVEL" && at(4) == "SERIALIZABLE") {
+        err = unbuilt_feature("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+        return OCI_ERROR;
+    }
+    const bool known = (at(2) == "READ" && at(3) == "WRITE") ||
+                       (at(2) == "ISOLATION" && at(3) == "LEVEL" && at(4) == "READ" &&
+                        at(5) == "COMMITTED") ||
+                       at(2) == "NAME" || (at(2) == "USE" && at(3) == "ROLLBACK");
+    if (!known) {
+        err = ora_error(900);
+        return OCI_ERROR;
+    }
+    return OCI_SUCCESS;
+}
 
 // COMMENT ON TABLE [schema.]t IS 'text' | COMMENT ON COLUMN [schema.]t.c IS 'text'
 sword run_comment_statement(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
@@ -114,6 +144,8 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
         return describe_only ? OCI_SUCCESS : stmt_run_explain(s, err);
     if (fn == 35)
         return describe_only || lock_table(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
+    if (fn == kSetTransactionCode)
+        return describe_only ? OCI_SUCCESS : run_set_transaction(c, statement_words(s), err);
     if (fn == kSetConstraintsCode)
         return describe_only || set_constraints(s, err) == 0 ? OCI_SUCCESS : OCI_ERROR;
     if ((fn >= 28 && fn <= 31) || fn == 12 || fn == 6 || fn == 79 || fn == 2) {

@@ -346,7 +346,14 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
     }
     if (head == "SYS_CONNECT_BY_PATH" || head == "LISTAGG")
         return text_type(kMaxTextBytes, false);
-    return {};
+    // The rest of the functions that give text, of a length their words do not tell.
+    static const std::set<std::string> kText = {
+        "REPLACE",   "REGEXP_REPLACE", "REGEXP_SUBSTR", "TRANSLATE", "CONCAT",         "LPAD",
+        "RPAD",      "CHR",            "NCHR",          "SOUNDEX",   "REVERSE",        "NLS_UPPER",
+        "NLS_LOWER", "NLS_INITCAP",    "ASCIISTR",      "UNISTR",    "RAWTOHEX",       "DUMP",
+        "TO_NCHAR",  "SYS_CONTEXT",    "COMPOSE",   "DECOMPOSE",      "ROWIDTOCHAR",
+        "TO_SINGLE_BYTE", "TO_MULTI_BYTE"};
+    return kText.count(head) ? kSomeText : std::string();
 }
 
 std::string
@@ -552,7 +559,9 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
     if (head == "COALESCE" || head == "NVL" || head == "GREATEST" || head == "LEAST")
         return common_type(args, head == "COALESCE");
     if (head == "MIN" || head == "MAX" || head == "FIRST_VALUE" || head == "LAST_VALUE" ||
-        head == "LAG" || head == "LEAD" || head == "ANY_VALUE")
+        head == "LAG" || head == "LEAD" || head == "ANY_VALUE" || head == "NTH_VALUE")
+        return computed(arg(0));
+    if (head == "NULLIF" && args.size() == 2)
         return computed(arg(0));
     if (head == "NVL2" && args.size() == 3)
         return common_type({args[1], args[2]}, false);

@@ -228,7 +228,15 @@ private:
                     wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
                                     function);
         };
-        auto wrap_text = [&](size_t from) { wrap_where(from, textual, "OCILITE_NUMBER_TEXT"); };
+        // An expression whose type the words do not tell is read as a number where it is text
+        // when its value comes: text it gives meets the number as text of any type does.
+        auto wrap_text = [&](size_t from) {
+            wrap_where(from, textual, "OCILITE_NUMBER_TEXT");
+            for (size_t i = from; i < f.size(); ++i)
+                if (f[i] == TypeGroup::Unknown && untold_expression(m.operands[i]))
+                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
+                                    "OCILITE_NUMBER_TEXT");
+        };
         // Text (not a bind of no known type, which may come as a date) read as a date by the
         // session's format; a date written as text by it.
         auto text_as = [&](size_t from, TypeGroup date) {
@@ -388,6 +396,23 @@ private:
             if (types[i].rfind("TIMESTAMP", 0) == 0 && types[i].find("ZONE") != std::string::npos)
                 zoned_.insert({typed[i]->first, typed[i]->last});
         }
+    }
+
+    // An operand that is a call of a function or a CASE, whose value a conversion may wrap
+    // (arithmetic, which gives a number, and the rest are left as they are).
+    bool untold_expression(const Range& r) const
+    {
+        if (r.first == npos || r.first == r.last || !declared_.empty())
+            return false;
+        if (word(r.first) == "CASE")
+            return case_end(r.first) == r.last;
+        size_t name_at = r.first;
+        while (is_name(name_at) && op(name_at + 1, ".") && is_name(name_at + 2))
+            name_at += 2;
+        static const std::set<std::string> kClauses = {"GROUP", "OVER", "KEEP", "WITHIN"};
+        return tok(name_at).kind == Token::Word && !kClauses.count(word(name_at)) &&
+               !(r.first > 0 && kClauses.count(word(r.first - 1))) && op(name_at + 1, "(") &&
+               match(name_at + 1) == r.last;
     }
 
     // A bind of no known type, alone or as the argument of MIN, MAX or ANY_VALUE: text as the

@@ -373,6 +373,12 @@ void keep(Pass& p, size_t k, size_t close)
     std::string head =
         "'" + p.at(k).text + "', " + (p.word(open + 2, "FIRST") ? "'F'" : "'L'") + ", ";
     std::vector<OrderKey> keys = order_keys(p, open + 3);
+    // A count over no rows is 0; the aggregate, which learns its function from its rows, sees
+    // none to tell it.
+    if (p.word(k, "COUNT") && !p.word(end + 1, "OVER")) {
+        p.at(k).before += "COALESCE(";
+        p.at(end).after.insert(0, ", 0)");
+    }
     take_clause(p, close, end);
     if (p.is(k + 2, "*") && close == k + 3)
         p.at(k + 2).text = "1";

@@ -55,6 +55,7 @@ const StatementCode kCodes[] = {
     {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},     {"PURGE", nullptr, 0, 197},
     {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},     {"CALL", nullptr, 10, 34},
     {"SET", "ROLE", 0, 2},        {"SET", "CONSTRAINT", 0, 90},    {"SET", "CONSTRAINTS", 0, 90},
+    {"SET", "TRANSACTION", 0, 48},
 };
 
 // Names Oracle lets a column have that are SQLite keywords: quoted where they name a column.

@@ -1,6 +1,7 @@
 // The sources a statement's names are read from (its tables, views and inline views with
 // their columns' types) and the reads of its tokens that the typing passes share.
 #include <algorithm>
+#include <set>
 
 #include "dictionary_views.h"
 #include "sqlite_query.h"
@@ -187,41 +188,59 @@ void StatementTypes::collect_sources()
 
 void StatementTypes::type_view_expressions()
 {
-    for (auto [source, open] : untyped_views_) {
-        const int d = depth_[open] + 1;
-        if (word(open + 1) != "SELECT")
-            continue;
-        std::vector<std::pair<size_t, size_t>> items;
-        size_t start = open + 2;
-        if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
-            ++start;
-        for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
-            if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
-                continue;
-            items.push_back({at_[start], at_[j]});
-            start = j + 1;
-            if (word(j) == "FROM")
-                break;
-        }
-        ColumnTypes& columns = sources_[source].columns;
-        if (items.size() != columns.size())
-            continue;
-        std::vector<std::string> types = typed_items(items, true);
-        for (size_t c = 0; c < columns.size(); ++c) {
-            // A bind (with its alias) is text, as the client sends it.
-            size_t i = static_cast<size_t>(
-                std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
-            size_t j = static_cast<size_t>(
-                std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
-            if (types[c].empty() && i < j && tok(i).kind == Token::Bind &&
-                (j == i + 1 || (j == i + 2 && name(i + 1)) ||
-                 (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
-                types[c] = "VARCHAR2";
-            if (columns[c].type.empty())
-                columns[c].type = types[c];
-        }
+    // A view's column may read one of another view typed here: the innermost (the last found)
+    // first, and over again until none is left that can be.
+    for (bool typed = true; typed;) {
+        typed = false;
+        for (auto it = untyped_views_.rbegin(); it != untyped_views_.rend(); ++it)
+            typed = type_view_columns(it->first, it->second) || typed;
     }
     untyped_views_.clear();
+}
+
+bool StatementTypes::type_view_columns(size_t source, size_t open)
+{
+    bool typed = false;
+    const int d = depth_[open] + 1;
+    if (word(open + 1) != "SELECT")
+        return false;
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t start = open + 2;
+    if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
+        ++start;
+    for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
+        if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
+            continue;
+        items.push_back({at_[start], at_[j]});
+        start = j + 1;
+        if (word(j) == "FROM")
+            break;
+    }
+    ColumnTypes& columns = sources_[source].columns;
+    if (items.size() != columns.size())
+        return false;
+    // A compound query's columns are no more its first branch's than another's.
+    for (size_t j = open + 1; j < at_.size() && depth_[j] >= d; ++j)
+        if (depth_[j] == d && (keyword(j, "UNION") || keyword(j, "INTERSECT") ||
+                               keyword(j, "MINUS") || keyword(j, "EXCEPT")))
+            return false;
+    std::vector<std::string> types = typed_items(items, true);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        // A bind (with its alias) is text, as the client sends it.
+        size_t i = static_cast<size_t>(
+            std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
+        size_t j = static_cast<size_t>(
+            std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
+        if (types[c].empty() && i < j && tok(i).kind == Token::Bind &&
+            (j == i + 1 || (j == i + 2 && name(i + 1)) ||
+             (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
+            types[c] = "VARCHAR2";
+        if (columns[c].type.empty() && !types[c].empty()) {
+            columns[c].type = types[c];
+            typed = true;
+        }
+    }
+    return typed;
 }
 
 void StatementTypes::add_inline_view(size_t open, size_t level_first, size_t level_last, int d)
@@ -229,13 +248,19 @@ void StatementTypes::add_inline_view(size_t open, size_t level_first, size_t lev
     size_t close = open + 1;
     while (close < at_.size() && depth_[close] > d)
         ++close;
-    if (close >= at_.size() || !op(close, ")") || !name(close + 1))
+    if (close >= at_.size() || !op(close, ")"))
         return;
+    // A view with no alias is read by its columns' names alone.
+    std::string alias = name(close + 1) && !not_alias(close + 1) ? word(close + 1) : std::string();
     Rewritten body = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
     if (body.error.code)
         return;
-    Source src{word(close + 1), {}, level_first, level_last, d};
-    std::string sql = "SELECT * FROM (" + body.sql + ")";
+    add_query_source(open, "SELECT * FROM (" + body.sql + ")",
+                     Source{alias, {}, level_first, level_last, d});
+}
+
+void StatementTypes::add_query_source(size_t open, const std::string& sql, Source src)
+{
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(s_.conn->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
@@ -257,32 +282,91 @@ void StatementTypes::add_source(size_t j, size_t level_first, size_t level_last,
 {
     std::string schema = "main", table = word(j);
     size_t k = j;
-    if (op(j + 1, ".") && name(j + 2)) {
+    const bool qualified = op(j + 1, ".") && name(j + 2);
+    if (qualified) {
         schema = table == s_.conn->schema ? "main" : table;
         table = word(j + 2);
         k = j + 2;
     }
     std::string alias = table;
-    static const char* kNotAlias[] = {"WHERE", "JOIN",  "LEFT",    "RIGHT",  "INNER", "FULL",
-                                      "CROSS", "ON",    "SET",     "GROUP",  "ORDER", "UNION",
-                                      "MINUS", "START", "CONNECT", "HAVING", "USING"};
     // The statements MERGE is run as name their aliases after AS.
     if (word(k + 1) == "AS" && name(k + 2) && tok(k + 1).kind == Token::Word)
         ++k;
-    if (name(k + 1)) {
-        bool keyword = false;
-        for (const char* w : kNotAlias)
-            keyword = keyword || (tok(k + 1).kind == Token::Word && word(k + 1) == w);
-        if (!keyword)
-            alias = word(k + 1);
-    }
+    if (name(k + 1) && !not_alias(k + 1))
+        alias = word(k + 1);
     Source src{alias, {}, level_first, level_last, d};
+    if (size_t open = qualified ? npos : named_query(j); open != npos) {
+        add_named_query(open, std::move(src));
+        return;
+    }
     src.columns = s_.conn->schema_cache->columns(schema, table);
     if (std::any_of(src.columns.begin(), src.columns.end(),
                     [](const ColumnType& c) { return c.type.empty(); }))
         add_view_types(schema == "main" ? s_.conn->schema : schema, table, src.columns);
     if (!src.columns.empty())
         sources_.push_back(std::move(src));
+}
+
+bool StatementTypes::not_alias(size_t k) const
+{
+    static const std::set<std::string> kNotAlias = {
+        "WHERE", "JOIN",  "LEFT",    "RIGHT",  "INNER", "FULL",  "CROSS",     "ON",
+        "SET",   "GROUP", "ORDER",   "UNION",  "MINUS", "START", "CONNECT",   "HAVING",
+        "USING", "FETCH", "OFFSET",  "NATURAL", "PIVOT", "UNPIVOT", "INTERSECT", "EXCEPT",
+        "MODEL", "WINDOW", "PARTITION", "SAMPLE", "OUTER", "APPLY", "FOR"};
+    return tok(k).kind == Token::Word && kNotAlias.count(word(k));
+}
+
+size_t StatementTypes::named_query(size_t j) const
+{
+    if (!named_read_) {
+        named_read_ = true;
+        for (size_t w = 0; w < at_.size(); ++w) {
+            if (!keyword(w, "WITH") || (w > 0 && keyword(w - 1, "START")))
+                continue;
+            // name [(columns)] AS (query), ...
+            for (size_t k = w + 1; name(k);) {
+                size_t as = op(k + 1, "(") ? group_end(k + 1) : k + 1;
+                if (!keyword(as, "AS") || !op(as + 1, "("))
+                    break;
+                named_.push_back({w, k, as + 1});
+                size_t after = group_end(as + 1);
+                if (!op(after, ","))
+                    break;
+                k = after + 1;
+            }
+        }
+    }
+    // The nearest definition before the reference (a recursive one's own name inside it is
+    // left untyped).
+    const std::string n = word(j);
+    size_t found = npos;
+    for (const NamedQuery& q : named_)
+        if (group_end(q.open) <= j && word(q.name) == n && name(q.name) == name(j) &&
+            tok(q.name).kind == tok(j).kind)
+            found = q.open;
+    return found;
+}
+
+void StatementTypes::add_named_query(size_t open, Source src)
+{
+    const NamedQuery* q = nullptr;
+    for (const NamedQuery& each : named_)
+        if (each.open == open)
+            q = &each;
+    const size_t close = group_end(open) - 1;
+    // The list up to the query, so that the queries before it that it reads are known.
+    Rewritten list = rewrite(s_.text, s_.tokens, at_[q->with], at_[close] + 1, s_.conn->schema);
+    const std::string own = s_.text.substr(tok(q->name).pos, tok(q->name).len);
+    if (!list.error.code) {
+        const size_t before = sources_.size();
+        add_query_source(open, list.sql + " SELECT * FROM " + own, src);
+        if (sources_.size() > before)
+            return;
+    }
+    Rewritten body = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
+    if (!body.error.code)
+        add_query_source(open, "SELECT * FROM (" + body.sql + ")", std::move(src));
 }
 
 void StatementTypes::add_view_types(const std::string& owner, const std::string& view,

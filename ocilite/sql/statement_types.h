@@ -61,10 +61,22 @@ protected:
     // An inline view's columns that the engine declares no type for are typed by their select
     // items, once every level's sources are known.
     void type_view_expressions();
+    // The untyped columns of the view `source` whose query's "(" is at open that its select
+    // items now type; whether there was one.
+    bool type_view_columns(size_t source, size_t open);
     // An inline view "(select ...) alias": its columns' types are what the engine declares for
     // its select list.
     void add_inline_view(size_t open, size_t level_first, size_t level_last, int d);
+    // A source whose columns are those of the query (an inline view's or a WITH query's) whose
+    // "(" is at open, as the engine reads them from `sql`.
+    void add_query_source(size_t open, const std::string& sql, Source src);
     void add_source(size_t j, size_t level_first, size_t level_last, int d);
+    // Whether the word at k follows a table rather than naming it.
+    bool not_alias(size_t k) const;
+    // The "(" of the WITH query that the name at j reads, or npos.
+    size_t named_query(size_t j) const;
+    // A WITH query read by name: its columns as the WITH list up to it declares them.
+    void add_named_query(size_t open, Source src);
     // A view's expression columns have no type in the engine: the dictionary keeps the ones
     // they were given when the view was made.
     void add_view_types(const std::string& owner, const std::string& view, ColumnTypes& columns);
@@ -112,6 +124,11 @@ protected:
     std::vector<std::pair<size_t, size_t>> untyped_views_; // a source and its view's "("
 
 private:
+    struct NamedQuery {
+        size_t with, name, open; // its WITH, its name and its query's "("
+    };
+    mutable std::vector<NamedQuery> named_;
+    mutable bool named_read_ = false;
     std::string uncached_expression_type(size_t first, size_t last) const;
     // The types found during one outermost expression_type call or one typed_items call: every
     // enclosing call asks for its operands' types again, which made a deep nest of calls cost its

@@ -128,6 +128,58 @@ size_t operand_end(Pass& p, size_t k)
     }
 }
 
+// Where in the text before `start` the calls put around all of [start, end] have opened, and
+// where in the text after `end` the innermost of them closes (its end when none does): the
+// parentheses of the wrapping are counted, outside quotes.
+std::pair<size_t, size_t> around_chain(Pass& p, size_t start, size_t end)
+{
+    std::vector<size_t> open; // places in the text before start of "(" still open
+    size_t nested = 0;        // parentheses opened after those
+    auto count = [&](const std::string& text, bool leading) {
+        bool quoted = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\'')
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (text[i] == '(' && leading)
+                open.push_back(i + 1);
+            else if (text[i] == '(')
+                ++nested;
+            else if (text[i] == ')' && nested)
+                --nested;
+            else if (text[i] == ')' && !open.empty())
+                open.pop_back();
+        }
+    };
+    count(p.at(start).before, true);
+    for (size_t k = start; k <= end; ++k) {
+        if (k > start)
+            count(p.at(k).before, false);
+        if (p.at(k).kind != Token::String)
+            count(p.at(k).text, false);
+        if (k < end)
+            count(p.at(k).after, false);
+    }
+    const size_t inside = open.empty() ? 0 : open.back();
+    const std::string& after = p.at(end).after;
+    size_t closing = after.size();
+    bool quoted = false;
+    for (size_t i = 0; i < after.size() && !open.empty(); ++i) {
+        if (after[i] == '\'')
+            quoted = !quoted;
+        else if (!quoted && after[i] == '(')
+            ++nested;
+        else if (!quoted && after[i] == ')' && nested)
+            --nested;
+        else if (!quoted && after[i] == ')') {
+            closing = i;
+            break;
+        }
+    }
+    return {inside, closing};
+}
+
 constexpr int kConcatArguments = 100;
 
 // a || b || c  ->  OCILITE_CONCAT(a, b, c): NULL counts as '' and numbers read as Oracle writes
@@ -174,9 +226,11 @@ void concat_pass(std::vector<OutTok>& toks)
         std::string opened;
         for (auto it = calls.rbegin(); it != calls.rend(); ++it)
             opened += *it;
-        opened += p.at(start).before;
-        p.at(start).before = std::move(opened);
-        p.at(end).after += ")";
+        // A call put around the whole chain before (a conversion of it) stays around the
+        // concatenation.
+        auto [inside, closing] = around_chain(p, start, end);
+        p.at(start).before.insert(inside, opened);
+        p.at(end).after.insert(closing, ")");
     }
 }
 

@@ -1,8 +1,10 @@
 // Oracle's smaller character and bit functions that SQLite lacks: ASCIISTR, BIN_TO_NUM, the
-// LENGTHC / LENGTH2 / LENGTH4 counts of a text's characters and the NLS_ case functions of one
-// argument (the engine's text is Unicode, so they case it as UPPER, LOWER and INITCAP do).
+// LENGTHC / LENGTH2 / LENGTH4 counts of a text's characters, the NLS_ case functions of one
+// argument (the engine's text is Unicode, so they case it as UPPER, LOWER and INITCAP do),
+// SOUNDEX, and LIKE with an ESCAPE character.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case_mapping.h"
 #include "exact_numbers.h"
@@ -108,6 +110,95 @@ void fn_nls_case(sqlite3_context* ctx, int, sqlite3_value** v)
     result_text(ctx, map(character_argument(v[0])));
 }
 
+// SOUNDEX: the first letter, then the codes of the letters after it, a run of letters of one
+// code (also across H and W) coded once, vowels not coded but parting runs; four characters,
+// padded with zeros. NULL when the text holds no letter.
+void fn_soundex(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    static const char kCodes[] = "01230120022455012623010202"; // A..Z
+    const std::string s = character_argument(v[0]);
+    std::string out;
+    char last = 0;
+    for (char ch : s) {
+        char upper = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+        if (upper < 'A' || upper > 'Z')
+            continue;
+        const char code = kCodes[upper - 'A'];
+        if (out.empty())
+            out += upper;
+        else if (code != '0' && code != last && out.size() < 4)
+            out += code;
+        if (upper != 'H' && upper != 'W')
+            last = code;
+    }
+    if (out.empty())
+        return sqlite3_result_null(ctx);
+    out.resize(4, '0');
+    result_text(ctx, out);
+}
+
+// x LIKE pattern ESCAPE e, which the engine calls as like(pattern, x, e): the escape is one
+// character (ORA-01425), and in the pattern it comes before %, _ or itself only (ORA-01424).
+// Case counts, as everywhere in the engine's LIKE here.
+void fn_like_escape(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    if (any_null(argc, v))
+        return sqlite3_result_null(ctx);
+    const std::string pattern = character_argument(v[0]), text = character_argument(v[1]),
+                      escape = character_argument(v[2]);
+    size_t at = 0;
+    if (escape.empty() || (next_code_point(escape, at), at != escape.size()))
+        return result_ora(ctx, ora_error(1425));
+    const char32_t esc = [&] {
+        size_t i = 0;
+        return next_code_point(escape, i);
+    }();
+    // The pattern as code points, each escaped one marked literal.
+    struct Unit {
+        char32_t cp;
+        bool literal;
+    };
+    std::vector<Unit> units;
+    for (size_t i = 0; i < pattern.size();) {
+        char32_t cp = next_code_point(pattern, i);
+        if (cp != esc) {
+            units.push_back({cp, false});
+            continue;
+        }
+        if (i >= pattern.size())
+            return result_ora(ctx, ora_error(1424));
+        char32_t next = next_code_point(pattern, i);
+        if (next != '%' && next != '_' && next != esc)
+            return result_ora(ctx, ora_error(1424));
+        units.push_back({next, true});
+    }
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < text.size();)
+        chars.push_back(next_code_point(text, i));
+    // The usual walk with one step back to the last %.
+    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < chars.size()) {
+        if (p < units.size() && !units[p].literal && units[p].cp == '%') {
+            star = p++;
+            mark = t;
+        } else if (p < units.size() &&
+                   ((!units[p].literal && units[p].cp == '_') || units[p].cp == chars[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return sqlite3_result_int(ctx, 0);
+        }
+    }
+    while (p < units.size() && !units[p].literal && units[p].cp == '%')
+        ++p;
+    sqlite3_result_int(ctx, p == units.size());
+}
+
 } // namespace
 
 void register_character_functions(Conn& c)
@@ -124,7 +215,8 @@ void register_character_functions(Conn& c)
           Entry{"LENGTH2", 1, walled<fn_length_of<true>>},
           Entry{"NLS_UPPER", 1, walled<fn_nls_case<utf8_upper>>},
           Entry{"NLS_LOWER", 1, walled<fn_nls_case<utf8_lower>>},
-          Entry{"NLS_INITCAP", 1, walled<fn_nls_case<utf8_initcap>>}})
+          Entry{"NLS_INITCAP", 1, walled<fn_nls_case<utf8_initcap>>},
+          Entry{"SOUNDEX", 1, walled<fn_soundex>}, Entry{"LIKE", 3, walled<fn_like_escape>}})
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,
                                    f.fn, nullptr, nullptr, nullptr);
 }

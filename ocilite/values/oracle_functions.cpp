@@ -851,11 +851,12 @@ void extreme(sqlite3_context* ctx, int argc, sqlite3_value** v, bool greatest)
 {
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
-    bool numeric = true, wide = false;
-    for (int i = 0; i < argc; ++i) {
-        numeric = numeric && sqlite3_value_numeric_type(v[i]) != SQLITE_TEXT;
-        wide = wide || is_wide_number(v[i]);
-    }
+    // The first argument's type decides, as the others are converted to it: text compares as
+    // text whatever it holds; a number reads text as a number (ORA-01722 where it is none).
+    const bool numeric = sqlite3_value_type(v[0]) != SQLITE_TEXT;
+    bool wide = false;
+    for (int i = 0; i < argc; ++i)
+        wide = wide || is_wide_number(v[i]) || sqlite3_value_type(v[i]) == SQLITE_TEXT;
     int best = 0;
     if (numeric && wide) {
         for (int i = 1; i < argc; ++i) {
