@@ -498,8 +498,12 @@ Node Grammar::comparison(const Scope& s, int depth)
         break;
     }
     default:
-        n << text(s, d) << (chance(70) ? " LIKE " : " NOT LIKE ")
-          << one_of(std::vector<std::string>{"'a%'", "'%b'", "'_'", "'%'", "'x%y'", "'%z%'"});
+        n << text(s, d) << (chance(70) ? " LIKE " : " NOT LIKE ");
+        if (sw_.like_escape && !common_ && chance(30))
+            n << one_of(std::vector<std::string>{"'%!%%' ESCAPE '!'", "'a!_%' ESCAPE '!'", "'%!!_' ESCAPE '!'",
+                                                 "'x\\%' ESCAPE '\\'", "'_%' ESCAPE '!'"});
+        else
+            n << one_of(std::vector<std::string>{"'a%'", "'%b'", "'_'", "'%'", "'x%y'", "'%z%'"});
         break;
     }
     return n;
@@ -553,7 +557,34 @@ Node Grammar::numeric_text(const Scope& s, int depth)
         return leaf(Ty::Text, one_of(kNumericText));
     case 2: return leaf(Ty::Text, one_of(kNumericText));
     case 3: return call(Ty::Text, "TO_CHAR", {number(s, depth - 1)});
-    default: return call(Ty::Text, "TRIM", {numeric_text(s, depth - 1)});
+    default:
+        if (sw_.text_functions_against_numbers && chance(70))
+            return text_function(s, depth);
+        return call(Ty::Text, "TRIM", {numeric_text(s, depth - 1)});
+    }
+}
+
+// A function that gives text, here text that still reads as the number it came from: each
+// meets a number as any text does.
+Node Grammar::text_function(const Scope& s, int depth)
+{
+    Node t = numeric_text(s, depth - 1);
+    switch (pick(12)) {
+    case 0: return call(Ty::Text, "REPLACE", {t, leaf(Ty::Text, "'q'"), leaf(Ty::Text, "''")});
+    case 1: return call(Ty::Text, "REGEXP_REPLACE", {t, leaf(Ty::Text, "'q'"), leaf(Ty::Text, "'r'")});
+    case 2: return call(Ty::Text, "REGEXP_SUBSTR", {t, leaf(Ty::Text, "'.+'")});
+    case 3: return call(Ty::Text, "TRANSLATE", {t, leaf(Ty::Text, "'q'"), leaf(Ty::Text, "'r'")});
+    case 4: return call(Ty::Text, "NULLIF", {t, leaf(Ty::Text, "'q'")});
+    case 5: return call(Ty::Text, "CONCAT", {t, leaf(Ty::Text, "''")});
+    case 6: return call(Ty::Text, "LPAD", {t, leaf(Ty::Num, "8")});
+    case 7: return call(Ty::Text, one_of(std::vector<std::string>{"LTRIM", "RTRIM", "UPPER", "LOWER"}), {t});
+    case 8: return call(Ty::Text, one_of(std::vector<std::string>{"NVL", "COALESCE"}), {t, leaf(Ty::Text, "'0'")});
+    case 9: return wrap(Ty::Text, "CASE WHEN 1 = 1 THEN ", t, " END");
+    case 10: return call(Ty::Text, "DECODE", {leaf(Ty::Num, "1"), leaf(Ty::Num, "1"), t});
+    // The text first argument makes the others text: the greatest text of numbers, a number's text.
+    default:
+        return call(Ty::Text, one_of(std::vector<std::string>{"GREATEST", "LEAST"}),
+                    {t, implicitly("TO_CHAR", number(s, depth - 1))});
     }
 }
 

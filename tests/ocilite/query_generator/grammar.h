@@ -34,6 +34,8 @@ struct GrammarSwitches {
     bool quantified_subqueries = false;                  // n > ALL (SELECT ...), t = ANY (...)
     bool ungrouped_columns = false; // a grouped query reading a column it does not group by
     bool partition_extended_names = false; // FROM t PARTITION (p), PARTITION FOR (v)
+    bool text_functions_against_numbers = false; // REPLACE(s, 'q', '') = n, GREATEST('10', 9)
+    bool like_escape = false;                    // t LIKE '%!%%' ESCAPE '!'
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -59,6 +61,8 @@ inline GrammarSwitches answered_classes()
     answered.quantified_subqueries = true;
     answered.ungrouped_columns = true;
     answered.partition_extended_names = true;
+    answered.text_functions_against_numbers = true;
+    answered.like_escape = true;
     return answered;
 }
 
@@ -87,6 +91,8 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"quantified_subqueries", &GrammarSwitches::quantified_subqueries},
     {"ungrouped_columns", &GrammarSwitches::ungrouped_columns},
     {"partition_extended_names", &GrammarSwitches::partition_extended_names},
+    {"text_functions_against_numbers", &GrammarSwitches::text_functions_against_numbers},
+    {"like_escape", &GrammarSwitches::like_escape},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -201,6 +207,7 @@ private:
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.
     Node numeric_text(const Scope& s, int depth);
+    Node text_function(const Scope& s, int depth);
     Node date_text();
     Node converted_number(const Scope& s, int depth);
     Node converted_comparison(const Scope& s, int depth);
