@@ -398,6 +398,12 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
             return at(s, t, kUnbuilt);
+        // A conversion's DEFAULT ... ON CONVERSION ERROR: the engine's calls end the statement
+        // at a value they cannot convert, with no way to give another instead.
+        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR") {
+            s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
+            return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
+        }
         // An invisible column would still show in SELECT * and take a value in INSERT.
         const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&
                                (word(1) == "TABLE" || word(3) == "TABLE");

@@ -120,7 +120,7 @@ TEST_F(OciliteExpressionResultTypes, KeepCountSoundexAndLikeEscape)
          {"select id from t where s like 'A%' escape '!!'", {}, 1425}});
 }
 
-TEST_F(OciliteExpressionResultTypes, SetTransactionTakesWhatItCanGiveAndNamesTheRest)
+TEST_F(OciliteExpressionResultTypes, SetTransactionAndConversionDefaultsAreTakenOrRefusedByName)
 {
     ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
     for (const char* taken :
@@ -134,6 +134,13 @@ TEST_F(OciliteExpressionResultTypes, SetTransactionTakesWhatItCanGiveAndNamesThe
         EXPECT_NE(sql->exec(refused), OCI_SUCCESS) << refused;
         EXPECT_EQ(sql->error_text(), std::string("ORA-03001: unimplemented feature: ") + refused +
                                          "\n");
+    }
+    for (const char* refused :
+         {"select to_date('x' default '2001-01-01' on conversion error, 'YYYY-MM-DD') from dual",
+          "select cast('abc' as number default 0 on conversion error) from dual"}) {
+        EXPECT_NE(sql->exec(refused), OCI_SUCCESS) << refused;
+        EXPECT_EQ(sql->error_text(),
+                  "ORA-03001: unimplemented feature: DEFAULT ON CONVERSION ERROR\n");
     }
     ASSERT_EQ(sql->exec("insert into t values (9, '9', 'z')"), OCI_SUCCESS);
     EXPECT_NE(sql->exec("set transaction read write"), OCI_SUCCESS);
