@@ -55,6 +55,7 @@ private:
     Outcome aggregate(const Case& c);
     Outcome same_as_engine(const Case& c);
     Outcome same_as_explicit(const Case& c);
+    Outcome same_as_rewrite(const Case& c);
     Outcome having_alone(const Case& c);
     Outcome refused(const Case& c);
     Outcome runs(const Case& c);

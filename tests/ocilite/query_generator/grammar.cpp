@@ -1202,11 +1202,44 @@ Case Grammar::partition_name_case()
     return c;
 }
 
+// agg(v) KEEP (DENSE_RANK FIRST ORDER BY k) against agg over the rows whose k is the first
+// one: the least (or greatest) k, or every row where no k is known (none at all: 0 or NULL).
+Case Grammar::keep_case()
+{
+    Case c;
+    c.kind = CheckKind::SameAsRewrite;
+    Scope s;
+    Node from = from_clause(s, 1);
+    Node where(Ty::Clause), also(Ty::Clause);
+    if (chance(60)) {
+        const Node cond = condition(s, 2);
+        where << " WHERE " << cond;
+        also << " AND (" << cond << ")";
+    }
+    InAggregate scope_guard(in_aggregate_);
+    const Node key = number(s, 1);
+    const bool desc = chance(50);
+    const std::string function = one_of(std::vector<std::string>{"COUNT", "MIN", "MAX", "SUM"});
+    const Node value = function == "SUM" ? number(s, 1) : expr(any_type(), s, 1);
+    Node kept(Ty::Clause), plain(Ty::Clause);
+    kept << "SELECT " << function << "(" << value << ") KEEP (DENSE_RANK FIRST ORDER BY " << key
+         << (desc ? " DESC NULLS LAST" : "") << ") FROM " << from << where;
+    Node edge(Ty::Clause);
+    edge << "(SELECT " << (desc ? "MAX(" : "MIN(") << key << ") FROM " << from << where << ")";
+    plain << "SELECT " << function << "(" << value << ") FROM " << from << " WHERE (" << key << " = "
+          << edge << " OR " << edge << " IS NULL)" << also;
+    kept.frozen = plain.frozen = true;
+    c.parts = {kept, plain};
+    return c;
+}
+
 Case Grammar::next_case()
 {
     aliases_ = 0;
     if (sw_.partition_extended_names && !partitioned_.empty() && chance(8))
         return partition_name_case();
+    if (sw_.keep && chance(5))
+        return keep_case();
     if (sw_.ungrouped_columns && chance(6))
         return ungrouped_case();
     if (sw_.implicit_conversion && chance(15))

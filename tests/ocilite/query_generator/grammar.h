@@ -36,6 +36,7 @@ struct GrammarSwitches {
     bool partition_extended_names = false; // FROM t PARTITION (p), PARTITION FOR (v)
     bool text_functions_against_numbers = false; // REPLACE(s, 'q', '') = n, GREATEST('10', 9)
     bool like_escape = false;                    // t LIKE '%!%%' ESCAPE '!'
+    bool keep = false; // COUNT(x) KEEP (DENSE_RANK FIRST ORDER BY k)
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -63,6 +64,7 @@ inline GrammarSwitches answered_classes()
     answered.partition_extended_names = true;
     answered.text_functions_against_numbers = true;
     answered.like_escape = true;
+    answered.keep = true;
     return answered;
 }
 
@@ -93,6 +95,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"partition_extended_names", &GrammarSwitches::partition_extended_names},
     {"text_functions_against_numbers", &GrammarSwitches::text_functions_against_numbers},
     {"like_escape", &GrammarSwitches::like_escape},
+    {"keep", &GrammarSwitches::keep},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -130,6 +133,7 @@ enum class CheckKind {
     Refused,            // parts: statement, which must fail with Case::refusal (0: must run)
     PartitionName,      // parts: select list, FROM naming a partition, FROM of the whole table,
                         // the partition's condition on its key, WHERE (optional)
+    SameAsRewrite,      // parts: query, an equivalent query written without the construct tried
 };
 
 struct Case {
@@ -203,6 +207,7 @@ private:
     std::vector<KeyPartition> key_partitions_;
     std::vector<std::string> key_values_; // literals of the key's type, for PARTITION FOR
     std::vector<int> key_value_partition_; // the partition each of them falls in
+    Case keep_case();
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.
