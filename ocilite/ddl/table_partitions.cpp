@@ -99,13 +99,36 @@ int check_partition_bounds(OCIStmt& s, ErrorRecord& err)
     if (!w.is_word(0, "CREATE") || !w.is_word(1, "TABLE"))
         return 0;
     w.object_name(2, s.conn->schema, k);
-    if (!w.op(k, '('))
-        return 0;
-    const size_t by = partition_by(w, w.match(k) + 1);
+    const size_t by = partition_by(w, w.op(k, '(') ? w.match(k) + 1 : k);
     const size_t after = by ? w.match(by + 3) + 1 : 0;
-    if (!by || !w.is_word(by + 2, "RANGE") || !w.op(after, '('))
+    if (!by || w.is_word(by + 2, "HASH") || !w.op(after, '('))
         return 0;
     const std::vector<Partition> partitions = listed_partitions(w, after);
+    // The rows of CREATE TABLE ... AS SELECT each fall in a partition.
+    size_t as = w.match(after) + 1;
+    while (as < w.sig.size() && !w.is_word(as, "AS"))
+        as = w.op(as, '(') ? w.match(as) + 1 : as + 1;
+    if (as + 1 < w.sig.size()) {
+        PartitionScheme scheme;
+        scheme.type = w.word(by + 2);
+        for (size_t j = by + 4; j < w.match(by + 3); ++j)
+            if (w.is_name(j))
+                scheme.columns.push_back(w.name(j));
+        for (const Partition& p : partitions)
+            scheme.parts.push_back({p.name, p.high_value});
+        std::string outside;
+        if (!one_value(*s.conn,
+                       "SELECT count(*) FROM (" + s.text.substr(w.pos(as + 1)) + ") WHERE (" +
+                           partition_position(scheme, quoted_key(scheme)) + ") IS NULL",
+                       outside, err))
+            return -1;
+        if (outside != "0") {
+            err = ora_error(14400);
+            return -1;
+        }
+    }
+    if (!w.is_word(by + 2, "RANGE"))
+        return 0;
     for (size_t i = 1; i < partitions.size(); ++i) {
         const std::string ascends =
             "SELECT CASE WHEN " +
@@ -131,9 +154,7 @@ bool record_table_partitions(const OCIStmt& s, ErrorRecord& err)
     Conn& c = *s.conn;
     size_t k = 0;
     const auto [owner, table] = w.object_name(2, c.schema, k);
-    if (!w.op(k, '('))
-        return true;
-    const size_t past_list = w.match(k) + 1;
+    const size_t past_list = w.op(k, '(') ? w.match(k) + 1 : k;
     k = partition_by(w, past_list);
     if (k == 0)
         return true;

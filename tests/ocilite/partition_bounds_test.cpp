@@ -56,6 +56,17 @@ TEST_F(PartitionBounds, ARowOutsideEveryPartitionIsRefusedOnEveryRoad)
         {"insert into pb_h select level from dual connect by level <= 5", {}},
         {"insert into pb_h values (null)", {}},
         {"select count(*) from pb_h", {{"6"}}},
+        {"create table pb_c partition by range (id) (partition c1 values less than (10)) as "
+         "select level id from dual connect by level <= 20",
+         {},
+         14400},
+        {"select count(*) from user_tables where table_name = 'PB_C'", {{"0"}}},
+        {"create table pb_c partition by range (id) (partition c1 values less than (10), "
+         "partition c2 values less than (20)) as select level id from dual connect by level <= "
+         "19",
+         {}},
+        {"select count(*) from pb_c partition (c2)", {{"10"}}},
+        {"insert into pb_c values (20)", {}, 14400},
     });
 }
 
