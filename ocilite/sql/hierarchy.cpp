@@ -3,7 +3,9 @@
 // ranks as a sort key, so ORDER SIBLINGS BY, SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT,
 // CONNECT_BY_ISLEAF, NOCYCLE and CONNECT_BY_ISCYCLE all read what the walk carried.
 #include <algorithm>
+#include <cstdlib>
 
+#include "order_tokens.h"
 #include "translate_pass.h"
 
 namespace ocilite {
@@ -73,23 +75,36 @@ public:
     // Tokens [first, last) over the walked rows: PRIOR names the parent (OCILITE_H), other
     // columns the candidate row (OCILITE_C), LEVEL the candidate's level.
     // In a value the walk carries (`level` given), LEVEL is the row's level as the walk has it.
-    std::string qualified(size_t first, size_t last, bool in_connect, const char* level = nullptr)
+    // `parent`: every column names the parent row. Inside a subquery a bare name is the
+    // subquery's own; only the walked table's alias reaches out to the walked row.
+    std::string qualified(size_t first, size_t last, bool in_connect, const char* level = nullptr,
+                          bool parent = false)
     {
         std::string out;
+        size_t subquery_end = Pass::npos;
         for (size_t m = first; m < last; ++m) {
-            bool prior = p_.word(m, "PRIOR");
+            if (subquery_end != Pass::npos && m > subquery_end)
+                subquery_end = Pass::npos;
+            if (subquery_end == Pass::npos && p_.is(m, "(") &&
+                (p_.word(m + 1, "SELECT") || p_.word(m + 1, "WITH")))
+                subquery_end = p_.match(m);
+            bool inside = subquery_end != Pass::npos;
+            bool prior = !inside && p_.word(m, "PRIOR");
             if (prior) {
                 uses_prior_ = true;
                 ++m;
             }
             if (m >= last)
                 break;
-            std::string owner = prior ? "OCILITE_H" : "OCILITE_C";
+            std::string owner = prior || parent ? "OCILITE_H" : "OCILITE_C";
             OutTok& t = p_.at(m);
             bool dotted = p_.is(m + 1, ".");
             bool after_dot = m > first && p_.is(m - 1, ".");
             bool level_word = t.kind == Token::Word && t.text == "LEVEL" && !dotted && !after_dot;
-            if (level_word && level) {
+            bool nulls_end = m > first && p_.word(m - 1, "NULLS");
+            if (nulls_end || (inside && !(dotted && t.text == alias_))) {
+                out += t.full();
+            } else if (level_word && level) {
                 out += t.before + level + t.after;
             } else if (in_connect && level_word) {
                 out += t.before + (prior ? "OCILITE_H.LEVEL" : "(OCILITE_H.LEVEL + 1)") + t.after;
@@ -108,6 +123,15 @@ public:
     }
 
     bool uses_prior() const { return uses_prior_; }
+    // PRIOR's operand outside CONNECT BY (in the select list) reads the parent row without making
+    // the walk one that follows PRIOR.
+    std::string parent_value(size_t first, size_t last)
+    {
+        bool was = uses_prior_;
+        std::string value = qualified(first, last, false, "OCILITE_H.LEVEL", true);
+        uses_prior_ = was;
+        return value;
+    }
 
 private:
     Pass& p_;
@@ -115,6 +139,52 @@ private:
     std::string alias_;
     bool uses_prior_ = false;
 };
+
+// The select list's items [first, last] without their aliases.
+std::vector<std::pair<size_t, size_t>> select_items(Pass& p, size_t select, size_t from)
+{
+    std::vector<std::pair<size_t, size_t>> items;
+    int d = p.depth(select);
+    size_t first = select + 1;
+    if (p.word(first, "DISTINCT") || p.word(first, "UNIQUE") || p.word(first, "ALL"))
+        ++first;
+    for (size_t k = first; k <= from; ++k) {
+        if (k < from && !(p.is(k, ",") && p.depth(k) == d))
+            continue;
+        size_t last = k - 1;
+        if (last > first && (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted) &&
+            !p.word(last, "END") && !p.is(last - 1, ".") &&
+            (p.is(last - 1, ")") || p.at(last - 1).kind != Token::Op) &&
+            !p.word(last - 1, "CONNECT_BY_ROOT") &&
+            (p.at(last - 1).kind != Token::Word || !kBoundaryWords.count(p.at(last - 1).text) ||
+             p.word(last - 1, "AS") || p.word(last - 1, "END")))
+            last -= p.word(last - 1, "AS") ? 2 : 1;
+        items.push_back({first, last});
+        first = k + 1;
+    }
+    return items;
+}
+
+// ORDER SIBLINGS BY's keys over the candidate rows, an item's position naming the select item.
+std::string sibling_keys(Pass& p, size_t select, const Clauses& c, Walk& w)
+{
+    std::string out;
+    std::vector<std::pair<size_t, size_t>> selected;
+    for (const OrderItem& item : order_items(p, c.siblings)) {
+        std::string key;
+        if (item.first == item.expr_last && p.at(item.first).kind == Token::Number) {
+            if (selected.empty())
+                selected = select_items(p, select, c.from);
+            size_t n = std::strtoul(p.at(item.first).text.c_str(), nullptr, 10);
+            if (n >= 1 && n <= selected.size() && !p.is(selected[n - 1].first, "*"))
+                key = w.qualified(selected[n - 1].first, selected[n - 1].second + 1, false);
+        }
+        if (key.empty())
+            key = w.qualified(item.first, item.expr_last + 1, false);
+        out += (out.empty() ? "" : ", ") + key + p.text(item.expr_last + 1, item.last + 1);
+    }
+    return out;
+}
 
 void walk_level(Pass& p, size_t select, TranslateError& error)
 {
@@ -151,7 +221,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     std::string connect_cond = w.qualified(connect_first, w.clause_end(connect_first), true);
     std::string sibling_order;
     if (c.siblings != Pass::npos)
-        sibling_order = w.qualified(c.siblings + 3, w.clause_end(c.siblings + 3), false);
+        sibling_order = sibling_keys(p, select, c, w);
 
     // Columns the walk carries for the pseudo-columns and operators the query uses.
     std::string anchor_extra, step_extra, outer_extra;
@@ -189,6 +259,16 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             p.take(k + 1, e + 1);
             p.at(k).text = alias + "." + col;
             p.at(k).after += kept;
+        } else if (p.word(k, "PRIOR") && k < c.from && k > 0 && p.is(k - 1, "(") &&
+                   p.at(k - 1).added) {
+            size_t close = p.match(k - 1);
+            if (close == Pass::npos || close >= c.from)
+                continue;
+            std::string col = "OCILITE_Q" + std::to_string(++carried);
+            anchor_extra += ", NULL AS " + col;
+            step_extra += ", " + w.parent_value(k + 1, close);
+            p.take(k + 1, close);
+            p.at(k).text = alias + "." + col;
         } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
             if (outer_extra.find("OCILITE_LEAF") == std::string::npos)
                 outer_extra += ", NOT EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " +
@@ -256,6 +336,34 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
 }
 
 } // namespace
+
+void prior_operand_pass(std::vector<OutTok>& toks)
+{
+    Pass p(toks);
+    std::vector<std::pair<size_t, size_t>> operands; // raw indices of an operand's ends
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (!p.word(k, "SELECT"))
+            continue;
+        Clauses c = clauses_of(p, k);
+        if (c.connect == Pass::npos || c.from == Pass::npos)
+            continue;
+        for (size_t j = k + 1; j + 1 < c.from; ++j) {
+            if (!p.word(j, "PRIOR"))
+                continue;
+            size_t e = p.is(j + 1, "(") ? p.match(j + 1) : p.is(j + 2, ".") ? j + 3 : j + 1;
+            if (e < c.from)
+                operands.emplace_back(&p.at(j) - toks.data(), &p.at(e) - toks.data());
+        }
+    }
+    for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
+        std::vector<OutTok> close = TokenBuilder(toks[it->second]).op(")").out;
+        toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->second) + 1, close.begin(),
+                    close.end());
+        std::vector<OutTok> open = TokenBuilder(toks[it->first]).op("(").out;
+        toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->first), open.begin(),
+                    open.end());
+    }
+}
 
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error)
 {

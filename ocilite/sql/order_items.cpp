@@ -21,13 +21,14 @@ bool ends_order_list(Pass& p, size_t j, int d)
 std::vector<OrderItem> order_items(Pass& p, size_t k)
 {
     int d = p.depth(k);
-    size_t list_end = k + 2;
+    size_t first = p.word(k + 1, "SIBLINGS") ? k + 3 : k + 2;
+    size_t list_end = first;
     bool marked = false; // the ordering has marked each item's end
     for (; !ends_order_list(p, list_end, d); ++list_end)
         marked = marked || p.at(list_end).ends_order_item;
     std::vector<OrderItem> items;
-    size_t start = k + 2;
-    for (size_t j = k + 2; j <= list_end; ++j) {
+    size_t start = first;
+    for (size_t j = first; j <= list_end; ++j) {
         bool end = j == list_end;
         bool comma = p.is(j, ",") && p.depth(j) == d &&
                      (!marked || (j > start && p.at(j - 1).ends_order_item));

@@ -400,7 +400,7 @@ void order_nulls_pass(std::vector<OutTok>& toks)
     Pass p(toks);
     std::vector<std::pair<size_t, bool>> ends; // raw index of an item's last token, DESC
     for (size_t k = 0; k + 1 < p.size(); ++k)
-        if (p.word(k, "ORDER") && p.word(k + 1, "BY"))
+        if (p.word(k, "ORDER") && (p.word(k + 1, "BY") || p.word(k + 1, "SIBLINGS")))
             for (const OrderItem& item : order_items(p, k)) {
                 if (item.nulls_written)
                     p.at(item.last).ends_order_item = true;
@@ -1331,6 +1331,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     time_zone_pass(toks);
     interval_difference_pass(toks, error);
     outer_join_pass(toks);
+    prior_operand_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);
     // NULLS LAST goes on an ORDER BY item before a LIMIT from ROWNUM follows it.

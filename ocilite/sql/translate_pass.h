@@ -137,7 +137,8 @@ struct OrderItem {
     bool nulls_first = false;   // as written, else as Oracle's default for the direction
 };
 // The items of the ORDER BY whose ORDER is at k, wherever it stands (a query, a subquery, OVER,
-// WITHIN GROUP, KEEP): the one place that decides where an item and the list end.
+// WITHIN GROUP, KEEP, ORDER SIBLINGS BY): the one place that decides where an item and the list
+// end.
 std::vector<OrderItem> order_items(Pass& p, size_t k);
 
 // The CASE that the END at k closes (forward: the END that the CASE at k opens); npos when
@@ -187,6 +188,9 @@ void time_zone_pass(std::vector<OutTok>& toks);
 void zoned_comparison_pass(std::vector<OutTok>& toks);
 void interval_difference_pass(std::vector<OutTok>& toks, TranslateError& error);
 void grouping_sets_pass(std::vector<OutTok>& toks);
+// PRIOR and its operand in a select list in parentheses of their own, so that the operators
+// around them take the two as one operand.
+void prior_operand_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);

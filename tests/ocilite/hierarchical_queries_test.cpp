@@ -1,0 +1,115 @@
+// Hierarchical queries beyond the plain walk: ORDER SIBLINGS BY orders as ORDER BY does (NULLs
+// last ascending, first descending, NULLS FIRST | LAST and positions taken), PRIOR reads the
+// parent row in the select list, and a walk stands inside subqueries, inline views, WITH
+// queries and set operators.
+#include "dialect_fixture.h"
+
+namespace {
+
+class HierarchicalQueries : public OciliteDialect {
+protected:
+    void SetUp() override
+    {
+        OciliteDialect::SetUp();
+        if (HasFatalFailure())
+            return;
+        run({{"create table hq (id number, parent number, name varchar2(10))", {}},
+             {"insert into hq select 1, null, 'r' from dual union all select 2, 1, null from "
+              "dual union all select 3, 1, 'b' from dual union all select 4, 1, 'a' from dual "
+              "union all select 5, 4, 'x' from dual",
+              {}}});
+    }
+};
+
+constexpr const char* kWalk = " from hq start with parent is null connect by prior id = parent ";
+
+std::string walk(const char* select, const char* order)
+{
+    return std::string("select ") + select + kWalk + order;
+}
+
+TEST_F(HierarchicalQueries, SiblingsOrderAsOrderByDoes)
+{
+    struct Ordering {
+        const char* order;
+        std::vector<const char*> names;
+    };
+    for (const Ordering& o : std::vector<Ordering>{
+             {"order siblings by name", {"r", "a", "x", "b", "NULL"}},
+             {"order siblings by name asc", {"r", "a", "x", "b", "NULL"}},
+             {"order siblings by name desc", {"r", "NULL", "b", "a", "x"}},
+             {"order siblings by name nulls first", {"r", "NULL", "a", "x", "b"}},
+             {"order siblings by name desc nulls last", {"r", "b", "a", "x", "NULL"}},
+             {"order siblings by 1", {"r", "a", "x", "b", "NULL"}},
+             {"order siblings by 1 desc nulls last", {"r", "b", "a", "x", "NULL"}},
+             {"order siblings by hq.name nulls first, id desc", {"r", "NULL", "a", "x", "b"}},
+         }) {
+        Rows want;
+        for (const char* n : o.names)
+            want.push_back({n});
+        run({{walk("name", o.order).c_str(), want}});
+    }
+}
+
+TEST_F(HierarchicalQueries, PriorInTheSelectListReadsTheParentRow)
+{
+    run({
+        {walk("name, prior name", "order siblings by id").c_str(),
+         {{"r", "NULL"}, {"NULL", "r"}, {"b", "r"}, {"a", "r"}, {"x", "a"}}},
+        {walk("id, prior name pn, prior hq.id as pid, prior level", "order siblings by id").c_str(),
+         {{"1", "NULL", "NULL", "NULL"},
+          {"2", "r", "1", "1"},
+          {"3", "r", "1", "1"},
+          {"4", "r", "1", "1"},
+          {"5", "a", "4", "2"}}},
+        // PRIOR and its operand are one operand of the operators around them.
+        {walk("id, prior id + 1, 1 + prior (id), prior name || '!'", "order siblings by id")
+             .c_str(),
+         {{"1", "NULL", "NULL", "!"},
+          {"2", "2", "2", "r!"},
+          {"3", "2", "2", "r!"},
+          {"4", "2", "2", "r!"},
+          {"5", "5", "5", "a!"}}},
+        {"select name, prior name from hq start with id = (select min(id) from hq) connect by "
+         "nocycle prior id = parent and level <= 2 order siblings by name",
+         {{"r", "NULL"}, {"a", "r"}, {"b", "r"}, {"NULL", "r"}}},
+    });
+}
+
+TEST_F(HierarchicalQueries, AWalkInsideOtherQueries)
+{
+    run({
+        {"with w as (select * from hq where id <> 3) select name, level from w start with "
+         "parent is null connect by prior id = parent order siblings by name",
+         {{"r", "1"}, {"a", "2"}, {"x", "3"}, {"NULL", "2"}}},
+        {"select name, level from (select * from hq where id <> 3) start with parent is null "
+         "connect by prior id = parent order siblings by name desc",
+         {{"r", "1"}, {"NULL", "2"}, {"a", "2"}, {"x", "3"}}},
+        {"select * from (select name, prior name p, level l from hq start with parent is null "
+         "connect by prior id = parent order siblings by name) where l > 1",
+         {{"a", "r", "2"}, {"x", "a", "3"}, {"b", "r", "2"}, {"NULL", "r", "2"}}},
+        {"with w as (select id, level l from hq start with parent is null connect by prior id = "
+         "parent) select count(*), max(l) from w",
+         {{"5", "3"}}},
+        {"select name from hq where id in (select id from hq start with id = 4 connect by prior "
+         "id = parent) order by 1",
+         {{"a"}, {"x"}}},
+        {"select o.name, (select count(*) from hq start with id = o.id connect by prior id = "
+         "parent) from hq o where o.id in (1, 4) order by 1",
+         {{"a", "2"}, {"r", "5"}}},
+        {"select o.name, x.l from hq o join (select id, level l from hq start with parent is "
+         "null connect by prior id = parent) x on x.id = o.id where x.l > 1 order by 1 nulls "
+         "first",
+         {{"NULL", "2"}, {"a", "2"}, {"b", "2"}, {"x", "3"}}},
+        {"select name from hq start with id = 4 connect by prior id = parent order siblings by "
+         "name union all select name from hq start with id = 3 connect by prior id = parent",
+         {{"a"}, {"x"}, {"b"}}},
+        // Over a join the join would have to come first: refused, never walked wrongly.
+        {"select e.name, level from hq e, hq f where e.id = f.id start with e.parent is null "
+         "connect by prior e.id = e.parent",
+         {},
+         3001},
+    });
+}
+
+} // namespace
