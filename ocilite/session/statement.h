@@ -198,6 +198,10 @@ bool expand_partition_names(OCIStmt& s, ErrorRecord& err);
 bool names_partition(const OCIStmt& s);
 // The partition position an INSERT's text marks for its rows (partition_bounds.h), 0 when none.
 long long insert_partition_marked(const OCIStmt& s);
+// INSERT, UPDATE and DELETE through a view of one table or an inline view written on the table
+// beneath, and INSERT's parenthesised subquery without its parentheses; false with err where
+// Oracle refuses the write (ORA-01732, ORA-01733, ORA-42399) or ocilite does (ORA-03001).
+bool expand_view_writes(OCIStmt& s, ErrorRecord& err);
 // Replaces bytes [pos, pos + len) of the statement's text, noting the edit for error offsets;
 // the caller tokenizes again.
 void edit_statement_text(OCIStmt& s, size_t pos, size_t len, const std::string& with);

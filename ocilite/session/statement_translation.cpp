@@ -115,7 +115,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(code);
         return false;
     }
-    if (!expand_partition_names(s, err) || !expand_pivots(s, err) ||
+    if (!expand_partition_names(s, err) || !expand_view_writes(s, err) || !expand_pivots(s, err) ||
         !expand_object_inserts(s, err))
         return false;
     TranslateError refusal;
