@@ -111,6 +111,9 @@ struct OCIStmt : ocilite::Handle {
     // The shared statement st is borrowed from, and the tokens of the literals bound to it.
     std::shared_ptr<ocilite::ShapeEntry> shape;
     std::vector<size_t> shape_literals;
+    // The translation wrote the text anew (a write through a view): the literals of the shape
+    // found before it no longer stand where that shape has them.
+    bool rewritten_whole = false;
     // The shape the bounded check looked up before this run, which the run takes over.
     std::shared_ptr<ocilite::ShapeEntry> shape_lookup;
     bool shape_looked_up = false;

@@ -567,6 +567,8 @@ bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
 
 void remember_shape(OCIStmt& s, ShapeEntry& shape)
 {
+    if (s.rewritten_whole)
+        shape.unshareable = true;
     if (shape.st || shape.unshareable || shape.seen < 2 || !s.st)
         return;
     shape.st = prepare_shared_shape(s, shape.params);

@@ -569,6 +569,7 @@ Rewrite one_level(Conn& c, const Sql& d)
 
 bool expand_view_writes(OCIStmt& s, ErrorRecord& err)
 {
+    s.rewritten_whole = false;
     if (s.info.cls != StmtClass::Dml)
         return true;
     for (int level = 0; level < kViewLevels; ++level) {
@@ -584,6 +585,7 @@ bool expand_view_writes(OCIStmt& s, ErrorRecord& err)
             break;
         edit_statement_text(s, 0, s.text.size(), r.text);
         s.tokens = tokenize(s.text);
+        s.rewritten_whole = true;
     }
     // INSERT INTO t (c) (SELECT ...): the engine takes the subquery bare.
     Sql d(s.text);
@@ -595,6 +597,7 @@ bool expand_view_writes(OCIStmt& s, ErrorRecord& err)
             edit_statement_text(s, d.pos(d.match(k)), 1, " ");
             edit_statement_text(s, d.pos(k), 1, " ");
             s.tokens = tokenize(s.text);
+            s.rewritten_whole = true;
         }
     }
     return true;

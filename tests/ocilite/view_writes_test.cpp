@@ -71,6 +71,24 @@ TEST_F(ViewWrites, InlineViewsAndParenthesisedSubqueries)
                              {"40", "4", "r"}}));
 }
 
+// Statements that differ in their literals alone share a compiled form: one written on the table
+// beneath keeps its own literals.
+TEST_F(ViewWrites, WritesOfOneShapeKeepTheirLiterals)
+{
+    for (int id = 1; id <= 3; ++id)
+        run({{("update vw_pos set s = 'v" + std::to_string(id) +
+               "' where id = " + std::to_string(id))
+                  .c_str(),
+              {}}});
+    for (int a = 3; a >= 1; --a)
+        run({{("delete from (select v.id, v.a, v.s from vw v where v.a > " + std::to_string(a) +
+               ") gv")
+                  .c_str(),
+              {}}});
+    EXPECT_EQ(table(),
+              (Rows{{"1", "1", "v1"}, {"3", "0", "x3"}, {"4", "1", "x4"}, {"6", "0", "x6"}}));
+}
+
 TEST_F(ViewWrites, WritesOracleRefuses)
 {
     run({
