@@ -121,6 +121,8 @@ Outcome Checker::check(const Case& c)
     case CheckKind::HavingAlone: return having_alone(c);
     case CheckKind::Refused: return refused(c);
     case CheckKind::PartitionName: return partition_name(c);
+    case CheckKind::SameAsRewrite: return same_as_rewrite(c);
+    case CheckKind::SameWrite: return same_write(c);
     case CheckKind::Runs: break;
     }
     return runs(c);
@@ -315,6 +317,51 @@ Outcome Checker::refused(const Case& c)
     return out;
 }
 
+Outcome Checker::same_as_rewrite(const Case& c)
+{
+    const std::string q = c.parts[0].render(), rewritten = c.parts[1].render();
+    std::vector<RowSet> rows;
+    Outcome out;
+    if (!run_all([this](const std::string& s) { return run(s); }, {q, rewritten}, rows, out))
+        return out;
+    if (c.ordered ? rows[0] != rows[1] : canonical(rows[0]) != canonical(rows[1])) {
+        out.failure = "rows differ from the rewrite";
+        out.detail = q + "\n  " + show(c.ordered ? rows[0] : canonical(rows[0])) + "\n" + rewritten + "\n  " +
+                     show(c.ordered ? rows[1] : canonical(rows[1]));
+    }
+    return out;
+}
+
+// Each write runs, its table is read, and it is rolled back: the two leave the same rows or fail
+// alike.
+Outcome Checker::same_write(const Case& c)
+{
+    const std::string read = c.parts[2].render();
+    Result results[2];
+    for (int i = 0; i < 2; ++i) {
+        ++statements_;
+        oracle_.exec(implicit_form(c.parts[static_cast<size_t>(i)].render()));
+        results[i].code = oracle_.error_code();
+        results[i].error = oracle_.error_text();
+        if (!results[i].code)
+            results[i] = run(read);
+        oracle_.exec("ROLLBACK");
+    }
+    Outcome out;
+    if (results[0].code == 3001) {
+        out.refused_unimplemented = true;
+        return out;
+    }
+    auto shown = [&](const Result& r) { return r.code ? r.error : show(canonical(r.rows)); };
+    if (results[0].code != results[1].code ||
+        (!results[0].code && canonical(results[0].rows) != canonical(results[1].rows))) {
+        out.failure = "write differs from the write beneath";
+        out.detail = c.parts[0].render() + "\n  " + shown(results[0]) + "\n" + c.parts[1].render() + "\n  " +
+                     shown(results[1]);
+    }
+    return out;
+}
+
 Outcome Checker::runs(const Case& c)
 {
     std::vector<RowSet> rows;
@@ -338,6 +385,8 @@ RunStats run_seed(SqlSession& oracle, sqlite3* engine, uint64_t seed, int cases,
         for (const std::string& insert : t.insert_sql(false))
             sqlite3_exec(engine, insert.c_str(), nullptr, nullptr, nullptr);
     }
+    for (const std::string& view : grammar.make_views())
+        oracle.exec(view);
     oracle.exec("COMMIT");
     Checker checker(oracle, engine);
     for (int i = 0; i < cases; ++i) {

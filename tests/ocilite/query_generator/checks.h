@@ -4,7 +4,8 @@
 // rows; an aggregate equals the aggregate of its partitions; the shared dialect answers alike;
 // implicit conversions answer as the same conversions written out; HAVING without GROUP BY keeps
 // the one group, or not, as its condition says; a statement Oracle refuses is refused alike; a
-// partition named in FROM holds the rows its condition on the key keeps.
+// partition named in FROM holds the rows its condition on the key keeps; a query answers as its
+// rewrite does, and a write through a view as the write beneath.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,8 @@ private:
     Outcome same_as_rewrite(const Case& c);
     Outcome having_alone(const Case& c);
     Outcome refused(const Case& c);
+    Outcome same_as_rewrite(const Case& c);
+    Outcome same_write(const Case& c);
     Outcome runs(const Case& c);
     Outcome partition_name(const Case& c);
 

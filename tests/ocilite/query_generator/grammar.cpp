@@ -1246,6 +1246,10 @@ Case Grammar::next_case()
         return explicit_case();
     if (sw_.having_without_group_by && chance(8))
         return having_case();
+    if (sw_.hierarchical_queries && chance(8))
+        return hierarchy_case();
+    if (sw_.writes_through_views && chance(6))
+        return view_write_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -37,6 +37,8 @@ struct GrammarSwitches {
     bool text_functions_against_numbers = false; // REPLACE(s, 'q', '') = n, GREATEST('10', 9)
     bool like_escape = false;                    // t LIKE '%!%%' ESCAPE '!'
     bool keep = false; // COUNT(x) KEEP (DENSE_RANK FIRST ORDER BY k)
+    bool hierarchical_queries = false; // CONNECT BY with PRIOR, LEVEL, paths, ORDER SIBLINGS BY
+    bool writes_through_views = false; // INSERT / UPDATE / DELETE on a view or an inline view
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -65,6 +67,8 @@ inline GrammarSwitches answered_classes()
     answered.text_functions_against_numbers = true;
     answered.like_escape = true;
     answered.keep = true;
+    answered.hierarchical_queries = true;
+    answered.writes_through_views = true;
     return answered;
 }
 
@@ -96,6 +100,8 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"text_functions_against_numbers", &GrammarSwitches::text_functions_against_numbers},
     {"like_escape", &GrammarSwitches::like_escape},
     {"keep", &GrammarSwitches::keep},
+    {"hierarchical_queries", &GrammarSwitches::hierarchical_queries},
+    {"writes_through_views", &GrammarSwitches::writes_through_views},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -134,6 +140,9 @@ enum class CheckKind {
     PartitionName,      // parts: select list, FROM naming a partition, FROM of the whole table,
                         // the partition's condition on its key, WHERE (optional)
     SameAsRewrite,      // parts: query, an equivalent query written without the construct tried
+    SameAsRewrite,      // parts: query, the same query written another way (rows in order if
+                        // Case::ordered)
+    SameWrite,          // parts: write, the same write on the tables beneath, query of the table
 };
 
 struct Case {
@@ -141,6 +150,7 @@ struct Case {
     std::vector<Node> parts;
     bool distinct = false; // Partition: the select list is DISTINCT
     int refusal = 0;       // Refused: the ORA number the statement must fail with
+    bool ordered = false;  // SameAsRewrite: the rows come in an order both define
 };
 
 class Grammar {
@@ -148,6 +158,8 @@ public:
     Grammar(uint64_t seed, const GrammarSwitches& switches);
     // Two tables of fresh random rows.
     std::vector<Table> make_tables();
+    // Views over the tables that the cases write through, made after them.
+    std::vector<std::string> make_views() const;
     Case next_case();
 
     struct Source {
@@ -208,6 +220,8 @@ private:
     std::vector<std::string> key_values_; // literals of the key's type, for PARTITION FOR
     std::vector<int> key_value_partition_; // the partition each of them falls in
     Case keep_case();
+    Case hierarchy_case();
+    Case view_write_case();
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.

@@ -1,0 +1,197 @@
+// Cases checked against the same statement written another way: a CONNECT BY walk against the
+// recursive WITH query that walks the same rows, and a write through a view or an inline view
+// against the same write on the table beneath.
+#include <utility>
+
+#include "query_generator/grammar.h"
+
+namespace querygen {
+
+namespace {
+
+const std::vector<std::string> kG1Columns = {"ID", "N", "M", "X", "S", "T", "D"};
+
+std::string type_name(Ty ty)
+{
+    return ty == Ty::Num ? "NUMBER" : ty == Ty::Date ? "DATE" : "VARCHAR2(40)";
+}
+
+std::string every_replaced(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+std::vector<std::string> Grammar::make_views() const
+{
+    if (!sw_.writes_through_views)
+        return {};
+    return {"CREATE OR REPLACE VIEW GV1 AS SELECT ID, N, M + 1 M1, S, T VT FROM G1 WHERE N > 0"};
+}
+
+// A walk over G1 in which ID grows along every path, so that no path loops.
+Case Grammar::hierarchy_case()
+{
+    Case c;
+    c.kind = CheckKind::SameAsRewrite;
+    const Table& g1 = tables_[0];
+    Scope s;
+    s.sources.push_back({alias(), g1.columns});
+    const std::string q = s.sources[0].alias;
+    static const std::vector<std::pair<std::string, std::string>> kLinks = {
+        {"ID", "N"}, {"M", "N"}, {"N", "M"}, {"ID", "M"}};
+    const auto& [up, down] = one_of(kLinks);
+    // The WITH query's columns are typed as the engine types them: conditions and values stay
+    // where no implicit conversion reads them.
+    const bool was_common = common_;
+    common_ = true;
+    const std::string start = chance(30) ? "" : condition(s, 1).render();
+    const std::string where = chance(60) ? "" : condition(s, 1).render();
+
+    // Each item as the walk writes it and as the WITH query reads it, with the columns the
+    // WITH query carries for it.
+    std::string items, rewritten, carried, anchor, step;
+    int n_items = 1 + pick(4);
+    for (int i = 0; i < n_items; ++i) {
+        const Column& col =
+            g1.columns[static_cast<size_t>(pick(static_cast<int>(g1.columns.size())))];
+        const std::string ref = q + "." + col.name, extra = "E" + std::to_string(i);
+        std::string item, read = q + "." + extra;
+        switch (pick(6)) {
+        case 0:
+            item = read = ref;
+            break;
+        case 1:
+            item = "LEVEL";
+            read = q + ".LVL";
+            break;
+        case 2: {
+            const std::string path = q + "." + (chance(50) ? "T" : chance(50) ? "S" : "N");
+            item = "SYS_CONNECT_BY_PATH(" + path + ", '/')";
+            carried += ", " + extra;
+            anchor += ", CAST('/' || " + path + " AS VARCHAR2(4000))";
+            step += ", W." + extra + " || '/' || " + path;
+            break;
+        }
+        case 3:
+            item = "PRIOR " + ref;
+            carried += ", " + extra;
+            anchor += ", CAST(NULL AS " + type_name(col.ty) + ")";
+            step += ", W." + col.name;
+            break;
+        case 4:
+            item = "CONNECT_BY_ROOT " + ref;
+            carried += ", " + extra;
+            anchor += ", " + ref;
+            step += ", W." + extra;
+            break;
+        default:
+            item = read = number(s, 1).render();
+            break;
+        }
+        items += (i ? ", " : "") + item;
+        rewritten += (i ? ", " : "") + read;
+    }
+    common_ = was_common;
+    std::string columns, values;
+    for (const std::string& name : kG1Columns) {
+        columns += name + ", ";
+        values += q + "." + name + ", ";
+    }
+    std::string walk = "SELECT " + items + " FROM G1 " + q +
+                       (where.empty() ? "" : " WHERE " + where) +
+                       (start.empty() ? "" : " START WITH " + start) + " CONNECT BY PRIOR " + q +
+                       "." + up + " = " + q + "." + down + " AND " + q + ".ID > PRIOR " + q + ".ID";
+    std::string search;
+    if (chance(50)) {
+        // Siblings by a key, then by every column: rows that tie on all of them are alike, and
+        // so are their subtrees.
+        static const std::vector<std::string> kDirections = {
+            "", " ASC", " DESC", " NULLS FIRST", " DESC NULLS LAST", " ASC NULLS LAST"};
+        const std::string key = one_of(kG1Columns) + one_of(kDirections);
+        std::string rest;
+        for (const std::string& name : kG1Columns)
+            rest += ", " + name;
+        std::string qualified_rest = every_replaced(rest, ", ", ", " + q + ".");
+        walk += " ORDER SIBLINGS BY " + q + "." + key + qualified_rest;
+        search = " SEARCH DEPTH FIRST BY " + key + rest + " SET SORD";
+        c.ordered = true;
+    }
+    std::string with = "WITH W (" + columns + "LVL" + carried + ") AS (SELECT " + values + "1" +
+                       anchor + " FROM G1 " + q + (start.empty() ? "" : " WHERE " + start) +
+                       " UNION ALL SELECT " + values + "W.LVL + 1" + step + " FROM G1 " + q +
+                       ", W WHERE W." + up + " = " + q + "." + down + " AND " + q + ".ID > W.ID)" +
+                       search + " SELECT " + rewritten + " FROM W " + q +
+                       (where.empty() ? "" : " WHERE " + where) +
+                       (search.empty() ? "" : " ORDER BY " + q + ".SORD");
+    c.parts = {leaf(Ty::Clause, walk), leaf(Ty::Clause, with)};
+    return c;
+}
+
+// A write through GV1 (G1's rows with N > 0, M + 1 as M1 and T as VT) or through an inline
+// view, and the same write on G1.
+Case Grammar::view_write_case()
+{
+    Case c;
+    c.kind = CheckKind::SameWrite;
+    bool inline_view = chance(30);
+    const std::string view =
+        inline_view ? "(SELECT V.ID, V.M, V.T FROM G1 V WHERE V.M > 1) GV1" : "GV1";
+    const std::string shown = inline_view ? "M > 1" : "N > 0";
+    Scope s;
+    Source src{"GV1", {}};
+    if (inline_view)
+        src.columns = {{"ID", Ty::Num, true}, {"M", Ty::Num, true}, {"T", Ty::Text, true}};
+    else
+        src.columns = {{"ID", Ty::Num, true},
+                       {"N", Ty::Num, true},
+                       {"M1", Ty::Num, true},
+                       {"S", Ty::Text, true},
+                       {"VT", Ty::Text, true}};
+    s.sources.push_back(src);
+    auto beneath = [](const std::string& text) {
+        return every_replaced(
+            every_replaced(every_replaced(text, "GV1.VT", "G1.T"), "GV1.M1", "(G1.M + 1)"), "GV1.",
+            "G1.");
+    };
+    const std::string where = chance(25) ? "" : condition(s, 2).render();
+    const std::string filter =
+        " WHERE " + shown + (where.empty() ? "" : " AND (" + beneath(where) + ")");
+    std::string write, same;
+    switch (pick(3)) {
+    case 0: {
+        const std::string number_column = inline_view ? "M" : "N",
+                          text_column = inline_view ? "T" : "VT";
+        std::string sets = number_column + " = " + number(s, 2).render();
+        if (chance(40))
+            sets += ", " + text_column + " = " + text(s, 1).render();
+        write = "UPDATE " + view + " SET " + sets + (where.empty() ? "" : " WHERE " + where);
+        same = "UPDATE G1 SET " + every_replaced(beneath(sets), "VT = ", "T = ") + filter;
+        break;
+    }
+    case 1:
+        write = "DELETE FROM " + view + (where.empty() ? "" : " WHERE " + where);
+        same = "DELETE FROM G1" + filter;
+        break;
+    default: {
+        const std::string id = std::to_string(pick(9) - 2),
+                          number_value = std::to_string(pick(9) - 2),
+                          text_value = one_of(std::vector<std::string>{"'a'", "'x y'", "NULL"});
+        const std::string number_column = inline_view ? "M" : "N";
+        write = "INSERT INTO " + (inline_view ? view.substr(0, view.size() - 4) : view) + " (ID, " +
+                number_column + ", " + (inline_view ? "T" : "VT") + ") VALUES (" + id + ", " +
+                number_value + ", " + text_value + ")";
+        same = "INSERT INTO G1 (ID, " + number_column + ", T) VALUES (" + id + ", " + number_value +
+               ", " + text_value + ")";
+        break;
+    }
+    }
+    c.parts = {leaf(Ty::Clause, write), leaf(Ty::Clause, same),
+               leaf(Ty::Clause, "SELECT * FROM G1")};
+    return c;
+}
+
+} // namespace querygen
