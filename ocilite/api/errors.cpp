@@ -50,6 +50,7 @@ const Message kMessages[] = {
     {1434, "private synonym to be dropped does not exist"},
     {1453, "SET TRANSACTION must be first statement of transaction"},
     {1578, "ORACLE data block corrupted (file # %s)"},
+    {1730, "invalid number of column names specified"},
     {1732, "data manipulation operation not legal on this view"},
     {1733, "virtual column not allowed here"},
     {1741, "illegal zero-length identifier"},

@@ -189,7 +189,25 @@ std::string pivot_query(const PivotReader& r, const std::string& source,
            (group.empty() ? "" : " GROUP BY " + group) + ")";
 }
 
-// UNPIVOT [INCLUDE | EXCLUDE NULLS] ( value FOR name IN (column [AS literal], ...) ).
+// One name or a parenthesised list of them at k: the names, and the index after them.
+std::vector<std::string> name_group(const PivotReader& r, size_t k, size_t& next)
+{
+    if (!r.op(k, '(')) {
+        next = k + 1;
+        return {r.name(k)};
+    }
+    std::vector<std::string> names;
+    size_t close = r.match(k);
+    for (auto [first, last] : r.items(k + 1, close))
+        names.push_back(first == last ? r.name(first) : std::string());
+    next = close + 1;
+    return names;
+}
+
+// UNPIVOT [INCLUDE | EXCLUDE NULLS] ( value FOR name IN (column [AS literal], ...) ), where the
+// value, the name and each column may be a group in parentheses: a row per item, its columns'
+// values in the value columns and its literals (or its columns' names joined by _) in the name
+// columns. A row whose value columns are all NULL is left out unless NULLs are included.
 std::string unpivot_query(const PivotReader& r, const std::string& source,
                           const std::vector<std::string>& columns, size_t k, Refusal& refusal)
 {
@@ -202,50 +220,78 @@ std::string unpivot_query(const PivotReader& r, const std::string& source,
         }
         ++k;
     }
-    size_t close = r.match(k);
-    if (r.op(k + 1, '(')) {
-        refusal = {3001, k + 1};
+    size_t close = r.match(k), at = k + 1;
+    std::vector<std::string> value_columns = name_group(r, at, at);
+    if (r.word(at) != "FOR" || !(r.is_name(at + 1) || r.op(at + 1, '('))) {
+        refusal = {905, at};
         return {};
     }
-    std::string value_column = r.name(k + 1);
-    if (r.word(k + 2) != "FOR" || !r.is_name(k + 3) || r.word(k + 4) != "IN" || !r.op(k + 5, '(')) {
-        refusal = {905, k + 2};
+    std::vector<std::string> name_columns = name_group(r, at + 1, at);
+    if (r.word(at) != "IN" || !r.op(at + 1, '(')) {
+        refusal = {905, at};
         return {};
     }
-    std::string name_column = r.name(k + 3);
-    size_t in_open = k + 5, in_close = r.match(in_open);
+    size_t in_open = at + 1, in_close = r.match(in_open);
     if (in_close + 1 != close) {
         refusal = {907, in_close + 1};
         return {};
     }
     std::set<std::string> taken;
-    std::string names, values;
+    std::string names;
+    std::vector<std::string> values(value_columns.size());
     int n = 0;
     for (auto [first, last] : r.items(in_open + 1, in_close)) {
-        if (r.op(first, '(')) {
-            refusal = {3001, first};
+        size_t after = first;
+        std::vector<std::string> group = name_group(r, first, after);
+        if (group.size() != value_columns.size()) {
+            refusal = {1730, first};
             return {};
         }
-        std::string column = r.name(first);
-        taken.insert(column);
-        std::string label = "'" + column + "'";
-        if (last > first)
-            label = r.text(r.word(first + 1) == "AS" ? first + 2 : first + 1, last);
+        std::vector<std::string> labels;
+        if (after <= last) {
+            size_t label = r.word(after) == "AS" ? after + 1 : after;
+            if (r.op(label, '('))
+                for (auto [a, b] : r.items(label + 1, r.match(label)))
+                    labels.push_back(r.text(a, b));
+            else
+                labels.push_back(r.text(label, last));
+        } else {
+            std::string joined;
+            for (const std::string& c : group)
+                joined += (joined.empty() ? "" : "_") + c;
+            labels.assign(name_columns.size(), "'" + joined + "'");
+        }
+        if (labels.size() != name_columns.size()) {
+            refusal = {1730, first};
+            return {};
+        }
         ++n;
-        names += std::string(n > 1 ? " UNION ALL " : "") + "SELECT " + std::to_string(n) +
-                 " OCILITE$N, " + label + " OCILITE$NAME FROM DUAL";
-        values += " WHEN " + std::to_string(n) + " THEN " + quoted(column);
+        names +=
+            std::string(n > 1 ? " UNION ALL " : "") + "SELECT " + std::to_string(n) + " OCILITE$N";
+        for (size_t i = 0; i < labels.size(); ++i)
+            names += ", " + labels[i] + " OCILITE$NAME" + std::to_string(i);
+        names += " FROM DUAL";
+        for (size_t i = 0; i < group.size(); ++i) {
+            taken.insert(group[i]);
+            values[i] += " WHEN " + std::to_string(n) + " THEN " + quoted(group[i]);
+        }
     }
     std::string kept;
     for (const auto& c : columns)
         if (!taken.count(c))
             kept += quoted(c) + ", ";
-    std::string rows = "SELECT " + kept + "OCILITE$U.OCILITE$NAME " + quoted(name_column) +
-                       ", CASE OCILITE$U.OCILITE$N" + values + " END " + quoted(value_column) +
-                       " FROM " + source + " CROSS JOIN (" + names + ") OCILITE$U";
+    std::string rows = "SELECT " + kept, all_null;
+    for (size_t i = 0; i < name_columns.size(); ++i)
+        rows += "OCILITE$U.OCILITE$NAME" + std::to_string(i) + " " + quoted(name_columns[i]) + ", ";
+    for (size_t i = 0; i < value_columns.size(); ++i) {
+        rows += std::string(i ? ", " : "") + "CASE OCILITE$U.OCILITE$N" + values[i] + " END " +
+                quoted(value_columns[i]);
+        all_null += std::string(i ? " AND " : "") + quoted(value_columns[i]) + " IS NULL";
+    }
+    rows += " FROM " + source + " CROSS JOIN (" + names + ") OCILITE$U";
     if (include_nulls)
         return "(" + rows + ")";
-    return "(SELECT * FROM (" + rows + ") WHERE " + quoted(value_column) + " IS NOT NULL)";
+    return "(SELECT * FROM (" + rows + ") WHERE NOT (" + all_null + "))";
 }
 
 } // namespace

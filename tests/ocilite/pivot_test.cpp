@@ -1,6 +1,7 @@
 // PIVOT and UNPIVOT with the server's answers: the implicit grouping by the columns the pivot
 // does not name, its column names (value, value alias, alias_aggregate alias, a quoted literal),
-// UNPIVOT's row per column with NULLs left out unless included, and the forms refused.
+// UNPIVOT's row per column or group of columns with NULLs left out unless included, and the
+// forms refused.
 #include "dialect_fixture.h"
 
 namespace {
@@ -63,7 +64,19 @@ TEST_F(Pivot, UnpivotGivesARowPerColumnLeavingNullsOutUnlessIncluded)
          {{"Q1", "10"}, {"Q2", "NULL"}}},
         {"select sum(amt) from q unpivot exclude nulls (amt for quarter in (q1, q2, q3))",
          {{"58"}}},
-        {"select * from q unpivot ((a, b) for k in ((q1, q2) as 'x'))", {}, 3001},
+        // Column groups: a row per group, NULLs left out where the whole group is NULL.
+        {"select * from q unpivot ((a, b) for k in ((q1, q2) as 'x', (q2, q3) as 'y')) order by "
+         "id, k",
+         {{"1", "x", "10", "NULL"},
+          {"1", "y", "NULL", "30"},
+          {"2", "x", "5", "6"},
+          {"2", "y", "6", "7"}}},
+        {"select id, k1, k2, a, b from q unpivot include nulls ((a, b) for (k1, k2) in ((q1, q2) "
+         "as ('p', 1), (q3, q2) as ('q', 2))) where id = 1 order by k2",
+         {{"1", "p", "1", "10", "NULL"}, {"1", "q", "2", "30", "NULL"}}},
+        {"select k, a, b from q unpivot ((a, b) for k in ((q2, q2), (q1, q3))) where id = 1",
+         {{"Q1_Q3", "10", "30"}}},
+        {"select * from q unpivot ((a, b) for k in ((q1, q2, q3) as 'x'))", {}, 1730},
         // A WITH query as the source.
         {"with w as (select id, q1, q3 from q) select id, quarter, amt from w unpivot (amt for "
          "quarter in (q1, q3)) order by id, quarter",
