@@ -148,6 +148,52 @@ std::vector<Set> cross(const std::vector<Set>& left, const std::vector<Set>& rig
     return out;
 }
 
+// The sets of one item [start, m) of a GROUP BY list or of GROUPING SETS: ROLLUP, CUBE and
+// GROUPING SETS (within which ROLLUP and CUBE may stand) give several, anything else one. special:
+// the item was one of the three.
+std::vector<Set> item_sets(Pass& p, size_t start, size_t m, Written& at, bool& special)
+{
+    bool rollup = p.word(start, "ROLLUP"), cube = p.word(start, "CUBE");
+    bool sets_of = p.word(start, "GROUPING") && p.word(start + 1, "SETS");
+    size_t open = sets_of ? start + 2 : start + 1;
+    if (!(rollup || cube || sets_of) || !p.is(open, "(") || p.match(open) != m - 1)
+        return {{written(p, start, m, at)}};
+    special = true;
+    std::vector<Set> part;
+    if (sets_of) {
+        for (auto [a, b] : items(p, open, m - 1)) {
+            bool nested = false;
+            std::vector<Set> sets = item_sets(p, a, b, at, nested);
+            if (nested)
+                part.insert(part.end(), sets.begin(), sets.end());
+            else
+                part.push_back(element(p, a, b, at));
+        }
+        return part;
+    }
+    std::vector<Set> elements;
+    for (auto [a, b] : items(p, open, m - 1))
+        elements.push_back(element(p, a, b, at));
+    size_t n = elements.size();
+    if (rollup) {
+        for (size_t k = n + 1; k-- > 0;) {
+            Set s;
+            for (size_t i = 0; i < k; ++i)
+                s.insert(s.end(), elements[i].begin(), elements[i].end());
+            part.push_back(s);
+        }
+        return part;
+    }
+    for (size_t mask = (size_t{1} << n); mask-- > 0;) {
+        Set s;
+        for (size_t i = 0; i < n; ++i)
+            if (mask & (size_t{1} << (n - 1 - i)))
+                s.insert(s.end(), elements[i].begin(), elements[i].end());
+        part.push_back(s);
+    }
+    return part;
+}
+
 // The grouping sets of the GROUP BY list [first, last); empty when it has no ROLLUP, CUBE or
 // GROUPING SETS.
 std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all, Written& at)
@@ -155,37 +201,7 @@ std::vector<Set> grouping_sets(Pass& p, size_t first, size_t last, Set& all, Wri
     std::vector<Set> sets{{}};
     bool special = false;
     for (auto [start, m] : select_list_items(p, first, last)) {
-        std::vector<Set> part;
-        bool rollup = p.word(start, "ROLLUP"), cube = p.word(start, "CUBE");
-        bool sets_of = p.word(start, "GROUPING") && p.word(start + 1, "SETS");
-        size_t open = sets_of ? start + 2 : start + 1;
-        if ((rollup || cube || sets_of) && p.is(open, "(") && p.match(open) == m - 1) {
-            special = true;
-            std::vector<Set> elements;
-            for (auto [a, b] : items(p, open, m - 1))
-                elements.push_back(element(p, a, b, at));
-            if (sets_of) {
-                part = elements;
-            } else if (rollup) {
-                for (size_t n = elements.size() + 1; n-- > 0;) {
-                    Set s;
-                    for (size_t i = 0; i < n; ++i)
-                        s.insert(s.end(), elements[i].begin(), elements[i].end());
-                    part.push_back(s);
-                }
-            } else {
-                size_t n = elements.size();
-                for (size_t mask = (size_t{1} << n); mask-- > 0;) {
-                    Set s;
-                    for (size_t i = 0; i < n; ++i)
-                        if (mask & (size_t{1} << (n - 1 - i)))
-                            s.insert(s.end(), elements[i].begin(), elements[i].end());
-                    part.push_back(s);
-                }
-            }
-        } else {
-            part = {{written(p, start, m, at)}};
-        }
+        std::vector<Set> part = item_sets(p, start, m, at, special);
         for (const Set& s : part)
             for (const auto& e : s)
                 if (std::find(all.begin(), all.end(), e) == all.end())

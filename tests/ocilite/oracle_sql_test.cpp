@@ -121,6 +121,23 @@ TEST_F(OracleSql, AnalyticFramesAndOrderedAggregates)
         {"select s.region, count(*) from sales s group by grouping sets ((s.region), ()) order by "
          "1",
          {{"E", "3"}, {"W", "2"}, {"NULL", "5"}}},
+        // ROLLUP and CUBE inside GROUPING SETS add their sets to the others.
+        {"select region, month, count(*) from sales group by grouping sets (rollup(region, "
+         "month), month) order by 1, 2",
+         {{"E", "1", "1"},
+          {"E", "2", "1"},
+          {"E", "3", "1"},
+          {"E", "NULL", "3"},
+          {"W", "1", "1"},
+          {"W", "2", "1"},
+          {"W", "NULL", "2"},
+          {"NULL", "1", "2"},
+          {"NULL", "2", "2"},
+          {"NULL", "3", "1"},
+          {"NULL", "NULL", "5"}}},
+        {"select region, sum(amount) from sales group by grouping sets (cube(region), region) "
+         "order by 1, 2",
+         {{"E", "60"}, {"E", "60"}, {"W", "20"}, {"W", "20"}, {"NULL", "80"}}},
         {"select amount from sales order by amount desc fetch first 2 rows only", {{"30"}, {"20"}}},
         {"select amount from sales order by amount desc offset 1 rows fetch next 2 rows only",
          {{"20"}, {"15"}}},
