@@ -1250,6 +1250,8 @@ Case Grammar::next_case()
         return hierarchy_case();
     if (sw_.writes_through_views && chance(6))
         return view_write_case();
+    if (sw_.pivots && chance(6))
+        return pivot_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -39,6 +39,7 @@ struct GrammarSwitches {
     bool keep = false; // COUNT(x) KEEP (DENSE_RANK FIRST ORDER BY k)
     bool hierarchical_queries = false; // CONNECT BY with PRIOR, LEVEL, paths, ORDER SIBLINGS BY
     bool writes_through_views = false; // INSERT / UPDATE / DELETE on a view or an inline view
+    bool pivots = false;               // PIVOT, UNPIVOT of columns and of column groups
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -69,6 +70,7 @@ inline GrammarSwitches answered_classes()
     answered.keep = true;
     answered.hierarchical_queries = true;
     answered.writes_through_views = true;
+    answered.pivots = true;
     return answered;
 }
 
@@ -102,6 +104,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"keep", &GrammarSwitches::keep},
     {"hierarchical_queries", &GrammarSwitches::hierarchical_queries},
     {"writes_through_views", &GrammarSwitches::writes_through_views},
+    {"pivots", &GrammarSwitches::pivots},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -222,6 +225,7 @@ private:
     Case keep_case();
     Case hierarchy_case();
     Case view_write_case();
+    Case pivot_case();
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.

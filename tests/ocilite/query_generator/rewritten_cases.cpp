@@ -1,6 +1,8 @@
 // Cases checked against the same statement written another way: a CONNECT BY walk against the
-// recursive WITH query that walks the same rows, and a write through a view or an inline view
-// against the same write on the table beneath.
+// recursive WITH query that walks the same rows, PIVOT against aggregates of CASE, UNPIVOT
+// against a UNION ALL of its items, and a write through a view or an inline view against the
+// same write on the table beneath.
+#include <algorithm>
 #include <utility>
 
 #include "query_generator/grammar.h"
@@ -128,6 +130,70 @@ Case Grammar::hierarchy_case()
                        (where.empty() ? "" : " WHERE " + where) +
                        (search.empty() ? "" : " ORDER BY " + q + ".SORD");
     c.parts = {leaf(Ty::Clause, walk), leaf(Ty::Clause, with)};
+    return c;
+}
+
+// PIVOT of one or two aggregates over G1's numbers, or UNPIVOT of single columns or of pairs.
+Case Grammar::pivot_case()
+{
+    Case c;
+    c.kind = CheckKind::SameAsRewrite;
+    const std::string source = "(SELECT Q1.ID, Q1.N, Q1.M, Q1.X, Q1.S, Q1.T FROM G1 Q1)";
+    if (chance(50)) {
+        // Grouped by T, the one column neither the aggregates nor FOR name.
+        static const std::vector<std::string> kAggregates = {"SUM", "MIN", "MAX", "COUNT", "AVG"};
+        const std::string measure = chance(50) ? "M" : "X";
+        std::vector<std::pair<std::string, std::string>> aggs; // function, alias
+        aggs.push_back({one_of(kAggregates), "A"});
+        if (chance(40))
+            aggs.push_back({chance(50) ? "COUNT(*)" : one_of(kAggregates), "B"});
+        std::vector<std::string> values = {"1"};
+        for (int extra = pick(3); extra > 0; --extra)
+            values.push_back(std::to_string(pick(9) - 2));
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        std::string pivot_aggs, for_values, rewritten = "SELECT T";
+        for (const auto& [fn, name] : aggs)
+            pivot_aggs += (pivot_aggs.empty() ? "" : ", ") +
+                          (fn == "COUNT(*)" ? fn : fn + "(" + measure + ")") + " AS " + name;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const std::string v = "V" + std::to_string(i);
+            for_values += (i ? ", " : "") + values[i] + " AS " + v;
+            for (const auto& [fn, name] : aggs) {
+                const std::string when = "CASE WHEN N = " + values[i] + " THEN ";
+                rewritten += ", " + (fn == "COUNT(*)" ? "COUNT(" + when + "1 END)"
+                                                      : fn + "(" + when + measure + " END)") +
+                             " " + v + "_" + name;
+            }
+        }
+        const std::string kept = "(SELECT N, " + measure + ", T FROM " + source + ")";
+        c.parts = {leaf(Ty::Clause, "SELECT * FROM " + kept + " PIVOT (" + pivot_aggs + " FOR N IN (" +
+                                        for_values + "))"),
+                   leaf(Ty::Clause, rewritten + " FROM " + kept + " GROUP BY T")};
+        return c;
+    }
+    // Items of one column (N, M, X) or pairs of a number and a text ((N, S), (M, T)).
+    const bool pairs = chance(40), include = chance(30);
+    const std::vector<std::vector<std::string>> items =
+        pairs ? std::vector<std::vector<std::string>>{{"N", "S"}, {"M", "T"}}
+              : std::vector<std::vector<std::string>>{{"N"}, {"M"}, {"X"}};
+    std::string in, rewritten, kept = pairs ? "ID, X" : "ID, S, T";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string label = "'L" + std::to_string(i) + "'";
+        std::string group, values, all_null;
+        for (size_t j = 0; j < items[i].size(); ++j) {
+            group += (j ? ", " : "") + items[i][j];
+            values += ", " + items[i][j];
+            all_null += (j ? " AND " : "") + items[i][j] + " IS NULL";
+        }
+        in += (i ? ", " : "") + (pairs ? "(" + group + ")" : group) + " AS " + label;
+        rewritten += (i ? " UNION ALL " : "") + std::string("SELECT ") + kept + ", " + label + values +
+                     " FROM " + source + (include ? "" : " WHERE NOT (" + all_null + ")");
+    }
+    const std::string measures = pairs ? "(V1, V2)" : "V1";
+    c.parts = {leaf(Ty::Clause, "SELECT * FROM " + source + " UNPIVOT " + (include ? "INCLUDE NULLS " : "") + "(" +
+                                    measures + " FOR K IN (" + in + "))"),
+               leaf(Ty::Clause, rewritten)};
     return c;
 }
 
