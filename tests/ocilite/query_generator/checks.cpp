@@ -121,7 +121,6 @@ Outcome Checker::check(const Case& c)
     case CheckKind::HavingAlone: return having_alone(c);
     case CheckKind::Refused: return refused(c);
     case CheckKind::PartitionName: return partition_name(c);
-    case CheckKind::SameAsRewrite: return same_as_rewrite(c);
     case CheckKind::SameWrite: return same_write(c);
     case CheckKind::Runs: break;
     }
@@ -252,21 +251,6 @@ Outcome Checker::same_as_explicit(const Case& c)
     if (canonical(rows[0]) != canonical(rows[1])) {
         out.failure = "rows differ from explicit conversions";
         out.detail = implicit_form(q) + "\n  " + show(canonical(rows[0])) + "\n" + explicit_form(q) + "\n  " +
-                     show(canonical(rows[1]));
-    }
-    return out;
-}
-
-Outcome Checker::same_as_rewrite(const Case& c)
-{
-    const std::vector<std::string> sqls = {c.parts[0].render(), c.parts[1].render()};
-    std::vector<RowSet> rows;
-    Outcome out;
-    if (!run_all([this](const std::string& s) { return run(s); }, sqls, rows, out))
-        return out;
-    if (canonical(rows[0]) != canonical(rows[1])) {
-        out.failure = "rows differ from the rewrite";
-        out.detail = sqls[0] + "\n  " + show(canonical(rows[0])) + "\n" + sqls[1] + "\n  " +
                      show(canonical(rows[1]));
     }
     return out;

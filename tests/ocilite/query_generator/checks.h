@@ -59,7 +59,6 @@ private:
     Outcome same_as_rewrite(const Case& c);
     Outcome having_alone(const Case& c);
     Outcome refused(const Case& c);
-    Outcome same_as_rewrite(const Case& c);
     Outcome same_write(const Case& c);
     Outcome runs(const Case& c);
     Outcome partition_name(const Case& c);

@@ -143,8 +143,6 @@ enum class CheckKind {
     PartitionName,      // parts: select list, FROM naming a partition, FROM of the whole table,
                         // the partition's condition on its key, WHERE (optional)
     SameAsRewrite,      // parts: query, an equivalent query written without the construct tried
-    SameAsRewrite,      // parts: query, the same query written another way (rows in order if
-                        // Case::ordered)
     SameWrite,          // parts: write, the same write on the tables beneath, query of the table
 };
 
