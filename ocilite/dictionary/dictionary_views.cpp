@@ -510,8 +510,10 @@ const char* const kSingleViews[][2] = {
 
 std::string access_rule(const std::string& owner, const std::string& name)
 {
-    std::string granted = " p WHERE p.owner = " + owner + " AND p.table_name = " + name +
-                          " AND " SESSION_GRANTEE("p.grantee") ")";
+    // An alias of its own: one the view's FROM uses would be shadowed here, and any grant of
+    // the session's would then show every object.
+    std::string granted = " reach WHERE reach.owner = " + owner + " AND reach.table_name = " +
+                          name + " AND " SESSION_GRANTEE("reach.grantee") ")";
     return "(" + owner + " = OCILITE_SCHEMA() OR " + owner + " = 'PUBLIC' OR OCILITE_DBA() = 1" +
            " OR EXISTS (SELECT 1 FROM dict_privs" + granted +
            " OR EXISTS (SELECT 1 FROM dict_col_privs" + granted + ")";
