@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary_views.h"
+#include "privileges.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
 #include "sql_function_values.h"
@@ -200,11 +201,19 @@ int set_constraints(OCIStmt& s, ErrorRecord& err)
     const bool deferred = mode == "DEFERRED";
     if (all && all_moves_engine_mode(c, deferred))
         return refuse_unimplemented_at(s, w.token(2), err);
+    refresh_session_names(c);
     for (const Named& n : named) {
         std::string type;
         bool deferrable = false, initially_deferred = false;
         if (!constraint_row(c, n.label, type, deferrable, initially_deferred))
             return fail_at(s, w.pos(n.at), ora_error(2448), err);
+        // Another schema's constraint is the session's to move only on a table it may reach.
+        if (n.label.first != acting_user(c)) {
+            const std::optional<Stored> found = stored_constraint(c, n.label);
+            if (!found || !(sees_object(c, n.label.first, found->table) ||
+                            has_object_privilege(c, n.label.first, found->table, "SELECT")))
+                return fail_at(s, w.pos(n.at), ora_error(2448), err);
+        }
         if (!deferrable && deferred)
             return fail_at(s, w.pos(n.at), ora_error(2447), err);
         // SET CONSTRAINTS can move only what the engine checks through the deferrable call.

@@ -109,10 +109,19 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         return -1;
     }
     std::string owner = c.schema, name;
+    // Another schema's type is refused before anything of it is told (as its dependents).
+    auto foreign = [&] {
+        if (owner == c.schema || c.schema == "SYS")
+            return false;
+        err = ora_error(1031);
+        return true;
+    };
     if (drop) {
         size_t next = 0;
         std::tie(owner, name) = r.object_name(2, c.schema, next);
         const bool force = r.is_word(next, "FORCE") || r.is_word(next, "VALIDATE");
+        if (foreign())
+            return -1;
         if (load_type(cat, owner, name) && !force && type_has_dependents(cat, owner, name)) {
             err = ora_error(2303);
             return -1;
@@ -120,6 +129,8 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
     } else {
         owner = def->owner;
         name = def->name;
+        if (foreign())
+            return -1;
         if (load_type(cat, owner, name) && type_has_dependents(cat, owner, name)) {
             err = ora_error(2303);
             return -1;
