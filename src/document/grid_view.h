@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/grid/grid_ctrl.h"
+#include "document/grid_statements.h"
 #include "oracle/oci_result.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/view.h"
@@ -17,8 +18,6 @@
 
 class CMenu;
 class CPevraneDoc;
-struct SqlDateFormats;
-struct oci_dataset;
 struct oci_lob_info;
 
 // Sent by the column-name find dialog, like WM_SEARCH_FIND.
@@ -64,14 +63,6 @@ public:
     void MakeInsertStatements();
     void MakeUpdateStatements();
     void MakeDeleteStatements();
-    // 1 when the table's primary key (read into keys) is wholly among the result's columns;
-    // else 0 after telling why.
-    int CheckPrimaryKeyColumns(const CString& table, oci_dataset* keys);
-    // The same without telling: why not, or empty.
-    CString ReadPrimaryKeyColumns(const CString& table, oci_dataset* keys);
-    // "where k1 = v1\nand k2 = v2" for the result row.
-    void AppendKeyCondition(std::u16string& out, oci_dataset* keys, int row,
-                            const SqlDateFormats& formats);
 
     CGridCtrl m_grid;
     CString m_resultSql;
@@ -117,26 +108,11 @@ private:
     void OnUpdateMakeStatements(CCmdUI* ui);
     // The selected cells in result rows and columns (the swap undone), both ascending.
     GridCopyRange GetResultRange();
-    // UPDATE (every selected column set) or DELETE statements naming each row by its key.
-    void MakeKeyedStatements(bool update);
-    // Whole texts of a row's DATE and TIMESTAMP cells that the session's format shows in part,
-    // read again by the row's key; by result column, empty where the shown text is whole.
-    using WholeDateTexts = std::vector<std::u16string>;
-    WholeDateTexts ReadWholeDates(const CString& table, oci_dataset* keys, int row,
-                                  const SqlDateFormats& formats);
-    // A row's object and collection cells as the SQL that makes them, read again by the row's
-    // key (the grid shows only a picture of them); by result column, empty elsewhere. False
-    // after telling why when they cannot be read or written.
-    bool ReadObjectValues(const CString& table, oci_dataset* keys, int row,
-                          const SqlDateFormats& formats, WholeDateTexts* objects);
-    // The value of a result cell as SQL: NULL, an object's SQL, a date through its whole text
-    // or its format, else a literal.
-    void AppendCellValue(std::u16string& out, int row, int col, const SqlDateFormats& formats,
-                         const WholeDateTexts& whole, const WholeDateTexts& objects);
+    // The statements of kind for the selected rows into the editor, after telling what was
+    // refused or left out.
+    void MakeStatements(GridStatementKind kind);
     // The statements go to the editor as one undo group; the grid keeps the focus.
     void SendStatements(const std::u16string& text);
-    // The table of the shown query, or false after telling why not.
-    bool ParseResultTable(CString& table);
     void OnSelectAll();
     void OnFind();
     void FindAgain(int direction);

@@ -81,10 +81,7 @@ struct ExportNames {
     const WCHAR* owner;
 };
 
-struct ExportColumn {
-    CString name;
-    const ValueTransfer* transfer = nullptr;
-};
+} // namespace
 
 int ReadExportColumns(oci_session* session, const WCHAR* owner, const WCHAR* table,
                       std::vector<ExportColumn>* columns, WCHAR* message)
@@ -104,13 +101,23 @@ int ReadExportColumns(oci_session* session, const WCHAR* owner, const WCHAR* tab
     if (rc != ORARC_OK)
         return rc;
     for (int row = 0; row < ds->row_cnt; ++row) {
-        if (std::u16string_view(oci_get_data(ds.get(), row, 2)) == u"YES" ||
-            std::u16string_view(oci_get_data(ds.get(), row, 3)) == u"ALWAYS")
-            continue;
-        columns->push_back(
-            {oci_get_data(ds.get(), row, 0), TransferOf(oci_get_data(ds.get(), row, 1))});
+        const WCHAR* type = oci_get_data(ds.get(), row, 1);
+        const bool made = std::u16string_view(oci_get_data(ds.get(), row, 2)) == u"YES" ||
+                          std::u16string_view(oci_get_data(ds.get(), row, 3)) == u"ALWAYS";
+        columns->push_back({oci_get_data(ds.get(), row, 0), type, TransferOf(type), !made});
     }
     return ORARC_OK;
+}
+
+namespace {
+
+// The columns a statement writes.
+std::vector<ExportColumn> WrittenColumns(const std::vector<ExportColumn>& columns)
+{
+    std::vector<ExportColumn> written;
+    std::copy_if(columns.begin(), columns.end(), std::back_inserter(written),
+                 [](const ExportColumn& column) { return column.written; });
+    return written;
 }
 
 // The select list of the export: each column converted as its transfer says.
@@ -176,31 +183,23 @@ std::u16string DecimalText(size_t n)
     return std::u16string(digits.begin(), digits.end());
 }
 
-// One statement of the export: the INSERT, and for a row whose BLOB values are longer than one
-// literal, the block that builds those values piece by piece before it.
-struct InsertRow {
-    std::u16string values;
-    std::u16string declarations;
-    std::u16string appends;
-    size_t blocks = 0;
-};
-
 // A BLOB as its bytes: one HEXTORAW literal when they fit in it, else a temporary LOB of the
 // row's block filled by appending literal after literal.
-void AppendBlob(InsertRow* row, std::string_view bytes)
+void AppendBlob(ExportedRow* row, std::string_view bytes)
 {
+    std::u16string& value = row->values.back();
     if (bytes.empty()) {
-        row->values.append(u"EMPTY_BLOB()");
+        value.append(u"EMPTY_BLOB()");
         return;
     }
     if (bytes.size() <= kRawLiteralBytes) {
-        row->values.append(u"HEXTORAW('");
-        AppendHexText(&row->values, bytes);
-        row->values.append(u"')");
+        value.append(u"HEXTORAW('");
+        AppendHexText(&value, bytes);
+        value.append(u"')");
         return;
     }
     const std::u16string name = u"lob" + DecimalText(++row->blocks);
-    row->values.append(name);
+    value.append(name);
     row->declarations.append(u"\t" + name + u" BLOB;\n");
     row->appends.append(u"\tDBMS_LOB.CREATETEMPORARY(" + name + u", TRUE);\n");
     for (size_t at = 0; at < bytes.size(); at += kRawLiteralBytes) {
@@ -214,10 +213,11 @@ void AppendBlob(InsertRow* row, std::string_view bytes)
 }
 
 // The value of one column of the current row as SQL.
-int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int col,
+int AppendValue(ExportedRow* row, oci_session* session, oci_cursor* cursor, int col,
                 const ExportColumn& column, int qualify, const WCHAR* owner, WCHAR* message)
 {
-    std::u16string* out = &row->values;
+    row->values.emplace_back();
+    std::u16string* out = &row->values.back();
     const oci_col_info& info = cursor->cols[col];
     // Its NULL is in its own null structure, not in the indicator array.
     if (info.obj_kind == OCI_OBJ_KIND_OBJECT)
@@ -266,19 +266,9 @@ int AppendValue(InsertRow* row, oci_session* session, oci_cursor* cursor, int co
     return ORARC_OK;
 }
 
-int FormatInsertRow(CEditData* output, oci_session* session, const CString& prefix,
-                    oci_cursor* cursor, const std::vector<ExportColumn>& columns,
-                    const ExportNames& names, WCHAR* message)
+int WriteInsertRow(CEditData* output, const CString& prefix, const ExportedRow& row,
+                   WCHAR* message)
 {
-    InsertRow row;
-    for (int col = 0; col < cursor->col_cnt; ++col) {
-        if (col > 0)
-            row.values.push_back(u',');
-        if (const int rc = AppendValue(&row, session, cursor, col, columns[col], names.qualify,
-                                       names.owner, message);
-            rc != ORARC_OK)
-            return rc;
-    }
     RowBuffer buffer(output);
     const bool block = row.blocks > 0;
     if (block) {
@@ -288,7 +278,11 @@ int FormatInsertRow(CEditData* output, oci_session* session, const CString& pref
         buffer.Append(row.appends);
     }
     buffer.Append(prefix.str());
-    buffer.Append(row.values);
+    for (size_t col = 0; col < row.values.size(); ++col) {
+        if (col > 0)
+            buffer.Append(u",");
+        buffer.Append(row.values[col]);
+    }
     buffer.Append(block ? u");\nEND;\n/\n" : u");\n");
     if (!buffer.Flush()) {
         wfmt_snprintf(message, kMsgBufSize, u"メモリ確保に失敗しました\n");
@@ -321,10 +315,12 @@ private:
     oci_cursor m_cursor;
 };
 
-int ExportRows(oci_session* session, const CString& query, const CString& prefix,
-               const std::vector<ExportColumn>& columns, const ExportNames& names,
-               CEditData* output, WCHAR* message,
-               ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
+// Runs the export's query for columns and hands each row, written as the export writes values,
+// to take; the walk stops at the first code take returns that is not ORARC_OK.
+template <typename Take>
+int WalkExportRows(oci_session* session, const CString& query,
+                   const std::vector<ExportColumn>& columns, const ExportNames& names,
+                   WCHAR* message, const oci_cancel_flag* cancel, Take take)
 {
     ExportCursor holder(session);
     oci_cursor* cursor = holder.get();
@@ -348,20 +344,46 @@ int ExportRows(oci_session* session, const CString& query, const CString& prefix
                 return rc;
             continue;
         }
-        rc = FormatInsertRow(output, session, prefix, cursor, columns, names, message);
-        if (rc != ORARC_OK)
+        ExportedRow row;
+        for (int col = 0; col < cursor->col_cnt; ++col)
+            if (rc = AppendValue(&row, session, cursor, col, columns[col], names.qualify,
+                                 names.owner, message);
+                rc != ORARC_OK)
+                return rc;
+        if (rc = take(row); rc != ORARC_OK)
             return rc;
         ++cursor->fetch_pos;
-        if (++*rowCount % kProgressRows != 0)
-            continue;
-        if (cancel != nullptr && oci_wait_while_paused(*cancel) == CANCEL_FLAG_CANCEL) {
-            wfmt_snprintf(message, kMsgBufSize, u"%s", kCancelled);
-            return ORARC_CANCELLED;
-        }
-        ReportFetched(window, *rowCount);
     }
-    ReportFetched(window, *rowCount);
     return ORARC_OK;
+}
+
+int ExportRows(oci_session* session, const CString& query, const CString& prefix,
+               const std::vector<ExportColumn>& columns, const ExportNames& names,
+               CEditData* output, WCHAR* message,
+               ExecWorkerLink* window, const oci_cancel_flag* cancel, long long* rowCount)
+{
+    const int rc = WalkExportRows(
+        session, query, columns, names, message, cancel, [&](const ExportedRow& row) {
+            if (const int written = WriteInsertRow(output, prefix, row, message);
+                written != ORARC_OK)
+                return written;
+            if (++*rowCount % kProgressRows != 0)
+                return static_cast<int>(ORARC_OK);
+            if (cancel != nullptr && oci_wait_while_paused(*cancel) == CANCEL_FLAG_CANCEL) {
+                wfmt_snprintf(message, kMsgBufSize, u"%s", kCancelled);
+                return static_cast<int>(ORARC_CANCELLED);
+            }
+            ReportFetched(window, *rowCount);
+            return static_cast<int>(ORARC_OK);
+        });
+    if (rc == ORARC_OK)
+        ReportFetched(window, *rowCount);
+    return rc;
+}
+
+CString TableText(const WCHAR* owner, const WCHAR* table)
+{
+    return QuotedName(owner) + u"." + QuotedName(table);
 }
 
 } // namespace
@@ -427,7 +449,7 @@ int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* tabl
     std::vector<ExportColumn> columns;
     if (const int rc = ReadExportColumns(session, owner, table, &columns, message); rc != ORARC_OK)
         return rc;
-    *prefix = InsertPrefix(owner, table, qualify, columns);
+    *prefix = InsertPrefix(owner, table, qualify, WrittenColumns(columns));
     return ORARC_OK;
 }
 
@@ -437,15 +459,15 @@ int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* t
                         long long* rowCount)
 {
     *rowCount = 0;
-    std::vector<ExportColumn> columns;
-    int rc = ReadExportColumns(session, owner, table, &columns, message);
+    std::vector<ExportColumn> all;
+    int rc = ReadExportColumns(session, owner, table, &all, message);
+    const std::vector<ExportColumn> columns = WrittenColumns(all);
     if (rc == ORARC_OK && columns.empty()) {
         wfmt_snprintf(message, kMsgBufSize, u"値を書ける列がありません(表名:%s)\n", table);
         rc = ORARC_OCI_ERROR;
     }
     if (rc == ORARC_OK) {
-        CString query = u"select " + ExportSelectList(columns) + u" from " + QuotedName(owner) +
-                        u"." + QuotedName(table);
+        CString query = u"select " + ExportSelectList(columns) + u" from " + TableText(owner, table);
         if (where != nullptr && *where != 0)
             query += CString(u" ") + where;
         rc = ExportRows(session, query, InsertPrefix(owner, table, qualify, columns), columns,
@@ -457,6 +479,19 @@ int export_table_insert(oci_session* session, const WCHAR* owner, const WCHAR* t
         output->ResetUndo();
     }
     return rc;
+}
+
+int ReadExportedRows(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                     const std::vector<ExportColumn>& columns, const WCHAR* where, int qualify,
+                     std::vector<ExportedRow>* rows, WCHAR* message)
+{
+    const CString query = u"select " + ExportSelectList(columns) + u" from " +
+                          TableText(owner, table) + u" " + where;
+    return WalkExportRows(session, query, columns, {qualify, owner}, message, nullptr,
+                          [rows](const ExportedRow& row) {
+                              rows->push_back(row);
+                              return static_cast<int>(ORARC_OK);
+                          });
 }
 
 void PutExportText(CEditData* target, CEditData* text)

@@ -5,8 +5,12 @@
 // nothing else touches that buffer while the export runs.
 #pragma once
 
+#include "document/value_transfer.h"
 #include "oracle/oci_result.h"
 #include "platform/base/cstring.h"
+
+#include <string>
+#include <vector>
 
 class CEditData;
 class ExecWorkerLink;
@@ -46,6 +50,35 @@ void PutExportText(CEditData* target, CEditData* text);
 // The worker of the data-export command: the export, a cancel seen at its end, then the
 // cancel button disabled and the dialog told the result. Returns the result it stores.
 int export_table_insert_thread(ExportThreadParam* param);
+
+// A column of a table as the export reads it from the dictionary.
+struct ExportColumn {
+    CString name;
+    CString type;
+    // How its value travels; null for a plain literal (and the LOBs, read from their locators).
+    const ValueTransfer* transfer = nullptr;
+    // False for the columns the server computes (virtual, GENERATED ALWAYS identity), which a
+    // statement must not name.
+    bool written = true;
+};
+// Every visible column of owner.table (names as the dictionary holds them) in column order.
+int ReadExportColumns(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                      std::vector<ExportColumn>* columns, WCHAR* message);
+
+// One row's values as the export writes them, by column. A BLOB longer than one literal is a
+// variable of the PL/SQL block that declarations and appends make: a statement with blocks > 0
+// runs inside "DECLARE declarations BEGIN appends ... END;".
+struct ExportedRow {
+    std::vector<std::u16string> values;
+    std::u16string declarations;
+    std::u16string appends;
+    size_t blocks = 0;
+};
+// The rows of owner.table that where ("where ...", run as SQL) selects, the given columns each
+// written as the export writes its values; qualify 1 writes type names after their owner.
+int ReadExportedRows(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                     const std::vector<ExportColumn>& columns, const WCHAR* where, int qualify,
+                     std::vector<ExportedRow>* rows, WCHAR* message);
 
 // The text that starts every statement: "INSERT INTO [owner.]table (c1, c2, ...) \nVALUES(".
 int MakeInsertPrefix(oci_session* session, const WCHAR* owner, const WCHAR* table, int qualify,

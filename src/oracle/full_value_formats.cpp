@@ -46,7 +46,9 @@ bool ShowsDateAndTime(const std::u16string& e)
     const bool hour = Has(e, u"HH24") ||
                       (Has(e, u"HH") && (Has(e, u"AM") || Has(e, u"PM") || Has(e, u"A.M.") ||
                                          Has(e, u"P.M.")));
-    return year && month && Has(e, u"DD") && hour && Has(e, u"MI") && Has(e, u"SS");
+    // SSSSS, the seconds past midnight, is the whole time of day in one field.
+    const bool time = (hour && Has(e, u"MI") && Has(e, u"SS")) || Has(e, u"SSSSS");
+    return year && month && Has(e, u"DD") && time;
 }
 
 // FF alone shows every digit the value has; FF1 to FF8 may cut some.
@@ -60,8 +62,27 @@ bool ShowsFraction(const std::u16string& e)
     return false;
 }
 
-const WCHAR* FullFormat(const WCHAR* parameter)
+bool IsFractionDigitCut(WCHAR c)
 {
+    return c >= u'1' && c <= u'8';
+}
+
+// The session's own layout where only its fraction digits fall short (FF3 made FF, every digit
+// the value has), so that a file reads back with the session's formats as its dates do; else a
+// fixed full format.
+CString FullFormat(const WCHAR* parameter, const CString& session)
+{
+    std::u16string text = session.str();
+    bool quoted = false;
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        if (text[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && (text[i] | 0x20) == u'f' && (text[i + 1] | 0x20) == u'f' &&
+                 IsFractionDigitCut(text[i + 2]))
+            text.erase(i + 2, 1);
+    }
+    if (!Is(parameter, kDateParameter) && nls_format_shows_whole_value(parameter, text))
+        return text.c_str();
     if (Is(parameter, kDateParameter))
         return u"YYYY-MM-DD HH24:MI:SS";
     if (Is(parameter, kTimestampParameter))
@@ -121,7 +142,8 @@ int FullValueFormats::Apply(oci_session* session, const oci_cursor* cursor, WCHA
             return rc;
         if (nls_format_shows_whole_value(parameter, value.GetString()))
             continue;
-        if (const int rc = set_nls_session_param(session, parameter, FullFormat(parameter), msg);
+        if (const int rc =
+                set_nls_session_param(session, parameter, FullFormat(parameter, value), msg);
             rc != ORARC_OK)
             return rc;
         m_kept.push_back({parameter, value});

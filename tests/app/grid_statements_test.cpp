@@ -56,6 +56,14 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         Run(kTableScript);
     }
+    // The program closes its documents, and frees their LOB locators, before it lets the client
+    // library go; the fixture lets it go first, so no result that holds a LOB stays behind.
+    void TearDown() override
+    {
+        Run(u"select 1 from dual");
+        Run(u"select 1 from dual");
+        RunningAppTest::TearDown();
+    }
 
     void Run(const std::u16string& sql) { RunInEditor(sql); }
     CMainFrame* Frame() const { return m_app->MainFrame(); }
@@ -189,7 +197,7 @@ TEST_F(GridStatementsTest, GeneratedStatementsRunBackGiveTheFetchedRows)
     // UPDATE: every column of every row written back over changed rows.
     Run(query);
     std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
-    EXPECT_NE(Editor().find("where ID = '1';"), std::string::npos) << Editor();
+    EXPECT_NE(Editor().find("where ID = 1;"), std::string::npos) << Editor();
     Run(u"update t52 set \"MixedCase\" = 'zz', 名前 = null, note = 'n', at = sysdate;\n" + updates +
         query + u";\n");
     EXPECT_EQ(Rows(), fetched) << Editor();
@@ -221,14 +229,106 @@ TEST_F(GridStatementsTest, DatesShownWithoutTheirTimeAreWrittenWhole)
     Run(u"update t52 set at = at + 1/3;\n" + updates + whole + query + u";\n");
     EXPECT_EQ(Rows(), fetched) << Editor();
 
-    // Seconds of the day keep the time: the shown text is written, in the session's format.
-    Run(u"alter session set nls_date_format = 'YYYY-MM-DD SSSSS';\n" + query + u";\n");
-    ASSERT_EQ(to_utf8(oci_get_data(m_doc->m_dataset, 0, 4)), "2024-01-02 11045");
+    // Without a key, seconds of the day keep the time: the shown text is written, in the
+    // session's format.
+    Run(u"create table t52nd (d date);\n"
+        u"insert into t52nd select at from t52 where id = 1;\n"
+        u"alter session set nls_date_format = 'YYYY-MM-DD SSSSS';\n"
+        u"select * from t52nd;\n");
+    ASSERT_EQ(to_utf8(oci_get_data(m_doc->m_dataset, 0, 0)), "2024-01-02 11045");
     const std::u16string inSeconds = MakeStatements(ID_GRID_MAKE_INSERT);
     EXPECT_NE(Editor().find("to_date('2024-01-02 11045','YYYY-MM-DD SSSSS')"), std::string::npos)
         << Editor();
-    Run(u"delete from t52;\n" + inSeconds + whole + query + u";\n");
+    Run(u"delete from t52nd;\n" + inSeconds + whole + u"select * from t52nd;\n");
+    EXPECT_EQ(Rows(), "2024-01-02 03:04:05\n") << Editor();
+}
+
+// Values the grid shows only in part under these formats: a CLOB past what a cell holds, an
+// empty CLOB, BLOBs past one literal, fractions past FF3, a zone, a DATE's time; and the columns
+// the server computes, which no statement may name.
+const char16_t kWholeValuesScript[] =
+    u"create table t52w (id number primary key, c clob, n nclob, b blob, ts timestamp(9), "
+    u"tz timestamp(9) with time zone, d date, bd binary_double, v as (id * 2), "
+    u"g number generated always as identity);\n"
+    u"declare\n"
+    u"  c clob;\n"
+    u"  b blob;\n"
+    u"begin\n"
+    u"  dbms_lob.createtemporary(c, true);\n"
+    u"  dbms_lob.createtemporary(b, true);\n"
+    u"  for i in 1 .. 30 loop\n"
+    u"    dbms_lob.writeappend(c, 100, rpad('x' || i, 100, 'ab'));\n"
+    u"    dbms_lob.writeappend(b, 100, hextoraw(rpad(to_char(i, 'FM0X'), 200, 'C3')));\n"
+    u"  end loop;\n"
+    u"  insert into t52w (id, c, n, b, ts, tz, d, bd) values (1, c, 'ｎ全角', b, "
+    u"to_timestamp('2024-01-02 03:04:05.123456789', 'YYYY-MM-DD HH24:MI:SS.FF9'), "
+    u"to_timestamp_tz('2024-01-02 03:04:05.987654321 +05:30', 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'), "
+    u"to_date('1999-12-31 23:59:58', 'YYYY-MM-DD HH24:MI:SS'), 0.1d);\n"
+    u"end;\n/\n"
+    u"insert into t52w (id, c, b) values (2, empty_clob(), empty_blob());\n"
+    u"commit;\n"
+    u"alter session set nls_date_format = 'DD-MON-RR';\n"
+    u"alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3';\n"
+    u"alter session set nls_timestamp_tz_format = 'DD-MON-RR HH24:MI TZH';\n";
+
+// Every stored byte of t52w that the statements must carry, by explicit models.
+const char16_t kWholeValuesQuery[] =
+    u"select id, dbms_lob.getlength(c), dbms_lob.substr(c, 40, 2950), dbms_lob.getlength(n), "
+    u"dbms_lob.substr(n, 10, 1), dbms_lob.getlength(b), rawtohex(dbms_lob.substr(b, 12, 2980)), "
+    u"to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF9'), to_char(tz, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'), "
+    u"to_char(d, 'YYYY-MM-DD HH24:MI:SS'), dump(bd), v from t52w order by id;\n";
+
+TEST_F(GridStatementsTest, StatementsCarryEveryStoredValueWholeAndLeaveOutComputedColumns)
+{
+    Run(kWholeValuesScript);
+    Run(kWholeValuesQuery);
+    const std::string stored = Rows();
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 2) << stored;
+
+    Run(u"select * from t52w order by id");
+    const std::u16string inserts = MakeStatements(ID_GRID_MAKE_INSERT);
+    EXPECT_NE(Editor().find("insert into t52w (ID,C,N,B,TS,TZ,D,BD)\r\n"), std::string::npos)
+        << Editor();
+    Run(u"delete from t52w;\n" + inserts + kWholeValuesQuery);
+    EXPECT_EQ(Rows(), stored) << Editor();
+
+    Run(u"select * from t52w order by id");
+    const std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
+    EXPECT_EQ(Editor().find("\tV = "), std::string::npos) << Editor();
+    Run(u"update t52w set c = 'c', n = null, b = hextoraw('01'), ts = null, tz = null, d = null, "
+        u"bd = 0;\n" +
+        updates + kWholeValuesQuery);
+    EXPECT_EQ(Rows(), stored) << Editor();
+}
+
+TEST_F(GridStatementsTest, RowsWithoutAKeyAreReadAgainByTheirRowidOrLeftOutWithTheReason)
+{
+    Run(u"create table t52k (c clob, d date);\n"
+        u"insert into t52k values (to_clob('short'), to_date('2001-02-03 04:05:06', "
+        u"'YYYY-MM-DD HH24:MI:SS'));\n"
+        u"insert into t52k values (null, null);\n"
+        u"commit;\n"
+        u"alter session set nls_date_format = 'DD-MON-RR';\n");
+    const std::u16string stored = u"select dbms_lob.substr(c, 10, 1), to_char(d, "
+                                  u"'YYYY-MM-DD HH24:MI:SS') from t52k order by 1;\n";
+    Run(stored);
+    const std::string fetched = Rows();
+
+    Run(u"select rowid, t.* from t52k t");
+    const std::u16string byRowid = MakeStatements(ID_GRID_MAKE_INSERT);
+    Run(u"delete from t52k;\n" + byRowid + stored);
     EXPECT_EQ(Rows(), fetched) << Editor();
+
+    // The CLOB and the DATE shown without its time cannot be written from the grid: that row
+    // gets no statement, the row of NULLs does.
+    Run(u"select * from t52k order by c");
+    ModalRecorder modal(IDOK);
+    const std::u16string byText = MakeStatements(ID_GRID_MAKE_INSERT);
+    ASSERT_EQ(modal.requests().size(), 1u);
+    EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()),
+              "次の行はSQLにしませんでした。\n1行目: 列Cの値を書けません。LOB・LONGの値はグリッドに全"
+              "体が表示されません。主キーの列もROWIDも検索されていないため、行を読み直せません\n");
+    EXPECT_EQ(to_utf8(byText), "insert into t52k (C,D)\r\nvalues (NULL,NULL);\r\n");
 }
 
 TEST_F(GridStatementsTest, StatementsThatCannotNameTheirRowsAreRefusedWithTheReason)
@@ -295,7 +395,8 @@ TEST_F(GridStatementsTest, ObjectValuesAreReadAgainByTheKeyAndWrittenAsConstruct
     Command(ID_GRID_MAKE_INSERT);
     ASSERT_EQ(modal.requests().size(), 1u);
     EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()),
-              "Primary Keyの無いテーブルでは，オブジェクト型の値をSQLにできません");
+              "次の行はSQLにしませんでした。\n1行目: 列Pの値を書けません。オブジェクト型の値はグリッド"
+              "に表示されません。主キーの列もROWIDも検索されていないため、行を読み直せません\n");
     EXPECT_EQ(Editor(), before);
 }
 

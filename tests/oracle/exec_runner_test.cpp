@@ -321,6 +321,9 @@ TEST_F(RunnerTest, DownloadsWriteWholeDatetimesUnderAnySessionFormat)
         {u"DD-MON-RR", u"HH24:MI", u"TZR", full},
         {u"DD.MM.YYYY HH24:MI:SS", u"DD.MM.YYYY HH24:MI:SS.FF", u"YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM",
          "17.11.1981 09:30:15,02.01.2020 03:04:05.123456,2021-06-01 12:00:00.250000000 +05:30\r\n"},
+        // Cut fraction digits are all written, in the session's own layout as its dates are.
+        {u"DD.MM.YYYY HH24:MI:SS", u"DD.MM.YYYY HH24:MI:SS.FF3", u"DD.MM.YYYY HH24:MI:SS.FF2 TZH:TZM",
+         "17.11.1981 09:30:15,02.01.2020 03:04:05.123456,01.06.2021 12:00:00.250000 +05:30\r\n"},
     };
     const std::string path = db->home() + "/dt.csv";
     for (const Case& c : kCases) {

@@ -1,0 +1,442 @@
+// The grid's statements: the table and its key, the columns a statement may name, each row read
+// again by its key or ROWID through the INSERT export, or written from the texts the grid shows
+// whole, and the statement around the values.
+#include "document/grid_statements.h"
+
+#include "controls/grid/grid_data.h"
+#include "document/copy_name.h"
+#include "document/sibling_launch.h"
+#include "document/table_export.h"
+#include "oracle/connection_state.h"
+#include "oracle/dictionary.h"
+#include "oracle/full_value_formats.h"
+#include "oracle/identifier_utils.h"
+#include "oracle/main_session.h"
+#include "oracle/oci_abi.h"
+#include "oracle/oci_dataset.h"
+#include "oracle/oci_result.h"
+#include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
+#include "platform/base/wformat.h"
+#include "settings/option_data.h"
+#include "text/wstr.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kRowidColumn[] = u"ROWID";
+
+bool IsDateCode(int type)
+{
+    return type == SQLT_DAT || type == SQLT_DATE;
+}
+
+bool IsTimestampCode(int type)
+{
+    return type == SQLT_TIMESTAMP || type == SQLT_TIMESTAMP_INT;
+}
+
+// Why the shown text of a non-NULL cell of this column is not its value, or null when it is.
+const WCHAR* ShownTextFalls(const oci_col_info& column, const SqlDateFormats& formats)
+{
+    if (column.obj_kind == OCI_OBJ_KIND_OBJECT)
+        return u"オブジェクト型の値はグリッドに表示されません";
+    switch (column.data_type) {
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_NUM:
+    case SQLT_BIN:
+    case SQLT_INTERVAL_YM:
+    case SQLT_INTERVAL_DS:
+    case SQLT_INTERVAL_YM_INT:
+    case SQLT_INTERVAL_DS_INT:
+        return nullptr;
+    case SQLT_DAT:
+    case SQLT_DATE:
+        return nls_format_shows_whole_value(nls_format_parameter(SQLT_DAT), formats.date.str())
+                   ? nullptr
+                   : u"日付の書式(NLS_DATE_FORMAT)が値の一部しか表示しません";
+    case SQLT_TIMESTAMP:
+    case SQLT_TIMESTAMP_INT:
+        return nls_format_shows_whole_value(nls_format_parameter(SQLT_TIMESTAMP),
+                                            formats.timestamp.str())
+                   ? nullptr
+                   : u"タイムスタンプの書式(NLS_TIMESTAMP_FORMAT)が値の一部しか表示しません";
+    case SQLT_TIMESTAMP_TZ:
+    case SQLT_TIMESTAMP_TZ_INT:
+    case SQLT_TIMESTAMP_LTZ:
+    case SQLT_TIMESTAMP_LTZ_INT:
+        return u"タイムゾーン付きの値は表示の文字列から戻せません";
+    case SQLT_IBFLOAT:
+    case SQLT_IBDOUBLE:
+    case SQLT_BFLOAT:
+    case SQLT_BDOUBLE:
+        return u"バイナリ浮動小数点数の表示は値の全桁ではありません";
+    case SQLT_CLOB:
+    case SQLT_BLOB:
+    case SQLT_BFILEE:
+    case SQLT_LNG:
+    case SQLT_LBI:
+        return u"LOB・LONGの値はグリッドに全体が表示されません";
+    default:
+        return u"この型の値は表示の文字列から戻せません";
+    }
+}
+
+// The result column named exactly name, or -1.
+int ResultColumnOf(CGridData& result, std::u16string_view name)
+{
+    for (int col = 0; col < result.GetColCount(); ++col)
+        if (const WCHAR* column = result.GetColName(col);
+            column != nullptr && std::u16string_view(column) == name)
+            return col;
+    return -1;
+}
+
+// The pseudo column, however the client spells its name.
+bool IsRowidName(const WCHAR* name)
+{
+    return name != nullptr && wstr_icmp(name, kRowidColumn) == 0;
+}
+
+int RowidColumnOf(CGridData& result)
+{
+    for (int col = 0; col < result.GetColCount(); ++col)
+        if (IsRowidName(result.GetColName(col)))
+            return col;
+    return -1;
+}
+
+void AppendQuotedLiteral(std::u16string* out, std::u16string_view text)
+{
+    out->push_back(u'\'');
+    EscapeLiteral(out, text);
+    out->push_back(u'\'');
+}
+
+// A column a statement names, with its place in the result.
+struct WrittenColumn {
+    int result;
+    CString name;
+    // The table's column, when the dictionary has the table.
+    const ExportColumn* table;
+};
+
+class StatementWriter {
+public:
+    explicit StatementWriter(const GridStatementRequest& request)
+        : m_request(request), m_result(*request.result)
+    {
+    }
+
+    GridStatementText Write();
+
+private:
+    bool Refuse(const WCHAR* why)
+    {
+        m_out.message = why;
+        return false;
+    }
+    bool FindTable();
+    bool FindLocator();
+    bool ChooseColumns();
+    void WriteRow(int row);
+    // "where k = v ..." from the shown texts of the row's key or ROWID.
+    std::u16string ShownCondition(int row);
+    // The value of a cell as its shown text says it, or nullopt after noting the row left out.
+    std::optional<std::u16string> ShownValue(int row, int col);
+    bool ReadRowAgain(int row, const std::vector<const ExportColumn*>& columns, ExportedRow* values);
+    void LeaveOut(int row, const std::u16string& why);
+    void AppendStatement(const std::vector<std::u16string>& values,
+                         const std::vector<std::u16string>& keyValues, const ExportedRow& block);
+
+    const GridStatementRequest& m_request;
+    CGridData& m_result;
+    GridStatementText m_out;
+    CString m_tableText;
+    CString m_owner;
+    CString m_name;
+    int m_qualify = 0;
+    SqlDateFormats m_formats;
+    std::vector<ExportColumn> m_tableColumns;
+    // The row is found by these result columns (the key's, or the ROWID); none: it cannot be.
+    std::vector<WrittenColumn> m_locator;
+    std::vector<WrittenColumn> m_columns;
+    // Why a row cannot be read again, when it cannot.
+    const WCHAR* m_noReadAgain = nullptr;
+};
+
+bool StatementWriter::FindTable()
+{
+    std::u16string error;
+    SelectSqlParts parts;
+    if (ParseSelectSql(m_request.sql, error, parts) == 0)
+        return Refuse(error.c_str());
+    m_tableText = parts.table.c_str();
+    split_owner_name(m_tableText, m_owner, m_name);
+    // Type names are written as the statements write the table's: after its owner when it has
+    // one.
+    m_qualify = m_owner.IsEmpty() ? 0 : 1;
+    if (m_owner.IsEmpty())
+        m_owner = g_user;
+    m_formats = m_request.connected
+                    ? ReadSqlDateFormats(g_session, g_msg_buf)
+                    : SqlDateFormats{g_option.NLS_DATE_FORMAT, g_option.NLS_TIMESTAMP_FORMAT};
+    if (m_request.connected &&
+        ReadExportColumns(g_session, m_owner, m_name, &m_tableColumns, g_msg_buf) != ORARC_OK)
+        m_tableColumns.clear();
+    return true;
+}
+
+bool StatementWriter::FindLocator()
+{
+    const bool keyed = m_request.kind != GridStatementKind::Insert;
+    if (!m_request.connected) {
+        m_noReadAgain = u"データベースに接続していません";
+        return keyed ? Refuse(m_noReadAgain) : true;
+    }
+    TempDataset keys = make_temp_dataset();
+    if (!keys)
+        return Refuse(u"メモリ確保に失敗しました");
+    if (get_primary_key_columns(keys.get(), m_owner, m_name, g_msg_buf) != 0) {
+        if (keyed)
+            return Refuse(g_msg_buf);
+        keys->row_cnt = 0;
+    }
+    CString missing;
+    for (int k = 0; k < keys->row_cnt; ++k) {
+        const WCHAR* key = oci_get_data(keys.get(), k, 0);
+        const int col = ResultColumnOf(m_result, key);
+        if (col < 0) {
+            missing = key;
+            m_locator.clear();
+            break;
+        }
+        m_locator.push_back({col, key, nullptr});
+    }
+    if (keyed) {
+        if (keys->row_cnt == 0)
+            return Refuse(u"Primary Keyの無いテーブルでは，この機能を利用できません");
+        if (!missing.IsEmpty())
+            return Refuse(
+                wfmt_format(u"Primary Key(%s)が検索されていないため、この機能を利用できません",
+                            missing.GetString())
+                    .c_str());
+    }
+    if (m_locator.empty())
+        if (const int rowid = RowidColumnOf(m_result); rowid >= 0)
+            m_locator.push_back({rowid, kRowidColumn, nullptr});
+    if (m_locator.empty())
+        m_noReadAgain = u"主キーの列もROWIDも検索されていないため、行を読み直せません";
+    for (WrittenColumn& key : m_locator)
+        for (const ExportColumn& column : m_tableColumns)
+            if (column.name == key.name)
+                key.table = &column;
+    const bool described = std::all_of(m_locator.begin(), m_locator.end(), [](const auto& key) {
+        return key.table != nullptr || key.name == kRowidColumn;
+    });
+    if (!m_locator.empty() && (m_tableColumns.empty() || !described))
+        m_noReadAgain = u"表の列が辞書から読めないため、行を読み直せません";
+    return true;
+}
+
+bool StatementWriter::ChooseColumns()
+{
+    const bool insert = m_request.kind == GridStatementKind::Insert;
+    if (m_request.kind == GridStatementKind::Delete)
+        return true;
+    const int first = insert ? 0 : m_request.range.firstCol;
+    const int last = insert ? m_result.GetColCount() - 1 : m_request.range.lastCol;
+    for (int col = first; col <= last; ++col) {
+        const WCHAR* name = m_result.GetColName(col);
+        const std::u16string_view text = name != nullptr ? name : u"";
+        if (IsRowidName(name))
+            continue;
+        const ExportColumn* table = nullptr;
+        for (const ExportColumn& column : m_tableColumns)
+            if (column.name.str() == text)
+                table = &column;
+        if (!m_tableColumns.empty() && table == nullptr)
+            return Refuse(wfmt_format(u"列%sは表%sの列ではないため、SQLにできません",
+                                      FormatCopyName(name).GetString(), m_tableText.GetString())
+                              .c_str());
+        // The server computes these and refuses a value for them, as the export leaves them out.
+        if (table != nullptr && !table->written)
+            continue;
+        m_columns.push_back({col, name, table});
+    }
+    if (m_columns.empty())
+        return Refuse(u"値を書ける列がありません");
+    return true;
+}
+
+std::u16string StatementWriter::ShownCondition(int row)
+{
+    std::u16string out;
+    for (const WrittenColumn& key : m_locator) {
+        out += out.empty() ? u"where " : u"\nand ";
+        out += key.name == kRowidColumn ? std::u16string(kRowidColumn)
+                                        : std::u16string(FormatCopyName(key.name).str());
+        // "= NULL" matches nothing.
+        if (m_result.IsCellNull(row, key.result)) {
+            out += u" is null";
+            continue;
+        }
+        out += u" = ";
+        const std::optional<std::u16string> value = ShownValue(row, key.result);
+        out += value.value_or(u"NULL");
+    }
+    return out;
+}
+
+std::optional<std::u16string> StatementWriter::ShownValue(int row, int col)
+{
+    if (m_result.IsCellNull(row, col))
+        return u"NULL";
+    const oci_col_info& info = m_request.dataset->cols[col];
+    if (ShownTextFalls(info, m_formats) != nullptr)
+        return std::nullopt;
+    const WCHAR* text = m_result.GetCellFullText(row, col);
+    const std::u16string_view value = text != nullptr ? text : u"";
+    std::u16string out;
+    if (IsDateCode(info.data_type))
+        AppendDateConversion(&out, u"to_date", value, m_formats.date);
+    else if (IsTimestampCode(info.data_type))
+        AppendDateConversion(&out, u"to_timestamp", value, m_formats.timestamp);
+    else
+        AppendQuotedLiteral(&out, value);
+    return out;
+}
+
+void StatementWriter::LeaveOut(int row, const std::u16string& why)
+{
+    m_out.message += wfmt_format(u"%d行目: ", row + 1);
+    m_out.message += why;
+    m_out.message += u"\n";
+}
+
+bool StatementWriter::ReadRowAgain(int row, const std::vector<const ExportColumn*>& columns,
+                                   ExportedRow* values)
+{
+    std::vector<ExportColumn> read;
+    for (const ExportColumn* column : columns)
+        read.push_back(*column);
+    std::vector<ExportedRow> rows;
+    const std::u16string condition = ShownCondition(row);
+    if (ReadExportedRows(g_session, m_owner, m_name, read, condition.c_str(), m_qualify, &rows,
+                         g_msg_buf) != ORARC_OK) {
+        LeaveOut(row, g_msg_buf);
+        return false;
+    }
+    if (rows.size() != 1) {
+        LeaveOut(row, u"キーの値で1行に決まらないため、行を読み直せません");
+        return false;
+    }
+    *values = std::move(rows[0]);
+    return true;
+}
+
+void StatementWriter::WriteRow(int row)
+{
+    std::vector<std::u16string> values;
+    std::vector<std::u16string> keyValues;
+    ExportedRow read;
+    if (m_noReadAgain == nullptr) {
+        std::vector<const ExportColumn*> columns;
+        for (const WrittenColumn& column : m_columns)
+            columns.push_back(column.table);
+        const bool rowid = m_locator[0].name == kRowidColumn;
+        if (m_request.kind != GridStatementKind::Insert && !rowid)
+            for (const WrittenColumn& key : m_locator)
+                columns.push_back(key.table);
+        if (!ReadRowAgain(row, columns, &read))
+            return;
+        values.assign(read.values.begin(), read.values.begin() + m_columns.size());
+        keyValues.assign(read.values.begin() + m_columns.size(), read.values.end());
+    } else {
+        for (const WrittenColumn& column : m_columns) {
+            std::optional<std::u16string> value = ShownValue(row, column.result);
+            if (!value) {
+                LeaveOut(row, wfmt_format(u"列%sの値を書けません。%s。%s",
+                                          FormatCopyName(column.name).GetString(),
+                                          ShownTextFalls(m_request.dataset->cols[column.result],
+                                                         m_formats),
+                                          m_noReadAgain));
+                return;
+            }
+            values.push_back(std::move(*value));
+        }
+    }
+    if (keyValues.empty() && m_request.kind != GridStatementKind::Insert)
+        for (const WrittenColumn& key : m_locator)
+            keyValues.push_back(ShownValue(row, key.result).value_or(u"NULL"));
+    AppendStatement(values, keyValues, read);
+}
+
+void StatementWriter::AppendStatement(const std::vector<std::u16string>& values,
+                                      const std::vector<std::u16string>& keyValues,
+                                      const ExportedRow& block)
+{
+    std::u16string& text = m_out.text;
+    const bool wrapped = block.blocks > 0;
+    if (wrapped)
+        text += u"DECLARE\n" + block.declarations + u"BEGIN\n" + block.appends;
+    const std::u16string table = m_tableText.str();
+    switch (m_request.kind) {
+    case GridStatementKind::Insert:
+        text += u"insert into " + table + u" (";
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            text += (i > 0 ? u"," : u"") + std::u16string(FormatCopyName(m_columns[i].name).str());
+        text += u")\nvalues (";
+        for (size_t i = 0; i < values.size(); ++i)
+            text += (i > 0 ? u"," : u"") + values[i];
+        text += u")";
+        break;
+    case GridStatementKind::Update:
+        text += u"update " + table + u"\n";
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            text += (i == 0 ? u"set " : u",\n\t") +
+                    std::u16string(FormatCopyName(m_columns[i].name).str()) + u" = " + values[i];
+        text += u"\n";
+        break;
+    case GridStatementKind::Delete:
+        text += u"delete from " + table + u"\n";
+        break;
+    }
+    if (m_request.kind != GridStatementKind::Insert) {
+        for (size_t k = 0; k < m_locator.size(); ++k) {
+            text += k == 0 ? u"where " : u"\nand ";
+            text += m_locator[k].name == kRowidColumn
+                        ? std::u16string(kRowidColumn)
+                        : std::u16string(FormatCopyName(m_locator[k].name).str());
+            text += keyValues[k] == u"NULL" ? u" is null" : u" = " + keyValues[k];
+        }
+    }
+    text += wrapped ? u";\nEND;\n/\n" : u";\n";
+}
+
+GridStatementText StatementWriter::Write()
+{
+    if (m_request.kind != GridStatementKind::Insert && !m_request.connected) {
+        Refuse(u"データベースに接続していません");
+        return m_out;
+    }
+    if (!FindTable() || !FindLocator() || !ChooseColumns())
+        return m_out;
+    for (int row = m_request.range.firstRow; row <= m_request.range.lastRow; ++row)
+        WriteRow(row);
+    if (!m_out.message.empty())
+        m_out.message = u"次の行はSQLにしませんでした。\n" + m_out.message;
+    return m_out;
+}
+
+} // namespace
+
+GridStatementText MakeGridStatements(const GridStatementRequest& request)
+{
+    return StatementWriter(request).Write();
+}
