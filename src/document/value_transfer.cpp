@@ -3,6 +3,8 @@
 
 #include "document/table_export.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kDateModel[] = u"SYYYY-MM-DD HH24:MI:SS";
@@ -26,8 +28,10 @@ const ValueTransfer kTransfers[] = {
     {u"INTERVAL YEAR", u"", u"to_char(#)", u"to_yminterval", nullptr},
     {u"INTERVAL DAY", u"", u"to_char(#)", u"to_dsinterval", nullptr},
     // Nine and seventeen significant digits tell every BINARY_FLOAT and BINARY_DOUBLE apart.
-    {u"BINARY_FLOAT", u"", u"to_char(#, 'FM9.99999999EEEE')", nullptr, nullptr, u"f"},
-    {u"BINARY_DOUBLE", u"", u"to_char(#, 'FM9.9999999999999999EEEE')", nullptr, nullptr, u"d"},
+    {u"BINARY_FLOAT", u"", u"to_char(#, 'FM9.99999999EEEE')", nullptr, nullptr, u"f",
+     u"BINARY_FLOAT"},
+    {u"BINARY_DOUBLE", u"", u"to_char(#, 'FM9.9999999999999999EEEE')", nullptr, nullptr, u"d",
+     u"BINARY_DOUBLE"},
     {u"NUMBER", u"", kNumberText, nullptr, nullptr},
     {u"FLOAT", u"", kNumberText, nullptr, nullptr},
 };
@@ -60,8 +64,41 @@ std::u16string TransferFetch(const ValueTransfer& transfer, std::u16string_view 
     return expression;
 }
 
+namespace {
+
+bool SameLetters(std::u16string_view text, std::u16string_view upper)
+{
+    return text.size() == upper.size() &&
+           std::equal(text.begin(), text.end(), upper.begin(), [](char16_t a, char16_t b) {
+               return (a >= u'a' && a <= u'z' ? a - u'a' + u'A' : a) == b;
+           });
+}
+
+// The constant for a value TO_CHAR writes without digits ("Inf", "-Inf", "Nan"), or false.
+bool AppendConstant(std::u16string* out, const ValueTransfer& transfer, std::u16string_view text)
+{
+    if (transfer.constants == nullptr)
+        return false;
+    const bool negative = text.starts_with(u'-');
+    const std::u16string_view word = negative ? text.substr(1) : text;
+    const char16_t* name = SameLetters(word, u"INF")   ? u"_INFINITY"
+                           : SameLetters(word, u"NAN") ? u"_NAN"
+                                                       : nullptr;
+    if (name == nullptr)
+        return false;
+    if (negative)
+        out->push_back(u'-');
+    out->append(transfer.constants);
+    out->append(name);
+    return true;
+}
+
+} // namespace
+
 void AppendTransferred(std::u16string* out, const ValueTransfer& transfer, std::u16string_view text)
 {
+    if (AppendConstant(out, transfer, text))
+        return;
     if (transfer.restore == nullptr) {
         out->append(text);
         if (transfer.suffix != nullptr)

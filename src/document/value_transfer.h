@@ -20,6 +20,9 @@ struct ValueTransfer {
     // The format model the text is written in, or null.
     const char16_t* model;
     const char16_t* suffix = nullptr;
+    // The type's named constants ("BINARY_FLOAT" for BINARY_FLOAT_INFINITY and _NAN), which
+    // stand for the values that have no digits.
+    const char16_t* constants = nullptr;
 };
 
 // The rule for a type as the dictionary names it ("TIMESTAMP(6) WITH TIME ZONE"), or null for

@@ -161,6 +161,27 @@ TEST_F(TableExportTest, StatementsRunIntoTheEmptiedTableGiveTheSameRows)
     EXPECT_EQ(Rows(u"select id, body from nc"), std::vector<std::string>{"1|漢字's"});
 }
 
+// The infinities were once written as the text TO_CHAR gives them with the type's suffix
+// ('INFf'), which no server reads: they are the types' named constants.
+TEST_F(TableExportTest, BinaryInfinitiesAreWrittenAsTheirConstants)
+{
+    Exec(u"create table bin_inf (id number, f binary_float, d binary_double)");
+    Exec(u"insert into bin_inf values (1, binary_float_infinity, -binary_double_infinity)");
+    Exec(u"insert into bin_inf values (2, -binary_float_infinity, binary_double_infinity)");
+    Exec(u"insert into bin_inf values (3, 1.5f, -0.1d)");
+    const char16_t* kAll = u"select id, dump(f), dump(d) from bin_inf order by id";
+    const std::vector<std::string> before = Rows(kAll);
+    CEditData out;
+    long long rows = 0;
+    ASSERT_EQ(Export(u"BIN_INF", u"order by id", 0, &out, &rows), 0) << to_utf8(g_msg_buf);
+    EXPECT_EQ(to_utf8(out.GetLineText(1)), "VALUES(1,BINARY_FLOAT_INFINITY,-BINARY_DOUBLE_INFINITY);");
+    EXPECT_EQ(to_utf8(out.GetLineText(3)), "VALUES(2,-BINARY_FLOAT_INFINITY,BINARY_DOUBLE_INFINITY);");
+    Exec(u"delete from bin_inf");
+    ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
+    EXPECT_EQ(m_link.Output().find("Error"), std::string::npos) << m_link.Output();
+    EXPECT_EQ(Rows(kAll), before);
+}
+
 // A BLOB was once written as the grid's description of it ('<BLOB 320byte>'): every byte must
 // come back, from the empty value over one literal's worth to many literals' worth.
 TEST_F(TableExportTest, BlobsComeBackByteForByte)
