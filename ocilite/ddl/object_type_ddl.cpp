@@ -135,6 +135,12 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
             err = ora_error(2303);
             return -1;
         }
+        // An identifier names one type of the database: a copy run as another account must
+        // make its own.
+        if (!def->oid.empty() && type_oid_taken(cat, def->oid, owner, name)) {
+            err = ora_error(2304);
+            return -1;
+        }
         std::string missing;
         if (!types_exist(cat, *def, missing)) {
             err = ora_error(3001);

@@ -452,6 +452,15 @@ bool type_has_dependents(sqlite3* cat, const std::string& owner, const std::stri
     return q.row();
 }
 
+bool type_oid_taken(sqlite3* cat, const std::string& oid, const std::string& owner,
+                    const std::string& name)
+{
+    SqliteQuery q(cat, "SELECT 1 FROM type_defs WHERE type_oid = ?1 AND NOT (owner = ?2 AND "
+                       "type_name = ?3)");
+    q.bind(1, oid).bind(2, owner).bind(3, name);
+    return q.row();
+}
+
 std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std::string& decl)
 {
     std::string owner = schema, name = decl;

@@ -63,6 +63,9 @@ std::optional<TypeDef> load_type(sqlite3* db, const std::string& owner, const st
                                  const std::string& prefix = {});
 // What stops a type from being dropped or replaced: a type or a table that uses it.
 bool type_has_dependents(sqlite3* cat, const std::string& owner, const std::string& name);
+// Whether another type than owner.name has the identifier oid.
+bool type_oid_taken(sqlite3* cat, const std::string& oid, const std::string& owner,
+                    const std::string& name);
 
 // The type a column's declared type names, seen from the table owner's schema; read through the
 // session's own connection, where the catalog is attached.

@@ -169,7 +169,9 @@ int create_stored_source(oci_session* session, const WCHAR* owner, const WCHAR* 
     std::u16string body = lines[start.line] + start.column;
     for (int row = start.line + 1; row < ds->row_cnt; ++row)
         body += lines[row];
-    if (std::u16string_view(type) == u"TYPE")
+    // Without owners the text is made for another schema of maybe the same database, where the
+    // source's identifier is taken.
+    if (std::u16string_view(type) == u"TYPE" && g_option.OBJECT_NAME_FORMAT != 0)
         PutTypeOid(session, owner, name, &body);
     ddl_put(out, wfmt_format(u"CREATE OR REPLACE %s ", type));
     // A source that names its owner already (package body scott.pkg) would get it twice.

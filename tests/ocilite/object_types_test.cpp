@@ -92,6 +92,16 @@ TEST_F(ObjectTypes, AnOidClauseKeepsTheTypesIdentifier)
         EXPECT_NE(sql->exec(bad), OCI_SUCCESS) << bad;
         EXPECT_EQ(sql->error_code(), 2304) << bad << "\n" << sql->error_text();
     }
+    // The identifier is the database's, not the schema's: another type may not take it, while
+    // the type itself is made again with it.
+    EXPECT_NE(sql->exec("create type other_t oid '0123456789ABCDEF0123456789ABCDEF' as object "
+                        "(n number)"),
+              OCI_SUCCESS);
+    EXPECT_EQ(sql->error_code(), 2304) << sql->error_text();
+    EXPECT_EQ(sql->exec("create or replace type kept_t oid '0123456789ABCDEF0123456789ABCDEF' as "
+                        "object (n number, m number)"),
+              OCI_SUCCESS)
+        << sql->error_text();
 }
 
 // An attribute or element keeps no time zone here: such a type is refused at WITH rather than
