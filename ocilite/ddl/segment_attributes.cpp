@@ -20,6 +20,9 @@ const char kNoSegment[] =
     "initial_extent = NULL, next_extent = NULL, min_extents = NULL, max_extents = NULL, "
     "freelists = NULL, freelist_groups = NULL, logging = NULL, buffer_pool = NULL";
 
+// The part of a block an index-organised table's row may take in its index unless it says.
+constexpr long long kDefaultPctThreshold = 50;
+
 bool numeric(const std::string& column)
 {
     return column == "pct_free" || column == "pct_used" || column == "ini_trans";
@@ -180,6 +183,48 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
 
 // An index-organized table's key index is its segment, so a partitioned one is partitioned as its
 // table is, as a local index.
+// The key index of an index-organised table keeps the organisation's options: the part of a row
+// kept in the index (PCTTHRESHOLD, 50 unless given), the compressed key prefix (COMPRESS alone
+// compresses all key columns but the last) and the last column kept with the key (INCLUDING).
+bool record_iot_options(Conn& c, const SignificantTokens& w, const std::string& owner,
+                        const std::string& table, const std::string& index_owner,
+                        const std::string& index, size_t key_columns, ErrorRecord& err)
+{
+    long long threshold = kDefaultPctThreshold;
+    long long prefix = -1;
+    std::string including;
+    size_t k = 0;
+    while (k < w.sig.size() && !(w.is_word(k, "ORGANIZATION") && w.is_word(k + 1, "INDEX")))
+        ++k;
+    for (; k < w.sig.size(); ++k) {
+        if (w.op(k, '(')) {
+            k = w.match(k);
+            continue;
+        }
+        const bool number = k + 1 < w.sig.size() && w.token(k + 1).kind == Token::Number;
+        const auto number_text = [&] { return w.s.text.substr(w.pos(k + 1), w.token(k + 1).len); };
+        if (w.is_word(k, "OVERFLOW") || (w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY")))
+            break;
+        if (w.is_word(k, "PCTTHRESHOLD") && number)
+            threshold = std::atoll(number_text().c_str());
+        else if (w.is_word(k, "COMPRESS"))
+            prefix = number ? std::atoll(number_text().c_str())
+                            : static_cast<long long>(key_columns) - 1;
+        else if (w.is_word(k, "INCLUDING") && w.is_name(k + 1))
+            including = w.name(k + 1);
+    }
+    SqliteQuery q(c.db, "UPDATE " + kDict +
+                            ".dict_indexes SET pct_threshold = ?3, compression = CASE WHEN ?4 >= "
+                            "0 THEN 'ENABLED' ELSE compression END, prefix_length = CASE WHEN ?4 "
+                            ">= 0 THEN ?4 END, include_column = (SELECT column_id FROM " +
+                            kDict +
+                            ".dict_columns WHERE owner = ?5 AND table_name = ?6 AND column_name "
+                            "= ?7) WHERE owner = ?1 AND index_name = ?2");
+    q.bind(1, index_owner).bind(2, index).bind(3, threshold).bind(4, prefix);
+    q.bind(5, owner).bind(6, table).bind(7, including);
+    return run(c, q, err);
+}
+
 bool record_iot_key(Conn& c, const SignificantTokens& w, const std::string& owner,
                     const std::string& table, ErrorRecord& err)
 {
@@ -203,7 +248,8 @@ bool record_iot_key(Conn& c, const SignificantTokens& w, const std::string& owne
         while (q.row())
             columns.push_back(q.text(0));
     }
-    return record_local_index(c, w, index_owner, index, columns, SegmentAttributes{}, err);
+    return record_iot_options(c, w, owner, table, index_owner, index, columns.size(), err) &&
+           record_local_index(c, w, index_owner, index, columns, SegmentAttributes{}, err);
 }
 
 } // namespace

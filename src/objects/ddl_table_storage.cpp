@@ -148,8 +148,12 @@ int get_index_organized_properties(oci_session* session, const WCHAR* owner, con
         return 0;
     }
     ddl_put_segment_attributes(out, index.get(), 0);
-    ddl_put(out, wfmt_format(u"PCTTHRESHOLD %s ", ddl_cell(index.get(), 0, u"PCT_THRESHOLD")));
-    if (ddl_equals(ddl_cell(index.get(), 0, u"COMPRESSION"), u"ENABLED")) {
+    // A clause without its value is one the server refuses: what the dictionary lacks is left
+    // for the server's default.
+    if (const WCHAR* threshold = ddl_cell(index.get(), 0, u"PCT_THRESHOLD"); !ddl_is_empty(threshold))
+        ddl_put(out, wfmt_format(u"PCTTHRESHOLD %s ", threshold));
+    if (ddl_equals(ddl_cell(index.get(), 0, u"COMPRESSION"), u"ENABLED") &&
+        !ddl_is_empty(ddl_cell(index.get(), 0, u"PREFIX_LENGTH"))) {
         ddl_put(out, u"COMPRESS ");
         ddl_put(out, ddl_cell(index.get(), 0, u"PREFIX_LENGTH"));
         ddl_put(out, u" ");
@@ -167,10 +171,12 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
                                  owner, table);
         r != 0)
         return r;
-    if (overflow->row_cnt == 0)
+    const WCHAR* includeColumn = ddl_cell(iotIndex, 0, u"INCLUDE_COLUMN");
+    // INCLUDING is part of the overflow clause: a table that names its column has the segment,
+    // even where the dictionary keeps no row for it.
+    if (overflow->row_cnt == 0 && ddl_to_int(includeColumn) == 0)
         return 0;
     ddl_put(out, u"\n");
-    const WCHAR* includeColumn = ddl_cell(iotIndex, 0, u"INCLUDE_COLUMN");
     if (ddl_to_int(includeColumn) != 0) {
         TempDataset column = make_temp_dataset();
         if (!column)
@@ -186,7 +192,7 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
         ddl_put(out, u" ");
     }
     ddl_put(out, u"OVERFLOW ");
-    return ddl_put_segment_attributes(out, overflow.get(), 0);
+    return overflow->row_cnt == 0 ? 0 : ddl_put_segment_attributes(out, overflow.get(), 0);
 }
 
 int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* table, CEditData* out)
