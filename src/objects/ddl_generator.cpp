@@ -10,7 +10,9 @@
 #include "objects/ddl_table.h"
 #include "oracle/object_queries.h"
 #include "oracle/oci_env.h"
+#include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
+#include "platform/base/msg_buf.h"
 #include "settings/option_data.h"
 #include "text/edit_data.h"
 
@@ -52,18 +54,66 @@ int WriteObject(oci_session* session, const WCHAR* owner, const WCHAR* name, con
     return create_stored_source(session, owner, name, type, out);
 }
 
+// Rights on columns, a statement for each grantee, privilege and grant option with its columns
+// in the table's order.
+const WCHAR kColumnPrivilegeQuery[] =
+    u"select p.grantee, p.privilege, p.grantable, p.column_name \n"
+    u"from all_col_privs p, all_tab_columns c \n"
+    u"where p.table_schema = :X0 \nand p.table_name = :X1 \n"
+    u"and c.owner = p.table_schema \nand c.table_name = p.table_name \n"
+    u"and c.column_name = p.column_name \n"
+    u"order by p.grantee, p.privilege, p.grantable, c.column_id";
+constexpr int kColumnPrivilegeRows = 100;
+
+void PutColumnGrants(const WCHAR* owner, const WCHAR* name, const oci_dataset* privileges,
+                     CEditData* out)
+{
+    const auto same = [privileges](int a, int b) {
+        for (const char16_t* column : {u"GRANTEE", u"PRIVILEGE", u"GRANTABLE"})
+            if (std::u16string_view(ddl_cell(privileges, a, column)) !=
+                ddl_cell(privileges, b, column))
+                return false;
+        return true;
+    };
+    for (int first = 0; first < privileges->row_cnt;) {
+        ddl_put(out, u"GRANT ");
+        ddl_put(out, ddl_cell(privileges, first, u"PRIVILEGE"));
+        ddl_put(out, u" (");
+        int row = first;
+        for (; row < privileges->row_cnt && same(first, row); ++row) {
+            if (row > first)
+                ddl_put(out, u", ");
+            ddl_put_name(out, ddl_cell(privileges, row, u"COLUMN_NAME"));
+        }
+        ddl_put(out, u") ON ");
+        ddl_put_owner_name(out, owner, name);
+        ddl_put(out, u" TO ");
+        ddl_put(out, ddl_cell(privileges, first, u"GRANTEE"));
+        if (ddl_equals(ddl_cell(privileges, first, u"GRANTABLE"), u"YES"))
+            ddl_put(out, u" WITH GRANT OPTION");
+        ddl_put(out, u";\n");
+        first = row;
+    }
+}
+
 int WriteGrants(oci_session* session, const WCHAR* owner, const WCHAR* name, CEditData* out)
 {
     TempDataset privileges = make_temp_dataset();
-    if (!privileges)
+    TempDataset columns = make_temp_dataset();
+    if (!privileges || !columns)
         return ddl_no_memory();
     if (const int r = get_table_privileges(session, owner, name, privileges.get()); r != 0)
         return r;
-    if (privileges->row_cnt == 0)
+    // A server without the view has no rights on columns to write.
+    if (oci_select(session, columns.get(), kColumnPrivilegeQuery, kColumnPrivilegeRows, g_msg_buf,
+                   u"SS", owner, name) != 0)
+        oci_empty_dataset(columns.get());
+    if (privileges->row_cnt == 0 && columns->row_cnt == 0)
         return 0;
     ddl_put(out, u"\n");
     for (int row = 0; row < privileges->row_cnt; ++row)
         create_grant_source(owner, name, privileges.get(), row, out);
+    PutColumnGrants(owner, name, columns.get(), out);
     ddl_put(out, u"\n");
     return 0;
 }

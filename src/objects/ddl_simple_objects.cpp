@@ -95,7 +95,9 @@ int create_view_source(oci_session* session, const WCHAR* owner, const WCHAR* vi
         return r;
     const bool withColumns = get_column_list(session, owner, view, columns.get(), g_msg_buf) == 0 &&
                              columns->row_cnt > 0;
-    ddl_put(out, u"CREATE OR REPLACE VIEW ");
+    // A view may call a function of its schema that may read a view in turn: no order of the
+    // files makes every object before what it needs, so a view is made even before them.
+    ddl_put(out, u"CREATE OR REPLACE FORCE VIEW ");
     ddl_put_owner_name(out, owner, view);
     if (withColumns)
         PutViewColumns(out, columns.get());

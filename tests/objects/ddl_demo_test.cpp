@@ -101,7 +101,7 @@ TEST_F(DdlDemoTest, EveryObjectOfTheDemoSchema)
                   u", \n\tFOREIGN KEY(OWNER) REFERENCES DEMO.EMP (EMPNO) \n) \n" +
                   Segment(0, true) + u"MONITORING " + Lob(u"BODY") + Lob(u"ATTACHMENT") + u"/\n");
     EXPECT_EQ(DemoSource(u"VIEW", u"EMP_DEPT_V"),
-              u"CREATE OR REPLACE VIEW DEMO.EMP_DEPT_V\n"
+              u"CREATE OR REPLACE FORCE VIEW DEMO.EMP_DEPT_V\n"
               u"\t(EMPNO, ENAME, ENAME_KANJI, JOB, SAL, DEPTNO, DNAME, DNAME_KANJI) \nAS \n"
               u"SELECT e.empno, e.ename, e.ename_kanji, e.job, e.sal, d.deptno, d.dname, "
               u"d.dname_kanji FROM emp e JOIN dept d ON d.deptno = e.deptno\n/\n");

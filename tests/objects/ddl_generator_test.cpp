@@ -38,6 +38,7 @@ const char16_t* const kDocsSchema[] = {
     u"comment on table docs is 'O''Brien''s docs'",
     u"comment on column docs.title is 'Title'",
     u"grant select on docs to public",
+    u"grant update (code, title) on docs to public",
 };
 
 TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
@@ -75,7 +76,8 @@ TEST_F(DdlTest, TableWithConstraintsLobIndexesCommentsAndGrants)
                   u"\n/\n\n"
                   u"COMMENT ON TABLE SCOTT.DOCS IS 'O''Brien''s docs'\n/\n\n"
                   u"COMMENT ON COLUMN SCOTT.DOCS.TITLE IS 'Title'\n/\n"
-                  u"\nGRANT SELECT ON SCOTT.DOCS TO PUBLIC;\n\n");
+                  u"\nGRANT SELECT ON SCOTT.DOCS TO PUBLIC;\n"
+                  u"GRANT UPDATE (TITLE, CODE) ON SCOTT.DOCS TO PUBLIC;\n\n");
 
     // The LOB column alone follows the lower-case option; quoting wins over it.
     g_option.COPY_LOWER_NAME = 1;
@@ -238,11 +240,11 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
     const std::u16string physical = heap.substr(heap.find(u"PCTFREE"));
     const Case kCases[] = {
         {u"VIEW", u"DOCS_V", u"SCOTT",
-         u"CREATE OR REPLACE VIEW SCOTT.DOCS_V\n\t(A, B) \nAS \nselect a, b from docs\n/\n\n"
+         u"CREATE OR REPLACE FORCE VIEW SCOTT.DOCS_V\n\t(A, B) \nAS \nselect a, b from docs\n/\n\n"
          u"COMMENT ON TABLE SCOTT.DOCS_V IS 'the view'\n/\n"},
         // The list breaks after the ", " that would carry a name past column 70.
         {u"VIEW", u"WIDE_V", u"SCOTT",
-         u"CREATE OR REPLACE VIEW SCOTT.WIDE_V\n\t(AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA, "
+         u"CREATE OR REPLACE FORCE VIEW SCOTT.WIDE_V\n\t(AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA, "
          u"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB, \n\tCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC) \nAS \n"
          u"select a aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa, b bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb, c "
          u"cccccccccccccccccccccccccccccc from docs\n/\n"},
@@ -577,6 +579,10 @@ TEST_F(DdlTest, AnIndexOrganisedTableWithoutItsKeyIndexIsStillWritten)
     const std::u16string whole = Source(u"TABLE", u"IOT_R");
     EXPECT_NE(whole.find(u"ORGANIZATION INDEX TABLESPACE"), std::u16string::npos)
         << to_utf8(whole);
+    // A threshold the dictionary does not hold is no bare keyword the server would refuse.
+    Seed("UPDATE dict_indexes SET pct_threshold = NULL WHERE table_name = 'IOT_R'");
+    const std::u16string unknown = Source(u"TABLE", u"IOT_R");
+    EXPECT_EQ(unknown.find(u"PCTTHRESHOLD"), std::u16string::npos) << to_utf8(unknown);
     Seed("UPDATE dict_indexes SET index_type = 'NORMAL' WHERE table_name = 'IOT_R'");
     const std::u16string bare = Source(u"TABLE", u"IOT_R");
     EXPECT_NE(bare.find(u"ORGANIZATION INDEX \n-- the storage of the index organisation was not "
