@@ -469,6 +469,12 @@ Objects Storage()
          {"create table s_iot_over (k number primary key, v varchar2(100)) organization index "
           "including k overflow"},
          {"S_IOT_OVER"}},
+        {"index-organised table with a compressed key, a threshold and an included column",
+         {"create table s_iot_opts (k number, j number, v varchar2(10), w varchar2(10), "
+          "constraint s_iot_opts_pk primary key (k, j)) organization index compress 1 "
+          "pctthreshold 20 including v overflow",
+          "insert into s_iot_opts values (1, 2, 'v', 'w')"},
+         {"S_IOT_OPTS"}},
         {"temporary table deleting rows",
          {"create global temporary table s_tmp_del (id number, v varchar2(10)) "
           "on commit delete rows"},
@@ -549,6 +555,11 @@ Objects Views()
          {}},
         {"view of a join",
          {"create view v_join as select x.a, y.b from v_base x, v_base y where x.a = y.a"},
+         {}},
+        {"function over a view",
+         {"create view v_counted as select a from v_base",
+          "create function v_total return number is t number; begin select count(*) into t "
+          "from v_counted; return t; end;"},
          {}},
     };
 }

@@ -4,9 +4,11 @@
 #include "app/pevrane_app.h"
 #include "document/exec_fixture.h"
 #include "document/object_source_generator.h"
+#include "document/ora_grid_data.h"
 #include "document/table_export.h"
 #include "objects/ddl_batch.h"
 #include "objects/ddl_generator.h"
+#include "oracle/exec_runner.h"
 #include "oracle/oci_env.h"
 #include "oracle/oci_select.h"
 #include "oracle/temp_dataset.h"
@@ -90,6 +92,7 @@ const std::set<std::string> kMadeColumns = {"LAST_CHANGE", "DEFAULT_LENGTH"};
 // The account flag that logs in by external credentials.
 constexpr unsigned kExternalAccount = 0x01;
 const char kCopyTns[] = "COPYDB";
+const char kGridTns[] = "GRIDDB";
 // Formats that show every field and digit a value holds: the rows of both sides are read by them.
 const char16_t kWholeFormats[] =
     u"alter session set nls_date_format = 'SYYYY-MM-DD HH24:MI:SS';\n"
@@ -109,6 +112,7 @@ const char16_t kGetSourceLines[] = u"!get_source SCOTT SEQUENCE all\n"
                                    u"!get_source SCOTT TYPE all\n"
                                    u"!get_source SCOTT TABLE all\n"
                                    u"!get_source SCOTT VIEW all\n"
+                                   u"!get_source SCOTT FUNCTION all\n"
                                    u"!get_source SCOTT SNAPSHOT all\n"
                                    u"!get_source SCOTT TRIGGER all\n"
                                    u"!get_source SCOTT SYNONYM all\n";
@@ -385,7 +389,7 @@ void DdlRoundTripTest::LogInAsProgram(const char16_t* user, const char16_t* pass
 }
 
 // A fresh database with an account of the name that owns nothing yet, logged in to as it.
-void DdlRoundTripTest::CopyDatabase(const char* user)
+void DdlRoundTripTest::CopyDatabase(const char* user, const char* tns)
 {
     using Create = int (*)(const char*, char*, size_t);
     using Account = int (*)(const char*, const char*, const char*, unsigned, char*, size_t);
@@ -394,10 +398,10 @@ void DdlRoundTripTest::CopyDatabase(const char* user)
     ASSERT_NE(create, nullptr);
     ASSERT_NE(account, nullptr);
     char msg[512] = "";
-    ASSERT_EQ(create(kCopyTns, msg, sizeof msg), 0) << msg;
-    ASSERT_EQ(account(kCopyTns, user, "tiger", 0, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(create(tns, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(account(tns, user, "tiger", 0, msg, sizeof msg), 0) << msg;
     ASSERT_NO_FATAL_FAILURE(
-        LogInAsProgram(utf8_to_u16(user).c_str(), u"tiger", utf8_to_u16(kCopyTns).c_str()));
+        LogInAsProgram(utf8_to_u16(user).c_str(), u"tiger", utf8_to_u16(tns).c_str()));
 }
 
 std::map<std::u16string, std::string> DdlRoundTripTest::OwnerDictionary(const std::string& owner)
@@ -467,7 +471,7 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
             const std::string name = to_utf8(ds->cols[col].wname);
             if (owner.empty())
                 line += name + "=" + Escaped(to_utf8(oci_get_data(ds.get(), row, col))) + " ";
-            else if (kMadeOwnerColumns.count(name) == 0)
+            else if (kMadeOwnerColumns.count(name) == 0 && !(m_newTypeOids && name == "TYPE_OID"))
                 line += name + "=" +
                         OwnerComparable(name, oci_get_data(ds.get(), row, col), owner) + " ";
         }
@@ -500,6 +504,36 @@ std::u16string DdlRoundTripTest::ExportRows(const char* owner,
     return rows.GetAllText().str();
 }
 
+std::u16string DdlRoundTripTest::GridStatements(const std::vector<std::u16string>& tables,
+                                                GridStatementKind kind)
+{
+    std::u16string text;
+    for (const std::u16string& table : tables) {
+        const std::u16string sql = kind == GridStatementKind::Insert
+                                       ? u"select rowid, t.* from " + Quoted(table) + u" t"
+                                       : u"select * from " + Quoted(table);
+        TempDataset rows = make_temp_dataset();
+        long long count = 0;
+        EXPECT_EQ(exec_query_to_dataset(rows.get(), sql.c_str(), nullptr, nullptr, nullptr, &count),
+                  ORARC_OK)
+            << to_utf8(sql) << ": " << to_utf8(g_msg_buf);
+        if (rows->row_cnt == 0)
+            continue;
+        COraGridData grid;
+        grid.SetDataset(rows.get());
+        const GridStatementText made = MakeGridStatements(
+            {kind, &grid, rows.get(), sql.c_str(), {0, rows->row_cnt - 1, 0, rows->col_cnt - 1},
+             true});
+        // A table without a key has no UPDATE; every other refusal is a fault.
+        const bool keyless = made.message.find(u"Primary Key") != std::u16string::npos;
+        EXPECT_TRUE(made.message.empty() || (kind == GridStatementKind::Update && keyless))
+            << to_utf8(table) << ": " << to_utf8(made.message);
+        text += made.text;
+        grid.SetDataset(nullptr);
+    }
+    return text;
+}
+
 std::string DdlRoundTripTest::GetSourceRoundTrip(const char* schema,
                                                  const std::vector<std::u16string>& tables)
 {
@@ -514,18 +548,27 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     const bool other = way == CopyWay::OtherUser;
     if (other)
         g_option.OBJECT_NAME_FORMAT = 0;
+    // Names without owners make a script for another account, whose types get identifiers of
+    // their own: the source's are taken where both live in one database.
+    m_newTypeOids = other;
     SetObjectSourceGenerator(create_object_source);
     SetObjectSourceBatchMaker(make_ddl_batch);
     const std::u16string script = GetSourceOutput(kGetSourceLines);
+    // Run as another account of the same database, a source's type identifier is refused.
+    if (other)
+        EXPECT_EQ(script.find(u" OID '"), std::u16string::npos) << to_utf8(script);
     SetObjectSourceGenerator(nullptr);
     SetObjectSourceBatchMaker(nullptr);
     const std::u16string data = ExportRows(kSourceOwner, tables, other);
+    // The grid's statements under the program's own formats, which show no time of a date.
+    const std::u16string gridInserts = GridStatements(tables, GridStatementKind::Insert);
+    const std::u16string gridUpdates = GridStatements(tables, GridStatementKind::Update);
     RunInDocument(kWholeFormats);
     const auto source = OwnerDictionary(kSourceOwner);
     const std::string sourceRows = OwnerRows(kSourceOwner, tables);
 
     const char* copyOwner = other ? kOtherOwner : kSourceOwner;
-    EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner));
+    EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner, kCopyTns));
     // Formats that drop the time, the fractions and the zone a value read by them would carry.
     RunInDocument(u"alter session set nls_date_format = 'DD.MM.RR';\n"
                   u"alter session set nls_timestamp_format = 'DD-MON-RR HH12:MI';\n"
@@ -548,5 +591,19 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     const std::string sourceData = to_utf8(data);
     EXPECT_TRUE(copyData == sourceData) << LinesOnlyIn(sourceData, copyData, "source")
                                         << LinesOnlyIn(copyData, sourceData, "copy");
+
+    // The same rows made from the grid's statements in a fresh database of their own, under
+    // formats that drop the time, the fractions and the zone, then written over by its UPDATE
+    // statements: every byte again.
+    EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner, kGridTns));
+    RunInDocument(u"alter session set nls_date_format = 'DD-MON-RR';\n"
+                  u"alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3';\n"
+                  u"alter session set nls_timestamp_tz_format = 'DD-MON-RR HH24:MI TZH';\n");
+    EXPECT_EQ(RunScript(script), "") << to_utf8(script);
+    EXPECT_EQ(RunScript(gridInserts + gridUpdates), "") << to_utf8(gridInserts + gridUpdates);
+    RunInDocument(kWholeFormats);
+    const std::string gridRows = OwnerRows(copyOwner, tables);
+    EXPECT_TRUE(gridRows == sourceRows)
+        << LinesOnlyIn(sourceRows, gridRows, "source") << LinesOnlyIn(gridRows, sourceRows, "copy");
     return sourceRows;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ddl_fixture.h"
+#include "document/grid_statements.h"
 #include "support/profile_sandbox.h"
 
 #include <map>
@@ -52,15 +53,21 @@ private:
     std::map<std::u16string, std::string> Dictionary();
     std::u16string GetSourceOutput(const std::u16string& lines);
     void LogInAsProgram(const char16_t* user, const char16_t* password, const char16_t* tns);
-    void CopyDatabase(const char* user);
+    void CopyDatabase(const char* user, const char* tns);
     std::map<std::u16string, std::string> OwnerDictionary(const std::string& owner);
     std::string OwnerRows(const std::string& owner, const std::vector<std::u16string>& tables);
     std::string SortedRows(const std::u16string& sql, const std::string& owner);
     // The INSERT export of the owner's tables; bare: names without their owner.
     std::u16string ExportRows(const char* owner, const std::vector<std::u16string>& tables,
                               bool bare);
+    // The result grid's statements of every row of the tables, as a user makes them from
+    // "select rowid, t.* from table t" (INSERT) and "select * from table" (UPDATE, of the tables
+    // with a key), names without their owner.
+    std::u16string GridStatements(const std::vector<std::u16string>& tables, GridStatementKind kind);
 
     int m_ignoreErrors = 0;
+    // The copy's types were made without the source's identifiers.
+    bool m_newTypeOids = false;
     // The program's options live in a settings store of the test's own; the layer's date format
     // that its login sets is put back afterwards.
     std::unique_ptr<ProfileSandbox> m_sandbox;
