@@ -555,8 +555,9 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     SetObjectSourceBatchMaker(make_ddl_batch);
     const std::u16string script = GetSourceOutput(kGetSourceLines);
     // Run as another account of the same database, a source's type identifier is refused.
-    if (other)
+    if (other) {
         EXPECT_EQ(script.find(u" OID '"), std::u16string::npos) << to_utf8(script);
+    }
     SetObjectSourceGenerator(nullptr);
     SetObjectSourceBatchMaker(nullptr);
     const std::u16string data = ExportRows(kSourceOwner, tables, other);
