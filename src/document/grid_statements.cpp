@@ -13,6 +13,7 @@
 #include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_abi.h"
+#include "oracle/oci_cursor.h"
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_result.h"
 #include "oracle/temp_dataset.h"
@@ -22,6 +23,7 @@
 #include "text/wstr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -87,14 +89,26 @@ const WCHAR* ShownTextFalls(const oci_col_info& column, const SqlDateFormats& fo
     }
 }
 
-// The result column named exactly name, or -1.
+// Whether a result column shows the table's column: the cursor keeps a name cut to its
+// record's field, so a name that long stands for every name it begins.
+bool ShownNameIs(std::u16string_view shown, std::u16string_view column)
+{
+    constexpr size_t kKeptLength = std::size(oci_col_info{}.wname) - 1;
+    return shown == column || (shown.size() == kKeptLength && column.starts_with(shown));
+}
+
+// The one result column that shows name, or -1 (also when a cut name leaves two).
 int ResultColumnOf(CGridData& result, std::u16string_view name)
 {
+    int found = -1;
     for (int col = 0; col < result.GetColCount(); ++col)
         if (const WCHAR* column = result.GetColName(col);
-            column != nullptr && std::u16string_view(column) == name)
-            return col;
-    return -1;
+            column != nullptr && ShownNameIs(column, name)) {
+            if (found >= 0)
+                return -1;
+            found = col;
+        }
+    return found;
 }
 
 // The pseudo column, however the client spells its name.
@@ -257,17 +271,20 @@ bool StatementWriter::ChooseColumns()
         if (IsRowidName(name))
             continue;
         const ExportColumn* table = nullptr;
+        int matches = 0;
         for (const ExportColumn& column : m_tableColumns)
-            if (column.name.str() == text)
+            if (ShownNameIs(text, column.name.str())) {
                 table = &column;
-        if (!m_tableColumns.empty() && table == nullptr)
+                ++matches;
+            }
+        if (!m_tableColumns.empty() && matches != 1)
             return Refuse(wfmt_format(u"列%sは表%sの列ではないため、SQLにできません",
                                       FormatCopyName(name).GetString(), m_tableText.GetString())
                               .c_str());
         // The server computes these and refuses a value for them, as the export leaves them out.
         if (table != nullptr && !table->written)
             continue;
-        m_columns.push_back({col, name, table});
+        m_columns.push_back({col, table != nullptr ? table->name : CString(name), table});
     }
     if (m_columns.empty())
         return Refuse(u"値を書ける列がありません");
