@@ -37,6 +37,15 @@ BOOL CSqlEditCtrl::IsAutoPopupChar(WCHAR ch)
     return IsScriptLine(m_pData, m_pData->m_caret.y) ? FALSE : TRUE;
 }
 
+void CSqlEditCtrl::OnChar(UINT nChar, UINT repCnt, UINT flags)
+{
+    // Return after a file name ends the line, also with a list the person opened there: the item
+    // chosen in it is written first, and a list still offering its first item just closes.
+    if (nChar == u'\r' && m_popupShown && IsScriptLine(m_pData, m_pData->m_caret.y))
+        AcceptCompletion();
+    CParamAssistEditCtrl::OnChar(nChar, repCnt, flags);
+}
+
 BOOL CSqlEditCtrl::IsListTriggerChar(WCHAR ch)
 {
     return ch == u'.' || ch == u'@';

@@ -42,6 +42,9 @@ public:
     CSqlListMaker m_listMaker;
     CSqlParamMaker m_paramMaker;
 
+protected:
+    void OnChar(UINT nChar, UINT repCnt, UINT flags) override;
+
 private:
     void CollectEnclosingRoutine(PlsqlKeywordIndex* keywords, CCodeAssistData* list,
                                  const WCHAR* word, BOOL cursorQueries);

@@ -252,6 +252,38 @@ TEST_F(EditorKeysTest, BookmarksBoxSelectionAndCodeAssistFromTheirKeys)
     EXPECT_FALSE(m_editor->m_edit.m_popupShown);
 }
 
+// Return after a script line's file name ends the line even with a list opened there by its key:
+// an item chosen in the list is written first; in a statement Return still takes the item alone.
+TEST_F(EditorKeysTest, ReturnEndsAScriptLineWhoseListWasOpenedByHand)
+{
+    const struct {
+        const char16_t* line;
+        bool choose; // Down before Return
+        const char* text;
+        POINT caret;
+    } kCases[] = {
+        {u"@dir/emp.", false, "@dir/emp.\n", {0, 1}},
+        {u"@dir/emp.", true, "@dir/emp.EMPNO\n", {0, 1}},
+        {u"  @@dir/emp.", true, "  @@dir/emp.EMPNO\n", {0, 1}},
+        {u"select * from EMP e where e.", true, "select * from EMP e where e.EMPNO", {33, 0}},
+    };
+    CWnd* edit = FocusOn(FocusPlace::Editor);
+    for (const auto& c : kCases) {
+        const std::string label = to_utf8(c.line) + (c.choose ? " Down" : "");
+        SetEditorText(c.line, 0, static_cast<int>(std::u16string(c.line).size()));
+        Press(edit, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(m_editor->m_edit.m_popupShown) << label;
+        if (c.choose)
+            Press(edit, Qt::Key_Down);
+        Press(edit, Qt::Key_Return);
+        EXPECT_FALSE(m_editor->m_edit.m_popupShown) << label;
+        EXPECT_EQ(WholeText(m_doc->m_sqlText), c.text) << label;
+        const POINT caret = m_doc->m_sqlText.GetCaretPos();
+        EXPECT_EQ(caret.x, c.caret.x) << label;
+        EXPECT_EQ(caret.y, c.caret.y) << label;
+    }
+}
+
 TEST_F(EditorKeysTest, EscapeBoundToKeywordCompletionClosesAContextListAndCompletesAWord)
 {
     m_frame->m_accelTable.Add(static_cast<WORD>(ID_COMPLETE_KEYWORD), VK_ESCAPE, kAccelBaseVirt);
