@@ -2,10 +2,10 @@
 
 #include "controls/common/wnd_measure_dc.h"
 #include "support/edit_text.h"
+#include "support/picture_folder.h"
 #include "support/qt_app.h"
 #include "text/edit_data.h"
 
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -66,7 +66,7 @@ TEST_F(DemoTextViewTest, JapaneseAndAsciiRowsRenderGlyphs)
 {
     QImage image = Shot();
     // The whole window, bars included, for a person to look at.
-    QString path = QDir::current().absoluteFilePath("demo_text_view.png");
+    QString path = PicturePath("demo_text_view.png");
     ASSERT_TRUE(view.GetWidget()->grab().save(path)) << path.toStdString();
     std::cout << "rendered " << path.toStdString() << "\n";
 

@@ -2,10 +2,10 @@
 
 #include "controls/common/draw_text_run.h"
 #include "platform/ui/dc.h"
+#include "support/picture_folder.h"
 #include "text/edit_line.h"
 #include "text/str_token.h"
 
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -272,7 +272,7 @@ TEST_F(EditPaintTest, RealFontRendersTheEditor)
     real.SetSelection(7, 1, 3, 2, FALSE);
     parent.ShowWindow(SW_SHOW);
     real.UpdateWindow();
-    QString path = QDir::current().absoluteFilePath("edit_ctrl.png");
+    QString path = PicturePath("edit_ctrl.png");
     ASSERT_TRUE(real.GetWidget()->grab().save(path)) << path.toStdString();
     std::cout << "rendered " << path.toStdString() << "\n";
 

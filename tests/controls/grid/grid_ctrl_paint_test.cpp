@@ -2,9 +2,9 @@
 // the hidden-column mark, right-aligned numbers, header tinting, and one rendering to a PNG.
 #include "grid_ctrl_fixture.h"
 
+#include "support/picture_folder.h"
 #include "support/qt_app.h"
 
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -191,7 +191,7 @@ TEST_F(GridPaintTest, RendersAGridToPng)
          520, 260);
     grid.SelectRange(POINT{2, 3}, 2, 3, 4, 6);
     QImage image = Shot();
-    QString path = QDir::current().absoluteFilePath("grid_ctrl.png");
+    QString path = PicturePath("grid_ctrl.png");
     ASSERT_TRUE(image.save(path)) << path.toStdString();
     std::cout << "rendered " << path.toStdString() << "\n";
     QPoint cursor = Inside(2, 3);
@@ -213,7 +213,7 @@ TEST_F(GridPaintTest, RealFontRendersTheBaseModel)
     EXPECT_GT(real.m_rowHeaderWidth, 5);
     parent.ShowWindow(SW_SHOW);
     real.UpdateWindow();
-    QString path = QDir::current().absoluteFilePath("grid_ctrl_real.png");
+    QString path = PicturePath("grid_ctrl_real.png");
     ASSERT_TRUE(real.GetWidget()->grab().save(path)) << path.toStdString();
     std::cout << "rendered " << path.toStdString() << "\n";
     QImage image = real.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
