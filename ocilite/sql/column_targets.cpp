@@ -32,6 +32,16 @@ struct Sig {
         return k < at.size() && s.tokens[at[k]].kind == Token::Op &&
                s.text[s.tokens[at[k]].pos] == c;
     }
+    // The [schema.]table a statement writes, from k; k is left on the table's name. The
+    // session's own schema is "main", as the engine attaches it.
+    std::pair<std::string, std::string> target_table(size_t& k) const
+    {
+        if (!op(k + 1, '.'))
+            return {"main", word(k)};
+        std::string schema = word(k) == s.conn->schema ? "main" : word(k);
+        k += 2;
+        return {schema, word(k)};
+    }
     // Items of a comma list from k (just after an opening parenthesis or a keyword) to the
     // closing parenthesis or a stop word at depth 0: [first, last] pairs.
     std::vector<std::pair<size_t, size_t>> items(size_t k, const char* stop) const
@@ -229,12 +239,7 @@ std::vector<Wrap> merge_targets(const OCIStmt& s)
     if (g.word(0) != "MERGE" || g.word(1) != "INTO")
         return wraps;
     size_t k = 2;
-    std::string schema = "main", table = g.word(k);
-    if (g.op(k + 1, '.')) {
-        schema = g.word(k) == s.conn->schema ? "main" : g.word(k);
-        table = g.word(k + 2);
-        k += 2;
-    }
+    const auto [schema, table] = g.target_table(k);
     const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
     if (cols.empty())
         return wraps;
@@ -311,12 +316,7 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
     size_t k = s.info.fn_code == 3 ? 2 : 1;
     if (s.info.fn_code == 3 && g.word(1) != "INTO")
         return wraps;
-    std::string schema = "main", table = g.word(k);
-    if (g.op(k + 1, '.')) {
-        schema = g.word(k) == s.conn->schema ? "main" : g.word(k);
-        table = g.word(k + 2);
-        k += 2;
-    }
+    const auto [schema, table] = g.target_table(k);
     const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
     if (cols.empty())
         return wraps;

@@ -26,8 +26,9 @@ bool no_alias_at(const SignificantTokens& w, size_t k)
     return !w.is_name(k) || (w.token(k).kind == Token::Word && kWords.count(w.word(k)));
 }
 
-// The depth-0 word among sig[from, to) that ends a WHERE condition, or to.
-size_t condition_end(const SignificantTokens& w, size_t from)
+// The first significant token from `from` outside parentheses for which `is_it` holds, or
+// sig.size().
+template <class Pred> size_t first_at_depth0(const SignificantTokens& w, size_t from, Pred is_it)
 {
     int depth = 0;
     for (size_t k = from; k < w.sig.size(); ++k) {
@@ -35,27 +36,24 @@ size_t condition_end(const SignificantTokens& w, size_t from)
             ++depth;
         else if (w.op(k, ')'))
             --depth;
-        else if (depth == 0 && (w.is_word(k, "RETURNING") || w.is_word(k, "RETURN") ||
-                                (w.is_word(k, "LOG") && w.is_word(k + 1, "ERRORS")) ||
-                                w.op(k, ';')))
+        else if (depth == 0 && is_it(k))
             return k;
     }
     return w.sig.size();
 }
 
-// The first depth-0 WHERE from `from`, or sig.size().
+// The word that ends a WHERE condition, or sig.size().
+size_t condition_end(const SignificantTokens& w, size_t from)
+{
+    return first_at_depth0(w, from, [&](size_t k) {
+        return w.is_word(k, "RETURNING") || w.is_word(k, "RETURN") ||
+               (w.is_word(k, "LOG") && w.is_word(k + 1, "ERRORS")) || w.op(k, ';');
+    });
+}
+
 size_t top_where(const SignificantTokens& w, size_t from)
 {
-    int depth = 0;
-    for (size_t k = from; k < w.sig.size(); ++k) {
-        if (w.op(k, '('))
-            ++depth;
-        else if (w.op(k, ')'))
-            --depth;
-        else if (depth == 0 && w.is_word(k, "WHERE"))
-            return k;
-    }
-    return w.sig.size();
+    return first_at_depth0(w, from, [&](size_t k) { return w.is_word(k, "WHERE"); });
 }
 
 struct Found {
