@@ -44,8 +44,10 @@ const WCHAR* OpsLine(void* data, int32_t row, int32_t* length)
         *length = 0;
         return kEmptyText;
     }
-    *length = d->GetLineLength(row);
-    return OpsAt(data, {row, 0});
+    // A search asks for every row of the text: the line is looked up once.
+    const CEditLine* line = d->GetLine(row);
+    *length = line->GetLength();
+    return *length > 0 ? line->m_text : OpsAt(data, {row, 0});
 }
 
 const WCHAR* OpsNext(void* data, rx_pos* pos)

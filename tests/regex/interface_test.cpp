@@ -215,6 +215,30 @@ TEST(RegexInterface, CancelHookStopsASearch)
     rx_free(p);
 }
 
+// The scans that skip the places no match can start at still ask the hook, in long rows and in
+// many short ones.
+TEST(RegexInterface, CancelHookStopsAScanThatFindsNoStart)
+{
+    const std::vector<std::u16string> kTexts[] = {
+        {std::u16string(300000, u'表')},
+        std::vector<std::u16string>(300000, u""),
+    };
+    for (const char16_t* pattern : {u"zebra\\w", u"[xz]ebra"}) {
+        for (const auto& rows : kTexts) {
+            RowsSource text(rows);
+            rx_pattern* p = rx_compile(pattern, RX_IGNORE_CASE | RX_WIDTH_INSENSITIVE);
+            int calls = 0;
+            rx_set_limits(
+                p, 0, [](void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }, &calls);
+            rx_pos start{}, end{};
+            EXPECT_EQ(rx_search(p, text.ops(), {0, 0}, {-1, -1}, &start, &end), RX_CANCELLED)
+                << to_utf8(pattern);
+            EXPECT_EQ(calls, 2);
+            rx_free(p);
+        }
+    }
+}
+
 TEST(RegexInterface, LongRowsNeedNoFramePerCharacter)
 {
     std::u16string row = u"a" + std::u16string(100000, u'x') + u"b,c";

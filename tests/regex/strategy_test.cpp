@@ -101,14 +101,19 @@ TEST(RegexStrategy, EveryStrategyFindsWhatTheGenericOneFinds)
         u"(?i)from|where",
         u"ｓｅｌ",
         u"😀+",
+        u"カナ\\w*",
+        u"kelvin",
+        u"[ｋx]\\w+",
     };
     const char16_t* kTexts[] = {
         u"select a from t\nwhere b = 1 SELECT x\r\nFROM abd abc",
         u"表示する ab ax bx ａx select\n\nx 123 😀😀 join",
         u"",
         u"sel\nect SeLeCt ＳＥＬ ｓｅｌ",
+        u"表ｶﾅ カナ\u212Aelvin ＫＥＬＶＩＮ 😀xＸ",
     };
-    for (int flags : {0, RX_IGNORE_CASE, RX_WIDTH_INSENSITIVE}) {
+    for (int flags :
+         {0, RX_IGNORE_CASE, RX_WIDTH_INSENSITIVE, RX_IGNORE_CASE | RX_WIDTH_INSENSITIVE}) {
         for (const char16_t* pattern : kPatterns) {
             rx_pattern* chosen = rx_compile(pattern, flags);
             rx_pattern* generic = rx_compile_generic(pattern, flags);

@@ -109,13 +109,14 @@ struct rx_frame {
     rx_submatch sub[RX_MAX_GROUPS]; // last: only the pattern's groups are copied
 };
 
-// A quick test on raw units: a bit for each unit below 256, and whether a unit above may start
-// a match. It only narrows the places where the exact first-character test runs.
+// A quick test on raw units: a bit for each UTF-16 unit, set where the unit may start a match.
+// Surrogates are always set (the character is only known with its pair); every other unit's bit
+// is the exact first-character test itself, so that under case and width folding the scan skips
+// the text of other scripts without folding each of its characters.
 struct rx_unit_filter {
-    uint32_t bits[8];
-    bool above;
+    uint32_t bits[0x10000 / 32];
 
-    bool may(WCHAR u) const { return u < 256 ? (bits[u >> 5] >> (u & 31) & 1) != 0 : above; }
+    bool may(WCHAR u) const { return (bits[u >> 5] >> (u & 31) & 1) != 0; }
 };
 
 struct rx_arena_block {

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kSearchCancelInterval = 0xFFFF;
+// The longest run of units a row scan skips without counting them for the cancel hook.
+constexpr int32_t kSkipRun = 0x4000;
 
 inline bool past(rx_pos pos, rx_pos limit)
 {
@@ -97,7 +99,7 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
               const rx_unit_filter& filter, Test exact)
 {
     rx_pos pos = *start;
-    uint32_t counter = 0;
+    uint32_t skipped = 0; // units and rows gone by since the cancel hook was last asked
     for (;; pos = {pos.row + 1, 0}) {
         int32_t length = 0;
         const WCHAR* row = row_within(ops, pos.row, limit, &length);
@@ -105,13 +107,24 @@ int scan_rows(rx_pattern* p, const rx_text_ops* ops, rx_pos* start, rx_pos* end,
             return RX_NOT_FOUND;
         // The row end (the source's LF, or the end of the text) is tried as well.
         for (int32_t col = pos.col < 0 ? 0 : pos.col; col <= length; ++col) {
+            // The units no match can start at go by in a loop of their own, which keeps its
+            // state in registers, in runs that end for the hook now and then.
+            const int32_t from = col;
+            const int32_t stop = length - col > kSkipRun ? col + kSkipRun : length;
+            while (col < stop && !filter.may(row[col]))
+                ++col;
+            skipped += static_cast<uint32_t>(col - from) + 1;
+            if (skipped > kSearchCancelInterval) {
+                skipped = 0;
+                if (p->cancel && p->cancel(p->cancel_data))
+                    return RX_CANCELLED;
+            }
+            if (col == stop && stop < length) {
+                --col; // the run goes on from here
+                continue;
+            }
             const WCHAR* cur;
             if (col < length) {
-                if (!filter.may(row[col])) {
-                    if (cancelled(p, &counter))
-                        return RX_CANCELLED;
-                    continue;
-                }
                 if (col > 0 && second_half(row + col))
                     continue;
                 cur = row + col;
@@ -234,18 +247,22 @@ const rx_unit_filter* rx_make_unit_filter(rx_pattern* p)
             return rx_first_char_test(p, c);
         return rx_class_has(static_cast<const rx_class*>(p->strategy_data), c);
     };
-    for (uint32_t u = 1; u < 256; ++u)
-        if (exact(u))
-            f->bits[u >> 5] |= 1u << (u & 31);
-    if (exact('\n')) // CR LF reads as LF from its CR
-        f->bits['\r' >> 5] |= 1u << ('\r' & 31);
+    auto set = [f](uint32_t u) { f->bits[u >> 5] |= 1u << (u & 31); };
+    // Above Latin-1 only folding or a class that reaches there can start a match.
+    bool above;
     if (p->strategy == RX_SEARCH_FIRST_CHAR) {
-        f->above = p->first_char >= 0x100 || p->strategy_flags != 0;
+        above = p->first_char >= 0x100 || p->strategy_flags != 0;
     } else {
         const auto* cls = static_cast<const rx_class*>(p->strategy_data);
-        f->above = (cls->flags & (RX_CLASS_NEGATED | RX_CLASS_ABOVE_FF | RX_CLASS_WIDTH)) ||
-                   cls->range_count > 0 || cls->single_count > 0;
+        above = (cls->flags & (RX_CLASS_NEGATED | RX_CLASS_ABOVE_FF | RX_CLASS_WIDTH)) ||
+                cls->range_count > 0 || cls->single_count > 0;
     }
+    const uint32_t end = above ? 0x10000 : 0x100;
+    for (uint32_t u = 1; u < end; ++u)
+        if (IS_HIGH_SURROGATE(u) || IS_LOW_SURROGATE(u) || exact(u))
+            set(u);
+    if (exact('\n')) // CR LF reads as LF from its CR
+        set('\r');
     return f;
 }
 
