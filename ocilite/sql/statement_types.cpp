@@ -219,8 +219,12 @@ bool StatementTypes::type_view_columns(size_t source, size_t open)
     ColumnTypes& columns = sources_[source].columns;
     if (items.size() != columns.size())
         return false;
-    // A compound query's columns are no more its first branch's than another's.
-    for (size_t j = open + 1; j < at_.size() && depth_[j] >= d; ++j)
+    // A compound query's columns are no more its first branch's than another's, but for a
+    // recursive WITH query's: its anchor's types are those of every row it makes.
+    const bool anchored = std::any_of(named_.begin(), named_.end(), [&](const NamedQuery& q) {
+        return q.open == open && q.recursive;
+    });
+    for (size_t j = open + 1; j < at_.size() && depth_[j] >= d && !anchored; ++j)
         if (depth_[j] == d && (keyword(j, "UNION") || keyword(j, "INTERSECT") ||
                                keyword(j, "MINUS") || keyword(j, "EXCEPT")))
             return false;
@@ -329,21 +333,23 @@ size_t StatementTypes::named_query(size_t j) const
                 size_t as = op(k + 1, "(") ? group_end(k + 1) : k + 1;
                 if (!keyword(as, "AS") || !op(as + 1, "("))
                     break;
-                named_.push_back({w, k, as + 1});
                 size_t after = group_end(as + 1);
+                bool recursive = false;
+                for (size_t j = as + 2; j + 1 < after && !recursive; ++j)
+                    recursive = name(j) && word(j) == word(k) && tok(j).kind == tok(k).kind;
+                named_.push_back({w, k, as + 1, recursive});
                 if (!op(after, ","))
                     break;
                 k = after + 1;
             }
         }
     }
-    // The nearest definition before the reference (a recursive one's own name inside it is
-    // left untyped).
+    // The nearest definition before the reference, or the recursive one it is inside.
     const std::string n = word(j);
     size_t found = npos;
     for (const NamedQuery& q : named_)
-        if (group_end(q.open) <= j && word(q.name) == n && name(q.name) == name(j) &&
-            tok(q.name).kind == tok(j).kind)
+        if ((group_end(q.open) <= j || (q.recursive && q.open < j && j < group_end(q.open))) &&
+            word(q.name) == n && name(q.name) == name(j) && tok(q.name).kind == tok(j).kind)
             found = q.open;
     return found;
 }

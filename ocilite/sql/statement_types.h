@@ -73,7 +73,8 @@ protected:
     void add_source(size_t j, size_t level_first, size_t level_last, int d);
     // Whether the word at k follows a table rather than naming it.
     bool not_alias(size_t k) const;
-    // The "(" of the WITH query that the name at j reads, or npos.
+    // The "(" of the WITH query that the name at j reads (also from inside a recursive one),
+    // or npos.
     size_t named_query(size_t j) const;
     // A WITH query read by name: its columns as the WITH list up to it declares them.
     void add_named_query(size_t open, Source src);
@@ -126,6 +127,7 @@ protected:
 private:
     struct NamedQuery {
         size_t with, name, open; // its WITH, its name and its query's "("
+        bool recursive;          // its query reads its own rows
     };
     mutable std::vector<NamedQuery> named_;
     mutable bool named_read_ = false;

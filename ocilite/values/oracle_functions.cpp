@@ -82,6 +82,8 @@ bool as_date(sqlite3_value* v, DateTime& dt)
 // `varchar2`: the operands hold no LOB, so the result is a VARCHAR2 and bounded as one.
 template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
+    if (break_due(ctx))
+        return result_ora(ctx, ora_error(1013));
     std::string s;
     for (int i = 0; i < argc; ++i) {
         s += oracle_text(v[i], conn_of(ctx).decimal_mark);

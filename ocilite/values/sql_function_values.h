@@ -10,6 +10,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "expression_lengths.h"
+#include "knobs.h"
 
 namespace ocilite {
 
@@ -28,6 +29,18 @@ inline Conn& conn_of(sqlite3_context* ctx)
 inline size_t longest_text(sqlite3_context* ctx)
 {
     return conn_of(ctx).longest_text;
+}
+
+// Whether the statement is to answer a break now. The engine's progress handler looks only every
+// so many steps, and a few steps over values of many megabytes take seconds: a function that
+// may make a long value looks itself, as the handler would (never in a write, see Conn::step),
+// and is a place the break_hold knob holds the statement's steps.
+inline bool break_due(sqlite3_context* ctx)
+{
+    Conn& c = conn_of(ctx);
+    if (c.own_steps)
+        hold_for_break(c, "engine");
+    return c.breaking() && !c.writing;
 }
 
 inline std::string text_of(sqlite3_value* v)

@@ -1,8 +1,9 @@
 // OCIBreak ends a statement in every phase of its life: the translation of a huge statement, the
-// reading of a long PL/SQL block, the engine's steps (a CONNECT BY walk, a grouping), a PL/SQL
-// loop and a fetch. The break_hold knob stops the statement at its first break check in the
-// phase until the break comes, so the test knows the phase was reached without timing anything;
-// the call must end with ORA-01013 and the session must then answer the next statement in full.
+// reading of a long PL/SQL block, the engine's steps (a CONNECT BY walk, a grouping, a recursive
+// query over a growing value), a PL/SQL loop and a fetch. The break_hold knob stops the statement
+// at its first break check in the phase until the break comes, so the test knows the phase was
+// reached without timing anything; the call must end with ORA-01013 and the session must then
+// answer the next statement in full.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +86,11 @@ const Phase kPhases[] = {
     {"PlsqlLoop", "begin loop null; end loop; end;", "plsql_loop", false},
     {"FetchingConnectByRows", "select level from dual connect by level <= 10000000", "engine",
      true},
+    // Few steps, each over a longer value than the last: a CLOB doubling its text.
+    {"DoublingARecursiveClob",
+     "with r (n, s) as (select 1, to_clob('x') from dual union all select n + 1, s || s from r "
+     "where n < 100) select max(length(s)) from r",
+     "engine", false},
     {"FetchingSortedRows",
      std::string(kManyRows) + "select n from r order by mod(n * 7919, 2999999)", "engine", true},
 };

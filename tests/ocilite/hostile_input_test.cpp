@@ -503,6 +503,9 @@ TEST_F(OciliteHostileInput, ConcatenationPastVarchar2IsAnErrorUnlessALobTakesIt)
         "select replace(rpad('x', 4000, 'x'), 'x', 'xxxx') from dual",
         "select regexp_replace(rpad('x', 4000, 'x'), 'x', 'xx') from dual",
         "select lpad('x', 4000, 'x') || lpad('x', 4000, 'x') || to_clob('c') from dual",
+        // A recursive query's column is of its anchor's type, text here, on every turn.
+        "with r (n, s) as (select 1, 'x' from dual union all select n + 1, s || s from r "
+        "where n < 100) select max(length(s)) from r",
     };
     for (const char* text : kTooLong) {
         sql->query(text);
@@ -518,6 +521,9 @@ TEST_F(OciliteHostileInput, ConcatenationPastVarchar2IsAnErrorUnlessALobTakesIt)
         {"select length(replace(body, 'x', 'xx')) from notes", "8000"},
         {"select length(regexp_replace(body, 'x', 'xx')) from notes", "8000"},
         {"select length(upper(body) || 'x' || id) from notes", "4002"},
+        {"with r (n, s) as (select 1, to_clob('x') from dual union all select n + 1, s || s "
+         "from r where n < 14) select max(length(s)) from r",
+         "8192"},
     };
     for (const auto& [text, length] : kLengths)
         EXPECT_EQ(sql->one(text), length) << text << "\n" << sql->error_text();
