@@ -21,15 +21,15 @@ struct NumberSlot {
     UINT id;
     const WCHAR* label;
     int CEditorOptionPage::*value;
-    int minimum;
+    OptionRange range;
 };
 const NumberSlot kNumbers[] = {
-    {IDC_EDIT_OPT_TABSTOP, u"タブストップ", &CEditorOptionPage::m_tabStop, 1},
-    {IDC_EDIT_OPT_LINE_LEN, u"折り返し桁数", &CEditorOptionPage::m_lineLen, 1},
-    {IDC_EDIT_OPT_ROW_SPACE, u"行間(pt)", &CEditorOptionPage::m_rowSpace, 0},
-    {IDC_EDIT_OPT_CHAR_SPACE, u"文字間(pt)", &CEditorOptionPage::m_charSpace, 0},
-    {IDC_EDIT_OPT_TOP_SPACE, u"上の余白(pt)", &CEditorOptionPage::m_topSpace, 0},
-    {IDC_EDIT_OPT_LEFT_SPACE, u"左の余白(pt)", &CEditorOptionPage::m_leftSpace, 0},
+    {IDC_EDIT_OPT_TABSTOP, u"タブストップ", &CEditorOptionPage::m_tabStop, kTabStopRange},
+    {IDC_EDIT_OPT_LINE_LEN, u"折り返し桁数", &CEditorOptionPage::m_lineLen, kLineLenRange},
+    {IDC_EDIT_OPT_ROW_SPACE, u"行間(pt)", &CEditorOptionPage::m_rowSpace, kEditSpaceRange},
+    {IDC_EDIT_OPT_CHAR_SPACE, u"文字間(pt)", &CEditorOptionPage::m_charSpace, kEditSpaceRange},
+    {IDC_EDIT_OPT_TOP_SPACE, u"上の余白(pt)", &CEditorOptionPage::m_topSpace, kEditSpaceRange},
+    {IDC_EDIT_OPT_LEFT_SPACE, u"左の余白(pt)", &CEditorOptionPage::m_leftSpace, kEditSpaceRange},
 };
 
 struct CheckSlot {
@@ -159,7 +159,7 @@ void CEditorOptionPage::DoDataExchange(CDataExchange* dx)
 {
     for (const NumberSlot& number : kNumbers) {
         DDX_Text(dx, static_cast<int>(number.id), this->*number.value);
-        DDV_MinMaxInt(dx, this->*number.value, number.minimum, INT_MAX);
+        DDV_MinMaxInt(dx, this->*number.value, number.range.minimum, number.range.maximum);
     }
     for (const CheckSlot& check : kChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
@@ -167,8 +167,16 @@ void CEditorOptionPage::DoDataExchange(CDataExchange* dx)
 
 void CEditorOptionPage::UpdatePreview()
 {
-    if (!UpdateData(TRUE))
-        return;
+    // The fields are read without the exchange's check: a number emptied or half typed is no
+    // error yet (OK checks it), and the preview keeps the last number there was.
+    for (const NumberSlot& number : kNumbers) {
+        const CWnd* field = GetDlgItem(static_cast<int>(number.id));
+        long long typed = 0;
+        if (field != nullptr && ParseDialogInteger(field->GetWindowText(), &typed))
+            this->*number.value = static_cast<int>(std::clamp<long long>(typed, INT_MIN, INT_MAX));
+    }
+    for (const CheckSlot& check : kChecks)
+        this->*check.value = IsDlgButtonChecked(static_cast<int>(check.id)) != 0 ? 1 : 0;
     EditLayout layout;
     layout.tabStop = std::clamp(m_tabStop, kPreviewMinTab, kPreviewMaxTab);
     layout.rowSpace = std::clamp(m_rowSpace, 0, kPreviewMaxSpace);

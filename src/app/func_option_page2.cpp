@@ -4,6 +4,7 @@
 #include "oracle/identifier_utils.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ddx.h"
+#include "settings/option_data.h"
 #include "platform/ui/list_ctrl.h"
 
 #include <initializer_list>
@@ -50,10 +51,6 @@ const Func2CheckSlot kAssistChecks[] = {
 
 constexpr int kFunc2Columns = 4;
 constexpr int kTypeColumnWidth = 200;
-constexpr int kMinDispCnt = 10;
-constexpr int kMaxDispCnt = 30;
-constexpr int kMinCommentWidth = 200;
-constexpr int kMaxCommentWidth = 1000;
 
 void AddItems(CComboBox* combo, std::initializer_list<const WCHAR*> items)
 {
@@ -134,9 +131,10 @@ void CFuncOptionPage2::DoDataExchange(CDataExchange* dx)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_CBIndex(dx, IDC_FUNC_OPT_SORT_COLUMN_KEY, m_sortColumnKey);
     DDX_Text(dx, IDC_FUNC_OPT_DISP_CNT, m_dispCnt);
-    DDV_MinMaxInt(dx, m_dispCnt, kMinDispCnt, kMaxDispCnt);
+    DDV_MinMaxInt(dx, m_dispCnt, kDispCntRange.minimum, kDispCntRange.maximum);
     DDX_Text(dx, IDC_FUNC_OPT_MAX_COMMENT_WIDTH, m_maxCommentDispWidth);
-    DDV_MinMaxInt(dx, m_maxCommentDispWidth, kMinCommentWidth, kMaxCommentWidth);
+    DDV_MinMaxInt(dx, m_maxCommentDispWidth, kCommentDispWidthRange.minimum,
+                  kCommentDispWidthRange.maximum);
 }
 
 BOOL CFuncOptionPage2::OnApply()

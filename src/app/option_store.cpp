@@ -44,6 +44,7 @@ void LoadEditorFont(const WCHAR* fontOption)
     g_option.POINT = GetProfileInt(u"FONT_U", u"POINT", 100);
     if (fontOption && IsJapaneseFontInstalled(fontOption))
         g_option.FACENAME = fontOption;
+    BoundOptionNumbers();
 }
 
 void SaveOptions()

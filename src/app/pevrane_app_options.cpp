@@ -34,9 +34,6 @@
 
 namespace {
 
-// MAX_MSG_ROW below this is stored as this.
-constexpr int kMinMaxMsgRow = 100;
-
 HWND OptionsOwnerHandle()
 {
     CWnd* main = AfxGetMainWnd();
@@ -296,8 +293,7 @@ void CPevraneApp::OnOptions()
     const int useIniFile = pages.setup.m_useIniFile;
     ExchangeOptions(pages, false);
     WriteGridOptionValues(pages.grid.m_values);
-    if (g_option.MAX_MSG_ROW < kMinMaxMsgRow)
-        g_option.MAX_MSG_ROW = kMinMaxMsgRow;
+    BoundOptionNumbers();
     if (changed.dbmsOutput && g_connected == 1)
         ApplyDbmsOutput();
     if (g_sql_logger != nullptr)

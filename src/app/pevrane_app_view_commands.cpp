@@ -54,6 +54,7 @@ void CPevraneApp::OnEditorFont()
 {
     if (!ChooseScreenFont(g_editor_font, &g_option.FACENAME, &g_option.POINT))
         return;
+    BoundOptionNumbers();
     g_editor_font.DeleteObject();
     g_editor_font.CreatePointFont(g_option.POINT, g_option.FACENAME);
     UpdateAllDocuments(HINT_FONT_CHANGED, &g_editor_font);

@@ -5,6 +5,7 @@
 #include "controls/common/combo_helpers.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ddx.h"
+#include "settings/option_data.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ const Setup2CheckSlot kLoginChecks[] = {
 };
 
 constexpr int kSetup2Columns = 4;
-constexpr int kMinMsgRows = 100;
-constexpr int kMaxMsgRows = 2000000000;
-constexpr UINT kMinEditorRate = 10;
-constexpr UINT kMaxEditorRate = 90;
-constexpr UINT kMinFetchRecords = 1;
-constexpr UINT kSetupMaxFetchRecords = 1000;
 
 CComboBox* ComboOf(CWnd* page, UINT id)
 {
@@ -152,9 +147,10 @@ void CSetupPage2::DoDataExchange(CDataExchange* dx)
     for (const Setup2CheckSlot& check : kLoginChecks)
         DDX_Check(dx, static_cast<int>(check.id), this->*check.value);
     DDX_Text(dx, IDC_SETUP_MAX_MSG_ROW, m_maxMsgRow);
-    DDV_MinMaxInt(dx, m_maxMsgRow, kMinMsgRows, kMaxMsgRows);
+    DDV_MinMaxInt(dx, m_maxMsgRow, kMaxMsgRowRange.minimum, kMaxMsgRowRange.maximum);
     DDX_Text(dx, IDC_SETUP_EDITOR_HEIGHT_RATE, m_editorHeightRate);
-    DDV_MinMaxUInt(dx, m_editorHeightRate, kMinEditorRate, kMaxEditorRate);
+    DDV_MinMaxUInt(dx, m_editorHeightRate, kEditorHeightRateRange.minimum,
+                   kEditorHeightRateRange.maximum);
     DDX_Check(dx, IDC_SETUP_EDITOR_HEIGHT_PREV, m_editorHeightPrev);
     DDX_Text(dx, IDC_SETUP_PASTE_LINE_SIZE, m_pasteObjectNameLineSize);
     for (const FormatSlot& format : kFormats)
@@ -162,7 +158,8 @@ void CSetupPage2::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_SETUP_SQL_STMT_STR, m_sqlStmtStr);
     DDX_Text(dx, IDC_SETUP_VB_CR_LF_STR, m_vbCrLfStr);
     DDX_Text(dx, IDC_SETUP_FETCH_RECORD_CNT, m_fetchRecordCnt);
-    DDV_MinMaxUInt(dx, m_fetchRecordCnt, kMinFetchRecords, kSetupMaxFetchRecords);
+    DDV_MinMaxUInt(dx, m_fetchRecordCnt, kFetchRecordCntRange.minimum,
+                   kFetchRecordCntRange.maximum);
     DDX_Text(dx, IDC_SETUP_LONG_BUF_SIZE, m_longReadBufSize);
     DDX_Text(dx, IDC_SETUP_CLOB_BUF_SIZE, m_clobReadBufSize);
     DDX_Check(dx, IDC_SETUP_NLS_UTF8, m_nlsUtf8);

@@ -227,6 +227,30 @@ const option_item kStateItems[] = {
      nullptr},
 };
 
+struct option_range {
+    int COptionData::*number;
+    OptionRange range;
+};
+
+const option_range kOptionRanges[] = {
+    {&COptionData::FETCH_RECORD_CNT, kFetchRecordCntRange},
+    {&COptionData::MAX_MSG_ROW, kMaxMsgRowRange},
+    {&COptionData::TABSTOP, kTabStopRange},
+    {&COptionData::LINE_LEN, kLineLenRange},
+    {&COptionData::ROW_SPACE, kEditSpaceRange},
+    {&COptionData::CHAR_SPACE, kEditSpaceRange},
+    {&COptionData::TOP_SPACE, kEditSpaceRange},
+    {&COptionData::LEFT_SPACE, kEditSpaceRange},
+    {&COptionData::DISP_CNT, kDispCntRange},
+    {&COptionData::MAX_COMMENT_DISP_WIDTH, kCommentDispWidthRange},
+    {&COptionData::EDITOR_HEIGHT_RATE, kEditorHeightRateRange},
+    {&COptionData::POINT, kFontPointRange},
+    {&COptionData::DLG_BAR_POINT, kFontPointRange},
+    // The choices of the menus that set them: the wrap modes and the grid's calculations.
+    {&COptionData::LINE_MODE, {0, 2}},
+    {&COptionData::GRID_CALC_TYPE, {0, 5}},
+};
+
 int COptionData::*const kEditorSlots[kEditorColorSlots] = {
     &COptionData::TEXT_COLOR,      &COptionData::KEYWORD_COLOR,  &COptionData::COMMENT_COLOR,
     &COptionData::BG_COLOR,        &COptionData::PEN_COLOR,      &COptionData::QUOTE_COLOR,
@@ -325,8 +349,7 @@ void LoadOptionBlock()
         key.Format(u"COT_%d", i);
         g_option.COT[i] = GetProfileInt(u"COT", key, 1);
     }
-    g_option.FETCH_RECORD_CNT = std::clamp(g_option.FETCH_RECORD_CNT, 1, 1000);
-    g_option.MAX_MSG_ROW = std::max(g_option.MAX_MSG_ROW, 100);
+    BoundOptionNumbers();
     g_option.INITIAL_DIR = home_folder_or(g_option.INITIAL_DIR);
     g_option.SQL_LOG_DIR = data_folder_or(g_option.SQL_LOG_DIR, u"log/");
     g_option.SQL_LIB_DIR = data_folder_or(g_option.SQL_LIB_DIR, u"sql_lib/");
@@ -336,12 +359,25 @@ void LoadStateOptionBlock()
 {
     for (const option_item& item : kStateItems)
         load_item(item);
+    BoundOptionNumbers();
 }
 
 void LoadDlgBarFont()
 {
     g_option.DLG_BAR_FACENAME = GetProfileString(u"FONT_U", u"DLG_BAR_FACENAME", g_option.FACENAME);
     g_option.DLG_BAR_POINT = GetProfileInt(u"FONT_U", u"DLG_BAR_POINT", g_option.POINT);
+    BoundOptionNumbers();
+}
+
+void BoundOptionNumbers()
+{
+    for (const option_range& item : kOptionRanges) {
+        int& value = g_option.*item.number;
+        const int bounded = std::clamp(value, item.range.minimum, item.range.maximum);
+        // Only a changed value is written: the completion and session threads read the block.
+        if (bounded != value)
+            value = bounded;
+    }
 }
 
 void SaveOptionBlock()

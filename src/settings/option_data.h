@@ -13,6 +13,23 @@ inline constexpr int kGridColorSlots = 16;
 inline constexpr int kMinReadBufSize = 1;
 inline constexpr int kMaxReadBufSize = 16777216;
 
+// The values a number option keeps to, whether read from the settings store or typed into the
+// options sheet: a damaged or mistyped number never asks for a giant font, layout, window or
+// buffer, nor overflows the sums made with it.
+struct OptionRange {
+    int minimum;
+    int maximum;
+};
+inline constexpr OptionRange kFetchRecordCntRange{1, 1000};
+inline constexpr OptionRange kMaxMsgRowRange{100, 2000000000};
+inline constexpr OptionRange kTabStopRange{1, 64};
+inline constexpr OptionRange kLineLenRange{1, 10000};
+inline constexpr OptionRange kEditSpaceRange{0, 100}; // row, character and margin spaces (pt)
+inline constexpr OptionRange kDispCntRange{10, 30};
+inline constexpr OptionRange kCommentDispWidthRange{200, 1000};
+inline constexpr OptionRange kEditorHeightRateRange{10, 90};
+inline constexpr OptionRange kFontPointRange{10, 720}; // tenths of a point
+
 // Fields in their fixed order; a field takes the name of its settings key, with its section in
 // front where a key occurs in two sections. Integers start at 0 and strings empty until loaded.
 class COptionData {
@@ -200,6 +217,8 @@ void LoadOptionBlock();
 void LoadStateOptionBlock();
 // DLG_BAR_FACENAME and DLG_BAR_POINT, defaulting to the editor font's.
 void LoadDlgBarFont();
+// Brings every number option that has a range into it, a value outside to the nearer end.
+void BoundOptionNumbers();
 // Writes every option that LoadOptionBlock reads, inside one profile batch.
 void SaveOptionBlock();
 // Writes the eight state options (the program's exit does).

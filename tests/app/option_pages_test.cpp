@@ -146,6 +146,49 @@ TEST_F(OptionPagesTest, EditorPreviewKeepsItsLimitsWhileThePageKeepsWhatWasTyped
     EXPECT_EQ(page.m_colors[11], 0x123456); // the IME caret colour has no button
 }
 
+// A number emptied on the way to another is no error while typing (a message would take the next
+// key); OK refuses a number outside what the editor can lay out, naming the range.
+TEST_F(OptionPagesTest, EditorPageTakesEditsQuietlyAndRefusesNumbersOutOfRangeAtOk)
+{
+    const struct {
+        UINT id;
+        const char16_t* typed;
+        const char16_t* message;
+    } kCases[] = {
+        {IDC_EDIT_OPT_TABSTOP, u"65", u"1 から 64 までの整数を入力してください。"},
+        {IDC_EDIT_OPT_TABSTOP, u"0", u"1 から 64 までの整数を入力してください。"},
+        {IDC_EDIT_OPT_LINE_LEN, u"2147483647", u"1 から 10000 までの整数を入力してください。"},
+        {IDC_EDIT_OPT_ROW_SPACE, u"-1", u"0 から 100 までの整数を入力してください。"},
+        {IDC_EDIT_OPT_LEFT_SPACE, u"100000", u"0 から 100 までの整数を入力してください。"},
+    };
+    CEditorOptionPage page;
+    page.m_tabStop = 4;
+    page.m_lineLen = 80;
+    const INT_PTR answer = Run({&page}, [&](ScriptedSheet& sheet) {
+        m_requests.clear();
+        Type(&page, IDC_EDIT_OPT_TABSTOP, u"");
+        Type(&page, IDC_EDIT_OPT_TABSTOP, u"-");
+        Type(&page, IDC_EDIT_OPT_TABSTOP, u"8");
+        EXPECT_TRUE(m_requests.empty()) << to_utf8(m_requests.front().text);
+        EXPECT_EQ(page.m_sample.m_disp.m_widthCache.m_tabSize, 8);
+        for (const auto& c : kCases) {
+            CWnd* field = page.GetDlgItem(static_cast<int>(c.id));
+            ASSERT_NE(field, nullptr);
+            const std::u16string before = field->GetWindowText();
+            Type(&page, c.id, c.typed);
+            m_requests.clear();
+            Press(sheet, IDOK);
+            ASSERT_EQ(m_requests.size(), 1u) << to_utf8(c.typed);
+            EXPECT_EQ(m_requests[0].text, c.message);
+            Type(&page, c.id, before.c_str());
+        }
+        Press(sheet, IDOK);
+    });
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(page.m_tabStop, 8);
+    EXPECT_EQ(page.m_lineLen, 80);
+}
+
 TEST_F(OptionPagesTest, FunctionPageEnablesFieldsByTheirCheckBoxes)
 {
     CFuncOptionPage page;
