@@ -267,7 +267,12 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             std::string msg = to_text(value_of(a[1]), nls());
             if (msg.size() > 2048)
                 msg.resize(2048);
-            raise(static_cast<int>(-n), msg);
+            RuntimeError e;
+            e.code = static_cast<int>(-n);
+            e.message = msg;
+            const Value keep = value_of(a[2]);
+            e.replaces_stack = keep.kind != Value::Bool || !keep.b;
+            throw e;
         }
         if ((member == "CARDINALITY" || member == "SET") && args && args->size() == 1) {
             Value table = value_of((*args)[0].value.get());

@@ -205,7 +205,7 @@ PackageState* Interp::package(const std::string& owner, const std::string& name,
                 run_block(*body->init, *keep->scope);
         }
     } catch (RuntimeError& e) {
-        e.stack.push_back(at_line(frames.back()));
+        note_frame(e);
         frames.pop_back();
         s_.packages.erase(key);
         throw;
@@ -659,7 +659,7 @@ Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>
             result = coerce(return_value, *resolve_type(sub.ret, callee), nls());
         }
     } catch (RuntimeError& e) {
-        e.stack.push_back(at_line(frames.back()));
+        note_frame(e);
         frames.pop_back();
         throw;
     }

@@ -103,6 +103,13 @@ std::string Interp::at_line(const Frame& f) const
     return "ORA-06512: at \"" + f.unit->owner + "." + f.unit->name + "\", line " + line;
 }
 
+void Interp::note_frame(RuntimeError& e) const
+{
+    if (e.noted_frame != frames.size())
+        e.stack.push_back(at_line(frames.back()));
+    e.noted_frame = 0;
+}
+
 void Interp::raise_undeclared(const Expr& e, const std::string& name)
 {
     const Unit* u = frames.empty() ? nullptr : frames.back().unit;
@@ -267,12 +274,28 @@ Interp::Flow Interp::run_block(const Block& b, Scope& parent, const std::string*
             }
             if (!match)
                 continue;
+            // What the stack showed of the handled error stays beneath an error the handler
+            // raises, after the line that raised it.
+            std::vector<std::string> beneath{e.stack_head()};
+            beneath.insert(beneath.end(), e.stack.begin(), e.stack.end());
             RuntimeError caught = e;
             caught.stack.clear();
+            caught.noted_frame = 0;
             handling.push_back(caught);
             Flow f;
             try {
                 f = exec_list(h.body, sc);
+            } catch (RuntimeError& raised) {
+                handling.pop_back();
+                // A compile error found late and a cancel stand alone, as they would on a server.
+                const bool alone =
+                    raised.code == 6550 || (raised.code == 1013 && !raised.exception);
+                if (!raised.replaces_stack && !alone && !frames.empty()) {
+                    note_frame(raised);
+                    raised.noted_frame = frames.size();
+                    raised.stack.insert(raised.stack.end(), beneath.begin(), beneath.end());
+                }
+                throw;
             } catch (...) {
                 handling.pop_back();
                 throw;
@@ -826,12 +849,13 @@ RuntimeError error_from_record(const ErrorRecord& err)
     size_t nl = text.find('\n');
     std::string first = text.substr(0, nl);
     e.message = first.size() > 11 && first.rfind("ORA-", 0) == 0 ? first.substr(11) : first;
-    // An error text that already carries a stack (from a unit run inside SQL) keeps it.
+    // An error text that already carries a stack (from a unit run inside SQL) keeps it, with
+    // the errors beneath its first line as they were.
     while (nl != std::string::npos) {
         size_t next = text.find('\n', nl + 1);
         std::string line =
             text.substr(nl + 1, next == std::string::npos ? std::string::npos : next - nl - 1);
-        if (line.rfind("ORA-06512", 0) == 0 || line.rfind("ORA-04088", 0) == 0)
+        if (!e.stack.empty() || line.rfind("ORA-06512", 0) == 0 || line.rfind("ORA-04088", 0) == 0)
             e.stack.push_back(line);
         else
             e.message += "\n" + line;
@@ -857,7 +881,7 @@ void Interp::run_anonymous(const Unit& u)
     try {
         run_block(*u.block, global);
     } catch (RuntimeError& e) {
-        e.stack.push_back(at_line(frames.back()));
+        note_frame(e);
         frames.pop_back();
         throw;
     }
@@ -889,7 +913,7 @@ void Interp::run_trigger(const Unit& u, TriggerRow& row, const Block* section,
         }
         run_block(section ? *section : *u.block, section ? shared->scope : global);
     } catch (RuntimeError& e) {
-        e.stack.push_back(at_line(frames.back()));
+        note_frame(e);
         e.stack.push_back("ORA-04088: error during execution of trigger '" + u.owner + "." +
                           u.name + "'");
         restore();

@@ -348,6 +348,8 @@ public:
     };
     std::vector<Frame> frames;
     std::string at_line(const Frame& f) const;
+    // Adds the innermost frame's line to an error leaving it, unless the stack holds it.
+    void note_frame(RuntimeError& e) const;
     int unit_line(const Unit* u, int line) const;
 
 private:

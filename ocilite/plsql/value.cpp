@@ -59,11 +59,14 @@ std::string RuntimeError::head() const
     return buf + message;
 }
 
+std::string RuntimeError::stack_head() const
+{
+    return code == 1 && exception ? "ORA-06510: PL/SQL: unhandled user-defined exception" : head();
+}
+
 std::string RuntimeError::full() const
 {
-    std::string out =
-        (code == 1 && exception ? "ORA-06510: PL/SQL: unhandled user-defined exception" : head()) +
-        "\n";
+    std::string out = stack_head() + "\n";
     for (const auto& line : stack)
         out += line + "\n";
     return out;

@@ -200,7 +200,13 @@ struct RuntimeError {
     // A compile error found while running, still to be given the place of the expression or
     // statement it was found in (ORA-06550 "line l, column c:").
     bool unplaced = false;
+    // The depth of the frame whose line the stack already holds: an error raised in a handler
+    // names its line before the error it was handling.
+    size_t noted_frame = 0;
+    // RAISE_APPLICATION_ERROR without KEEPERRORSTACK: the errors being handled are not shown.
+    bool replaces_stack = false;
     std::string full() const; // "ORA-nnnnn: message\n" plus the stack lines
+    std::string stack_head() const; // the first line as the error stack shows it
     std::string head() const; // "ORA-nnnnn: message" as SQLERRM gives it
 };
 

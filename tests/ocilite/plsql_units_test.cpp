@@ -229,6 +229,61 @@ TEST_F(OciliteUnits, ErrorsCarryTheStackOfUnitsTheyLeft)
     EXPECT_EQ(pl->run("drop type num_list"), OCI_SUCCESS);
 }
 
+TEST_F(OciliteUnits, AnErrorRaisedInAHandlerKeepsTheHandledOneBeneathIt)
+{
+    ASSERT_EQ(pl->run("create or replace procedure reciprocal(n number) is\nbegin\n"
+                      "  dbms_output.put_line(1/n);\nexception\n  when zero_divide then\n"
+                      "    dbms_output.put_line(1/n || ' is undefined');\nend;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace procedure down_to_one(n integer) is\n  i integer := "
+                      "n;\n  is_one exception;\nbegin\n  loop\n    if i = 1 then\n      raise "
+                      "is_one;\n    end if;\n    i := i - 1;\n  end loop;\nexception\n  when "
+                      "is_one then\n    raise;\nend;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    ASSERT_EQ(pl->run("create or replace function twice_wrong return number is\nbegin\n  return "
+                      "1/0;\nexception\n  when others then\n    raise value_error;\nend;"),
+              OCI_SUCCESS)
+        << pl->error_text();
+    const std::string at = "ORA-06512: at \"" + owner + ".";
+    const std::string zero = "ORA-01476: divisor is equal to zero\n";
+    const std::string user = "ORA-06510: PL/SQL: unhandled user-defined exception\n";
+    const std::string value = "ORA-06502: PL/SQL: numeric or value error\n";
+    const std::string none = "ORA-01403: no data found\n";
+    struct Case {
+        const char* block;
+        std::string stack;
+    };
+    const Case cases[] = {
+        {"begin\n  reciprocal(0);\nend;",
+         zero + at + "RECIPROCAL\", line 6\n" + zero + "ORA-06512: at line 2\n"},
+        {"begin\n  down_to_one(3);\nend;",
+         user + at + "DOWN_TO_ONE\", line 13\n" + user + "ORA-06512: at line 2\n"},
+        {"declare\n  n number;\nbegin\n  n := 1/0;\nexception\n  when others then\n    "
+         "raise;\nend;",
+         zero + "ORA-06512: at line 7\n" + zero},
+        {"begin\n  raise no_data_found;\nexception\n  when no_data_found then\n    "
+         "raise too_many_rows;\nend;",
+         "ORA-01422: exact fetch returns more than requested number of rows\n"
+         "ORA-06512: at line 5\n" +
+             none},
+        {"begin\n  raise no_data_found;\nexception\n  when others then\n    "
+         "raise_application_error(-20001, 'plain');\nend;",
+         "ORA-20001: plain\nORA-06512: at line 5\n"},
+        {"begin\n  raise no_data_found;\nexception\n  when others then\n    "
+         "raise_application_error(-20001, 'kept', true);\nend;",
+         "ORA-20001: kept\nORA-06512: at line 5\n" + none},
+        // Through SQL and back, the layers keep their order.
+        {"declare\n  n number;\nbegin\n  select twice_wrong into n from dual;\nend;",
+         value + at + "TWICE_WRONG\", line 6\n" + zero + "ORA-06512: at line 4\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pl->run(c.block), OCI_ERROR) << c.block;
+        EXPECT_EQ(pl->error_text(), c.stack) << c.block;
+    }
+}
+
 TEST_F(OciliteUnits, SourceLinesStatusAndErrorsAreKept)
 {
     const char* text = "create or replace procedure p_bad(a numbr) is\n"
