@@ -205,6 +205,8 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
                 assign(*st.using_args[i].value, args[i], sc);
         return;
     }
+    if (info.cls == StmtClass::Dml || info.cls == StmtClass::Query)
+        refuse_changing_tables(c, text, running_schema());
     if (info.cls == StmtClass::Dml) {
         execute_dml(st, text, tokens, info, args, sc);
         return;
@@ -305,6 +307,7 @@ void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Tok
         Finalizer f;
         f.st = compile_sql(c, text, false, placeholder_types(args));
         bind_values(f.st, args);
+        ChangingScope changing(c, Conn::ChangingTable{&text, running_schema(), {}});
         if (outs.empty()) {
             count = run_to_end(c, f.st);
         } else {

@@ -976,6 +976,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     SqlPlan& plan = plan_of(q, sc);
     std::vector<Value> values = hole_values(plan, sc);
     Conn& c = s_.conn;
+    refuse_changing_tables(c, plan.text, running_schema());
     sql_fetched = true;
     bool query = q.head == "SELECT" || q.head == "WITH";
     if (q.head == "LOCK" || q.head == "SET") {
@@ -1034,6 +1035,9 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     bind_values(st, values);
     if (loan && loan->lent())
         loan->bind_literals();
+    std::optional<ChangingScope> changing;
+    if (!query)
+        changing.emplace(c, Conn::ChangingTable{&plan.text, running_schema(), {}});
     if (!query && q.into.empty()) {
         sql_rowcount = run_to_end(c, st);
         sql_found = sql_rowcount > 0;
@@ -1225,6 +1229,7 @@ void Interp::open_cursor(CursorState& c, const Sql& q, Scope& sc)
 
 void Interp::open_dynamic(CursorState& c, const std::string& text, const std::vector<Value>& args)
 {
+    refuse_changing_tables(s_.conn, text, running_schema());
     c.close();
     Finalizer f;
     f.st = compile_sql(s_.conn, text, false, placeholder_types(args));

@@ -100,6 +100,11 @@ void TriggeredTable::fire_statement(const char* timing, const std::string& event
 
 void TriggeredTable::fire_rows(const char* timing, TriggerRow& row)
 {
+    Conn& c = in_.session().conn;
+    std::optional<ChangingScope> changing;
+    if (!view_ && !single_row)
+        changing.emplace(c,
+                         Conn::ChangingTable{nullptr, owner_.empty() ? c.schema : owner_, table_});
     for (const auto& u : triggers_) {
         if (!fires_on(*u, row.event, row.changed_columns))
             continue;

@@ -70,6 +70,8 @@ public:
     // The statement's own rights were checked on its text: its rows are read and written as the
     // table's owner reads and writes them, so that BEFORE row triggers may set any column.
     bool as_owner = false;
+    // The statement writes one row by INSERT ... VALUES: its row triggers may read the table.
+    bool single_row = false;
 
     // The rows of a query; names, when given, receives its column names. types: the
     // placeholder_type() each arg that is the user's value is read as in SQL, ' ' for one of

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <tuple>
 
 #include "conn.h"
@@ -17,6 +19,7 @@
 #include "plsql/sql_bridge.h"
 #include "plsql/triggered_table.h"
 #include "quoted_name.h"
+#include "table_positions.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -250,6 +253,7 @@ public:
            std::vector<std::shared_ptr<Unit>> triggers)
         : in_(in), tg_(tg), values_(values), table_(in, tg.owner, tg.table, std::move(triggers))
     {
+        table_.single_row = tg.head == "INSERT" && tg.values_begin != 0;
     }
 
     // returned, when given, receives the RETURNING values of each row written.
@@ -277,7 +281,16 @@ public:
             for (const auto& c : table_.columns())
                 changed.push_back(c.first);
         table_.fire_statement("BEFORE", tg_.head, changed);
-        long long rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
+        long long rows = 0;
+        {
+            // Between the statement triggers, what the rows run may not see the table.
+            Conn& c = in_.session().conn;
+            std::optional<ChangingScope> changing;
+            if (!table_.is_view() && !table_.single_row)
+                changing.emplace(c,
+                                 Conn::ChangingTable{nullptr, tg_.schema_or(c.schema), tg_.table});
+            rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
+        }
         table_.fire_statement("AFTER", tg_.head, changed);
         return rows;
     }
@@ -497,6 +510,36 @@ bool target_has_triggers(Conn& c, Target tg)
 }
 
 } // namespace
+
+void refuse_changing_tables(Conn& c, const std::string& text, const std::string& own)
+{
+    if (c.changing.empty())
+        return;
+    for (Conn::ChangingTable& t : c.changing) {
+        if (!t.dml)
+            continue;
+        const Target tg = read_target(*t.dml);
+        t.dml = nullptr;
+        // A single row's INSERT ... VALUES leaves its table readable.
+        const bool single_row = tg.head == "INSERT" && tg.values_begin != 0;
+        t.table = single_row ? std::string() : tg.table;
+        t.owner = tg.schema_or(t.owner);
+    }
+    const QueryTables q(text);
+    const std::set<std::string> named = query_names(q.r);
+    for (size_t k = 0; k < q.r.sig.size(); ++k) {
+        if (!q.tables[k])
+            continue;
+        size_t next = 0;
+        const auto [owner, table] = q.r.object_name(k, own, next);
+        if (next == k + 1 && named.count(table))
+            continue;
+        for (const Conn::ChangingTable& t : c.changing)
+            if (!t.table.empty() && t.table == table && t.owner == owner)
+                raise(4091, "table " + owner + "." + table +
+                                " is mutating, trigger/function may not see it");
+    }
+}
 
 bool dml_has_triggers(Conn& c, const std::string& text)
 {

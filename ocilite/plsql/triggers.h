@@ -26,6 +26,9 @@ bool run_dml_with_triggers(Interp& in, const std::string& text, const std::vecto
 // The same for a statement sent through OCI; 1 when not handled, 0 done, -1 failed.
 int run_oci_dml(Conn& c, const std::string& text, const std::vector<Value>& values, long long& rows,
                 ErrorRecord& err);
+// ORA-04091 where the statement's text, whose names resolve in schema own, names a table that
+// DML in its steps is changing.
+void refuse_changing_tables(Conn& c, const std::string& text, const std::string& own);
 // True when the DML text names a table or view with enabled triggers.
 bool dml_has_triggers(Conn& c, const std::string& text);
 // True when a MERGE text has a DELETE clause: only the row-by-row path above writes one, with

@@ -103,6 +103,14 @@ struct Conn {
     // The partition position the stepping INSERT names for its rows (partition_bounds.h); 0: none.
     long long insert_partition = 0;
     bool transaction_broken = false; // a break ended the transaction: rolled_back() is due
+    // The tables that DML in its steps changes, innermost last: what it runs meanwhile (a row
+    // trigger, a function it calls) may neither read nor write them (ORA-04091). A statement's
+    // text is read for its table only once something asks.
+    struct ChangingTable {
+        const std::string* dml = nullptr; // the statement, whose names resolve in owner; or
+        std::string owner, table;         // the table, empty where the statement exempts it
+    };
+    std::vector<ChangingTable> changing;
     // The statement's own steps run, not the engine work of its compile (the break_hold knob).
     bool own_steps = false;
 
@@ -282,6 +290,18 @@ private:
     pthread_t worker{};
     bool worker_started = false;
     std::atomic<bool> stopping{false};
+};
+
+// A table changing for as long as it lives (Conn::changing).
+class ChangingScope {
+public:
+    ChangingScope(Conn& c, Conn::ChangingTable t) : c_(c) { c_.changing.push_back(std::move(t)); }
+    ~ChangingScope() { c_.changing.pop_back(); }
+    ChangingScope(const ChangingScope&) = delete;
+    ChangingScope& operator=(const ChangingScope&) = delete;
+
+private:
+    Conn& c_;
 };
 
 // The engine's database of an owner's objects: "main" for the session's own schema (or none

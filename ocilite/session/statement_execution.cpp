@@ -83,6 +83,9 @@ sword run_compiled(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         return OCI_ERROR;
     };
     OwnSteps own(c);
+    std::optional<ChangingScope> changing;
+    if (dml)
+        changing.emplace(c, Conn::ChangingTable{&s.text, c.schema, {}});
     for (ub4 i = rowoff; i < iters; ++i) {
         if (c.breaking()) {
             err = ora_error(1013);
