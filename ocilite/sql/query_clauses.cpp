@@ -91,6 +91,17 @@ std::vector<std::string> type_arguments(Pass& p, size_t open, size_t close)
 
 // CAST(x AS NUMBER(p, s) | INTEGER | VARCHAR2(n) | CHAR(n) ...): the value kept to the type as
 // a column of it keeps it (rounded, ORA-01438; too long text ORA-25137, CHAR padded).
+// The expression at k is an argument of a function call (not of an IN list).
+bool function_argument(Pass& p, size_t k)
+{
+    if (k < 2 || !(p.is(k - 1, "(") || p.is(k - 1, ",")))
+        return false;
+    size_t open = k - 1;
+    while (open > 0 && !(p.is(open, "(") && p.depth(open) == p.depth(k) - 1))
+        --open;
+    return open > 0 && p.at(open - 1).kind == Token::Word && !p.word(open - 1, "IN");
+}
+
 bool cast_to_limited_type(Pass& p, size_t k, size_t as, size_t close)
 {
     const std::string type = p.at(as + 1).text;
@@ -175,15 +186,21 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             if (as == Pass::npos ||
                 !(p.word(as + 1, "DATE") || p.at(as + 1).text.rfind("TIMESTAMP", 0) == 0))
                 continue;
-            // The type words of TIMESTAMP WITH [LOCAL] TIME ZONE are one token by now.
-            ZoneKeeping zone = zone_keeping(p.at(as + 1).text);
+            // The type's words, which only DDL has made one token.
+            const std::string type = p.text(as + 1, close);
+            ZoneKeeping zone = zone_keeping(type);
             p.at(k).text = p.word(as + 1, "DATE")       ? "OCILITE_CAST_DATE"
                            : zone == ZoneKeeping::Zoned ? "OCILITE_ZONED_VALUE"
                            : zone == ZoneKeeping::Local ? "OCILITE_LOCAL_ZONE_VALUE"
                                                         : "OCILITE_CAST_TIMESTAMP";
+            // A function reads a value WITH LOCAL TIME ZONE in the session's zone, as it reads
+            // such a column; a fetch moves it there itself.
+            if (zone == ZoneKeeping::Local && function_argument(p, k)) {
+                p.at(k).text = "OCILITE_SESSION_ZONE_READ(" + p.at(k).text;
+                p.at(close).after += ")";
+            }
             // A TIMESTAMP keeps the digits its precision names (six when it names none).
             const bool date = p.word(as + 1, "DATE");
-            const std::string type = p.text(as + 1, close);
             p.take(as, close);
             if (!date)
                 p.at(as).text = ", " + std::to_string(declared_fraction(type));

@@ -175,6 +175,30 @@ TEST_F(OciliteDialect, LocalTimeZoneColumnsReadInTheSessionsZone)
     });
 }
 
+// CAST to a type with a zone reads a value without one in the session's zone, and a value
+// WITH LOCAL TIME ZONE shows the session's clock, fetched or inside a function.
+TEST_F(OciliteDialect, CastsToZonedTypesTakeTheSessionsZone)
+{
+    run({
+        {"alter session set time_zone = '-05:00'", {}},
+        {"create table cz (d date, t timestamp)", {}},
+        {"insert into cz values (date '2020-01-02', timestamp '2020-01-02 10:00:00')", {}},
+        {"select to_char(cast(d as timestamp with time zone), 'YYYY-MM-DD HH24:MI TZR'), "
+         "to_char(cast(t as timestamp(3) with time zone), 'HH24:MI TZH:TZM'), "
+         "to_char(cast(sysdate as timestamp with time zone), 'TZR'), "
+         "cast(timestamp '2020-01-02 10:00:00' as timestamp with time zone) from cz",
+         {{"2020-01-02 00:00 -05:00", "10:00 -05:00", "-05:00",
+           "2020-01-02 10:00:00.000000 -05:00"}}},
+        {"select cast(t as timestamp with local time zone), "
+         "to_char(cast(t as timestamp with local time zone), 'HH24:MI'), "
+         "cast(timestamp '2020-01-02 10:00:00 +02:00' as timestamp with local time zone), "
+         "to_char(cast(timestamp '2020-01-02 10:00:00 +02:00' as timestamp with local time "
+         "zone), 'HH24:MI'), cast(d as timestamp with local time zone) from cz",
+         {{"2020-01-02 10:00:00.000000", "10:00", "2020-01-02 03:00:00.000000", "03:00",
+           "2020-01-02 00:00:00.000000"}}},
+    });
+}
+
 TEST_F(OciliteDialect, SessionZoneSettings)
 {
     run({
