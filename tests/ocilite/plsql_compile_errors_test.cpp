@@ -61,6 +61,10 @@ const CompileCase kCompileCases[] = {
     {"d date;", "ce_pk.o(d);", "PLS-00306: wrong number or types of arguments in call to 'O'"},
     {"", "ce_pk.o(1); ce_pk.o(false);", nullptr},
     {"", "ce_sp(5);", "PLS-00306: wrong number or types of arguments in call to 'CE_SP'"},
+    {"", "ce_sp;", "PLS-00306: wrong number or types of arguments in call to 'CE_SP'"},
+    {"", "ce_sp2(sysdate);", "PLS-00306: wrong number or types of arguments in call to 'CE_SP2'"},
+    {"", "ce_sp2(b => 1);", "PLS-00306: wrong number or types of arguments in call to 'CE_SP2'"},
+    {"", "ce_sp2(sysdate, 1); ce_sp2(b => 1, d => sysdate);", nullptr},
     {"", "ce_sp(sysdate);", nullptr},
 };
 
@@ -71,7 +75,8 @@ TEST_F(PlsqlCompileErrors, RefusedAsBlocksAndStoredUnitsBeforeAnythingRuns)
          {"create package ce_pk is procedure o(a number); procedure o(a boolean); end;",
           "create package body ce_pk is procedure o(a number) is begin null; end; procedure "
           "o(a boolean) is begin null; end; end;",
-          "create procedure ce_sp(d date) is begin null; end;"})
+          "create procedure ce_sp(d date) is begin null; end;",
+          "create procedure ce_sp2(d date, b number) is begin null; end;"})
         ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
     for (const CompileCase& c : kCompileCases) {
         const std::string program =

@@ -70,6 +70,16 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
         {'A', "revoke select on ledger from carol", 1927},
         {'A', "revoke select on ledger from " + owner_name, 1749},
         {'A', "revoke select on ledger from scott", 0},
+        // A grantee's revoke takes back only the grant it made, not the owner's of the same
+        // privilege to the same user.
+        {'A', "grant select on ledger to scott with grant option", 0},
+        {'A', "grant select on ledger to carol", 0},
+        {'B', "grant select on " + t + " to carol", 0},
+        {'B', "revoke select on " + t + " from carol", 0},
+        {'C', "select n from " + t, 0, "7"},
+        {'A', "revoke select on ledger from carol", 0},
+        {'C', "select n from " + t, 942},
+        {'A', "revoke select on ledger from scott", 0},
         // Names every user shares need their own rights.
         {'B', "create role spies", 1031},
         {'B', "create public synonym ledger for " + t, 1031},
