@@ -121,9 +121,10 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
         return SQLITE_OK;
     std::string schema = schema_of(c, db), object = table ? table : "";
     // Inside the query of a view across schemas (named with a double quote, as no view of
-    // Oracle's is): it reads what its owner's rights let it, found as the statement named it.
+    // Oracle's is): it reads what its owner's rights let it, found as the query named it. What
+    // the views it names read is theirs to read, not the query's.
     if (view && std::strchr(view, '"'))
-        return c.view_reads.count({schema, object}) ? SQLITE_OK : deny(c, 942, object);
+        return c.view_query_reads.count({schema, object}) ? SQLITE_OK : deny(c, 942, object);
     // A view, or a table read only for a count, that such a query names and the statement not.
     const std::pair<std::string, std::string> through{schema, view ? view : object};
     if ((view || (column && !*column)) && c.view_reads.count(through) &&

@@ -191,6 +191,9 @@ struct Conn {
     // innermost view to the authorizer), those across schemas included (views_across_schemas.h);
     // and the views across schemas whose queries are being translated, or the view being made.
     std::set<std::pair<std::string, std::string>> view_reads;
+    // Of those, what the queries of views across schemas name, each checked against the rights
+    // of the view's owner: all that such a query may read itself.
+    std::set<std::pair<std::string, std::string>> view_query_reads;
     std::vector<std::pair<std::string, std::string>> expanding_views;
     int auth_code = 0; // why the authorizer refused the last compile: an ORA number
     std::string auth_detail;

@@ -270,7 +270,7 @@ void prepare_access_check(const OCIStmt& s)
     Conn& c = *s.conn;
     refresh_session_names(c);
     c.qualified = qualified_names(s);
-    c.view_reads = s.view_reads;
+    c.view_reads = c.view_query_reads = s.view_reads;
     add_views_read_through(c, s.unowned_names);
     c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
     // A synonym the statement uses names its target.

@@ -147,6 +147,33 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
 
 namespace {
 
+// Inside a view across schemas the engine reads only what the view's owner may read itself: a
+// view of a third schema that the owner may read opens what it reads to that view alone, not to
+// the owner's query. The alias here is one that the query's names are read past, so the engine's
+// own reads are all that stand between the reader and the table.
+TEST_F(SchemaRights, AViewAcrossSchemasReadsNothingItsOwnerMayNot)
+{
+    const std::string o = owner_name;
+    run_steps({
+        {'A', "create table secret (s number)", 0},
+        {'A', "insert into secret values (42)", 0},
+        {'A', "commit", 0},
+        {'A', "create view lv as select count(*) c from secret", 0},
+        {'A', "grant select on lv to scott with grant option", 0},
+        {'A', "grant select on secret to scott with grant option", 0},
+        {'B', "create view sv (s) as select x.s from " + o + ".lv start, " + o + ".secret x", 0},
+        {'B', "grant select on sv to carol", 0},
+        {'A', "revoke select on secret from scott", 0},
+        {'B', "select count(*) from " + o + ".lv", 0, "1"},
+        {'B', "select max(s) from sv", 942},
+        {'C', "select max(s) from scott.sv", 942},
+    });
+}
+
+} // namespace
+
+namespace {
+
 // Synonyms and views resolve as the server resolves them: chains followed to their end, a chain
 // that comes back on itself or goes on without end refused at use, and a view that would read
 // itself refused when it is made.
