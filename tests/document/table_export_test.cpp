@@ -1,6 +1,7 @@
 // The INSERT export against ocilite: literals of every kind (quotes, line breaks, NULLs, dates,
 // timestamps, CLOBs in pieces), names quoted by the options, the WHERE clause, the statements
-// run again into the emptied table giving the same rows, progress every 100 rows and a cancel
+// run again into the emptied table giving the same rows, another schema's types named with their
+// owner, a BLOB that cannot be read stopping the export, progress every 100 rows and a cancel
 // that keeps what was written, and the thread procedure's end.
 #include "document/exec_fixture.h"
 #include "document/table_export.h"
@@ -228,6 +229,28 @@ TEST_F(TableExportTest, BlobsComeBackByteForByte)
     EXPECT_EQ(Rows(kAll), before);
 }
 
+TEST_F(TableExportTest, ABlobThatCannotBeReadStopsTheExportAtItsRow)
+{
+    Exec(u"create table bin (id number, doc blob)");
+    Exec(u"insert into bin values (1, hextoraw('0102'))");
+    Exec(u"insert into bin values (2, hextoraw('0304'))");
+    Exec(u"commit");
+    using SetKnob = void (*)(const char*, const char*);
+    auto setKnob = reinterpret_cast<SetKnob>(m_db->symbol("ocilite_set_knob"));
+    ASSERT_NE(setKnob, nullptr);
+    // The second row's read fails, as a connection lost midway would fail it.
+    setKnob("fault", "lob_read:2:3113");
+    CEditData out;
+    long long rows = 0;
+    const int rc = Export(u"BIN", u"order by id", 0, &out, &rows);
+    setKnob("fault", "");
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(to_utf8(g_msg_buf).find("ORA-03113"), std::string::npos) << to_utf8(g_msg_buf);
+    const std::string text = to_utf8(out.GetAllText().GetString());
+    EXPECT_NE(text.find("VALUES(1,HEXTORAW('0102'))"), std::string::npos) << text;
+    EXPECT_EQ(text.find("VALUES(2"), std::string::npos) << text;
+}
+
 TEST_F(TableExportTest, NamesAreQuotedAndCasedByTheOptions)
 {
     Exec(u"create table \"Mixed\" (\"a b\" number, id number)");
@@ -316,6 +339,31 @@ TEST_F(TableExportTest, ObjectAndCollectionValuesAreWrittenAsTheirConstructors)
         Exec(u"delete from obj_t");
         ASSERT_EQ(Run(out.GetAllText()), 0) << m_link.Output();
         EXPECT_EQ(Rows(u"select * from obj_t"), before) << text;
+    }
+}
+
+// A view of SCOTT's over another schema's table shows that schema's type, which the statements
+// name with its owner whether or not they name SCOTT's own.
+TEST_F(TableExportTest, AnotherSchemasTypeIsWrittenWithItsOwner)
+{
+    ASSERT_TRUE(m_db->run_script("SYS", "create user shapes identified by shapes")) << m_db->error();
+    ASSERT_TRUE(m_db->run_script("SHAPES",
+                                 "create type pt_t as object (x number)\n/\n"
+                                 "create table pts (id number, p pt_t)\n/\n"
+                                 "insert into pts values (1, pt_t(3))\n/\n"
+                                 "commit\n/\n"
+                                 "grant execute on pt_t to scott\n/\n"
+                                 "grant select on pts to scott with grant option"))
+        << m_db->error();
+    Exec(u"create view pv as select id, p from shapes.pts");
+    for (int qualify : {0, 1}) {
+        CEditData out;
+        long long rows = 0;
+        ASSERT_EQ(Export(u"PV", u"", qualify, &out, &rows), 0) << to_utf8(g_msg_buf);
+        EXPECT_EQ(to_utf8(out.GetAllText().GetString()),
+                  std::string(qualify ? "INSERT INTO SCOTT.PV" : "INSERT INTO PV") +
+                      " (ID, P) \r\nVALUES(1,SHAPES.PT_T(3));\r\n")
+            << qualify;
     }
 }
 
