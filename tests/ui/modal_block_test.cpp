@@ -1,9 +1,10 @@
 // A modal loop whose dialog is not shown yet (the execution dialog's first half second) keeps a
 // person's keys and clicks from the other windows of the program, as a shown one does; the
 // dialog itself still takes them. Once the loop ends, the keys typed meanwhile reach the windows
-// they were typed into, in their order; the clicks are gone, and with them the keys typed after
-// a click. A dialog that shows takes the keys typed while it was coming up; so does the end of
-// long work that only sampled the keys hand them back in order, after the ones held before.
+// they were typed into, in their order, each making its shortcut check then; the clicks are
+// gone, and with them the keys typed after a click. A dialog that shows takes the keys typed
+// while it was coming up; so does the end of long work that only sampled the keys hand them
+// back in order, after the ones held before.
 #include "platform/ui/modal_block.h"
 
 #include "platform/base/key_state.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <chrono>
 #include <string>
@@ -96,6 +98,38 @@ TEST(ModalBlockTest, HiddenModalLoopKeepsInputFromTheWindowsBelowUntilItEnds)
     PressKeyAndButton(below);
     EXPECT_EQ(Presses(below), 5) << "after the loop";
     inner.DestroyWindow();
+    dialog.DestroyWindow();
+    below.DestroyWindow();
+}
+
+// A key typed ahead makes its shortcut check when it is handed back, as it would have when typed:
+// a shortcut takes it, and the window never sees it go down.
+TEST(ModalBlockTest, KeysTypedAheadKeepTheirShortcutsWhenHandedBack)
+{
+    EnsureTestApplication();
+    RecordingWnd below;
+    ASSERT_TRUE(below.Create(nullptr, u"below", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 200, 100),
+                             nullptr, 0));
+    RecordingWnd dialog;
+    ASSERT_TRUE(
+        dialog.Create(nullptr, u"dialog", WS_POPUP | WS_CAPTION, CRect(0, 0, 100, 50), nullptr, 0));
+    int fired = 0;
+    // The window owns its shortcut.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), below.GetClientWidget());
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++fired; });
+
+    ModalLoopStarted(dialog.GetWidget());
+    PressKey(below, Qt::Key_B);
+    QKeyEvent ctrlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, QString(QChar(11)));
+    QApplication::sendEvent(below.GetClientWidget(), &ctrlK);
+    PressKey(below, Qt::Key_C);
+    EXPECT_EQ(fired, 0) << "under the hidden dialog";
+    ModalLoopEnded(dialog.GetWidget());
+    EXPECT_TRUE(
+        PumpEventsUntil([&] { return KeysDown(below).size() >= 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(KeysDown(below), "BC");
     dialog.DestroyWindow();
     below.DestroyWindow();
 }
