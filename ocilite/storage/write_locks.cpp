@@ -65,14 +65,6 @@ void forget_refused_write_lock()
     t_refused.clear();
 }
 
-const void* write_lock_holder(const std::string& path)
-{
-    Holders& h = holders();
-    std::lock_guard lock(h.mutex);
-    auto it = h.by_path.find(path);
-    return it == h.by_path.end() ? nullptr : it->second;
-}
-
 std::vector<std::string> write_locks_held(const std::vector<const void*>& files)
 {
     std::vector<std::string> held;

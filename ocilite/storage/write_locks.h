@@ -20,9 +20,6 @@ void note_file_closed(const void* file);
 const std::string& refused_write_lock();
 void forget_refused_write_lock();
 
-// The file that holds the write lock of path, or null.
-const void* write_lock_holder(const std::string& path);
-
 // The paths whose write locks one of files holds.
 std::vector<std::string> write_locks_held(const std::vector<const void*>& files);
 
