@@ -139,26 +139,17 @@ LRESULT CSearchDlg::Find(int direction)
 
 void CSearchDlg::SaveHistory()
 {
-    CComboBox* combo = m_items.Combo(IDC_FIND_TEXT);
-    save_search_history(kSearchTextSection, m_findText,
-                        search_history_bits(m_useRegex, m_matchCase, m_matchWidth),
-                        SEARCH_HISTORY_MAX, TRUE);
-    load_search_history(kSearchTextSection, m_bits, combo, SEARCH_HISTORY_MAX);
-    exchange_combo_text(COMBO_PUT_TEXT, combo, m_findText);
+    SaveSearchTextHistory(m_items.Combo(IDC_FIND_TEXT), m_findText, m_useRegex, m_matchCase,
+                          m_matchWidth, m_bits);
     UpdateData(FALSE);
     UpdateButtons();
 }
 
 void CSearchDlg::OnSelectHistory()
 {
-    CComboBox* combo = m_items.Combo(IDC_FIND_TEXT);
-    int index = combo->GetCurSel();
-    if (index >= 0 && index < SEARCH_HISTORY_MAX) {
-        m_findText = CString(combo->GetLBText(index));
-        BitsToChecks(m_bits[index], &m_useRegex, &m_matchCase, &m_matchWidth);
-        exchange_combo_text(COMBO_PUT_TEXT, combo, m_findText);
+    if (PickSearchTextHistory(m_items.Combo(IDC_FIND_TEXT), m_bits, &m_findText, &m_useRegex,
+                              &m_matchCase, &m_matchWidth))
         UpdateData(FALSE);
-    }
     UpdateButtons();
 }
 

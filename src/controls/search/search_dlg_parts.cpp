@@ -180,3 +180,26 @@ void BitsToChecks(int bits, int* useRegex, int* matchCase, int* matchWidth)
     *matchCase = (bits & HISTORY_BIT_CASE) ? 1 : 0;
     *matchWidth = (bits & HISTORY_BIT_WIDTH) ? 1 : 0;
 }
+
+void SaveSearchTextHistory(CComboBox* combo, const CString& text, int useRegex, int matchCase,
+                           int matchWidth, int* bits)
+{
+    save_search_history(kSearchTextSection, text,
+                        search_history_bits(useRegex, matchCase, matchWidth), SEARCH_HISTORY_MAX,
+                        TRUE);
+    load_search_history(kSearchTextSection, bits, combo, SEARCH_HISTORY_MAX);
+    CString shown = text;
+    exchange_combo_text(COMBO_PUT_TEXT, combo, shown);
+}
+
+bool PickSearchTextHistory(CComboBox* combo, const int* bits, CString* text, int* useRegex,
+                           int* matchCase, int* matchWidth)
+{
+    const int index = combo->GetCurSel();
+    if (index < 0 || index >= SEARCH_HISTORY_MAX)
+        return false;
+    *text = CString(combo->GetLBText(index));
+    BitsToChecks(bits[index], useRegex, matchCase, matchWidth);
+    exchange_combo_text(COMBO_PUT_TEXT, combo, *text);
+    return true;
+}

@@ -1,7 +1,8 @@
 // What the find, replace and filter dialogs share: their controls made from a table in dialog
 // units with the fixed-width Japanese dialog font, the height fixed by a hidden button, the
 // buttons kept at the right edge and the combos stretched up to them, centring over the owner,
-// and the history option bits to and from the check boxes. UI thread only.
+// the history option bits to and from the check boxes, and the search texts' history in the
+// find combo. UI thread only.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -13,6 +14,7 @@
 
 class CButton;
 class CComboBox;
+class CString;
 class CDialog;
 class CWnd;
 
@@ -81,3 +83,12 @@ void SaveSearchDlgWidth(CDialog* dialog, const WCHAR* section);
 int LoadSearchDlgWidth(const WCHAR* section);
 
 void BitsToChecks(int bits, int* useRegex, int* matchCase, int* matchWidth);
+
+// Puts text with its options first in the search texts' history and reads the history back into
+// combo (each entry's options into bits), with text in the combo's edit field.
+void SaveSearchTextHistory(CComboBox* combo, const CString& text, int useRegex, int matchCase,
+                           int matchWidth, int* bits);
+// The history entry picked in combo, with its options (from bits) on the check boxes' values and
+// its text in the combo's edit field; false when none is picked.
+bool PickSearchTextHistory(CComboBox* combo, const int* bits, CString* text, int* useRegex,
+                           int* matchCase, int* matchWidth);
