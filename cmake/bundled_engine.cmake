@@ -91,8 +91,11 @@ target_include_directories(tarnwick_engine SYSTEM INTERFACE ${engine_source})
 # page-count bounds, a transaction's read of one file moved to its newest commit), and no more: the
 # engine's other extensions would only be names to keep out of users' reach. The depth bounds are ceilings; conn.cpp sets the ones in force. A compound
 # query takes as many terms as statement_limits.cpp lets through, where Oracle's users write a
-# thousand UNION ALL branches.
+# thousand UNION ALL branches. Its name tables grow with the schema (by default they stop at 64
+# buckets, and every lookup of a table, index or trigger walks a chain as long as a 64th of the
+# schema: DDL in a schema of thousands of tables spent its time there).
 target_compile_definitions(tarnwick_engine PRIVATE
+    SQLITE_MALLOC_SOFT_LIMIT=0
     SQLITE_THREADSAFE=1
     SQLITE_ENABLE_COLUMN_METADATA
     SQLITE_ENABLE_MATH_FUNCTIONS

@@ -32,7 +32,9 @@ std::string stored_table(const std::string& name)
 bool fill(const std::string& file, long tables)
 {
     sqlite3* db = nullptr;
-    std::string sql = "BEGIN;";
+    // The engine reads its whole schema table for each CREATE: a cache that holds it keeps the
+    // set-up of 50,000 tables from reading it from the file each time.
+    std::string sql = "PRAGMA cache_size = -262144; BEGIN;";
     for (long i = 0; i < tables; ++i)
         sql += stored_table("OLD_" + std::to_string(i));
     sql += "COMMIT;";

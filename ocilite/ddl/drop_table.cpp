@@ -176,10 +176,13 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
     }
     std::vector<std::string> referencing;
     InternalScope internal(c);
-    SqliteQuery children(
-        c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
-                  ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"
-                  " WHERE m.type = 'table' AND m.name <> ?1 AND upper(f.\"table\") = upper(?1)");
+    // Only a table whose text holds a foreign key has its keys listed: the list compiles a
+    // statement per table, which in a schema of thousands of tables is most of a DROP.
+    SqliteQuery children(c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
+                                   ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"
+                                   " WHERE m.type = 'table' AND m.name <> ?1 AND m.sql GLOB"
+                                   " '*[Rr][Ee][Ff][Ee][Rr][Ee][Nn][Cc][Ee][Ss]*'"
+                                   " AND upper(f.\"table\") = upper(?1)");
     sqlite3_bind_text(children.st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(children.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
     while (children.row())

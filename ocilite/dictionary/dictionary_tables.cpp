@@ -55,6 +55,9 @@ const char kDictionaryTables[] =
     " 'NO', row_movement TEXT DEFAULT 'DISABLED', monitoring TEXT DEFAULT 'YES', dependencies"
     " TEXT DEFAULT 'DISABLED', compression TEXT DEFAULT 'DISABLED', dropped TEXT DEFAULT 'NO',"
     " PRIMARY KEY(owner, table_name));"
+    // Each session reads the temporary tables after every DDL: a few among thousands.
+    "CREATE INDEX IF NOT EXISTS dict_tables_temporary ON dict_tables(temporary) WHERE temporary"
+    " = 'Y';"
     "CREATE TABLE IF NOT EXISTS dict_columns(owner TEXT NOT NULL, table_name TEXT NOT NULL,"
     " column_name TEXT NOT NULL, column_id INTEGER NOT NULL, data_type TEXT, data_type_mod TEXT,"
     " data_type_owner TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER,"
