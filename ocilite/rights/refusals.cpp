@@ -159,6 +159,47 @@ bool unbuilt_function(const std::string& w)
     return kNames.count(w) > 0;
 }
 
+// Whether the ON CONVERSION ERROR whose CONVERSION is sig[at] ends the DEFAULT of a conversion
+// the rewrite gives another value for: TO_NUMBER, TO_DATE, TO_TIMESTAMP, TO_BINARY_DOUBLE,
+// TO_BINARY_FLOAT, and CAST to a number, DATE or TIMESTAMP (without a zone) without a format.
+template <class Sig> bool conversion_with_default(const OCIStmt& s, const Sig& sig, size_t at)
+{
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    int depth = 0;
+    size_t open = at;
+    while (open > 0) {
+        --open;
+        if (is_op(s.text, *sig[open], ')'))
+            ++depth;
+        else if (is_op(s.text, *sig[open], '(') && depth-- == 0)
+            break;
+    }
+    if (open == 0 || depth >= 0)
+        return false;
+    const std::string call = word(open - 1);
+    if (call == "TO_NUMBER" || call == "TO_DATE" || call == "TO_TIMESTAMP" ||
+        call == "TO_BINARY_DOUBLE" || call == "TO_BINARY_FLOAT")
+        return true;
+    if (call != "CAST" || (at + 2 < sig.size() && is_op(s.text, *sig[at + 2], ',')))
+        return false;
+    // The type follows the last AS before DEFAULT at the call's own level.
+    std::string type;
+    depth = 0;
+    for (size_t k = open + 1; k < at; ++k) {
+        if (is_op(s.text, *sig[k], '('))
+            ++depth;
+        else if (is_op(s.text, *sig[k], ')'))
+            --depth;
+        else if (depth == 0 && word(k) == "AS")
+            type = word(k + 1);
+        else if (depth == 0 && word(k) == "ZONE")
+            return false;
+    }
+    static const std::set<std::string> kTypes = {"NUMBER", "INTEGER", "INT",  "SMALLINT",
+                                                 "DECIMAL", "NUMERIC", "DATE", "TIMESTAMP"};
+    return kTypes.count(type) > 0;
+}
+
 // In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
 // a FOR loop beyond "low .. high", "REVERSE" and "BY" (several ranges, VALUES OF, INDICES OF,
 // PAIRS OF, REPEAT, WHILE); its token index among sig, or sig.size().
@@ -398,9 +439,10 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, 933);
         if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
             return at(s, t, kUnbuilt);
-        // A conversion's DEFAULT ... ON CONVERSION ERROR: the engine's calls end the statement
-        // at a value they cannot convert, with no way to give another instead.
-        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR") {
+        // A conversion's DEFAULT ... ON CONVERSION ERROR, where the call is not one of those
+        // the rewrite gives another value for.
+        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR" &&
+            !conversion_with_default(s, sig, i)) {
             s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
             return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
         }

@@ -336,6 +336,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_paired_aggregates(*this);
     register_regexp_functions(*this);
     register_conversion_functions(*this);
+    register_conversion_defaults(*this);
     register_stored_form_functions(*this);
     register_zone_functions(*this);
     register_interval_functions(*this);

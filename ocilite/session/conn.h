@@ -324,6 +324,8 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing = Writing::Rows);
 void register_functions(Conn& c);
 void register_oracle_functions(Conn& c);
 void register_everyday_functions(Conn& c);
+// OCILITE_CONVERT_OR, a conversion's DEFAULT ... ON CONVERSION ERROR.
+void register_conversion_defaults(Conn& c);
 void register_character_functions(Conn& c);
 void register_session_context(Conn& c);
 void register_random_functions(Conn& c);

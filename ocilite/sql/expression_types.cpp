@@ -325,8 +325,13 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
             ++as;
         if (as >= args[0].second)
             return {};
+        // The type ends at a DEFAULT ... ON CONVERSION ERROR.
+        size_t last = as + 1;
+        while (last < args[0].second &&
+               !(depth_[last + 1] == depth_[open] + 1 && word(last + 1) == "DEFAULT"))
+            ++last;
         size_t from = tok(as + 1).pos;
-        size_t to = tok(args[0].second).pos + tok(args[0].second).len;
+        size_t to = tok(last).pos + tok(last).len;
         std::string type;
         for (char ch : ascii_upper(s_.text.substr(from, to - from)))
             if (!std::isspace(static_cast<unsigned char>(ch)) ||

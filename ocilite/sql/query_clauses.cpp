@@ -137,6 +137,41 @@ bool cast_to_limited_type(Pass& p, size_t k, size_t as, size_t close)
     return true;
 }
 
+// A conversion's DEFAULT d ON CONVERSION ERROR: where its DEFAULT and its ON are.
+struct ConversionDefault {
+    size_t word = Pass::npos, on = Pass::npos;
+};
+
+// The DEFAULT ... ON CONVERSION ERROR in the call whose name is at k and whose ")" is at close:
+// it ends the first argument, or a CAST's type.
+ConversionDefault conversion_default(Pass& p, size_t k, size_t close)
+{
+    const int inside = p.depth(k + 1) + 1;
+    for (size_t m = k + 2; m < close; ++m) {
+        if (p.depth(m) != inside || !p.word(m, "DEFAULT"))
+            continue;
+        for (size_t on = m + 2; on + 2 < close; ++on)
+            if (p.depth(on) == inside && p.word(on, "ON") && p.word(on + 1, "CONVERSION") &&
+                p.word(on + 2, "ERROR") && (on + 3 == close || p.is(on + 3, ",")))
+                return {m, on};
+        break;
+    }
+    return {};
+}
+
+// F(x DEFAULT d ON CONVERSION ERROR, a ...) -> OCILITE_CONVERT_OR('F', x, d, a ...), with F the
+// call's name at k by now; `moved` (a CAST's type arguments) goes after d.
+void convert_or_default(Pass& p, size_t k, const ConversionDefault& fallback,
+                        const std::string& moved = {})
+{
+    p.at(k + 1).after += "'" + p.at(k).text + "', ";
+    p.at(k).text = "OCILITE_CONVERT_OR";
+    p.at(fallback.word).text = ",";
+    p.at(fallback.word).kind = Token::Op;
+    p.take(fallback.on, fallback.on + 3);
+    p.at(fallback.on).text = moved;
+}
+
 } // namespace
 
 void function_syntax_pass(std::vector<OutTok>& toks)
@@ -175,19 +210,30 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             trim_from_call(p, k, close);
             continue;
         }
+        // F(x DEFAULT d ON CONVERSION ERROR, a ...) -> OCILITE_CONVERT_OR('F', x, d, a ...)
+        const ConversionDefault fallback = conversion_default(p, k, close);
+        if (fallback.word != Pass::npos && !p.word(k, "CAST")) {
+            convert_or_default(p, k, fallback);
+            continue;
+        }
         // CAST(expr AS DATE | TIMESTAMP [(n)] ...) -> a conversion that knows the stored forms.
         if (p.word(k, "CAST")) {
+            // A DEFAULT ... ON CONVERSION ERROR follows the type.
+            const size_t end = fallback.word != Pass::npos ? fallback.word : close;
             size_t as = Pass::npos;
-            for (size_t m = k + 2; m < close; ++m)
+            for (size_t m = k + 2; m < end; ++m)
                 if (p.word(m, "AS") && p.depth(m) == p.depth(k + 2))
                     as = m;
-            if (as != Pass::npos && cast_to_limited_type(p, k, as, close))
+            if (as != Pass::npos && cast_to_limited_type(p, k, as, end)) {
+                if (fallback.word != Pass::npos)
+                    convert_or_default(p, k, fallback, p.take(as, as + 1));
                 continue;
+            }
             if (as == Pass::npos ||
                 !(p.word(as + 1, "DATE") || p.at(as + 1).text.rfind("TIMESTAMP", 0) == 0))
                 continue;
             // The type's words, which only DDL has made one token.
-            const std::string type = p.text(as + 1, close);
+            const std::string type = p.text(as + 1, end);
             ZoneKeeping zone = zone_keeping(type);
             p.at(k).text = p.word(as + 1, "DATE")       ? "OCILITE_CAST_DATE"
                            : zone == ZoneKeeping::Zoned ? "OCILITE_ZONED_VALUE"
@@ -201,9 +247,11 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             }
             // A TIMESTAMP keeps the digits its precision names (six when it names none).
             const bool date = p.word(as + 1, "DATE");
-            p.take(as, close);
+            p.take(as, end);
             if (!date)
                 p.at(as).text = ", " + std::to_string(declared_fraction(type));
+            if (fallback.word != Pass::npos)
+                convert_or_default(p, k, fallback, p.take(as, as + 1));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dictionary_views.h"
+#include "expression_lengths.h"
 #include "sqlite_query.h"
 #include "statement_types.h"
 #include "translation_break.h"
@@ -200,47 +201,94 @@ void StatementTypes::type_view_expressions()
 
 bool StatementTypes::type_view_columns(size_t source, size_t open)
 {
-    bool typed = false;
     const int d = depth_[open] + 1;
-    if (word(open + 1) != "SELECT")
-        return false;
-    std::vector<std::pair<size_t, size_t>> items;
-    size_t start = open + 2;
-    if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
-        ++start;
-    for (size_t j = start; j < at_.size() && depth_[j] >= d; ++j) {
-        if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
-            continue;
-        items.push_back({at_[start], at_[j]});
-        start = j + 1;
-        if (word(j) == "FROM")
+    // The select items of each branch of a compound query.
+    std::vector<std::vector<std::pair<size_t, size_t>>> branches;
+    for (size_t select = open + 1; select < at_.size() && depth_[select] >= d;) {
+        if (depth_[select] != d || word(select) != "SELECT")
+            return false;
+        std::vector<std::pair<size_t, size_t>> items;
+        size_t start = select + 1;
+        if (word(start) == "DISTINCT" || word(start) == "UNIQUE" || word(start) == "ALL")
+            ++start;
+        size_t j = start;
+        for (; j < at_.size() && depth_[j] >= d; ++j) {
+            if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
+                continue;
+            items.push_back({at_[start], at_[j]});
+            start = j + 1;
+            if (word(j) == "FROM")
+                break;
+        }
+        branches.push_back(std::move(items));
+        // On to the next branch, past UNION [ALL], INTERSECT, MINUS or EXCEPT.
+        while (j < at_.size() && depth_[j] >= d &&
+               !(depth_[j] == d && (keyword(j, "UNION") || keyword(j, "INTERSECT") ||
+                                    keyword(j, "MINUS") || keyword(j, "EXCEPT"))))
+            ++j;
+        select = j + (keyword(j + 1, "ALL") ? 2 : 1);
+        if (j >= at_.size() || depth_[j] < d)
             break;
     }
     ColumnTypes& columns = sources_[source].columns;
-    if (items.size() != columns.size())
+    if (branches.empty())
         return false;
-    // A compound query's columns are no more its first branch's than another's, but for a
-    // recursive WITH query's: its anchor's types are those of every row it makes.
+    // A recursive WITH query's anchor gives the types of every row it makes.
     const bool anchored = std::any_of(named_.begin(), named_.end(), [&](const NamedQuery& q) {
         return q.open == open && q.recursive;
     });
-    for (size_t j = open + 1; j < at_.size() && depth_[j] >= d && !anchored; ++j)
-        if (depth_[j] == d && (keyword(j, "UNION") || keyword(j, "INTERSECT") ||
-                               keyword(j, "MINUS") || keyword(j, "EXCEPT")))
+    if (anchored)
+        branches.resize(1);
+    std::vector<std::vector<std::string>> branch_types;
+    for (const auto& items : branches) {
+        if (items.size() != columns.size())
             return false;
-    std::vector<std::string> types = typed_items(items, true);
+        branch_types.push_back(typed_items(items, true));
+    }
+    bool typed = false;
     for (size_t c = 0; c < columns.size(); ++c) {
         // A bind (with its alias) is text, as the client sends it.
-        size_t i = static_cast<size_t>(
-            std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
-        size_t j = static_cast<size_t>(
-            std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
-        if (types[c].empty() && i < j && tok(i).kind == Token::Bind &&
-            (j == i + 1 || (j == i + 2 && name(i + 1)) ||
-             (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
-            types[c] = "VARCHAR2";
-        if (columns[c].type.empty() && !types[c].empty()) {
-            columns[c].type = types[c];
+        for (size_t b = 0; b < branches.size(); ++b) {
+            const auto& items = branches[b];
+            size_t i = static_cast<size_t>(
+                std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
+            size_t j = static_cast<size_t>(
+                std::lower_bound(at_.begin(), at_.end(), items[c].second) - at_.begin());
+            if (branch_types[b][c].empty() && i < j && tok(i).kind == Token::Bind &&
+                (j == i + 1 || (j == i + 2 && name(i + 1)) ||
+                 (j == i + 3 && word(i + 1) == "AS" && name(i + 2))))
+                branch_types[b][c] = "VARCHAR2";
+        }
+        // The branches of a compound share a type family (else the query is in error): the
+        // first branch that tells it gives it; a number is binary where any branch's is, and
+        // text is as long as the widest branch, where every branch tells its length, and CHAR
+        // only where every branch is CHAR of one length.
+        std::string type;
+        long widest = 0;
+        bool fixed = true;
+        for (const auto& types : branch_types) {
+            const std::string& t = types[c];
+            if (t.empty()) {
+                widest = -1;
+                continue;
+            }
+            if (type.empty())
+                type = t;
+            if (type_family(type) == "NUMBER") {
+                if (std::string binary = binary_type(t, type); !binary.empty())
+                    type = binary;
+                continue;
+            }
+            if (type_family(type) != "TEXT")
+                break;
+            const long length = text_length(t);
+            fixed = fixed && is_char_type(t) && (widest == 0 || length == widest);
+            widest = widest < 0 || length < 0 ? -1 : std::max(widest, length);
+        }
+        if (branch_types.size() > 1 && type_family(type) == "TEXT")
+            type = widest < 0 ? std::string("VARCHAR2") : text_type(widest, fixed);
+        if (columns[c].type.empty() && !type.empty()) {
+            columns[c].type = type;
             typed = true;
         }
     }

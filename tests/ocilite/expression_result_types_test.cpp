@@ -99,6 +99,35 @@ TEST_F(OciliteExpressionResultTypes, ADateKeepsItsTypeThroughViewsAggregatesAndA
           hired}});
 }
 
+// A compound query's column takes its type from the first branch that tells it: a recursive
+// WITH query's from its anchor, whose recursive member reads the query's own columns.
+TEST_F(OciliteExpressionResultTypes, CompoundAndRecursiveQueriesTypeTheirColumns)
+{
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD-MON-RR'"), OCI_SUCCESS);
+    check_cases(
+        *sql,
+        {{"with r (n, tx) as (select 1, '7' from dual union all select n + 1, tx || '0' from r "
+          "where n < 3) select n from r where tx = 70",
+          {{"2"}}},
+         {"with r (n, tx) as (select 1, '007' from dual union all select n + 1, tx from r where "
+          "n < 2) select n from r where tx = 7 order by n",
+          {{"1"}, {"2"}}},
+         {"select x from (select '007' x from dual union all select '1' from dual) where x = 7",
+          {{"007"}}},
+         {"select x from (select null x from dual union select '007' from dual) where x = 7",
+          {{"007"}}},
+         {"with q as (select replace(t, '0', '') x from t union select s from t) select x from q "
+          "where x = 7",
+          {},
+          1722},
+         {"with r (n, d) as (select 1, date '2020-01-01' from dual union all select n + 1, d + 1 "
+          "from r where n < 2) select d from r where n = 2",
+          {{"02-JAN-20"}}},
+         {"select d from (select null d from dual union all select hiredate from emp where empno "
+          "= 7369) where d is not null",
+          {{"17-DEC-80"}}}});
+}
+
 TEST_F(OciliteExpressionResultTypes, KeepCountSoundexAndLikeEscape)
 {
     ASSERT_EQ(sql->exec("insert into t values (5, 'x%y', 'Ab')"), OCI_SUCCESS);
@@ -120,7 +149,7 @@ TEST_F(OciliteExpressionResultTypes, KeepCountSoundexAndLikeEscape)
          {"select id from t where s like 'A%' escape '!!'", {}, 1425}});
 }
 
-TEST_F(OciliteExpressionResultTypes, SetTransactionAndConversionDefaultsAreTakenOrRefusedByName)
+TEST_F(OciliteExpressionResultTypes, SetTransactionIsTakenOrRefusedByName)
 {
     ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
     for (const char* taken :
@@ -135,16 +164,34 @@ TEST_F(OciliteExpressionResultTypes, SetTransactionAndConversionDefaultsAreTaken
         EXPECT_EQ(sql->error_text(), std::string("ORA-03001: unimplemented feature: ") + refused +
                                          "\n");
     }
-    for (const char* refused :
-         {"select to_date('x' default '2001-01-01' on conversion error, 'YYYY-MM-DD') from dual",
-          "select cast('abc' as number default 0 on conversion error) from dual"}) {
-        EXPECT_NE(sql->exec(refused), OCI_SUCCESS) << refused;
-        EXPECT_EQ(sql->error_text(),
-                  "ORA-03001: unimplemented feature: DEFAULT ON CONVERSION ERROR\n");
-    }
     ASSERT_EQ(sql->exec("insert into t values (9, '9', 'z')"), OCI_SUCCESS);
     EXPECT_NE(sql->exec("set transaction read write"), OCI_SUCCESS);
     EXPECT_EQ(sql->error_code(), 1453);
+}
+
+// A conversion's DEFAULT ... ON CONVERSION ERROR gives the default, converted as the value
+// would have been, where the value does not convert; a default that does not convert either
+// is the error.
+TEST_F(OciliteExpressionResultTypes, ConversionDefaultsStandForValuesThatDoNotConvert)
+{
+    ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD-MON-RR'"), OCI_SUCCESS);
+    check_cases(
+        *sql,
+        {{"select cast('abc' as number default 0 on conversion error), cast('12.5' as number "
+          "default 0 on conversion error), cast('x' as number(5, 1) default '7.25' on conversion "
+          "error) from dual",
+          {{"0", "12.5", "7.3"}}},
+         {"select to_number('abc' default -1 on conversion error), to_number('1,234.5' default "
+          "-1 on conversion error, '9,999.9'), to_number(null default 5 on conversion error) "
+          "from dual",
+          {{"-1", "1234.5", "NULL"}}},
+         {"select to_date('xx' default '2020-01-01' on conversion error, 'YYYY-MM-DD'), "
+          "to_date('2021-02-30' default null on conversion error, 'YYYY-MM-DD'), cast('no' as "
+          "date default date '2001-02-03' on conversion error) from dual",
+          {{"01-JAN-20", "NULL", "03-FEB-01"}}},
+         {"select id from t where to_number(s default id on conversion error) = 2", {{"2"}}},
+         {"select to_number('x' default 'y' on conversion error) from dual", {}, 1722},
+         {"select to_char(sysdate default 'x' on conversion error) from dual", {}, 3001}});
 }
 
 } // namespace
