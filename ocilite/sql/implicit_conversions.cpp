@@ -316,6 +316,9 @@ private:
                         return fail(932, i, f[0], f[i]);
                 wrap_text(1);
             } else if (dated(f[0])) {
+                for (size_t i = 1; i < f.size(); ++i)
+                    if (f[i] == TypeGroup::Number)
+                        return fail(932, i, f[0], f[i]);
                 text_as(1, f[0]);
             } else if (f[0] == TypeGroup::Text) {
                 dates_as_text(1);

@@ -47,6 +47,9 @@ public:
             int d = depth_[k];
             std::set<std::string> aliases;
             size_t j = k + 1, item = k + 1;
+            // SELECT DISTINCT x: x is the first item, not DISTINCT's alias.
+            if (word(item) == "DISTINCT" || word(item) == "UNIQUE" || word(item) == "ALL")
+                j = ++item;
             for (; j < at_.size() && depth_[j] >= d; ++j) {
                 if (depth_[j] != d || !(op(j, ",") || word(j) == "FROM"))
                     continue;

@@ -532,6 +532,22 @@ struct RowSources {
     bool natural = false; // NATURAL JOIN: a column added to a source would join on it
 };
 
+// The parentheses a pass's wrapping text opens, less those it closes, outside its literals.
+int wrapping_depth(const std::string& text)
+{
+    int d = 0;
+    char quote = 0;
+    for (char c : text) {
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else
+            d += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+    return d;
+}
+
 // The items of a FROM clause of several, listed ("a x, b y") or joined ("a x JOIN b y ON ...");
 // nullopt when an item is anything but a named table, view, inline view or WITH query.
 std::optional<RowSources> row_sources(Pass& p, size_t first, size_t last,
@@ -547,7 +563,18 @@ std::optional<RowSources> row_sources(Pass& p, size_t first, size_t last,
                 p.at(j).text == " RIGHT JOIN");
     };
     size_t item = first, item_end = Pass::npos; // item_end: where its ON or USING starts
+    // The calls the passes before made of an ON clause's operators are in the tokens' wrapping:
+    // their commas separate no items.
+    int wrapped = 0;
     for (size_t j = first; j <= last + 1; ++j) {
+        if (j <= last) {
+            wrapped += wrapping_depth(p.at(j).before);
+            if (wrapped > 0) {
+                wrapped += wrapping_depth(p.at(j).after);
+                continue;
+            }
+            wrapped += wrapping_depth(p.at(j).after);
+        }
         if (j <= last && join_word(j)) {
             out.outer = out.outer || !(p.word(j, "JOIN") || p.word(j, "INNER") ||
                                        p.word(j, "CROSS") || p.word(j, "NATURAL"));

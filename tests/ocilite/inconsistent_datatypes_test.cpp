@@ -20,6 +20,12 @@ TEST_F(OciliteInconsistentDatatypes, NameWhatThePlaceNeedsThenWhatItGot)
         {"select case when 1 = 1 then 1 else 'a' end from dual", "expected NUMBER got CHAR"},
         {"select case when 1 = 1 then sysdate else 1 end from dual", "expected DATE got NUMBER"},
         {"select coalesce(1, sysdate) from dual", "expected NUMBER got DATE"},
+        // DECODE compares in its first search value's type, NVL gives its first argument's.
+        {"select decode(1, sysdate, 1) from dual", "expected DATE got NUMBER"},
+        {"select decode(sysdate, 1, 1) from dual", "expected NUMBER got DATE"},
+        {"select decode(hiredate, hiredate, 1, 2, 0) from emp", "expected DATE got NUMBER"},
+        {"select nvl(sysdate, 1) from dual", "expected DATE got NUMBER"},
+        {"select greatest(sysdate, 1) from dual", "expected DATE got NUMBER"},
         {"select 1 - sysdate from dual", "expected NUMBER got DATE"},
         {"select add_months(1, 1) from dual", "expected DATE got NUMBER"},
         {"select last_day(hextoraw('AB')) from dual", "expected DATE got BINARY"},

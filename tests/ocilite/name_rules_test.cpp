@@ -26,6 +26,9 @@ TEST_F(NameRules, SelectListAliasesAreUnknownToTheirOwnWhere)
          904},
         {"select name name from staff where name = 'KING'", {{"KING"}}},
         {"select s.name pay from staff s where s.pay > 3000", {{"KING"}}},
+        // The first item after DISTINCT is no alias of DISTINCT's.
+        {"select distinct rownum from staff where rownum < 2", {{"1"}}},
+        {"select unique pay from staff where pay > 3000", {{"5000"}}},
         {"select n from (select name n from staff) where n = 'WARD'", {{"WARD"}}},
         {"select pay * 2 dbl from staff order by dbl", {{"2500"}, {"10000"}}},
         {"select name, count(*) c from staff group by name having count(*) = 1 order by c, name",

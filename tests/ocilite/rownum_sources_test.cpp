@@ -36,10 +36,20 @@ TEST_F(OciliteRownumSources, NumbersTheJoinedRowsBeforeSortingGroupingOrDistinct
                           "insert into rs_b values (9, 'b9')", "create view rs_v as select id, v from rs_b"})
         ASSERT_EQ(sql->exec(s), OCI_SUCCESS) << s << "\n" << sql->error_text();
     const std::vector<std::string> sources = {"rs_b b", "rs_v b", "(select id, v from rs_b) b", "w b"};
-    // {FROM after "rs_a a", the join's condition in WHERE (if any)}
-    const std::vector<std::pair<std::string, std::string>> joins = {
-        {", ", "a.id = b.id and "},         {" join ", ""},        {" left join ", ""},
-        {" right outer join ", ""},         {" full outer join ", ""}, {", ", "a.id = b.id(+) and "},
+    // {FROM after "rs_a a", the join's condition in WHERE, or else in ON}; arithmetic in ON is
+    // made a call by then, whose commas separate no sources.
+    struct Join {
+        std::string join, cond, on;
+    };
+    const std::vector<Join> joins = {
+        {", ", "a.id = b.id and ", ""},
+        {" join ", "", " on a.id = b.id"},
+        {" left join ", "", " on a.id = b.id"},
+        {" right outer join ", "", " on a.id = b.id"},
+        {" full outer join ", "", " on a.id = b.id"},
+        {", ", "a.id = b.id(+) and ", ""},
+        {" join ", "", " on a.id = b.id - 0"},
+        {" left join ", "", " on a.id + 0 = b.id * 1"},
     };
     enum Kind { Sorted, Counted, Distinct }; // Counted: the second column counts joined rows
     struct Shape {
@@ -54,10 +64,9 @@ TEST_F(OciliteRownumSources, NumbersTheJoinedRowsBeforeSortingGroupingOrDistinct
     };
     int answered = 0;
     for (const std::string& src : sources)
-        for (const auto& [join, cond] : joins)
+        for (const auto& [join, cond, on] : joins)
             for (const Shape& shape : shapes)
                 for (int n : {1, 3, 100}) {
-                    const std::string on = cond.empty() ? " on a.id = b.id" : "";
                     const std::string head = std::string("with w as (select id, v from rs_b) select ") + shape.select +
                                              " from rs_a a" + join + src + on + " where " + cond;
                     const std::string limited = head + "rownum <= " + std::to_string(n) + shape.rest;
@@ -85,7 +94,7 @@ TEST_F(OciliteRownumSources, NumbersTheJoinedRowsBeforeSortingGroupingOrDistinct
                     }
                     ++answered;
                 }
-    EXPECT_EQ(answered, 4 * 6 * 3 * 3);
+    EXPECT_EQ(answered, 4 * 8 * 3 * 3);
 }
 
 // Where the numbers cannot be kept out of sight, the limit is refused at ROWNUM, never answered
