@@ -265,6 +265,7 @@ const Message kMessages[] = {
     {32795, "cannot insert into a generated always identity column"},
     {32796, "cannot update a generated always identity column"},
     {42399, "cannot perform a DML operation on a read-only view"},
+    {43907, "This argument must be a literal or bind variable."},
     {2290, "check constraint (%s) violated"},
     {2447, "cannot defer a constraint that is not deferrable"},
     {2448, "constraint does not exist"},

@@ -200,6 +200,26 @@ template <class Sig> bool conversion_with_default(const OCIStmt& s, const Sig& s
     return kTypes.count(type) > 0;
 }
 
+// The default of DEFAULT ... ON CONVERSION ERROR (whose ON is sig[on]) is a literal or a bind:
+// its first token where it is anything else, else sig.size().
+template <class Sig> size_t default_not_literal(const OCIStmt& s, const Sig& sig, size_t on)
+{
+    size_t first = on;
+    while (first > 0 && token_word(s.text, *sig[first - 1]) != "DEFAULT")
+        --first;
+    size_t k = first;
+    if (k + 1 < on && (is_op(s.text, *sig[k], '-') || is_op(s.text, *sig[k], '+')) &&
+        sig[k + 1]->kind == Token::Number)
+        ++k;
+    const std::string w = k < on ? token_word(s.text, *sig[k]) : "";
+    if (k + 2 == on && (w == "DATE" || w == "TIMESTAMP") && sig[k + 1]->kind == Token::String)
+        ++k;
+    const bool literal = k + 1 == on && (sig[k]->kind == Token::Number ||
+                                         sig[k]->kind == Token::String ||
+                                         sig[k]->kind == Token::Bind || w == "NULL");
+    return literal ? sig.size() : first;
+}
+
 // In a PL/SQL unit: a conditional-compilation directive ($IF ...), or an iteration control of
 // a FOR loop beyond "low .. high", "REVERSE" and "BY" (several ranges, VALUES OF, INDICES OF,
 // PAIRS OF, REPEAT, WHILE); its token index among sig, or sig.size().
@@ -441,10 +461,13 @@ ErrorRecord refused_words(OCIStmt& s)
             return at(s, t, kUnbuilt);
         // A conversion's DEFAULT ... ON CONVERSION ERROR, where the call is not one of those
         // the rewrite gives another value for.
-        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR" &&
-            !conversion_with_default(s, sig, i)) {
-            s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
-            return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
+        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR") {
+            if (!conversion_with_default(s, sig, i)) {
+                s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
+                return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
+            }
+            if (size_t k = default_not_literal(s, sig, i - 1); k < sig.size())
+                return at(s, *sig[k], 43907);
         }
         // An invisible column would still show in SELECT * and take a value in INSERT.
         const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&

@@ -29,6 +29,8 @@ namespace {
 // ORA-00904 names the identifier the translator stopped at, as the server's message does.
 ErrorRecord translate_error_record(const OCIStmt& s, const TranslateError& e)
 {
+    if (e.code == 3001 && !e.feature.empty())
+        return unbuilt_feature(e.feature);
     if (e.code != 904)
         return ora_error(e.code);
     for (const Token& t : s.tokens)

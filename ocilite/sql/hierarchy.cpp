@@ -202,8 +202,11 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
                    (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted);
     if (from_end <= c.from + 1 || body_end == Pass::npos || body_end > last ||
         (last != body_end && !aliased)) {
+        bool join = false;
+        for (size_t k = c.from + 1; k < from_end; ++k)
+            join = join || (p.depth(k) == p.depth(c.from) && (p.is(k, ",") || p.word(k, "JOIN")));
         if (!error.code)
-            error = {kUnimplemented, p.at(c.connect).pos};
+            error = {kUnimplemented, p.at(c.connect).pos, join ? "CONNECT BY over a join" : ""};
         return;
     }
     std::string alias =

@@ -81,6 +81,7 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens);
 struct TranslateError {
     int code = 0;   // ORA number; 0 when none
     size_t pos = 0; // in the original statement
+    std::string feature = {}; // what ORA-03001 names, where the word at pos would not tell it
 };
 
 // The counting that ROWNUM asks of the outermost query, as the rewrite hands it to the engine:

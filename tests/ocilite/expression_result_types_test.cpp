@@ -189,9 +189,14 @@ TEST_F(OciliteExpressionResultTypes, ConversionDefaultsStandForValuesThatDoNotCo
           "to_date('2021-02-30' default null on conversion error, 'YYYY-MM-DD'), cast('no' as "
           "date default date '2001-02-03' on conversion error) from dual",
           {{"01-JAN-20", "NULL", "03-FEB-01"}}},
-         {"select id from t where to_number(s default id on conversion error) = 2", {{"2"}}},
          {"select to_number('x' default 'y' on conversion error) from dual", {}, 1722},
+         {"select to_number(s default id on conversion error) from t", {}, 43907},
          {"select to_char(sysdate default 'x' on conversion error) from dual", {}, 3001}});
+    EXPECT_EQ(sql->query("select count(*) from t where to_number(s default :X0 on conversion "
+                         "error) = 2",
+                         {"2"}),
+              (Rows{{"4"}}))
+        << sql->error_text();
 }
 
 } // namespace

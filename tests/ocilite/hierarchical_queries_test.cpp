@@ -110,6 +110,8 @@ TEST_F(HierarchicalQueries, AWalkInsideOtherQueries)
          {},
          3001},
     });
+    sql->query("select e.name from hq e join hq f on e.id = f.id connect by prior e.id = e.parent");
+    EXPECT_EQ(sql->error_text(), "ORA-03001: unimplemented feature: CONNECT BY over a join\n");
 }
 
 } // namespace
