@@ -368,6 +368,16 @@ Node Grammar::number(const Scope& s, int depth)
         return op(Ty::Num, date(s, d), " - ", date(s, d));
     case 19: return call(Ty::Num, "INSTR", {text(s, d), leaf(Ty::Text, "'a'")});
     case 20: {
+        if (chance(30)) {
+            // Any text, with the literal that stands for it where it holds no number.
+            Node n(Ty::Num);
+            const std::string fallback = one_of(std::vector<std::string>{"-1", "'2.5'", "NULL"});
+            if (chance(50))
+                n << "TO_NUMBER(" << text(s, d) << " DEFAULT " << fallback << " ON CONVERSION ERROR)";
+            else
+                n << "CAST(" << text(s, d) << " AS NUMBER DEFAULT " << fallback << " ON CONVERSION ERROR)";
+            return n;
+        }
         // Every stored S is a number's text, so converting it is always valid.
         Node arg = leaf(Ty::Text, "'7'");
         for (const Source& src : s.sources)
@@ -763,6 +773,20 @@ Node Grammar::from_clause(Scope& s, int depth)
     };
     if (depth > 0 && chance(15)) {
         n << derived_table(s, depth - 1);
+        return n;
+    }
+    if (sw_.implicit_conversion && !common_ && chance(8)) {
+        // A compound query's text column, typed by its first branch of literals, meets a number
+        // as the table's text does.
+        const Table& t = tables_[0];
+        Source src{alias(), {}};
+        const std::string inner = alias();
+        for (const Column& c : t.columns)
+            if (c.name == "ID" || c.name == "S")
+                src.columns.push_back(c);
+        n << "(SELECT 0 ID, " << one_of(kNumericText) << " S FROM DUAL UNION ALL SELECT " << inner
+          << ".ID, " << inner << ".S FROM " << t.name << " " << inner << ") " << src.alias;
+        s.sources.push_back(src);
         return n;
     }
     n << table(pick(2));

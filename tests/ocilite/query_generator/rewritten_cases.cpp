@@ -46,10 +46,6 @@ Case Grammar::hierarchy_case()
     static const std::vector<std::pair<std::string, std::string>> kLinks = {
         {"ID", "N"}, {"M", "N"}, {"N", "M"}, {"ID", "M"}};
     const auto& [up, down] = one_of(kLinks);
-    // The WITH query's columns are typed as the engine types them: conditions and values stay
-    // where no implicit conversion reads them.
-    const bool was_common = common_;
-    common_ = true;
     const std::string start = chance(30) ? "" : condition(s, 1).render();
     const std::string where = chance(60) ? "" : condition(s, 1).render();
 
@@ -97,7 +93,6 @@ Case Grammar::hierarchy_case()
         items += (i ? ", " : "") + item;
         rewritten += (i ? ", " : "") + read;
     }
-    common_ = was_common;
     std::string columns, values;
     for (const std::string& name : kG1Columns) {
         columns += name + ", ";
