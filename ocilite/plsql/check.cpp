@@ -408,8 +408,22 @@ private:
         return plsql_unknown_type_error(in_.session().conn, ts.name);
     }
 
+    // A record's fields and a subprogram's formals each have a name of their own (PLS-00410,
+    // at the second of a name).
+    template <typename Item> void refuse_duplicate_names(const std::vector<Item>& items)
+    {
+        std::set<std::string> seen;
+        for (const Item& item : items)
+            if (!seen.insert(item.name).second)
+                errors_.push_back({item.line, item.col,
+                                   "PLS-00410: duplicate fields in RECORD,TABLE or argument list "
+                                   "are not permitted"});
+    }
+
     void declaration_body(const Decl& d)
     {
+        if (d.kind == Decl::RecordType)
+            refuse_duplicate_names(d.fields);
         if (d.kind == Decl::Var && !type_known(d.type)) {
             errors_.push_back({d.type.line, d.type.col, unknown_type(d.type)});
             errors_.push_back({d.line, d.col, "PL/SQL: Item ignored"});
@@ -432,6 +446,7 @@ private:
     void subprogram(const Subprogram& sp)
     {
         add(sp.name);
+        refuse_duplicate_names(sp.params);
         push();
         for (const Param& p : sp.params) {
             add_typed(p.name, p.type);

@@ -750,7 +750,7 @@ public:
         expect_op(";");
     }
     // The MEMBER and STATIC subprograms of a type body; a MEMBER one gets SELF, of the type,
-    // as its first parameter (IN OUT for a procedure, as Oracle passes it).
+    // as its first parameter (IN OUT for a procedure, as Oracle passes it) unless it names it.
     void type_methods(const std::string& type_name)
     {
         while (!at_end() && !word("END")) {
@@ -769,7 +769,9 @@ public:
             d.kind = Decl::Subprog;
             d.sub = subprogram_header();
             d.sub->member = member;
-            if (member) {
+            // SELF written as the first formal is the one Oracle passes.
+            const auto& given = d.sub->params;
+            if (member && (given.empty() || given.front().name != "SELF")) {
                 Param self;
                 mark(self);
                 self.name = "SELF";

@@ -14,7 +14,12 @@ struct CompileCase {
     const char* decls;
     const char* body;
     const char* error; // the first PLS error, or nullptr where the unit compiles and runs
+    // The row that follows it in USER_ERRORS, or nullptr where it stands alone.
+    const char* then = "PL/SQL: Statement ignored";
 };
+
+constexpr const char* kDuplicateFields =
+    "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted";
 
 const CompileCase kCompileCases[] = {
     // Assignment targets.
@@ -43,6 +48,11 @@ const CompileCase kCompileCases[] = {
      "PLS-00371: at most one declaration for 'E' is permitted"},
     {"id boolean; id varchar2(5); n number;", "n := 1;", nullptr},
     {"x number;", "declare x varchar2(3); begin x := 'a'; end;", nullptr},
+    {"type r is record (a number, a varchar2(3)); x r;", "x.a := 1;", kDuplicateFields, nullptr},
+    {"procedure q(a number, a varchar2) is begin null; end;", "null;", kDuplicateFields, nullptr},
+    {"type r is record (a number, b number); procedure q(a number, b r) is begin null; end;",
+     "null;", nullptr},
+    {"v ce_t := ce_t(4); n number;", "n := v.g();", nullptr},
     // Calls: overloads, types and counts, whether or not the call runs.
     {"procedure o(a number) is begin null; end; procedure o(a boolean, b number) is begin null; "
      "end;",
@@ -76,7 +86,11 @@ TEST_F(PlsqlCompileErrors, RefusedAsBlocksAndStoredUnitsBeforeAnythingRuns)
           "create package body ce_pk is procedure o(a number) is begin null; end; procedure "
           "o(a boolean) is begin null; end; end;",
           "create procedure ce_sp(d date) is begin null; end;",
-          "create procedure ce_sp2(d date, b number) is begin null; end;"})
+          "create procedure ce_sp2(d date, b number) is begin null; end;",
+          // SELF written as a method's first formal is the one it is given, not a second one.
+          "create type ce_t as object (n number, member function g(self in ce_t) return number)",
+          "create type body ce_t as member function g(self in ce_t) return number is begin "
+          "return self.n; end; end;"})
         ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
     for (const CompileCase& c : kCompileCases) {
         const std::string program =
@@ -100,9 +114,12 @@ TEST_F(PlsqlCompileErrors, RefusedAsBlocksAndStoredUnitsBeforeAnythingRuns)
             s.query("select text from user_errors where name = 'CE_UNIT' order by sequence");
         if (c.error) {
             EXPECT_EQ(status, Rows{{"INVALID"}}) << program;
-            ASSERT_GE(errors.size(), 2u) << program;
+            ASSERT_GE(errors.size(), 1u) << program;
+            ASSERT_EQ(errors.size() > 1, c.then != nullptr) << program;
             EXPECT_EQ(errors[0][0], c.error) << program;
-            EXPECT_EQ(errors[1][0], "PL/SQL: Statement ignored") << program;
+            if (c.then) {
+                EXPECT_EQ(errors[1][0], c.then) << program;
+            }
         } else {
             EXPECT_EQ(status, Rows{{"VALID"}}) << program;
             EXPECT_TRUE(errors.empty()) << program << "\n" << errors[0][0];
