@@ -226,6 +226,8 @@ const Message kMessages[] = {
     {14501, "object is not partitioned"},
     {14451, "unsupported feature with temporary table"},
     {25122, "Only LOCAL bitmap indexes are permitted on partitioned tables"},
+    {25179, "invalid PCTTHRESHOLD storage option value"},
+    {25186, "INCLUDING clause specified for index-organized table without OVERFLOW"},
     {2270, "no matching unique or primary key for this column-list"},
     {2293, "cannot validate (%s) - check constraint violated"},
     {2298, "cannot validate (%s) - parent keys not found"},

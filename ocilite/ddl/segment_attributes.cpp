@@ -181,6 +181,63 @@ bool record_local_index(Conn& c, const SignificantTokens& w, const std::string& 
     return run(c, q, err);
 }
 
+// The clauses of an index-organised table's organisation in a CREATE TABLE: where ORGANIZATION
+// INDEX stands and where its OVERFLOW and its PARTITION BY begin (each 0 when absent).
+struct IotClauses {
+    size_t organization = 0, overflow = 0, partition = 0;
+};
+
+IotClauses iot_clauses(const SignificantTokens& w)
+{
+    IotClauses at;
+    size_t k = 0;
+    if (w.is_word(1, "TABLE"))
+        w.object_name(2, {}, k);
+    if (w.op(k, '('))
+        k = w.match(k) + 1;
+    for (; k < w.sig.size(); ++k) {
+        if (w.op(k, '(')) {
+            k = w.match(k);
+            continue;
+        }
+        if (w.is_word(k, "ORGANIZATION") && w.is_word(k + 1, "INDEX"))
+            at.organization = k;
+        else if (at.organization && !at.overflow && w.is_word(k, "OVERFLOW"))
+            at.overflow = k;
+        else if (at.organization && w.is_word(k, "PARTITION") && w.is_word(k + 1, "BY")) {
+            at.partition = k;
+            break;
+        }
+    }
+    return at;
+}
+
+// The overflow segment of an index-organised table: a table of its own in the dictionary, named
+// by the table's object number, holding the attributes written after OVERFLOW.
+bool record_iot_overflow(Conn& c, const SignificantTokens& w, const std::string& owner,
+                         const std::string& table, ErrorRecord& err)
+{
+    const IotClauses at = iot_clauses(w);
+    if (!at.overflow)
+        return true;
+    SqliteQuery id(c.db, "SELECT object_id FROM " + kDict +
+                             ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND "
+                             "object_type = 'TABLE'");
+    id.bind(1, owner).bind(2, table);
+    if (!id.row())
+        return true;
+    const std::string segment = "SYS_IOT_OVER_" + std::to_string(id.num(0));
+    SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
+                              ".dict_tables(owner, table_name, iot_name, iot_type) VALUES (?1, "
+                              "?2, ?3, 'IOT_OVERFLOW')");
+    put.bind(1, owner).bind(2, segment).bind(3, table);
+    if (!run(c, put, err))
+        return false;
+    const size_t end = at.partition ? at.partition : w.sig.size();
+    return apply(c, "dict_tables", owner, segment, segment_attributes(w, at.overflow + 1, end),
+                 err);
+}
+
 // An index-organized table's key index is its segment, so a partitioned one is partitioned as its
 // table is, as a local index.
 // The key index of an index-organised table keeps the organisation's options: the part of a row
@@ -249,10 +306,47 @@ bool record_iot_key(Conn& c, const SignificantTokens& w, const std::string& owne
             columns.push_back(q.text(0));
     }
     return record_iot_options(c, w, owner, table, index_owner, index, columns.size(), err) &&
-           record_local_index(c, w, index_owner, index, columns, SegmentAttributes{}, err);
+           record_local_index(c, w, index_owner, index, columns, SegmentAttributes{}, err) &&
+           record_iot_overflow(c, w, owner, table, err);
 }
 
 } // namespace
+
+int check_iot_clauses(const OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    if (!w.is_word(1, "TABLE"))
+        return 0;
+    const IotClauses at = iot_clauses(w);
+    if (!at.organization)
+        return 0;
+    const size_t end = at.overflow ? at.overflow : at.partition ? at.partition : w.sig.size();
+    bool including = false;
+    for (size_t k = at.organization + 2; k < end; ++k) {
+        if (w.op(k, '(')) {
+            k = w.match(k);
+            continue;
+        }
+        including = including || w.is_word(k, "INCLUDING");
+        if (!w.is_word(k, "PCTTHRESHOLD"))
+            continue;
+        // A whole percentage of the block, 1 to 50.
+        const bool number = k + 1 < end && w.token(k + 1).kind == Token::Number;
+        const std::string text = number ? w.s.text.substr(w.pos(k + 1), w.token(k + 1).len) : "";
+        const bool whole =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!whole || text.size() > 2 || std::atoi(text.c_str()) < 1 ||
+            std::atoi(text.c_str()) > 50) {
+            err = ora_error(25179);
+            return -1;
+        }
+    }
+    if (including && !at.overflow) {
+        err = ora_error(25186);
+        return -1;
+    }
+    return 0;
+}
 
 int check_partitioned_index(OCIStmt& s, ErrorRecord& err)
 {

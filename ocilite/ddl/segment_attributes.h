@@ -32,6 +32,11 @@ SegmentAttributes segment_attributes(const SignificantTokens& w, size_t k, size_
 // LOCAL index holds its table's partitioning key (ORA-14039). 0 or -1 (err set).
 int check_partitioned_index(OCIStmt& s, ErrorRecord& err);
 
+// Before CREATE TABLE ... ORGANIZATION INDEX: PCTTHRESHOLD is followed by a whole percentage
+// from 1 to 50 (else ORA-25179), and INCLUDING comes with an OVERFLOW (else ORA-25186). 0 or -1
+// (err set).
+int check_iot_clauses(const OCIStmt& s, ErrorRecord& err);
+
 // Records the attributes of the table or index a CREATE TABLE | INDEX just made (a table's
 // partitions after record_table_partitions); a LOCAL index gets its table's partitioning.
 bool record_segment_attributes(const OCIStmt& s, ErrorRecord& err);

@@ -826,6 +826,7 @@ bool Sync::run()
         if (key.first == "TABLE" || key.first == "VIEW") {
             static const char* const kGone[] = {
                 "DELETE FROM %s.dict_tables WHERE owner = ?1 AND table_name = ?2",
+                "DELETE FROM %s.dict_tables WHERE owner = ?1 AND iot_name = ?2",
                 "DELETE FROM %s.comments WHERE schema = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",

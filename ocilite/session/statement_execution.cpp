@@ -146,7 +146,8 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
         }
         // Names are looked up once the statement reads well, as the server parses first.
         if (!(mode & OCI_DESCRIBE_ONLY) &&
-            (s.info.fn_code == 1    ? (check_created_parents(s, err) || check_partition_bounds(s, err))
+            (s.info.fn_code == 1    ? (check_created_parents(s, err) ||
+                                    check_partition_bounds(s, err) || check_iot_clauses(s, err))
              : s.info.fn_code == 20 ? check_partitioned_index(s, err)
                                     : 0) != 0)
             return OCI_ERROR;

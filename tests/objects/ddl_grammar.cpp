@@ -469,6 +469,16 @@ Objects Storage()
          {"create table s_iot_over (k number primary key, v varchar2(100)) organization index "
           "including k overflow"},
          {"S_IOT_OVER"}},
+        {"index-organised table with a bare overflow",
+         {"create table s_iot_bare (k number primary key, v varchar2(10)) organization index "
+          "overflow",
+          "insert into s_iot_bare values (1, 'one')"},
+         {"S_IOT_BARE"}},
+        {"index-organised table with an overflow of its own attributes",
+         {"create table s_iot_own (k number primary key, v varchar2(10)) organization index "
+          "pctthreshold 30 overflow tablespace tools pctfree 5 nologging",
+          "insert into s_iot_own values (1, 'one')"},
+         {"S_IOT_OWN"}},
         {"index-organised table with a compressed key, a threshold and an included column",
          {"create table s_iot_opts (k number, j number, v varchar2(10), w varchar2(10), "
           "constraint s_iot_opts_pk primary key (k, j)) organization index compress 1 "

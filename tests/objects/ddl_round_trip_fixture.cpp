@@ -479,6 +479,7 @@ std::string DdlRoundTripTest::SortedRows(const std::u16string& sql, const std::s
             line = std::regex_replace(line, std::regex("\\b" + owner + "\\b"), "<OWNER>");
             line = std::regex_replace(line, std::regex("SYS_C\\d+"), "SYS_C#");
             line = std::regex_replace(line, std::regex("SYS_P\\d+"), "SYS_P#");
+            line = std::regex_replace(line, std::regex("SYS_IOT_OVER_\\d+"), "SYS_IOT_OVER_#");
         }
         lines.push_back(line);
     }

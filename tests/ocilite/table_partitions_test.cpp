@@ -180,6 +180,44 @@ TEST_F(TablePartitions, PartitionsTakeTheirOwnAttributesElseTheDefaults)
     });
 }
 
+// An index-organised table's overflow segment is a table of the dictionary of its own, named by
+// the table, with the attributes written after OVERFLOW, and goes with its table; a threshold
+// without its percentage, or an INCLUDING without the segment it moves columns to, is refused.
+TEST_F(TablePartitions, IndexOrganisedTablesKeepTheirOverflowSegment)
+{
+    run({
+        {"create table io_bare (k number primary key, v varchar2(9)) organization index overflow",
+         {}},
+        {"create table io_opts (k number primary key, v varchar2(9), w number) organization "
+         "index pctthreshold 20 including v overflow tablespace tools pctfree 5",
+         {}},
+        {"create table io_none (k number primary key, v varchar2(9)) organization index", {}},
+        {"select o.table_name, t.iot_type, t.tablespace_name, t.pct_free from user_tables t, "
+         "user_tables o where t.iot_name = o.table_name and t.table_name = 'SYS_IOT_OVER_' || "
+         "(select object_id from user_objects where object_name = o.table_name) order by 1",
+         {{"IO_BARE", "IOT_OVERFLOW", "USERS", "10"}, {"IO_OPTS", "IOT_OVERFLOW", "TOOLS", "5"}}},
+        {"select table_name, pct_threshold, include_column from user_indexes where table_name "
+         "like 'IO\\_%' escape '\\' order by 1",
+         {{"IO_BARE", "50", "NULL"}, {"IO_NONE", "50", "NULL"}, {"IO_OPTS", "20", "2"}}},
+        {"drop table io_bare", {}},
+        {"select count(*) from user_tables where iot_type = 'IOT_OVERFLOW'", {{"1"}}},
+        {"create table io_bad (k number primary key) organization index pctthreshold overflow",
+         {},
+         25179},
+        {"create table io_bad (k number primary key) organization index pctthreshold", {}, 25179},
+        {"create table io_bad (k number primary key) organization index pctthreshold 51",
+         {},
+         25179},
+        {"create table io_bad (k number primary key) organization index pctthreshold 2.5",
+         {},
+         25179},
+        {"create table io_bad (k number primary key, v number) organization index including v",
+         {},
+         25186},
+        {"select count(*) from user_tables where table_name = 'IO_BAD'", {{"0"}}},
+    });
+}
+
 // What the server refuses of partitioned indexes and temporary tables is refused here too, with
 // its error, and nothing is made.
 TEST_F(TablePartitions, IndexesAndTemporaryTablesThePartitionsForbidAreRefused)
