@@ -131,6 +131,8 @@ const Message kMessages[] = {
     {2304, "invalid object identifier literal"},
     {2315, "incorrect number of arguments for default constructor"},
     {22905, "cannot access rows from a non-nested table item"},
+    {22912, "specified column or attribute is not a nested table type"},
+    {22913, "must specify table name for nested table column or attribute"},
     {22909, "exceeded maximum VARRAY limit"},
     {21560, "argument %s is null, invalid, or out of range"},
     {22305, "attribute/method/parameter \"%s\" not found"},

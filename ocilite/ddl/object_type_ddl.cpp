@@ -4,7 +4,11 @@
 // its elements staying inside the parent row.
 #include "object_type_ddl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "conn.h"
+#include "dictionary_views.h"
 #include "object_types.h"
 #include "plsql/session.h"
 #include "plsql/unit_store.h"
@@ -29,9 +33,18 @@ std::string column_decl(const TypeRef& t)
 
 namespace {
 
+// A statement run in place of the caller's is this file's own, already checked: set while it
+// runs, on the thread that runs it.
+thread_local bool t_standing_in = false;
+
 // Runs sql in place of s's text, as one statement of the session.
 sword run_instead(OCIStmt& s, const std::string& sql, ub4 mode, ErrorRecord& err)
 {
+    const bool was = std::exchange(t_standing_in, true);
+    struct Restore {
+        bool was;
+        ~Restore() { t_standing_in = was; }
+    } restore{was};
     OCIStmt inner(s.env);
     inner.text = inner.client_text = sql;
     inner.tokens = tokenize(inner.text);
@@ -80,6 +93,91 @@ plsql::CompileError under_final_error(const OCIStmt& s)
     e.col = static_cast<int>(at - line_start) + 1;
     e.text = "PLS-00590: attempting to create a subtype UNDER a FINAL type";
     return e;
+}
+
+// A nested table column's storage table, as its NESTED TABLE ... STORE AS clause names it.
+struct NestedStore {
+    std::string column, table, return_type;
+    std::string type_owner, type_name; // the column's collection type
+};
+
+// Each nested table column of the list (the "(" at open, the ")" at close) is stored where a
+// clause says (else ORA-22913), and each clause names such a column (else ORA-22912); the
+// stores learn their columns' types.
+bool stored_where_nested(OCIStmt& s, const SignificantTokens& r, size_t open, size_t close,
+                         std::vector<NestedStore>& stores, ErrorRecord& err)
+{
+    static const char* const kTableConstraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN",
+                                                    "CHECK"};
+    // Without a nested table type in the database no column can be one: the columns' types
+    // are not looked up one by one.
+    ErrorRecord ignored;
+    sqlite3* cat = catalog_connection(*s.conn, ignored);
+    if (stores.empty() &&
+        (!cat ||
+         !SqliteQuery(cat, "SELECT 1 FROM type_defs WHERE coll_type = 'TABLE' LIMIT 1").row()))
+        return true;
+    size_t unstored = 0; // the column's place, for the error's offset
+    for (size_t k = open + 1; k < close && !unstored;) {
+        bool constraint = false;
+        for (const char* word : kTableConstraints)
+            constraint = constraint || r.is_word(k, word);
+        if (!constraint && r.is_name(k) && r.is_name(k + 1)) {
+            std::string decl = r.name(k + 1);
+            if (r.op(k + 2, '.') && r.is_name(k + 3))
+                decl += "." + r.name(k + 3);
+            const std::optional<TypeDef> type = column_type(*s.conn, s.conn->schema, decl);
+            const bool nested = type && type->collection && !type->varray;
+            const std::string column = r.name(k);
+            auto store = std::find_if(stores.begin(), stores.end(),
+                                      [&](const NestedStore& n) { return n.column == column; });
+            if (store == stores.end())
+                unstored = nested ? k : 0;
+            else if (nested) {
+                store->type_owner = type->owner;
+                store->type_name = type->name;
+            } else
+                store->type_name = "-"; // a column of another type
+        }
+        while (k < close && !r.op(k, ','))
+            k = r.op(k, '(') ? r.match(k) + 1 : k + 1;
+        ++k;
+    }
+    if (unstored) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(unstored)));
+        err = ora_error(22913);
+        return false;
+    }
+    for (const NestedStore& n : stores)
+        if (n.type_name.empty() || n.type_name == "-") {
+            err = n.type_name.empty() ? ora_error(904, "\"" + n.column + "\"") : ora_error(22912);
+            return false;
+        }
+    return true;
+}
+
+// The storage tables in the dictionary: each a table of its own, marked nested, with its parent.
+bool record_nested_stores(Conn& c, const std::string& owner, const std::string& table,
+                          const std::vector<NestedStore>& stores, ErrorRecord& err)
+{
+    InternalScope internal(c);
+    for (const NestedStore& n : stores) {
+        SqliteQuery put(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                  ".nested_tables(owner, table_name, type_owner, type_name, "
+                                  "parent_table_name, parent_table_column, return_type) VALUES "
+                                  "(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        put.bind(1, owner).bind(2, n.table).bind(3, n.type_owner).bind(4, n.type_name);
+        put.bind(5, table).bind(6, n.column).bind(7, n.return_type);
+        SqliteQuery segment(c.db, "INSERT OR REPLACE INTO " + kDict +
+                                      ".dict_tables(owner, table_name, nested) VALUES (?1, ?2, "
+                                      "'YES')");
+        segment.bind(1, owner).bind(2, n.table);
+        if (!put.done() || !segment.done()) {
+            err = sqlite_error(c.db, sqlite3_errcode(c.db));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -183,7 +281,7 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
 int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
 {
     SignificantTokens r(s);
-    if (!r.is_word(0, "CREATE") || !r.is_word(1, "TABLE"))
+    if (!r.is_word(0, "CREATE") || !r.is_word(1, "TABLE") || t_standing_in)
         return 1;
     Conn& c = *s.conn;
     size_t next = 0;
@@ -200,16 +298,47 @@ int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
             err = ora_error(type ? 3001 : 902);
             return -1;
         }
-        if (after < r.sig.size()) {
-            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(after)));
-            err = ora_error(3001);
-            return -1;
+        // The attributes' constraints and defaults, and the table's constraints, in the list
+        // after the type; then the table's physical attributes.
+        std::vector<std::string> attr_clauses(type->attrs.size());
+        std::string table_constraints;
+        if (r.op(after, '(')) {
+            const size_t close = r.match(after);
+            for (size_t k = after + 1; k < close;) {
+                size_t end = k;
+                while (end < close && !r.op(end, ','))
+                    end = r.op(end, '(') ? r.match(end) + 1 : end + 1;
+                const std::string item = s.text.substr(r.pos(k), r.pos(end) - r.pos(k));
+                static const char* const kTableConstraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                                "FOREIGN", "CHECK"};
+                bool table_constraint = false;
+                for (const char* word : kTableConstraints)
+                    table_constraint = table_constraint || r.is_word(k, word);
+                const auto attr =
+                    std::find_if(type->attrs.begin(), type->attrs.end(), [&](const TypeAttr& a) {
+                        return r.is_name(k) && a.name == r.name(k);
+                    });
+                if (table_constraint)
+                    table_constraints += ", " + item;
+                else if (attr != type->attrs.end())
+                    attr_clauses[attr - type->attrs.begin()] +=
+                        " " + s.text.substr(r.pos(k + 1), r.pos(end) - r.pos(k + 1));
+                else {
+                    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+                    err = ora_error(904, "\"" + r.name(k) + "\"");
+                    return -1;
+                }
+                k = end + 1;
+            }
+            after = close + 1;
         }
         std::string sql = head + " (";
         for (size_t i = 0; i < type->attrs.size(); ++i)
             sql += (i ? ", " : "") + std::string("\"") + type->attrs[i].name + "\" " +
-                   column_decl(type->attrs[i].type);
-        sql += ")";
+                   column_decl(type->attrs[i].type) + attr_clauses[i];
+        sql += table_constraints + ")";
+        if (after < r.sig.size())
+            sql += " " + s.text.substr(r.pos(after));
         sword rc = run_instead(s, sql, mode, err);
         if (rc != OCI_SUCCESS)
             return -1;
@@ -227,26 +356,33 @@ int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
         return 1;
     size_t close = r.match(next);
     std::string sql = s.text.substr(0, r.pos(close + 1));
-    bool found = false;
+    std::vector<NestedStore> stores;
     size_t k = close + 1;
     size_t kept = r.pos(close + 1);
     while (k < r.sig.size()) {
         if (r.is_word(k, "NESTED") && r.is_word(k + 1, "TABLE") && r.is_name(k + 2) &&
             r.is_word(k + 3, "STORE") && r.is_word(k + 4, "AS") && r.is_name(k + 5)) {
             sql += s.text.substr(kept, r.pos(k) - kept);
+            NestedStore store{r.name(k + 2), r.name(k + 5), "VALUE", {}, {}};
             k += 6;
-            if (r.is_word(k, "RETURN") && r.is_word(k + 1, "AS"))
+            if (r.is_word(k, "RETURN") && r.is_word(k + 1, "AS")) {
+                store.return_type = r.is_word(k + 2, "LOCATOR") ? "LOCATOR" : "VALUE";
                 k += 3;
+            }
+            stores.push_back(store);
             kept = r.pos(k);
-            found = true;
             continue;
         }
         ++k;
     }
-    if (!found)
+    if (!stored_where_nested(s, r, next, close, stores, err))
+        return -1;
+    if (stores.empty())
         return 1;
     sql += s.text.substr(kept);
-    return run_instead(s, sql, mode, err) == OCI_SUCCESS ? 0 : -1;
+    if (run_instead(s, sql, mode, err) != OCI_SUCCESS)
+        return -1;
+    return record_nested_stores(c, owner, table, stores, err) ? 0 : -1;
 }
 
 std::optional<std::pair<std::string, std::string>> object_table_type(Conn& c,

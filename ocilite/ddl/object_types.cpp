@@ -29,7 +29,10 @@ const char kObjectTypeTables[] =
     "TEXT, attr_type_name TEXT, length INTEGER, precision INTEGER, scale INTEGER, inherited "
     "TEXT, PRIMARY KEY(owner, type_name, attr_no));"
     "CREATE TABLE IF NOT EXISTS object_tables(owner TEXT NOT NULL, table_name TEXT NOT NULL, "
-    "type_owner TEXT NOT NULL, type_name TEXT NOT NULL, PRIMARY KEY(owner, table_name));";
+    "type_owner TEXT NOT NULL, type_name TEXT NOT NULL, PRIMARY KEY(owner, table_name));"
+    "CREATE TABLE IF NOT EXISTS nested_tables(owner TEXT NOT NULL, table_name TEXT NOT NULL, "
+    "type_owner TEXT, type_name TEXT, parent_table_name TEXT NOT NULL, parent_table_column TEXT "
+    "NOT NULL, return_type TEXT, PRIMARY KEY(owner, table_name));";
 
 // Character types show their character set; the length of a NUMBER is 22, of a DATE 7.
 #define TYPE_LENGTH(type, length)                                                                  \
@@ -65,6 +68,12 @@ const std::vector<DictionaryFamily>& object_type_families()
          "t.elem_precision PRECISION|t.elem_scale SCALE|" CHARSET_NAME("t.elem_") " "
          "CHARACTER_SET_NAME|'YES' ELEM_STORAGE|'YES' NULLS_STORED",
          "FROM type_defs t WHERE t.typecode = 'COLLECTION' AND $VIS(t.owner, t.type_name)"},
+        {"NESTED_TABLES", "OWNER",
+         "n.owner OWNER|n.table_name TABLE_NAME|n.type_owner TABLE_TYPE_OWNER|n.type_name "
+         "TABLE_TYPE_NAME|n.parent_table_name PARENT_TABLE_NAME|n.parent_table_column "
+         "PARENT_TABLE_COLUMN|'DEFAULT' STORAGE_SPEC|n.return_type RETURN_TYPE|'N' "
+         "ELEMENT_SUBSTITUTABLE",
+         "FROM nested_tables n WHERE $VIS(n.owner, n.parent_table_name)"},
     };
     return families;
 }

@@ -827,6 +827,10 @@ bool Sync::run()
             static const char* const kGone[] = {
                 "DELETE FROM %s.dict_tables WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_tables WHERE owner = ?1 AND iot_name = ?2",
+                "DELETE FROM %s.dict_tables WHERE owner = ?1 AND table_name IN (SELECT "
+                "table_name FROM %s.nested_tables WHERE owner = ?1 AND parent_table_name = ?2)",
+                "DELETE FROM %s.nested_tables WHERE owner = ?1 AND parent_table_name = ?2",
+                "DELETE FROM %s.object_tables WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.comments WHERE schema = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_privs WHERE owner = ?1 AND table_name = ?2",
                 "DELETE FROM %s.dict_lobs WHERE owner = ?1 AND table_name = ?2",

@@ -74,6 +74,20 @@ constexpr const char* kViewsVersion = "13";
 using Family = DictionaryFamily;
 
 // The dictionary column lists follow the server's views; derived columns are computed here.
+// A table's row, relational or of objects.
+#define TABLE_ITEMS                                                                                \
+    "t.owner OWNER|t.table_name TABLE_NAME|t.tablespace_name TABLESPACE_NAME|t.cluster_name "      \
+    "CLUSTER_NAME|+t.iot_name IOT_NAME|t.status STATUS|t.pct_free PCT_FREE|t.pct_used "            \
+    "PCT_USED|t.ini_trans INI_TRANS|t.max_trans MAX_TRANS|t.initial_extent "                       \
+    "INITIAL_EXTENT|t.next_extent NEXT_EXTENT|t.min_extents MIN_EXTENTS|t.max_extents "            \
+    "MAX_EXTENTS|t.pct_increase PCT_INCREASE|t.freelists FREELISTS|t.freelist_groups "             \
+    "FREELIST_GROUPS|+t.logging LOGGING|t.backed_up BACKED_UP|t.num_rows NUM_ROWS|t.blocks "       \
+    "BLOCKS|t.degree DEGREE|t.instances INSTANCES|t.cache CACHE|t.table_lock "                     \
+    "TABLE_LOCK|+t.partitioned PARTITIONED|+t.iot_type IOT_TYPE|+t.temporary "                     \
+    "TEMPORARY|t.secondary SECONDARY|t.nested NESTED|+t.buffer_pool BUFFER_POOL|t.row_movement "   \
+    "ROW_MOVEMENT|+t.duration DURATION|+t.monitoring MONITORING|t.dependencies "                   \
+    "DEPENDENCIES|t.compression COMPRESSION|t.dropped DROPPED"
+
 const Family kFamilies[] = {
     {"OBJECTS", "OWNER",
      "o.owner OWNER|o.object_name OBJECT_NAME|o.subobject_name SUBOBJECT_NAME|o.object_id "
@@ -95,19 +109,18 @@ const Family kFamilies[] = {
      "'N', 'N' FROM dict_tab_partitions p JOIN dict_objects t ON t.owner = p.table_owner AND "
      "t.object_name = p.table_name AND t.object_type = 'TABLE' WHERE $VIS(p.table_owner, "
      "p.table_name)"},
-    {"TABLES", "OWNER",
-     "t.owner OWNER|t.table_name TABLE_NAME|t.tablespace_name TABLESPACE_NAME|t.cluster_name "
-     "CLUSTER_NAME|+t.iot_name IOT_NAME|t.status STATUS|t.pct_free PCT_FREE|t.pct_used "
-     "PCT_USED|t.ini_trans INI_TRANS|t.max_trans MAX_TRANS|t.initial_extent "
-     "INITIAL_EXTENT|t.next_extent NEXT_EXTENT|t.min_extents MIN_EXTENTS|t.max_extents "
-     "MAX_EXTENTS|t.pct_increase PCT_INCREASE|t.freelists FREELISTS|t.freelist_groups "
-     "FREELIST_GROUPS|+t.logging LOGGING|t.backed_up BACKED_UP|t.num_rows NUM_ROWS|t.blocks "
-     "BLOCKS|t.degree DEGREE|t.instances INSTANCES|t.cache CACHE|t.table_lock "
-     "TABLE_LOCK|+t.partitioned PARTITIONED|+t.iot_type IOT_TYPE|+t.temporary "
-     "TEMPORARY|t.secondary SECONDARY|t.nested NESTED|+t.buffer_pool BUFFER_POOL|t.row_movement "
-     "ROW_MOVEMENT|+t.duration DURATION|+t.monitoring MONITORING|t.dependencies "
-     "DEPENDENCIES|t.compression COMPRESSION|t.dropped DROPPED",
-     "FROM dict_tables t WHERE $VIS(t.owner, t.table_name)"},
+    // Relational tables; the object tables have views of their own, and both together.
+    {"TABLES", "OWNER", TABLE_ITEMS,
+     "FROM dict_tables t WHERE $VIS(t.owner, t.table_name) AND NOT EXISTS (SELECT 1 FROM "
+     "object_tables o WHERE o.owner = t.owner AND o.table_name = t.table_name)"},
+    {"OBJECT_TABLES", "OWNER",
+     TABLE_ITEMS "|'SYSTEM GENERATED' OBJECT_ID_TYPE|o.type_owner TABLE_TYPE_OWNER|o.type_name "
+                 "TABLE_TYPE",
+     "FROM dict_tables t JOIN object_tables o ON o.owner = t.owner AND o.table_name = "
+     "t.table_name WHERE $VIS(t.owner, t.table_name)"},
+    {"ALL_TABLES", "OWNER", TABLE_ITEMS "|o.type_owner TABLE_TYPE_OWNER|o.type_name TABLE_TYPE",
+     "FROM dict_tables t LEFT JOIN object_tables o ON o.owner = t.owner AND o.table_name = "
+     "t.table_name WHERE $VIS(t.owner, t.table_name)"},
     {"TAB_COLUMNS", "OWNER", TAB_COLUMNS_ITEMS,
      "FROM dict_columns c WHERE $VIS(c.owner, c.table_name)"},
     // The same with the columns the server keeps out of sight; ocilite's virtual columns are

@@ -56,14 +56,14 @@ std::u16string GeneratorType(std::u16string type)
     return type;
 }
 
-// Tables that are neither snapshots nor snapshot logs, nor an index-organised table's overflow
-// segment, which its table's statement makes; plain tables when the snapshot views cannot be
-// read.
+// Relational and object tables that are neither snapshots nor snapshot logs, nor an
+// index-organised table's overflow segment or a nested table column's storage, which their
+// table's statement makes; plain tables when those views cannot be read.
 int ListTables(oci_dataset* ds, const WCHAR* owner)
 {
     if (oci_select(g_session, ds,
-                   u"select table_name \nfrom all_tables \nwhere owner = :X0 \nand iot_name is "
-                   u"null \nand table_name not "
+                   u"select table_name \nfrom all_all_tables \nwhere owner = :X0 \nand iot_name is "
+                   u"null \nand nested = 'NO' \nand table_name not "
                    u"in (select table_name from all_snapshots \n\twhere owner = :X0) \nand "
                    u"table_name not in (select log_table from all_snapshot_logs \n\twhere owner = "
                    u":X0) \n",

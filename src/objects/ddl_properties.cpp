@@ -12,14 +12,16 @@
 
 namespace {
 
+// Relational and object tables alike: an object table names its type.
 const WCHAR kTableQuery[] =
     u"select tablespace_name, decode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, \n"
     u"\tpct_free, pct_used, ini_trans, max_trans, \n"
     u"\tinitial_extent, next_extent, min_extents, max_extents, \n"
     u"\tpct_increase, freelists, freelist_groups, buffer_pool, \n"
     u"\tcache, monitoring, iot_type, iot_name, partitioned, \n"
-    u"\ttemporary, duration, ltrim(degree) degree, cluster_name \n"
-    u"from all_tables \n"
+    u"\ttemporary, duration, ltrim(degree) degree, cluster_name, \n"
+    u"\ttable_type_owner, table_type \n"
+    u"from all_all_tables \n"
     u"where owner = :X0 \n"
     u"and table_name = :X1 \n";
 
@@ -29,7 +31,8 @@ const WCHAR kTableQueryOld[] =
     u"\tinitial_extent, next_extent, min_extents, max_extents, \n"
     u"\tpct_increase, freelists, freelist_groups, '' buffer_pool, \n"
     u"\tcache, '' monitoring, '' iot_type, '' iot_name, '' partitioned, \n"
-    u"\t'' temporary, '' duration, ltrim(degree) degree, cluster_name \n"
+    u"\t'' temporary, '' duration, ltrim(degree) degree, cluster_name, \n"
+    u"\t'' table_type_owner, '' table_type \n"
     u"from all_tables \n"
     u"where owner = :X0 \n"
     u"and table_name = :X1 \n";
@@ -41,8 +44,9 @@ const WCHAR kOwnerTableQuery[] =
     u"\tinitial_extent, next_extent, min_extents, max_extents, \n"
     u"\tpct_increase, freelists, freelist_groups, buffer_pool, \n"
     u"\tcache, monitoring, iot_type, iot_name, partitioned, \n"
-    u"\ttemporary, duration, ltrim(degree) degree, cluster_name, table_name \n"
-    u"from all_tables \n"
+    u"\ttemporary, duration, ltrim(degree) degree, cluster_name, \n"
+    u"\ttable_type_owner, table_type, table_name \n"
+    u"from all_all_tables \n"
     u"where owner = :X0 \n";
 
 const WCHAR kOwnerTableQueryOld[] =
@@ -51,7 +55,8 @@ const WCHAR kOwnerTableQueryOld[] =
     u"\tinitial_extent, next_extent, min_extents, max_extents, \n"
     u"\tpct_increase, freelists, freelist_groups, '' buffer_pool, \n"
     u"\tcache, '' monitoring, '' iot_type, '' iot_name, '' partitioned, \n"
-    u"\t'' temporary, '' duration, ltrim(degree) degree, cluster_name, table_name \n"
+    u"\t'' temporary, '' duration, ltrim(degree) degree, cluster_name, \n"
+    u"\t'' table_type_owner, '' table_type, table_name \n"
     u"from all_tables \n"
     u"where owner = :X0 \n";
 

@@ -265,6 +265,9 @@ const NotNullColumn* OwnNotNull(const oci_dataset* columns, int row, const Colum
     return it != facts.notNull->end() ? &*it : nullptr;
 }
 
+void PutColumnClauses(CEditData* out, const oci_dataset* columns, int row,
+                      const ColumnFacts& facts);
+
 void PutColumn(CEditData* out, const oci_dataset* columns, int row, const ColumnFacts& facts)
 {
     const WCHAR semantics = facts.semantics;
@@ -287,6 +290,12 @@ void PutColumn(CEditData* out, const oci_dataset* columns, int row, const Column
             ddl_put(out, semantics == u'B' ? u" CHAR" : u" BYTE");
         ddl_put(out, u")");
     }
+    PutColumnClauses(out, columns, row, facts);
+}
+
+// What follows a column's type: its identity, expression or default, and its own NOT NULL.
+void PutColumnClauses(CEditData* out, const oci_dataset* columns, int row, const ColumnFacts& facts)
+{
     const WCHAR* defaultValue = ddl_cell(columns, row, u"DATA_DEFAULT");
     const WCHAR* name = ddl_cell(columns, row, u"COLUMN_NAME");
     const int identity = ColumnRow(facts.identities, name);
@@ -404,6 +413,9 @@ int PutTableOrganisation(oci_session* session, const WCHAR* owner, const WCHAR* 
         if (const int r = get_index_organized_properties(session, owner, table, out); r != 0)
             return r;
     }
+    // The columns' storage comes after the table's own and before its partitions.
+    if (const int r = create_nested_table_storage(session, owner, table, out); r != 0)
+        return r;
     if (!partitioned)
         return 0;
     if (!ddl_at_line_start(out))
@@ -424,10 +436,23 @@ int create_table_source(oci_session* session, const WCHAR* owner, const WCHAR* t
     const bool temporary = ddl_equals(ddl_cell(props.get(), 0, u"TEMPORARY"), u"Y");
     ddl_put(out, temporary ? u"CREATE GLOBAL TEMPORARY TABLE " : u"CREATE TABLE ");
     ddl_put_owner_name(out, owner, table);
-    ddl_put(out, u" ( \n");
-    if (const int r = create_table_columns(session, owner, table, out, props.get()); r != 0)
-        return r;
-    ddl_put(out, u"\n) \n");
+    if (const WCHAR* type = ddl_cell(props.get(), 0, u"TABLE_TYPE"); !ddl_is_empty(type)) {
+        ddl_put(out, u" OF ");
+        ddl_put_owner_name(out, ddl_cell(props.get(), 0, u"TABLE_TYPE_OWNER"), type);
+        CEditData list;
+        if (const int r = create_table_columns(session, owner, table, &list, props.get()); r != 0)
+            return r;
+        // The constraints come each after a comma, which the list's first does without.
+        std::u16string text = list.GetAllText().str();
+        if (text.starts_with(u", \n"))
+            text.erase(0, 3);
+        ddl_put(out, text.empty() ? u" \n" : u" ( \n" + text + u"\n) \n");
+    } else {
+        ddl_put(out, u" ( \n");
+        if (const int r = create_table_columns(session, owner, table, out, props.get()); r != 0)
+            return r;
+        ddl_put(out, u"\n) \n");
+    }
     if (const int r = PutTableOrganisation(session, owner, table, out, props.get(), temporary);
         r != 0)
         return r;
@@ -476,10 +501,26 @@ int create_table_columns(oci_session* session, const WCHAR* owner, const WCHAR* 
         virtuals.get(), integers.get(),
         onNull.get(),   get_not_null_columns(session, owner, table, notNull) ? &notNull : nullptr,
         owner};
+    // An object table's columns are its type's attributes: only what it adds to them is said.
+    const bool objectTable = !ddl_is_empty(ddl_cell(tableProps, 0, u"TABLE_TYPE"));
+    bool first = true;
     for (int row = 0; row < columns->row_cnt; ++row) {
-        if (row > 0)
+        CEditData clauses;
+        if (objectTable) {
+            PutColumnClauses(&clauses, columns.get(), row, facts);
+            if (clauses.GetAllText().str().empty())
+                continue;
+        }
+        if (!first)
             ddl_put(out, u",\n");
-        PutColumn(out, columns.get(), row, facts);
+        first = false;
+        if (!objectTable) {
+            PutColumn(out, columns.get(), row, facts);
+            continue;
+        }
+        ddl_put(out, u"\t");
+        ddl_put_name(out, ddl_cell(columns.get(), row, u"COLUMN_NAME"));
+        ddl_put(out, clauses.GetAllText().str());
     }
     return create_table_constraints(session, owner, table, out, tableProps);
 }

@@ -23,6 +23,9 @@ int get_index_organized_properties(oci_session* session, const WCHAR* owner, con
                                    CEditData* out);
 int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR* table,
                           CEditData* out, const oci_dataset* iotIndex);
+// NESTED TABLE column STORE AS table of each nested table column.
+int create_nested_table_storage(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                CEditData* out);
 int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* table,
                        CEditData* out);
 // CREATE INDEX of every index of the table that backs no constraint, each after a separator.

@@ -79,8 +79,21 @@ const WCHAR kLobFromAllOwner[] = u"from all_lobs l, dba_segments s \n"
                                  u"and l.owner = :X0 \n"
                                  u"and s.segment_type = 'LOBSEGMENT' \n";
 
-// The LOB column as COPY_QUOTED_NAME and COPY_LOWER_NAME ask.
-void PutLobColumnName(CEditData* out, const WCHAR* name)
+// The storage tables of the nested table columns; the same for every table of the owner, for a
+// batch (ddl_batch_reads.h).
+const WCHAR kNestedTablesQuery[] = u"select parent_table_column, table_name, return_type \n"
+                                   u"from all_nested_tables \n"
+                                   u"where owner = :X0 \n"
+                                   u"and parent_table_name = :X1 \n"
+                                   u"order by parent_table_column \n";
+const WCHAR kOwnerNestedTablesQuery[] =
+    u"select parent_table_column, table_name, return_type, parent_table_name \n"
+    u"from all_nested_tables \n"
+    u"where owner = :X0 \n"
+    u"order by parent_table_name, parent_table_column \n";
+
+// A column named in a storage clause, as COPY_QUOTED_NAME and COPY_LOWER_NAME ask.
+void PutColumnName(CEditData* out, const WCHAR* name)
 {
     if (g_option.COPY_QUOTED_NAME != 0 || oci_name_needs_quote(name)) {
         ddl_put_name(out, name);
@@ -96,7 +109,7 @@ int PutLob(oci_session* session, const WCHAR* owner, CEditData* out, const oci_d
            int row)
 {
     ddl_put(out, u"\nLOB (");
-    PutLobColumnName(out, ddl_cell(lobs, row, u"COLUMN_NAME"));
+    PutColumnName(out, ddl_cell(lobs, row, u"COLUMN_NAME"));
     ddl_put(out, u") STORE AS ");
     const WCHAR* segment = ddl_cell(lobs, row, u"SEGMENT_NAME");
     // Names the system made up are left for it to make up again.
@@ -193,6 +206,30 @@ int create_include_column(oci_session* session, const WCHAR* owner, const WCHAR*
     }
     ddl_put(out, u"OVERFLOW ");
     return overflow->row_cnt == 0 ? 0 : ddl_put_segment_attributes(out, overflow.get(), 0);
+}
+
+int create_nested_table_storage(oci_session* session, const WCHAR* owner, const WCHAR* table,
+                                CEditData* out)
+{
+    TempDataset stores = make_temp_dataset();
+    if (!stores)
+        return ddl_no_memory();
+    if (const int r = ddl_select_table_rows(session, stores.get(), kNestedTablesQuery,
+                                            kOwnerNestedTablesQuery, kLobFetchRows, owner, table);
+        r != 0)
+        return r;
+    for (int row = 0; row < stores->row_cnt; ++row) {
+        if (!ddl_at_line_start(out))
+            ddl_put(out, u"\n");
+        ddl_put(out, u"NESTED TABLE ");
+        PutColumnName(out, ddl_cell(stores.get(), row, u"PARENT_TABLE_COLUMN"));
+        ddl_put(out, u" STORE AS ");
+        ddl_put_name(out, ddl_cell(stores.get(), row, u"TABLE_NAME"));
+        ddl_put(out, ddl_equals(ddl_cell(stores.get(), row, u"RETURN_TYPE"), u"LOCATOR")
+                         ? u" RETURN AS LOCATOR \n"
+                         : u" \n");
+    }
+    return 0;
 }
 
 int create_lob_storage(oci_session* session, const WCHAR* owner, const WCHAR* table, CEditData* out)

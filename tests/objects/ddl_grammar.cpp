@@ -683,6 +683,11 @@ Objects Types()
          "ty_num_tab",
          {"ty_num_tab(3, 1, 2)", "ty_num_tab()"},
          " nested table v store as ty_num_tabs_v"},
+        {"table of a nested table returned as a locator",
+         "ty_located",
+         "ty_num_tab",
+         {"ty_num_tab(5, null, 4)"},
+         " nested table v store as ty_located_v return as locator"},
         {"table of every scalar attribute type",
          "ty_scalar_rows",
          "ty_scalars",
@@ -707,6 +712,18 @@ Objects Types()
          "z_shape_t",
          {"z_shape_t('plain')", "a_circle_t('circle', 2.5)", "null"}},
     };
+    out.push_back({"object table",
+                   {"create table ty_point_rows of ty_point",
+                    "insert into ty_point_rows values (ty_point(1, 2, 'O''Brien 日本語'))",
+                    "insert into ty_point_rows values (null, -1e-130, null)"},
+                   {"TY_POINT_ROWS"}});
+    out.push_back({"object table of constrained attributes",
+                   {"create table ty_point_keys of ty_point (x primary key, label constraint "
+                    "ty_point_keys_nn not null, constraint ty_point_keys_ck check (y > 0)) "
+                    "pctfree 5",
+                    "insert into ty_point_keys values (ty_point(1, 2, 'a'))",
+                    "insert into ty_point_keys values (2, 0.5, 'b')"},
+                   {"TY_POINT_KEYS"}});
     for (const Table& t : tables) {
         GrammarObject object{t.clause,
                              {std::string("create table ") + t.name + " (id number, v " +

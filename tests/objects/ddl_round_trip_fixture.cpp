@@ -56,6 +56,8 @@ const struct {
     {u"ALL_MVIEW_COMMENTS", u"OWNER"},
     {u"ALL_VIEWS", u"OWNER"},
     {u"ALL_TYPES", u"OWNER"},
+    {u"ALL_NESTED_TABLES", u"OWNER"},
+    {u"ALL_OBJECT_TABLES", u"OWNER"},
 };
 
 // The identity columns with their sequences' high-water marks, in place of ALL_TAB_IDENTITY_COLS:

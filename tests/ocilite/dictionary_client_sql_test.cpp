@@ -312,14 +312,16 @@ const ClientQuery kClientQueries[] = {
     {"select tablespace_name, decode(logging, 'NO', 'NOLOGGING', 'LOGGING') logging, \n\tpct_free, "
      "pct_used, ini_trans, max_trans, \n\tinitial_extent, next_extent, min_extents, max_extents, "
      "\n\tpct_increase, freelists, freelist_groups, buffer_pool, \n\tcache, monitoring, iot_type, "
-     "iot_name, partitioned, \n\ttemporary, duration, ltrim(degree) degree, cluster_name \nfrom "
-     "all_tables \nwhere owner = :X0 \nand table_name = :X1 \n",
+     "iot_name, partitioned, \n\ttemporary, duration, ltrim(degree) degree, cluster_name, "
+     "\n\ttable_type_owner, table_type \nfrom all_all_tables \nwhere owner = :X0 \nand "
+     "table_name = :X1 \n",
      {"SCOTT", "ORDERS"}},
     {"select tablespace_name, '' logging, \n\tpct_free, pct_used, ini_trans, max_trans, "
      "\n\tinitial_extent, next_extent, min_extents, max_extents, \n\tpct_increase, freelists, "
      "freelist_groups, '' buffer_pool, \n\tcache, '' monitoring, '' iot_type, '' iot_name, '' "
-     "partitioned, \n\t'' temporary, '' duration, ltrim(degree) degree, cluster_name \nfrom "
-     "all_tables \nwhere owner = :X0 \nand table_name = :X1 \n",
+     "partitioned, \n\t'' temporary, '' duration, ltrim(degree) degree, cluster_name, "
+     "\n\t'' table_type_owner, '' table_type \nfrom all_tables \nwhere owner = :X0 \nand "
+     "table_name = :X1 \n",
      {"SCOTT", "ORDERS"}},
     {"select index_type, table_owner, table_name, table_type, uniqueness, \n\tcompression, "
      "prefix_length, degree, partitioned, temporary, \n\tpct_free, ini_trans, max_trans, "
@@ -539,6 +541,17 @@ const ClientQuery kClientQueries[] = {
      "dba_segments s \nwhere l.segment_name = s.segment_name \nand l.owner = :X0 \nand "
      "l.table_name = :X1 \nand s.segment_type = 'LOBSEGMENT' \n",
      {"SCOTT", "ORDERS"}},
+    {"select parent_table_column, table_name, return_type \nfrom all_nested_tables \nwhere owner "
+     "= :X0 \nand parent_table_name = :X1 \norder by parent_table_column \n",
+     {"SCOTT", "ORDERS"}},
+    {"select parent_table_column, table_name, return_type, parent_table_name \nfrom "
+     "all_nested_tables \nwhere owner = :X0 \norder by parent_table_name, parent_table_column \n",
+     {"SCOTT"}},
+    {"select table_name \nfrom all_all_tables \nwhere owner = :X0 \nand iot_name is null \nand "
+     "nested = 'NO' \nand table_name not in (select table_name from all_snapshots \n\twhere owner "
+     "= :X0) \nand table_name not in (select log_table from all_snapshot_logs \n\twhere owner = "
+     ":X0) \n",
+     {"SCOTT"}},
 };
 
 // The list runs in a few shards of consecutive queries, each a test of its own, so that no one

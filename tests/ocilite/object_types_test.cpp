@@ -190,6 +190,47 @@ TEST_F(ObjectTypes, ConstructorsAndAttributePathsWorkInSql)
     }
 }
 
+// A nested table column is stored in the table its clause names, which the dictionary shows as a
+// nested table of its parent until the parent goes; a column without the clause, or a clause on
+// a column of another type, is refused.
+TEST_F(ObjectTypes, NestedTableColumnsAreStoredWhereTheirClauseSays)
+{
+    for (const char* ddl : {
+             "create table tagged (id number, \"t\" tags_t, constraint tagged_pk primary key "
+             "(id)) nested table \"t\" store as tagged_t return as locator",
+             "insert into tagged values (1, tags_t('a', 'b'))",
+         })
+        ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    EXPECT_EQ(sql->query("select table_name, table_type_name, parent_table_name, "
+                         "parent_table_column, return_type from user_nested_tables order by 1"),
+              (Rows{{"PEOPLE_TAGS", "TAGS_T", "PEOPLE", "TAGS", "VALUE"},
+                    {"TAGGED_T", "TAGS_T", "TAGGED", "t", "LOCATOR"}}));
+    EXPECT_EQ(sql->query("select table_name, nested from user_tables where table_name like "
+                         "'%TAG%' order by 1"),
+              (Rows{{"PEOPLE_TAGS", "YES"}, {"TAGGED", "NO"}, {"TAGGED_T", "YES"}}));
+    EXPECT_EQ(sql->one("select count(*) from tagged t, table(t.\"t\")"), "2");
+    ASSERT_EQ(sql->exec("drop table tagged"), OCI_SUCCESS) << sql->error_text();
+    EXPECT_EQ(sql->query("select table_name from user_tables where nested = 'YES' union all "
+                         "select table_name from user_nested_tables"),
+              (Rows{{"PEOPLE_TAGS"}, {"PEOPLE_TAGS"}}));
+    struct Refused {
+        const char* sql;
+        int code;
+    };
+    const Refused refused[] = {
+        {"create table untagged (id number, t tags_t)", 22913},
+        {"create table untagged (id number, t tags_t, u tags_t) nested table t store as u_t",
+         22913},
+        {"create table untagged (id number, t phones_t) nested table t store as u_t", 22912},
+        {"create table untagged (id number, t number) nested table t store as u_t", 22912},
+    };
+    for (const auto& r : refused) {
+        sql->exec(r.sql);
+        EXPECT_EQ(sql->error_code(), r.code) << r.sql << "\n" << sql->error_text();
+    }
+    EXPECT_EQ(sql->one("select count(*) from user_tables where table_name like 'U%'"), "0");
+}
+
 TEST_F(ObjectTypes, ObjectTablesHoldTheAttributesAndGiveRefAndValue)
 {
     ASSERT_EQ(sql->exec("create table addresses of addr_t"), OCI_SUCCESS) << sql->error_text();
@@ -205,6 +246,44 @@ TEST_F(ObjectTypes, ObjectTablesHoldTheAttributesAndGiveRefAndValue)
     EXPECT_EQ(sql->query("select column_name, data_type from user_tab_columns where table_name "
                          "= 'ADDRESSES' order by column_id"),
               (Rows{{"CITY", "VARCHAR2"}, {"ZIP", "NUMBER"}}));
+}
+
+// An object table is no relational table: the dictionary shows it with its type in views of its
+// own and among all tables; its statement may constrain its attributes and place it, and a
+// dropped one leaves nothing that holds its type.
+TEST_F(ObjectTypes, ObjectTablesShowAsSuchWithTheirConstraints)
+{
+    for (const char* ddl : {
+             "create table addresses of addr_t (zip primary key, city constraint addresses_city "
+             "not null, constraint addresses_ck check (zip > 0)) tablespace tools pctfree 5",
+             "create table spare_addresses of addr_t",
+         })
+        ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    EXPECT_EQ(sql->query("select table_name, table_type_owner, table_type, tablespace_name, "
+                         "pct_free from user_object_tables order by 1"),
+              (Rows{{"ADDRESSES", "ROOT", "ADDR_T", "TOOLS", "5"},
+                    {"SPARE_ADDRESSES", "ROOT", "ADDR_T", "USERS", "10"}}));
+    EXPECT_EQ(sql->query("select table_name, table_type from user_all_tables where table_name "
+                         "like '%ADDRESSES' or table_name = 'PEOPLE' order by 1"),
+              (Rows{{"ADDRESSES", "ADDR_T"}, {"PEOPLE", "NULL"}, {"SPARE_ADDRESSES", "ADDR_T"}}));
+    EXPECT_EQ(sql->one("select count(*) from user_tables where table_name like '%ADDRESSES'"), "0");
+    EXPECT_EQ(sql->query("select constraint_name, constraint_type from user_constraints where "
+                         "table_name = 'ADDRESSES' and constraint_type <> 'P' order by 1"),
+              (Rows{{"ADDRESSES_CITY", "C"}, {"ADDRESSES_CK", "C"}}));
+    ASSERT_EQ(sql->exec("insert into addresses values (addr_t('Osaka', 530))"), OCI_SUCCESS)
+        << sql->error_text();
+    for (const char* refused : {"insert into addresses values (addr_t('Kobe', 530))",
+                                "insert into addresses values (addr_t(null, 1))",
+                                "insert into addresses values (addr_t('Kobe', -1))"}) {
+        EXPECT_NE(sql->exec(refused), OCI_SUCCESS) << refused;
+    }
+    sql->exec("create table bad_addresses of addr_t (street not null)");
+    EXPECT_EQ(sql->error_code(), 904) << sql->error_text();
+    for (const char* ddl : {"drop table addresses", "drop table spare_addresses",
+                            "create table addresses (city varchar2(20), zip number(5))"})
+        ASSERT_EQ(sql->exec(ddl), OCI_SUCCESS) << ddl << "\n" << sql->error_text();
+    EXPECT_EQ(sql->one("select count(*) from user_object_tables"), "0");
+    EXPECT_EQ(sql->one("select count(*) from user_tables where table_name = 'ADDRESSES'"), "1");
 }
 
 TEST_F(ObjectTypes, ObjectTablesTakeWholeObjectsAndAttributesAreSetInPlace)
