@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ascii.h"
+#include "dictionary_sync.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
@@ -56,7 +57,8 @@ int compile_view(OCIStmt& s, const SignificantTokens& w, ErrorRecord& err)
         err = ora_error(942);
         return -1;
     }
-    return 0;
+    // Views compile in their own schema's session.
+    return owner != c.schema || recompile_views(c, owner, {}, {name}, err) ? 0 : -1;
 }
 
 } // namespace

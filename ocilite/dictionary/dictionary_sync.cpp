@@ -283,6 +283,9 @@ public:
     {
     }
     bool run();
+    // Compiles each of the schema's views again whose query names one of `named` (upper case),
+    // or every view in `views` when given, and those that read them in turn.
+    bool recompile_views(const std::set<std::string>& named, const std::set<std::string>& views);
 
 private:
     bool fail()
@@ -305,6 +308,8 @@ private:
     // server marks it, and VALID once it is back, as the server's next use compiles it.
     // 1 compiled, 0 left as it was, -1 failed.
     int view_status(const std::string& name, long long id, const std::set<std::string>& changed);
+    // The same whatever it reads; a view that compiles has its columns described again.
+    int compile_view(const std::string& name, long long id, const std::string& query);
     // The status of view `id` from the compiling of its query: INVALID over what is not there.
     bool put_view_status(long long id, const ErrorRecord& compiled);
     // types, when given, are the columns' Oracle types, one for each, in order.
@@ -773,10 +778,64 @@ int Sync::view_status(const std::string& name, long long id, const std::set<std:
             return query.find(object) != std::string::npos;
         }))
         return 0;
+    return compile_view(name, id, text.text(0));
+}
+
+int Sync::compile_view(const std::string& name, long long id, const std::string& query)
+{
     ErrorRecord compiled;
     size_t at = 0;
-    query_column_types(c_, view_query_alone(text.text(0)), compiled, at);
-    return put_view_status(id, compiled) ? 1 : -1;
+    const std::vector<std::string> types =
+        query_column_types(c_, view_query_alone(query), compiled, at);
+    if (!put_view_status(id, compiled))
+        return -1;
+    if (!compiled.empty())
+        return 1;
+    // Made over what was not there yet, it had no columns to show.
+    Q gone(c_.db, "DELETE FROM " + kDict + ".dict_columns WHERE owner = ?1 AND table_name = ?2");
+    gone.t(schema_).t(name);
+    return exec(gone) && describe_columns(name, types) ? 1 : -1;
+}
+
+bool Sync::recompile_views(const std::set<std::string>& named, const std::set<std::string>& views)
+{
+    std::map<std::string, long long> ids;
+    {
+        Q q(c_.db, "SELECT object_name, object_id FROM " + kDict +
+                       ".dict_objects WHERE owner = ?1 AND object_type = 'VIEW'");
+        q.t(schema_);
+        while (q.row())
+            ids[q.text(0)] = q.num(1);
+    }
+    std::set<std::string> changed = named;
+    for (const std::string& view : views) {
+        const auto it = ids.find(view);
+        Q text(c_.db,
+               "SELECT text FROM " + kDict + ".dict_views WHERE owner = ?1 AND view_name = ?2");
+        text.t(schema_).t(view);
+        if (it == ids.end() || !text.row())
+            continue;
+        if (compile_view(view, it->second, text.text(0)) < 0)
+            return false;
+        changed.insert(ascii_upper(view));
+        ids.erase(it);
+    }
+    for (bool more = !changed.empty(); more;) {
+        more = false;
+        for (auto view = ids.begin(); view != ids.end();) {
+            const int compiled = view_status(view->first, view->second, changed);
+            if (compiled < 0)
+                return false;
+            if (compiled == 0) {
+                ++view;
+                continue;
+            }
+            changed.insert(ascii_upper(view->first));
+            view = ids.erase(view);
+            more = true;
+        }
+    }
+    return true;
 }
 
 bool Sync::put_view_status(long long id, const ErrorRecord& compiled)
@@ -1084,6 +1143,22 @@ void note_engine_ddl(Conn& c, int action, const char* a1, const char* a2, const 
     default:
         return;
     }
+}
+
+bool recompile_views(Conn& c, const std::string& schema, const std::set<std::string>& named,
+                     const std::set<std::string>& views, ErrorRecord& err)
+{
+    InternalScope internal(c);
+    if (!c.exec("SAVEPOINT ocilite_dictionary", err))
+        return false;
+    Sync sync(c, schema, err);
+    const bool ok = sync.recompile_views(named, views);
+    ErrorRecord ignored;
+    c.exec(ok ? "RELEASE ocilite_dictionary"
+              : "ROLLBACK TO ocilite_dictionary; RELEASE ocilite_dictionary",
+           ok ? err : ignored);
+    c.dictionary_dirty = true;
+    return ok;
 }
 
 bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err)

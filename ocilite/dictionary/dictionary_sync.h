@@ -5,6 +5,7 @@
 // Runs under the session's call_mutex, outside any user transaction (DDL has committed).
 #pragma once
 #include <limits>
+#include <set>
 #include <string>
 
 #include "conn.h"
@@ -18,6 +19,13 @@ inline constexpr const char* kIndexKindMark = "/*OCILITE_INDEX ";
 // Brings the catalog rows of schema (a schema the session has attached, or its own) up to date:
 // the first time on a session by comparing all its objects, then for the objects noted since.
 bool sync_dictionary(Conn& c, const std::string& schema, ErrorRecord& err);
+
+// Compiles the schema's views again whose query names one of `named` (upper case), or every
+// view in `views`, and the views over them, as the server compiles an invalid view at its next
+// use or at ALTER VIEW ... COMPILE: a view made before what it reads becomes VALID and shows its
+// columns.
+bool recompile_views(Conn& c, const std::string& schema, const std::set<std::string>& named,
+                     const std::set<std::string>& views, ErrorRecord& err);
 
 // Notes the engine objects a statement being compiled creates, drops or alters (the
 // authorizer's action and arguments), for the next sync of their schema.

@@ -4,9 +4,12 @@
 
 #include <optional>
 
+#include "ascii.h"
+#include "dictionary_sync.h"
 #include "materialized_views.h"
 #include "object_type_ddl.h"
 #include "plsql/entry.h"
+#include "significant_tokens.h"
 #include "statement_shapes.h"
 #include "temporary_tables.h"
 #include "view_names.h"
@@ -128,6 +131,26 @@ sword run_dml_with_triggers(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     return OCI_SUCCESS;
 }
 
+// A stored unit just made may be what views made before it call: they compile again.
+bool recompile_views_naming_unit(OCIStmt& s, ErrorRecord& err)
+{
+    SignificantTokens w(s);
+    size_t k = 1;
+    if (!w.is_word(0, "CREATE"))
+        return true;
+    while (k < w.sig.size() && k < 5 && !w.is_word(k, "FUNCTION") && !w.is_word(k, "PROCEDURE") &&
+           !w.is_word(k, "PACKAGE"))
+        ++k;
+    if (k >= w.sig.size() || k >= 5)
+        return true;
+    if (w.is_word(k + 1, "BODY"))
+        ++k;
+    size_t next = 0;
+    const auto [owner, name] = w.object_name(k + 1, s.conn->schema, next);
+    // Views compile in their own schema's session.
+    return owner != s.conn->schema || recompile_views(*s.conn, owner, {ascii_upper(name)}, {}, err);
+}
+
 } // namespace
 
 std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode,
@@ -141,8 +164,11 @@ std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, 
             return OCI_ERROR;
         if (int rc = run_type_ddl(s, err); rc != 1)
             return rc == 0 ? OCI_SUCCESS : rc == 2 ? OCI_SUCCESS_WITH_INFO : OCI_ERROR;
-        if (sword rc; plsql::run_unit_ddl(s, err, rc))
+        if (sword rc; plsql::run_unit_ddl(s, err, rc)) {
+            if (rc == OCI_SUCCESS && !recompile_views_naming_unit(s, err))
+                return OCI_ERROR;
             return rc;
+        }
     }
     if (s.info.cls == StmtClass::Ddl && !c.commit(err))
         return OCI_ERROR;

@@ -566,6 +566,11 @@ Objects Views()
         {"view of a join",
          {"create view v_join as select x.a, y.b from v_base x, v_base y where x.a = y.a"},
          {}},
+        {"view calling a function of its schema",
+         {"create function v_twice(n number) return number is begin return n * 2; end;",
+          "create view v_calls as select a, v_twice(a) twice, b from v_base",
+          "create view v_over_calls as select twice from v_calls"},
+         {}},
         {"function over a view",
          {"create view v_counted as select a from v_base",
           "create function v_total return number is t number; begin select count(*) into t "

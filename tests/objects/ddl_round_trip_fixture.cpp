@@ -304,8 +304,13 @@ std::string DdlRoundTripTest::RunScript(const std::u16string& script)
     const std::string output = RunInDocument(script);
     std::string errors;
     constexpr size_t kContext = 300;
+    // A view made before a function it calls is made with its compilation error, as the server
+    // makes it; it must be valid once the script has run, which the dictionary's statuses show.
+    const std::string madeWithErrors = "\nError\nORA-24344:";
     for (size_t at = output.find("\nError\n"); at != std::string::npos;
          at = output.find("\nError\n", at + 1)) {
+        if (output.compare(at, madeWithErrors.size(), madeWithErrors) == 0)
+            continue;
         const size_t from = at > kContext ? at - kContext : 0;
         errors += output.substr(from, at - from + kContext) + "\n";
     }
@@ -415,6 +420,11 @@ std::map<std::u16string, std::string> DdlRoundTripTest::OwnerDictionary(const st
                                       owner);
     views[u"ALL_TAB_IDENTITY_COLS"] =
         SortedRows(kIdentityColumns + (u"'" + utf8_to_u16(owner) + u"'"), owner);
+    // Whatever order the script made them in, each object ends as valid as the source's.
+    views[u"ALL_OBJECTS"] = SortedRows(u"select object_name, object_type, status from "
+                                       u"all_objects where owner = '" +
+                                           utf8_to_u16(owner) + u"'",
+                                       owner);
     return views;
 }
 

@@ -325,6 +325,34 @@ TEST_F(SchemaDdlForms, DdlNamingWhatIsNotThereFails)
     });
 }
 
+// A view made with FORCE before a function of its schema that it calls is compiled again once
+// the function is there: VALID, with its columns, and a view over it follows; compiled while the
+// function is missing, it stays INVALID.
+TEST_F(SchemaDdlForms, AViewMadeBeforeItsFunctionBecomesValidWithItsColumns)
+{
+    run({
+        {"create table vf_t (a number, b varchar2(5))", {}},
+        {"insert into vf_t values (2, 'x')", {}},
+        {"create force view vf_v as select a, vf_twice(a) twice, b from vf_t", {}, 24344},
+        {"create force view vf_over as select twice from vf_v", {}, 24344},
+        {"select object_name, status from user_objects where object_name like 'VF\\_%' escape "
+         "'\\' and object_type = 'VIEW' order by 1",
+         {{"VF_OVER", "INVALID"}, {"VF_V", "INVALID"}}},
+        {"select count(*) from user_tab_columns where table_name = 'VF_V'", {{"0"}}},
+        {"create function vf_twice(n number) return number is begin return n * 2; end;", {}},
+        {"select object_name, status from user_objects where object_name like 'VF\\_%' escape "
+         "'\\' and object_type = 'VIEW' order by 1",
+         {{"VF_OVER", "VALID"}, {"VF_V", "VALID"}}},
+        {"select column_name from user_tab_columns where table_name = 'VF_V' order by column_id",
+         {{"A"}, {"TWICE"}, {"B"}}},
+        {"select twice from vf_over", {{"4"}}},
+        {"create force view vf_late as select a, vf_thrice(a) thrice from vf_t", {}, 24344},
+        {"alter view vf_late compile", {}},
+        {"select status from user_objects where object_name = 'VF_LATE'", {{"INVALID"}}},
+
+    });
+}
+
 using SchemaDdlSessions = TwoSchemaFixture;
 
 TEST_F(SchemaDdlSessions, ViewOverNlsParametersIsStoredAndReadPerSession)
