@@ -1,7 +1,7 @@
 // The round trip of schemas generated from the grammar of CREATE statements: each clause the
 // database takes made into one object, written by get_source with the default options, run into
 // a fresh database as the same account and, with names written without their owner, as another
-// one, and read back the same. Clauses the database refuses as not built are listed, not failed.
+// account of the source's own database, and read back the same. Clauses the database refuses as not built are listed, not failed.
 #include "ddl_grammar.h"
 #include "ddl_round_trip_fixture.h"
 

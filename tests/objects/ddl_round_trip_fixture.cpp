@@ -395,7 +395,8 @@ void DdlRoundTripTest::LogInAsProgram(const char16_t* user, const char16_t* pass
     ApplySessionNlsSettings();
 }
 
-// A fresh database with an account of the name that owns nothing yet, logged in to as it.
+// An account of the name that owns nothing yet, in a fresh database or beside the source's, logged
+// in to as it.
 void DdlRoundTripTest::CopyDatabase(const char* user, const char* tns)
 {
     using Create = int (*)(const char*, char*, size_t);
@@ -405,7 +406,9 @@ void DdlRoundTripTest::CopyDatabase(const char* user, const char* tns)
     ASSERT_NE(create, nullptr);
     ASSERT_NE(account, nullptr);
     char msg[512] = "";
-    ASSERT_EQ(create(tns, msg, sizeof msg), 0) << msg;
+    if (std::string(tns) != OciliteDb::tns()) {
+        ASSERT_EQ(create(tns, msg, sizeof msg), 0) << msg;
+    }
     ASSERT_EQ(account(tns, user, "tiger", 0, msg, sizeof msg), 0) << msg;
     ASSERT_NO_FATAL_FAILURE(
         LogInAsProgram(utf8_to_u16(user).c_str(), u"tiger", utf8_to_u16(tns).c_str()));
@@ -570,6 +573,9 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     // Run as another account of the same database, a source's type identifier is refused.
     if (other) {
         EXPECT_EQ(script.find(u" OID '"), std::u16string::npos) << to_utf8(script);
+        // Nor does it name the source's owner, whose objects are there beside the copy's.
+        EXPECT_EQ(script.find(utf8_to_u16(kSourceOwner) + u"."), std::u16string::npos)
+            << to_utf8(script);
     }
     SetObjectSourceGenerator(nullptr);
     SetObjectSourceBatchMaker(nullptr);
@@ -582,7 +588,8 @@ std::string DdlRoundTripTest::CarrySchema(const std::vector<std::u16string>& tab
     const std::string sourceRows = OwnerRows(kSourceOwner, tables);
 
     const char* copyOwner = other ? kOtherOwner : kSourceOwner;
-    EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner, kCopyTns));
+    // Another account copies beside the source, where the source's type identifiers are taken.
+    EXPECT_NO_FATAL_FAILURE(CopyDatabase(copyOwner, other ? OciliteDb::tns() : kCopyTns));
     // Formats that drop the time, the fractions and the zone a value read by them would carry.
     RunInDocument(u"alter session set nls_date_format = 'DD.MM.RR';\n"
                   u"alter session set nls_timestamp_format = 'DD-MON-RR HH12:MI';\n"

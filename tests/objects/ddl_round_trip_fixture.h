@@ -13,7 +13,7 @@
 #include <vector>
 
 // Where a copy goes: the source's owner in a fresh database with the default options, or another
-// account of a fresh database with names written without their owner (OBJECT_NAME_FORMAT 0).
+// account of the source's database with names written without their owner (OBJECT_NAME_FORMAT 0).
 enum class CopyWay { SameUser, OtherUser };
 
 class DdlRoundTripTest : public DdlTest {
