@@ -423,11 +423,13 @@ std::map<std::u16string, std::string> DdlRoundTripTest::OwnerDictionary(const st
                                       owner);
     views[u"ALL_TAB_IDENTITY_COLS"] =
         SortedRows(kIdentityColumns + (u"'" + utf8_to_u16(owner) + u"'"), owner);
-    // Whatever order the script made them in, each object ends as valid as the source's.
-    views[u"ALL_OBJECTS"] = SortedRows(u"select object_name, object_type, status from "
-                                       u"all_objects where owner = '" +
-                                           utf8_to_u16(owner) + u"'",
-                                       owner);
+    // Whatever order the script made them in, each object ends as valid as the source's (the
+    // identity columns' own sequences are compared with their columns).
+    views[u"ALL_OBJECTS"] =
+        SortedRows(u"select object_name, object_type, status from "
+                   u"all_objects where owner = '" +
+                       utf8_to_u16(owner) + u"' and object_name not like 'ISEQ$$%'",
+                   owner);
     return views;
 }
 
