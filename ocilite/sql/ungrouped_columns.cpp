@@ -127,6 +127,15 @@ private:
         return false;
     }
 
+    // CONVERSION or ERROR of a conversion's DEFAULT ... ON CONVERSION ERROR, which are no names.
+    bool conversion_error_word(size_t k) const
+    {
+        return (keyword(k, "CONVERSION") && k > 0 && keyword(k - 1, "ON") &&
+                keyword(k + 1, "ERROR")) ||
+               (keyword(k, "ERROR") && k > 1 && keyword(k - 1, "CONVERSION") &&
+                keyword(k - 2, "ON"));
+    }
+
     // The column of the block's own sources that the reference starting at k reads, as
     // "#source.COLUMN"; "" where k starts none or one that may be another's. last gets the
     // reference's last token.
@@ -135,7 +144,7 @@ private:
         last = k;
         if (!name(k) || (k > 0 && op(k - 1, ".")) || op(k + 1, "("))
             return {};
-        if (tok(k).kind == Token::Word && kNotColumns.count(word(k)))
+        if ((tok(k).kind == Token::Word && kNotColumns.count(word(k))) || conversion_error_word(k))
             return {};
         // An interval's unit, a type, an alias, or EXTRACT's field.
         if (k > 0 && (tok(k - 1).kind == Token::String || keyword(k - 1, "AS") ||
@@ -320,9 +329,10 @@ private:
                               !op(j + 1, ".") && tok(j).kind == Token::Word &&
                               !kNotColumns.count(word(j)) && !kValues.count(word(j)) &&
                               !binary_constant_literal(word(j));
-            const bool placed = j > 0 && (tok(j - 1).kind == Token::String ||
-                                          keyword(j - 1, "AS") || keyword(j - 1, "NULLS") ||
-                                          (op(j - 1, "(") && keyword(j - 2, "EXTRACT")));
+            const bool placed = conversion_error_word(j) ||
+                                (j > 0 && (tok(j - 1).kind == Token::String ||
+                                           keyword(j - 1, "AS") || keyword(j - 1, "NULLS") ||
+                                           (op(j - 1, "(") && keyword(j - 2, "EXTRACT"))));
             if (bare && !placed)
                 return true;
         }

@@ -59,6 +59,12 @@ TEST_F(UngroupedColumns, AreRefusedAtTheColumn)
         {"select e.*, count(*) from dept d join emp e on e.deptno = d.deptno group by d.deptno, "
          "d.dname, d.dname_kanji, d.loc",
          979, "e.*"},
+        {"select deptno, count(*) from emp group by to_number(job default 0 on conversion "
+         "error), deptno having sal > 1",
+         979, "sal >"},
+        {"select ename, count(*) from emp group by cast(job as number default 0 on conversion "
+         "error)",
+         979, "ename"},
         // Unknown qualifiers are unknown names before anything is ungrouped.
         {"select deptno, count(*) from emp group by e.deptno", 904, nullptr},
         {"select e.deptno, count(*) from emp group by deptno", 904, nullptr},
@@ -112,6 +118,8 @@ TEST_F(UngroupedColumns, WhatTheGroupsGiveStillRuns)
         "select deptno + sal, count(*) from emp group by deptno + sal",
         "select (deptno + sal) * 2 x, count(*) from emp group by deptno + sal order by x",
         "select upper(ename), count(*) from emp group by ename",
+        "select to_number(job default 0 on conversion error), count(*) from emp group by "
+        "to_number(job default 0 on conversion error)",
         "select e.deptno, count(*) from emp e group by deptno order by e.deptno desc nulls last",
         "select deptno d, count(*) c from emp group by deptno order by d, c",
         "select sum(count(*)) over (), deptno from emp group by deptno",
