@@ -239,4 +239,45 @@ TEST_F(OciliteDeadlock, TheCircleThroughAnotherProcessIsTold)
     EXPECT_EQ(owner->one("select sal - 800 from emp where empno = 7369"), "10");
 }
 
+// A session of another process holds an insert into T open; the owner, having inserted into its
+// own table, inserts into T and waits. At the child's commit the owner's insert goes on and both
+// rows are there: the wait ends with the row, not with a refused read of T.
+TEST_F(OciliteDeadlock, AnInsertWaitingForAnotherProcesssInsertGoesOnAtItsCommit)
+{
+    int inserted[2], go[2];
+    ASSERT_EQ(pipe(inserted), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 100;
+        {
+            auto l = db.login("SCOTT", "tiger");
+            SqlSession s(*l);
+            char ok = 0;
+            if (l->rc == OCI_SUCCESS && s.exec("insert into t values (20)") == OCI_SUCCESS &&
+                write(inserted[1], "i", 1) == 1 && read(go[0], &ok, 1) == 1)
+                code = s.exec("commit") == OCI_SUCCESS ? 0 : 101;
+        }
+        _exit(code);
+    }
+    char held = 0;
+    ASSERT_EQ(read(inserted[0], &held, 1), 1);
+    run(*owner, "insert into emp (empno, ename) values (1, 'ONE')");
+    int code = -1;
+    std::thread waiter = waiting(*owner, "insert into scott.t values (30)", code);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    waiter.join();
+    EXPECT_EQ(code, 0) << owner->error_text();
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    for (int fd : {inserted[0], inserted[1], go[0], go[1]})
+        close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    run(*owner, "commit");
+    EXPECT_EQ(scott->one("select listagg(x, ',') within group (order by x) from t"), "1,20,30");
+    EXPECT_EQ(scott->one("select count(*) from " + emp + " where empno = 1"), "1");
+}
+
 } // namespace
