@@ -34,17 +34,22 @@ struct IdentityReader {
         return sig[k]->kind == Token::Quoted ? s.text.substr(sig[k]->pos + 1, sig[k]->len - 2)
                                              : word(k);
     }
-    // A signed whole number at k; its last index goes to last.
-    std::optional<long long> number(size_t k, size_t& last) const
+    // A signed whole number at k; its last index goes to last. One past 64 bits is noted in
+    // too_wide (sequence_option_value), a bound's as the server's own bounds are kept.
+    std::optional<long long> number(size_t k, size_t& last, bool bound = false) const
     {
         bool negative = op(k, '-');
         size_t at = negative ? k + 1 : k;
         if (at >= sig.size() || sig[at]->kind != Token::Number)
             return std::nullopt;
         last = at;
-        long long v = std::atoll(s.text.substr(sig[at]->pos, sig[at]->len).c_str());
-        return negative ? -v : v;
+        std::optional<long long> v =
+            sequence_option_value(s.text.substr(sig[at]->pos, sig[at]->len), negative, bound);
+        if (!v && too_wide == 0)
+            too_wide = at;
+        return v.value_or(0);
     }
+    mutable size_t too_wide = 0;
 };
 
 // Reads the change after MODIFY; false when the statement is no identity change, and a
@@ -98,7 +103,7 @@ bool read_change(const IdentityReader& r, size_t modify, IdentityChange& change,
                 return true;
             }
         } else if (r.word(k) == "MINVALUE" || r.word(k) == "MAXVALUE") {
-            std::optional<long long> bound = r.number(k + 1, last);
+            std::optional<long long> bound = r.number(k + 1, last, true);
             (r.word(k) == "MINVALUE" ? change.lo : change.hi) = bound;
             k = bound ? last : k;
         } else if (r.word(k) == "NOMINVALUE" || r.word(k) == "NOMAXVALUE") {
@@ -225,6 +230,11 @@ int modify_identity(OCIStmt& s, ErrorRecord& err)
     };
     if (error)
         return fail(error, error_at);
+    if (r.too_wide) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.sig[r.too_wide]->pos));
+        err = unbuilt_feature("sequence values past 64 bits");
+        return -1;
+    }
     Conn& c = *s.conn;
     std::string schema = "main", table = engine_object_name(r.name(2));
     if (modify == 5 && r.op(3, '.')) {

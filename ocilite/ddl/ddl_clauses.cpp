@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kTemporaryForeignKey = 14455;
 constexpr int kTemporaryFeature = 14451;
+constexpr int kUnbuiltFeature = 3001;
 
 // GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(options)] on column `column` of
 // `owner`.`table` starting at k; returns the index after it. The sequence is the owner's, so
@@ -43,13 +44,17 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
         // Plain values beside their flags: optionals set in this loop make the optimiser warn.
         long long start = 0, lo = 0, hi = 0;
         bool has_start = false, has_lo = false, has_hi = false;
-        // The signed whole number at m into value, if one is there.
-        auto number = [&](size_t m, long long& value) {
+        // The signed whole number at m into value, if one is there; one past 64 bits is refused.
+        size_t too_wide = Pass::npos;
+        auto number = [&](size_t m, long long& value, bool bound = false) {
             bool negative = p.is(m, "-");
             size_t at = negative ? m + 1 : m;
             if (at >= close || p.at(at).kind != Token::Number)
                 return false;
-            value = std::atoll(p.at(at).text.c_str()) * (negative ? -1 : 1);
+            std::optional<long long> v = sequence_option_value(p.at(at).text, negative, bound);
+            if (!v && too_wide == Pass::npos)
+                too_wide = at;
+            value = v.value_or(0);
             return true;
         };
         for (size_t m = last + 2; m < close; ++m) {
@@ -58,9 +63,9 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
             else if (p.word(m, "INCREMENT") && p.word(m + 1, "BY"))
                 number(m + 2, options.increment);
             else if (p.word(m, "MINVALUE"))
-                has_lo = number(m + 1, lo);
+                has_lo = number(m + 1, lo, true);
             else if (p.word(m, "MAXVALUE"))
-                has_hi = number(m + 1, hi);
+                has_hi = number(m + 1, hi, true);
             else if (p.word(m, "NOMINVALUE"))
                 has_lo = false;
             else if (p.word(m, "NOMAXVALUE"))
@@ -73,6 +78,10 @@ size_t identity_column(Pass& p, size_t k, const std::string& owner, const std::s
                 options.cache = 0;
             else if (p.word(m, "ORDER") || p.word(m, "NOORDER"))
                 options.order = p.word(m, "ORDER");
+        }
+        if (too_wide != Pass::npos) {
+            error = {kUnbuiltFeature, p.at(too_wide).pos};
+            return close + 1;
         }
         auto given = [](bool has, long long value) {
             return has ? std::optional<long long>(value) : std::nullopt;

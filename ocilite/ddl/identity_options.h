@@ -2,14 +2,39 @@
 // that a direction gives when none is written, and the server's refusals of bounds that leave no
 // value to draw.
 #pragma once
+#include <algorithm>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ocilite {
 
-// The largest value a sequence reaches without a MAXVALUE (the server's has 28 nines).
-inline constexpr long long kSequenceLimit = 999999999999999999LL;
+// The bound of a sequence without a MAXVALUE (the server's 28 nines) or, negated, without a
+// MINVALUE going down (its 27 nines, negative): values are kept in 64 bits, so these stand for
+// them, and a draw past what 64 bits hold is refused rather than cut.
+inline constexpr long long kSequenceLimit = std::numeric_limits<long long>::max();
+inline constexpr char kSequenceLimitText[] = "9999999999999999999999999999";
+inline constexpr char kDescendingLimitText[] = "-999999999999999999999999999";
+// A whole number written as a sequence's option (`negative` for a minus before it): its value,
+// or nothing where 64 bits do not hold it, but for the server's own bounds written out as a
+// MINVALUE or MAXVALUE (`bound`), which are kept as the ones above.
+inline std::optional<long long> sequence_option_value(std::string_view digits, bool negative,
+                                                      bool bound)
+{
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (bound && !negative && digits == kSequenceLimitText)
+        return kSequenceLimit;
+    if (bound && negative && digits == kDescendingLimitText + 1)
+        return -kSequenceLimit;
+    long long value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || value == kSequenceLimit)
+        return std::nullopt;
+    return negative ? -value : value;
+}
 // The values a sequence caches when its declaration does not say.
 inline constexpr long long kDefaultSequenceCache = 20;
 

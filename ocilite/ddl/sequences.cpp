@@ -60,6 +60,8 @@ std::string owner(const Conn& c, const std::string& schema)
     return schema.empty() || schema == "main" || schema == "MAIN" ? c.schema : schema;
 }
 
+constexpr char kWideSequenceValues[] = "sequence values past 64 bits";
+
 void raise(sqlite3_context* ctx, const ErrorRecord& e)
 {
     std::string text = e.text;
@@ -105,8 +107,19 @@ void draw_next_value(sqlite3_context* ctx, Conn& c, const std::string& schema,
         }
         value = inc > 0 ? lo : hi;
     }
+    long long next = 0;
+    if (__builtin_add_overflow(value, inc, &next)) {
+        // The value after this one is past 64 bits: where the server's own bound lies beyond,
+        // this one is not drawn, as the next could not be; a bound of the sequence's own is
+        // passed, so the next draw ends the sequence or turns it.
+        if (inc > 0 ? hi == kSequenceLimit : lo == -kSequenceLimit) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return raise(ctx, unbuilt_feature(kWideSequenceValues));
+        }
+        next = inc > 0 ? kSequenceLimit : std::numeric_limits<long long>::min();
+    }
     SqliteQuery u(db, "UPDATE sequences SET next = ?3 WHERE schema = ?1 AND name = ?2");
-    u.bind(1, schema).bind(2, name).bind(3, value + inc);
+    u.bind(1, schema).bind(2, name).bind(3, next);
     // A value whose draw was not written would be drawn again: a failed COMMIT fails the call.
     int rc = sqlite3_step(u.st);
     if (rc == SQLITE_DONE)
@@ -366,15 +379,19 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         o.order = order && *order == 'Y';
         has_lo = has_hi = true;
     }
-    auto number = [&](size_t at, long long& out) {
+    // A value past what 64 bits hold is refused by name (sequence_option_value).
+    bool too_wide = false;
+    auto number = [&](size_t at, long long& out, bool bound = false) {
         if (at >= w.size())
             return false;
-        std::string t = w[at];
-        if (t == "-" && at + 1 < w.size())
-            t = "-" + w[at + 1];
-        char* end = nullptr;
-        out = std::strtoll(t.c_str(), &end, 10);
-        return end && *end == '\0';
+        const bool negative = w[at] == "-";
+        const std::string& t = negative && at + 1 < w.size() ? w[at + 1] : w[at];
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        std::optional<long long> value = sequence_option_value(t, negative, bound);
+        too_wide = too_wide || !value;
+        out = value.value_or(0);
+        return true;
     };
     for (; i < w.size(); ++i) {
         const std::string& k = w[i];
@@ -387,10 +404,10 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" &&
                    number(i + 2, o.increment)) {
             i += 2 + skip;
-        } else if (k == "MINVALUE" && number(i + 1, lo)) {
+        } else if (k == "MINVALUE" && number(i + 1, lo, true)) {
             has_lo = lo_written = true;
             i += 1 + (w[i + 1] == "-");
-        } else if (k == "MAXVALUE" && number(i + 1, hi)) {
+        } else if (k == "MAXVALUE" && number(i + 1, hi, true)) {
             has_hi = hi_written = true;
             i += 1 + (w[i + 1] == "-");
         } else if (k == "CACHE" && number(i + 1, o.cache)) {
@@ -409,6 +426,10 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
             err = ora_error(933);
             return false;
         }
+    }
+    if (too_wide) {
+        err = unbuilt_feature(kWideSequenceValues);
+        return false;
     }
     if (o.increment == 0) {
         err = ora_error(4002);

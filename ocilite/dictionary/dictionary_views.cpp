@@ -34,14 +34,21 @@ constexpr const char* kViewsVersion = "13";
     "instr(c.data_default, 'ISEQ$$_')), ''', ') + 2)"
 #define IDENTITY_INCREMENT                                                                         \
     "CAST(substr(" IDENTITY_ARGUMENTS ", instr(" IDENTITY_ARGUMENTS ", ',') + 1) AS INTEGER)"
+// A sequence's bound as the server shows it: the ones kept for its own bounds are those.
+#define SEQUENCE_LIMIT "'9999999999999999999999999999'"
+#define DESCENDING_LIMIT "'-999999999999999999999999999'"
+#define SEQUENCE_BOUND(b)                                                                          \
+    "CASE " #b " WHEN 9223372036854775807 THEN " SEQUENCE_LIMIT                                    \
+    " WHEN -9223372036854775807 THEN " DESCENDING_LIMIT " ELSE " #b " END"
 // The options as the server lists them, from the column's sequence (made with its table; one
 // made before that was, at the first value, with the bounds of its direction).
 #define IDENTITY_OPTIONS                                                                           \
     "'START WITH: ' || CAST(" IDENTITY_ARGUMENTS                                                   \
     " AS INTEGER) || ', INCREMENT BY: ' || " IDENTITY_INCREMENT                                    \
-    " || ', MAX_VALUE: ' || coalesce(s.maxvalue, CASE WHEN " IDENTITY_INCREMENT " > 0 THEN "      \
-    "999999999999999999 ELSE -1 END) || ', MIN_VALUE: ' || coalesce(s.minvalue, CASE WHEN "       \
-    IDENTITY_INCREMENT " > 0 THEN 1 ELSE -999999999999999999 END) || ', CYCLE_FLAG: ' || CASE "   \
+    " || ', MAX_VALUE: ' || coalesce(" SEQUENCE_BOUND(s.maxvalue) ", CASE WHEN "                  \
+    IDENTITY_INCREMENT " > 0 THEN " SEQUENCE_LIMIT " ELSE -1 END) || ', MIN_VALUE: ' || "        \
+    "coalesce(" SEQUENCE_BOUND(s.minvalue) ", CASE WHEN " IDENTITY_INCREMENT " > 0 THEN 1 ELSE " \
+    DESCENDING_LIMIT " END) || ', CYCLE_FLAG: ' || CASE "                                         \
     "s.cycle WHEN 1 THEN 'Y' ELSE 'N' END || ', CACHE_SIZE: ' || coalesce(s.cache, 20) || "       \
     "', ORDER_FLAG: ' || coalesce(s.order_flag, 'N')"
 // A DEFAULT ON NULL column's default is kept in its mark (schema_cache.h).
@@ -193,8 +200,9 @@ const Family kFamilies[] = {
      "FROM dict_synonyms s WHERE s.owner = 'PUBLIC' OR $VIS(s.owner, s.synonym_name) OR "
      "$VIS(s.table_owner, s.table_name)"},
     {"SEQUENCES", "SEQUENCE_OWNER",
-     "s.schema SEQUENCE_OWNER|s.name SEQUENCE_NAME|s.minvalue MIN_VALUE|s.maxvalue "
-     "MAX_VALUE|s.increment INCREMENT_BY|CASE s.cycle WHEN 0 THEN 'N' ELSE 'Y' END "
+     "s.schema SEQUENCE_OWNER|s.name SEQUENCE_NAME|" SEQUENCE_BOUND(s.minvalue) " MIN_VALUE|"
+     SEQUENCE_BOUND(s.maxvalue) " MAX_VALUE|s.increment INCREMENT_BY|CASE s.cycle WHEN 0 THEN "
+     "'N' ELSE 'Y' END "
      "CYCLE_FLAG|coalesce(s.order_flag, 'N') ORDER_FLAG|s.cache CACHE_SIZE|s.next LAST_NUMBER",
      "FROM sequences s WHERE $VIS(s.schema, s.name)"},
     {"SOURCE", "OWNER", "s.owner OWNER|s.name NAME|s.type TYPE|s.line LINE|s.text TEXT",

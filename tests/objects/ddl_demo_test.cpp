@@ -107,7 +107,7 @@ TEST_F(DdlDemoTest, EveryObjectOfTheDemoSchema)
               u"d.dname_kanji FROM emp e JOIN dept d ON d.deptno = e.deptno\n/\n");
     EXPECT_EQ(DemoSource(u"SEQUENCE", u"EMP_SEQ"),
               u"CREATE SEQUENCE DEMO.EMP_SEQ \n\tINCREMENT BY 1 \n\tSTART WITH 10000 \n"
-              u"\tMAXVALUE 999999999999999999 \n\tNOMINVALUE \n\tNOCYCLE \n\tNOORDER \n"
+              u"\tMAXVALUE 9999999999999999999999999999 \n\tNOMINVALUE \n\tNOCYCLE \n\tNOORDER \n"
               u"\tNOCACHE \n/\n");
 }
 

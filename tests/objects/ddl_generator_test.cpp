@@ -250,7 +250,7 @@ TEST_F(DdlObjectsTest, EveryObjectKind)
          u"cccccccccccccccccccccccccccccc from docs\n/\n"},
         {u"SEQUENCE", u"UP_SEQ", u"SCOTT",
          u"CREATE SEQUENCE SCOTT.UP_SEQ \n\tINCREMENT BY 2 \n\tSTART WITH 5 \n\tMAXVALUE "
-         u"999999999999999999 \n\tNOMINVALUE \n\tNOCYCLE \n\tNOORDER \n\tNOCACHE \n/\n"},
+         u"9999999999999999999999999999 \n\tNOMINVALUE \n\tNOCYCLE \n\tNOORDER \n\tNOCACHE \n/\n"},
         {u"SEQUENCE", u"DOWN_SEQ", u"SCOTT",
          u"CREATE SEQUENCE SCOTT.DOWN_SEQ \n\tINCREMENT BY -1 \n\tSTART WITH -1 \n\tNOMAXVALUE "
          u"\n\tMINVALUE -1000 \n\tCYCLE \n\tNOORDER \n\tCACHE 20\n/\n"},

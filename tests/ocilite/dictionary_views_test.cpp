@@ -221,8 +221,9 @@ TEST_F(OciliteDictionary, GeneratedDefinitionsRunAndAreDescribed)
              {{"P"}}},
             {"select generation_type, identity_options from user_tab_identity_cols where "
              "table_name = 'GEN1'",
-             {{"BY DEFAULT", "START WITH: 7, INCREMENT BY: 3, MAX_VALUE: 999999999999999999, "
-                             "MIN_VALUE: 1, CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N"}}},
+             {{"BY DEFAULT", "START WITH: 7, INCREMENT BY: 3, MAX_VALUE: "
+                             "9999999999999999999999999999, MIN_VALUE: 1, CYCLE_FLAG: N, "
+                             "CACHE_SIZE: 20, ORDER_FLAG: N"}}},
         });
 }
 

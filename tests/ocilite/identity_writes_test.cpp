@@ -135,8 +135,11 @@ TEST_F(IdentityWrites, TheDictionaryShowsTheDeclaredOptionsFromTheStart)
         std::vector<std::string> sequence;
     };
     const Declared cases[] = {
-        {"", "MAX_VALUE: 999999999999999999, MIN_VALUE: 1, CYCLE_FLAG: N",
-         {"1", "999999999999999999", "1", "N", "1"}},
+        {"", "MAX_VALUE: 9999999999999999999999999999, MIN_VALUE: 1, CYCLE_FLAG: N",
+         {"1", "9999999999999999999999999999", "1", "N", "1"}},
+        {"(increment by -1)",
+         "MAX_VALUE: -1, MIN_VALUE: -999999999999999999999999999, CYCLE_FLAG: N",
+         {"-999999999999999999999999999", "-1", "-1", "N", "-1"}},
         {"(start with 5 maxvalue 10 cycle cache 5)", "MAX_VALUE: 10, MIN_VALUE: 1, CYCLE_FLAG: Y",
          {"1", "10", "1", "Y", "5"}},
         {"(increment by -2 minvalue -100 nocycle)",
