@@ -554,10 +554,8 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
     Var* v = cursor_variable(t, sc, args);
     if (v && v->value.kind != Value::Cur && v->type && v->type->base != Type::RefCursor)
         raise_at(t.line, t.col, "PLS-00456: item '" + v->name + "' is not a cursor");
-    // A cursor variable, opened before: the loop fetches its rows and closes it.
-    if (v && v->type && v->type->base == Type::RefCursor && v->value.kind == Value::Cur &&
-        v->value.cur && v->value.cur->open && !v->value.cur->decl) {
-        CursorState& cur = *v->value.cur;
+    // The loop closes the cursor however it ends.
+    auto loop_and_close = [&](CursorState& cur) {
         try {
             Flow f = loop_over_cursor(st, sc, cur);
             cur.close();
@@ -566,21 +564,18 @@ Interp::Flow Interp::exec_for_cursor(const Stmt& st, Scope& sc)
             cur.close();
             throw;
         }
-    }
+    };
+    // A cursor variable, opened before: the loop fetches its rows and closes it.
+    if (v && v->type && v->type->base == Type::RefCursor && v->value.kind == Value::Cur &&
+        v->value.cur && v->value.cur->open && !v->value.cur->decl)
+        return loop_and_close(*v->value.cur);
     if (!v || v->value.kind != Value::Cur || !v->value.cur || !v->value.cur->decl)
         raise_undeclared(t, t.parts.empty() ? std::string() : t.parts[0].name);
     CursorState& cur = *v->value.cur;
     if (cur.open)
         raise(6511, "PL/SQL: cursor already open");
     open_declared(cur, args, sc);
-    try {
-        Flow f = loop_over_cursor(st, sc, cur);
-        cur.close();
-        return f;
-    } catch (...) {
-        cur.close();
-        throw;
-    }
+    return loop_and_close(cur);
 }
 
 void Interp::exec_raise(const Stmt& st, Scope& sc)
