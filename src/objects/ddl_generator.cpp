@@ -65,6 +65,19 @@ const WCHAR kColumnPrivilegeQuery[] =
     u"order by p.grantee, p.privilege, p.grantable, c.column_id";
 constexpr int kColumnPrivilegeRows = 100;
 
+// " ON owner.name TO grantee [WITH GRANT OPTION];" of the grant a privilege row holds.
+void PutGrantTail(const WCHAR* owner, const WCHAR* name, const oci_dataset* privileges, int row,
+                  CEditData* out)
+{
+    ddl_put(out, u" ON ");
+    ddl_put_owner_name(out, owner, name);
+    ddl_put(out, u" TO ");
+    ddl_put(out, ddl_cell(privileges, row, u"GRANTEE"));
+    if (ddl_equals(ddl_cell(privileges, row, u"GRANTABLE"), u"YES"))
+        ddl_put(out, u" WITH GRANT OPTION");
+    ddl_put(out, u";\n");
+}
+
 void PutColumnGrants(const WCHAR* owner, const WCHAR* name, const oci_dataset* privileges,
                      CEditData* out)
 {
@@ -85,13 +98,8 @@ void PutColumnGrants(const WCHAR* owner, const WCHAR* name, const oci_dataset* p
                 ddl_put(out, u", ");
             ddl_put_name(out, ddl_cell(privileges, row, u"COLUMN_NAME"));
         }
-        ddl_put(out, u") ON ");
-        ddl_put_owner_name(out, owner, name);
-        ddl_put(out, u" TO ");
-        ddl_put(out, ddl_cell(privileges, first, u"GRANTEE"));
-        if (ddl_equals(ddl_cell(privileges, first, u"GRANTABLE"), u"YES"))
-            ddl_put(out, u" WITH GRANT OPTION");
-        ddl_put(out, u";\n");
+        ddl_put(out, u")");
+        PutGrantTail(owner, name, privileges, first, out);
         first = row;
     }
 }
@@ -167,12 +175,6 @@ int create_grant_source(const WCHAR* owner, const WCHAR* name, const oci_dataset
 {
     ddl_put(out, u"GRANT ");
     ddl_put(out, ddl_cell(privileges, row, u"PRIVILEGE"));
-    ddl_put(out, u" ON ");
-    ddl_put_owner_name(out, owner, name);
-    ddl_put(out, u" TO ");
-    ddl_put(out, ddl_cell(privileges, row, u"GRANTEE"));
-    if (ddl_equals(ddl_cell(privileges, row, u"GRANTABLE"), u"YES"))
-        ddl_put(out, u" WITH GRANT OPTION");
-    ddl_put(out, u";\n");
+    PutGrantTail(owner, name, privileges, row, out);
     return 0;
 }
