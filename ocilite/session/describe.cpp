@@ -349,14 +349,22 @@ DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& 
                    sig[1]->pos + 1, sig[1]->len - 2)) == std::string_view::npos
                    ? DatetimeShape::Timestamp
                    : DatetimeShape::Zoned;
-    if (head == "CAST")
-        for (size_t i = 1; i + 1 < sig.size(); ++i)
-            if (word(i) == "AS" && word(i + 1) == "TIMESTAMP") {
-                for (size_t j = i + 2; j + 1 < sig.size(); ++j)
-                    if (word(j) == "WITH")
-                        return word(j + 1) == "LOCAL" ? DatetimeShape::Local : DatetimeShape::Zoned;
-                return DatetimeShape::Timestamp;
-            }
+    if (head != "CAST")
+        return DatetimeShape::None;
+    // The type is the one after this CAST's own AS, not after a CAST inside its operand.
+    int depth = 0;
+    for (size_t i = 1; i + 1 < sig.size(); ++i) {
+        if (sig[i]->kind == Token::Op)
+            depth += is_op(s.text, *sig[i], '(') ? 1 : is_op(s.text, *sig[i], ')') ? -1 : 0;
+        if (depth != 1 || word(i) != "AS")
+            continue;
+        if (word(i + 1) != "TIMESTAMP")
+            return DatetimeShape::None;
+        for (size_t j = i + 2; j + 1 < sig.size(); ++j)
+            if (word(j) == "WITH")
+                return word(j + 1) == "LOCAL" ? DatetimeShape::Local : DatetimeShape::Zoned;
+        return DatetimeShape::Timestamp;
+    }
     return DatetimeShape::None;
 }
 

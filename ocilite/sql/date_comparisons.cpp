@@ -55,16 +55,20 @@ public:
                 continue;
             const size_t last = name(k) && op(k + 1, ".") ? k + 2 : k;
             if (reference_ending_at(last) != k || op(last + 1, ".") ||
-                !(op(last + 1, ")") || op(last + 1, ",")))
+                !(op(last + 1, ")") || op(last + 1, ",") || word(last + 1) == "AS"))
                 continue;
             size_t open = k - 1;
             while (open > 0 && !(op(open, "(") && depth_[open] == depth_[k] - 1))
                 --open;
             if (open == 0 || tok(open - 1).kind != Token::Word || word(open - 1) == "IN" ||
                 (word(k - 1) == "FROM" && word(open - 1) != "EXTRACT") ||
+                (word(last + 1) == "AS" && word(open - 1) != "CAST") ||
                 zone_keeping(type_of(k)) != ZoneKeeping::Local)
                 continue;
-            wraps.push_back({at_[k], at_[last], "OCILITE_SESSION_ZONE_READ", {}, true});
+            // TO_CHAR with a model shows the session's zone for TZR and TZH:TZM.
+            const bool model = word(open - 1) == "TO_CHAR" && op(k - 1, "(") && op(last + 1, ",");
+            wraps.push_back({at_[k], at_[last], "OCILITE_SESSION_ZONE_READ", model ? ", 1" : "",
+                             true});
         }
         return wraps;
     }

@@ -102,6 +102,19 @@ bool function_argument(Pass& p, size_t k)
     return open > 0 && p.at(open - 1).kind == Token::Word && !p.word(open - 1, "IN");
 }
 
+// Whether the argument at k leads a TO_CHAR with a model, whose TZR and TZH:TZM show the
+// session's zone for a value WITH LOCAL TIME ZONE.
+bool shown_with_model(Pass& p, size_t k)
+{
+    if (!p.is(k - 1, "(") || !p.word(k - 2, "TO_CHAR"))
+        return false;
+    size_t close = p.match(k - 1);
+    for (size_t m = k; m < close && close != Pass::npos; ++m)
+        if (p.is(m, ",") && p.depth(m) == p.depth(k))
+            return true;
+    return false;
+}
+
 bool cast_to_limited_type(Pass& p, size_t k, size_t as, size_t close)
 {
     const std::string type = p.at(as + 1).text;
@@ -243,7 +256,7 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             // such a column; a fetch moves it there itself.
             if (zone == ZoneKeeping::Local && function_argument(p, k)) {
                 p.at(k).text = "OCILITE_SESSION_ZONE_READ(" + p.at(k).text;
-                p.at(close).after += ")";
+                p.at(close).after += shown_with_model(p, k) ? ", 1)" : ")";
             }
             // A TIMESTAMP keeps the digits its precision names (six when it names none).
             const bool date = p.word(as + 1, "DATE");

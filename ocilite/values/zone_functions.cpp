@@ -154,9 +154,10 @@ void fn_local_zone_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
     result_text(ctx, to_iso(in_zone(kept_fraction(dt, argc, v), database_time_zone()), true));
 }
 
-// OCILITE_SESSION_ZONE_READ(v): a WITH LOCAL TIME ZONE column's value (the time in the database's
-// zone) as the session reads it, the time in its own zone.
-void fn_session_zone_read(sqlite3_context* ctx, int, sqlite3_value** v)
+// OCILITE_SESSION_ZONE_READ(v [, zoned]): a WITH LOCAL TIME ZONE column's value (the time in the
+// database's zone) as the session reads it, the time in its own zone; with that zone when zoned
+// is given, for a model's TZR and TZH:TZM.
+void fn_session_zone_read(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     DateTime dt;
     if (sqlite3_value_type(v[0]) != SQLITE_TEXT || !parse_iso(text_of(v[0]), dt))
@@ -164,6 +165,8 @@ void fn_session_zone_read(sqlite3_context* ctx, int, sqlite3_value** v)
     if (!dt.zoned && zoned_from_local(dt, database_time_zone(), dt) != 0)
         return sqlite3_result_value(ctx, v[0]);
     dt = in_zone(dt, conn_of(ctx).time_zone);
+    if (argc > 1)
+        return result_text(ctx, to_stored_zoned(dt));
     dt.zoned = false;
     result_text(ctx, to_iso(dt, true));
 }
@@ -355,6 +358,7 @@ const ZoneFn kZoneFunctions[] = {
     {"OCILITE_LOCAL_ZONE_VALUE", 1, walled<fn_local_zone_value>, false},
     {"OCILITE_LOCAL_ZONE_VALUE", 2, walled<fn_local_zone_value>, false},
     {"OCILITE_SESSION_ZONE_READ", 1, walled<fn_session_zone_read>, false},
+    {"OCILITE_SESSION_ZONE_READ", 2, walled<fn_session_zone_read>, false},
     {"OCILITE_TIMESTAMP_LITERAL", 1, walled<fn_timestamp_literal>, true},
     {"TO_TIMESTAMP_TZ", 1, walled<fn_to_timestamp_tz>, false},
     {"TO_TIMESTAMP_TZ", 2, walled<fn_to_timestamp_tz>, false},

@@ -199,6 +199,33 @@ TEST_F(OciliteDialect, CastsToZonedTypesTakeTheSessionsZone)
     });
 }
 
+// A CAST's type is the one after its own AS, whatever CAST its operand holds, and a value WITH
+// LOCAL TIME ZONE is its instant in the session's zone wherever it goes: through a second
+// CAST, a CAST of its column, and a model's TZR or TZH:TZM.
+TEST_F(OciliteDialect, LocalTimeZoneValuesThroughCastsAndModels)
+{
+    const std::string ltz = "cast(timestamp '2020-01-02 10:00:00 +02:00' as timestamp with local "
+                            "time zone)";
+    const std::string twice = "select cast(" + ltz + " as timestamp with time zone), to_char(cast(" +
+                              ltz + " as timestamp with time zone), 'HH24:MI TZR'), to_char(" +
+                              ltz + ", 'HH24:MI TZH:TZM') from dual";
+    run({
+        {"alter session set time_zone = '-05:00'", {}},
+        {"alter session set nls_timestamp_tz_format = 'DD-MON-RR HH.MI.SSXFF AM TZR'", {}},
+        {"create table lz (l timestamp with local time zone)", {}},
+        {"insert into lz values (timestamp '2020-01-02 10:00:00 +02:00')", {}},
+        {twice.c_str(), {{"02-JAN-20 03.00.00.000000 AM -05:00", "03:00 -05:00", "03:00 -05:00"}}},
+        {"select cast(l as timestamp with time zone), cast(l as timestamp), "
+         "to_char(cast(l as date), 'HH24:MI'), to_char(l, 'HH24:MI TZR'), to_char(l) from lz",
+         {{"02-JAN-20 03.00.00.000000 AM -05:00", "2020-01-02 03:00:00.000000", "03:00",
+           "03:00 -05:00", "2020-01-02 03:00:00.000000"}}},
+        {"select cast(cast(timestamp '2020-01-02 10:00:00' as timestamp) as date), "
+         "cast(cast(timestamp '2020-01-02 10:00:00 +02:00' as timestamp with time zone) as "
+         "timestamp) from dual",
+         {{"2020-01-02 10:00:00", "2020-01-02 10:00:00.000000"}}},
+    });
+}
+
 TEST_F(OciliteDialect, SessionZoneSettings)
 {
     run({
