@@ -158,22 +158,130 @@ private:
         return stored_type_identity(in_, ts, in_.session().conn.schema, {}, nullptr);
     }
 
+    // The type an argument gives, as far as its words tell: literals, variables, the clocks,
+    // arithmetic, conditions, CAST and calls whose result type is known; empty leaves it to
+    // run time.
     std::string actual_type(const Expr& e)
     {
-        if (e.kind == Expr::Num)
-            return scalar_identity(Type::Number);
-        if (e.kind == Expr::Bool)
-            return scalar_identity(Type::Boolean);
-        if (e.kind == Expr::Str)
-            return scalar_identity(e.flag ? Type::Date : Type::Varchar);
-        if (e.kind != Expr::Name || e.parts.size() != 1 || e.parts[0].call)
+        static const std::string number = scalar_identity(Type::Number),
+                                 date = scalar_identity(Type::Date),
+                                 boolean = scalar_identity(Type::Boolean),
+                                 text = scalar_identity(Type::Varchar);
+        switch (e.kind) {
+        case Expr::Num:
+            return number;
+        case Expr::Bool:
+        case Expr::IsNull:
+        case Expr::Like:
+        case Expr::Between:
+        case Expr::In:
+            return boolean;
+        case Expr::Str:
+            return e.flag ? date : text;
+        case Expr::Cast:
+            if (TypeP t = e.cast ? sql_type(*e.cast) : nullptr)
+                return scalar_identity(t->base);
             return {};
-        int at = scope_of(e.parts[0].name);
-        if (at < 0)
+        case Expr::Unary:
+            if (e.str == "NOT")
+                return boolean;
+            return (e.str == "-" || e.str == "+") && actual_type(*e.a) == number ? number
+                                                                                 : std::string();
+        case Expr::Binary: {
+            const std::string& o = e.str;
+            if (o == "AND" || o == "OR" || o == "=" || o == "<>" || o == "<" || o == ">" ||
+                o == "<=" || o == ">=")
+                return boolean;
+            if (o == "||")
+                return text;
+            if (o != "+" && o != "-" && o != "*" && o != "/" && o != "**")
+                return {};
+            const std::string a = actual_type(*e.a), b = actual_type(*e.b);
+            if (a == number && b == number)
+                return number;
+            // A date moved by days; two dates apart are a number or an interval.
+            if ((o == "+" && ((a == date && b == number) || (a == number && b == date))) ||
+                (o == "-" && a == date && b == number))
+                return date;
             return {};
-        const auto& vars = typed_[static_cast<size_t>(at)].vars;
-        auto it = vars.find(e.parts[0].name);
-        return it == vars.end() ? std::string() : it->second;
+        }
+        case Expr::Name:
+            break;
+        default:
+            return {};
+        }
+        if (e.parts.empty() || e.parts[0].call)
+            return {};
+        const std::string& head = e.parts[0].name;
+        const int at = scope_of(head);
+        if (e.parts.size() == 1) {
+            if (at >= 0) {
+                const auto& vars = typed_[static_cast<size_t>(at)].vars;
+                auto it = vars.find(head);
+                if (it != vars.end())
+                    return it->second;
+                return result_type(e);
+            }
+            return builtin_result(head, false);
+        }
+        if (e.parts.size() == 2 && e.parts[1].call)
+            return at >= 0 ? result_type(e) : builtin_result(head, true);
+        return {};
+    }
+
+    // What a call of a function declared in scope gives, when all its overloads agree.
+    std::string result_type(const Expr& e)
+    {
+        auto [from, to] = typed_[static_cast<size_t>(scope_of(e.parts[0].name))].subs.equal_range(
+            e.parts[0].name);
+        std::string result;
+        for (auto it = from; it != to; ++it) {
+            const Subprogram& sub = *it->second.sub;
+            if (!sub.function)
+                return {};
+            std::string one = type_identity(sub.ret);
+            if (one.empty() || (!result.empty() && one != result))
+                return {};
+            result = one;
+        }
+        return result;
+    }
+
+    // What a stored function of the schema gives.
+    std::string stored_result(const std::string& n)
+    {
+        catalog_used_ = true;
+        for (const CallCandidate& c : stored_callees(in_, {n}, in_.session().conn.schema))
+            if (c.sub->function)
+                return stored_type_identity(in_, c.sub->ret, c.holder->owner, {}, nullptr);
+        return {};
+    }
+
+    // What a SQL function or clock that nothing here declares gives, where one type is all it
+    // can give; a name the schema stores may be its own function, and is left to run time.
+    std::string builtin_result(const std::string& n, bool called)
+    {
+        static const std::set<std::string> kClocks = {"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP",
+                                                      "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
+        static const std::set<std::string> kDates = {"TO_DATE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ",
+                                                     "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+        static const std::set<std::string> kNumbers = {
+            "TO_NUMBER", "LENGTH", "INSTR", "ABS",  "MOD",  "CEIL",          "FLOOR",
+            "POWER",     "SQRT",   "SIGN",  "EXP",  "LN",   "MONTHS_BETWEEN", "ASCII"};
+        static const std::set<std::string> kTexts = {"TO_CHAR", "SUBSTR", "UPPER",  "LOWER",
+                                                     "TRIM",    "LTRIM",  "RTRIM",  "LPAD",
+                                                     "RPAD",    "REPLACE", "INITCAP", "CHR"};
+        if (!called && kClocks.count(n))
+            return scalar_identity(Type::Date);
+        if (!called)
+            return known(n) ? stored_result(n) : std::string();
+        if (called && !kDates.count(n) && !kNumbers.count(n) && !kTexts.count(n))
+            return known(n) ? stored_result(n) : std::string();
+        if (known(n))
+            return stored_result(n);
+        return kNumbers.count(n)  ? scalar_identity(Type::Number)
+               : kTexts.count(n) ? scalar_identity(Type::Varchar)
+                                 : scalar_identity(Type::Date);
     }
 
     // A call whose arguments fit none of the subprograms it may reach is refused before

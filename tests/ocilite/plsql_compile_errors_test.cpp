@@ -76,6 +76,29 @@ const CompileCase kCompileCases[] = {
     {"", "ce_sp2(b => 1);", "PLS-00306: wrong number or types of arguments in call to 'CE_SP2'"},
     {"", "ce_sp2(sysdate, 1); ce_sp2(b => 1, d => sysdate);", nullptr},
     {"", "ce_sp(sysdate);", nullptr},
+    // Arguments that are expressions are typed as the compiler types them.
+    {"procedure o(a number) is begin null; end;", "if 1 = 0 then o(sysdate); end if;",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"procedure o(a number) is begin null; end;", "o(systimestamp + 1);",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"procedure o(a date) is begin null; end;", "o(2 * 3 - 1);",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"procedure o(a boolean) is begin null; end;", "o(length('x'));",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"procedure o(a number) is begin null; end;", "o(1 < 2);",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"function f(n number) return date is begin return sysdate; end; "
+     "procedure o(a number) is begin null; end;",
+     "o(f(1));", "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"procedure o(a number) is begin null; end;", "o(to_date('2020-01-01', 'YYYY-MM-DD'));",
+     "PLS-00306: wrong number or types of arguments in call to 'O'"},
+    {"", "ce_sp(ce_num);", "PLS-00306: wrong number or types of arguments in call to 'CE_SP'"},
+    {"procedure o(a number) is begin null; end; procedure o(a date) is begin null; end;",
+     "o(sysdate); o(1 + 1); o(sysdate - sysdate);", nullptr},
+    {"procedure o(a number) is begin null; end; procedure p(a date) is begin null; end;",
+     "o(-(2)); o('1' || '2'); o(to_char(sysdate, 'YYYY')); p(to_char(sysdate)); p(sysdate + 1); "
+     "o(ce_num); p(to_timestamp('2020', 'YYYY') + 1);",
+     nullptr},
 };
 
 TEST_F(PlsqlCompileErrors, RefusedAsBlocksAndStoredUnitsBeforeAnythingRuns)
@@ -87,6 +110,7 @@ TEST_F(PlsqlCompileErrors, RefusedAsBlocksAndStoredUnitsBeforeAnythingRuns)
           "o(a boolean) is begin null; end; end;",
           "create procedure ce_sp(d date) is begin null; end;",
           "create procedure ce_sp2(d date, b number) is begin null; end;",
+          "create function ce_num return number is begin return 1; end;",
           // SELF written as a method's first formal is the one it is given, not a second one.
           "create type ce_t as object (n number, member function g(self in ce_t) return number)",
           "create type body ce_t as member function g(self in ce_t) return number is begin "
