@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ocilite/session/schema_cache.h"
+#include "ocilite/core/schema_cache.h"
 #include "support/ocilite_db.h"
 
 namespace {
