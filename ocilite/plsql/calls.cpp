@@ -590,6 +590,16 @@ bool Interp::method_statement(const Expr& call, Scope& sc)
             return true;
         }
     }
+    // TYPE_T(args).method: a member procedure of the object just constructed.
+    if (m == 2 && parts[1].call && !lookup_var(sc, parts[0].name))
+        if (TypeP t = schema_object_type(parts[0].name); t && t->base != Type::Table) {
+            std::vector<Callee> members = type_methods(*t, parts[2].name, true);
+            if (members.empty())
+                return false;
+            Value made = construct_object(t, parts[1].args, sc);
+            invoke(members, args, sc, call, false, &made);
+            return true;
+        }
     TypeP type;
     Value* slot = assignable(call, m, sc, type);
     if (!slot || slot->kind != Value::Rec || !slot->rec || !slot->rec->type ||

@@ -723,14 +723,16 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
                 return apply_parts(result, parts, called ? 3 : 2, e, sc);
             }
         }
-    if (parts.size() == 2 && parts[1].call) {
+    // A constructor, maybe followed by what its value is indexed or selected by or by a method.
+    if (parts.size() >= 2 && parts[1].call) {
         if (TypeP t = constructed_collection(head, sc))
-            return construct_collection(t, parts[1].args, sc);
+            return apply_parts(construct_collection(t, parts[1].args, sc), parts, 2, e, sc);
         if (TypeP t = record_type(head, sc))
-            return construct_record(t, parts[1].args, sc);
+            return apply_parts(construct_record(t, parts[1].args, sc), parts, 2, e, sc);
         if (TypeP t = schema_object_type(head)) {
-            return t->base == Type::Table ? construct_collection(t, parts[1].args, sc)
-                                          : construct_object(t, parts[1].args, sc);
+            Value made = t->base == Type::Table ? construct_collection(t, parts[1].args, sc)
+                                                : construct_object(t, parts[1].args, sc);
+            return apply_parts(made, parts, 2, e, sc);
         }
     }
     // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.

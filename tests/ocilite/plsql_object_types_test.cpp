@@ -140,6 +140,10 @@ TEST_F(PlsqlObjectTypes, MethodsRunWithSelf)
          "l(1).bump(1); dbms_output.put_line(c.n || c.label || c.next_n || c.next_n(10) || "
          "l(1).n || counter_t.zero('z').next_n(7)); end;",
          "5c++61567|", 0},
+        // A constructor's value takes a method at once, as a function or a procedure.
+        {"declare x number := counter_t(4, 'k').next_n(3); begin dbms_output.put_line(x || "
+         "counter_t(4, 'k').next_n || counter_t(6, 'k').label); counter_t(1, 'p').bump(1); end;",
+         "75k|", 0},
         {"declare c counter_t; begin dbms_output.put_line(c.next_n(1)); end;", "", 30625},
         {"declare c counter_t; begin c.bump(1); end;", "", 30625},
     };
