@@ -115,6 +115,7 @@ try {
     dst->database = src->database;
     dst->open = false;
     dst->persistent = src->persistent;
+    dst->temporary = src->temporary;
     dst->streaming = false;
     dst->client_ready = false;
     return OCI_SUCCESS;
@@ -135,10 +136,44 @@ sword OCILobIsTemporary(OCIEnv*, OCIError*, OCILobLocator* locp, boolean* is_tem
 try {
     if (!locator(locp) || !is_temporary)
         return OCI_INVALID_HANDLE;
-    *is_temporary = 0;
+    *is_temporary = locator(locp)->temporary ? 1 : 0;
     return OCI_SUCCESS;
 } catch (...) {
     return entry_fault(nullptr);
+}
+
+// A new temporary LOB is empty, which is a value: it reads length 0 and binds as an empty LOB.
+sword OCILobCreateTemporary(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub2, ub1 csfrm,
+                            ub1 lobtype, boolean, OCIDuration)
+try {
+    auto* loc = locator(locp);
+    if (!loc || loc->type != OCI_DTYPE_LOB)
+        return OCI_INVALID_HANDLE;
+    if (lobtype != OCI_TEMP_BLOB && lobtype != OCI_TEMP_CLOB)
+        return fail(errhp, ora_error(22275));
+    loc->lob_type = lobtype == OCI_TEMP_BLOB ? SQLT_BLOB : SQLT_CLOB;
+    loc->csform = csfrm == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
+    loc->data.clear();
+    loc->open = loc->persistent = loc->streaming = loc->client_ready = false;
+    loc->temporary = true;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
+}
+
+sword OCILobFreeTemporary(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp)
+try {
+    auto* loc = locator(locp);
+    if (!loc)
+        return OCI_INVALID_HANDLE;
+    if (!loc->temporary)
+        return fail(errhp, ora_error(22275));
+    loc->lob_type = 0;
+    loc->data.clear();
+    loc->temporary = loc->open = loc->streaming = loc->client_ready = false;
+    return OCI_SUCCESS;
+} catch (...) {
+    return entry_fault(errhp);
 }
 
 sword OCILobOpen(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, ub1)

@@ -149,6 +149,7 @@ struct OCILobLocator : ocilite::Handle {
     // A locator fetched from a row reads that row's value; writing through it is refused
     // rather than changing a copy the row never sees.
     bool persistent = false;
+    bool temporary = false; // made by OCILobCreateTemporary, until freed
     // Polling reads continue from here until the call that ends the requested amount.
     bool streaming = false;
     size_t stream_pos = 0;

@@ -192,7 +192,12 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     if (member == "COMPARE")
         return read(member, {"LOB_1", "LOB_2", "AMOUNT", "OFFSET_1", "OFFSET_2"},
                     {4294967295LL, 1, 1});
-    if (member == "CREATETEMPORARY" || member == "FREETEMPORARY") {
+    // A new temporary LOB is empty, not NULL; the variable's type makes it a CLOB or a BLOB.
+    if (member == "CREATETEMPORARY") {
+        out_to(actuals(args, {"LOB_LOC"})[0], Value::lob_of({}, false));
+        return true;
+    }
+    if (member == "FREETEMPORARY") {
         out_to(actuals(args, {"LOB_LOC"})[0], Value());
         return true;
     }
@@ -233,7 +238,8 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
         if (length > length_of(lob))
             raise(22926, "specified trim length is greater than current LOB value's length");
         std::vector<Value> values{lob, Value::number(length), Value::number(1LL)};
-        out_to(a[0], length == 0 ? Value() : sql_function("DBMS_LOB.SUBSTR", values));
+        out_to(a[0], length == 0 ? Value::lob_of({}, lob.bytes)
+                                 : sql_function("DBMS_LOB.SUBSTR", values));
         return true;
     }
     if (member == "READ") {

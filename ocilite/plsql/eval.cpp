@@ -339,6 +339,9 @@ Value Interp::eval_binary(const Expr& e, Scope& sc)
         return multiset_operation(o.substr(9), e.flag, a, b);
     if (o == "||") {
         std::string s = to_text(a, nls()) + to_text(b, nls());
+        // A CLOB operand makes the result a CLOB, which has no such bound.
+        if (a.lob || b.lob)
+            return Value::lob_of(std::move(s), false);
         if (s.size() > 32767)
             value_error("character string buffer too small");
         return Value::text(std::move(s));

@@ -461,7 +461,8 @@ char placeholder_type(const Value& v)
     case Value::Num:
         return v.form != Value::Binary ? 'n' : v.single ? 's' : 'f';
     case Value::Text:
-        return v.bytes ? 'r' : 'c';
+        // An empty BLOB's no bytes cannot read as a number, nor go through hex as no NULL.
+        return v.bytes && !v.s.empty() ? 'r' : 'c';
     case Value::Date:
         return v.zoned ? 'z' : v.timestamp ? 't' : 'd';
     default:
@@ -597,8 +598,11 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         {
             const void* b = sqlite3_column_blob(st, col);
             const int n = sqlite3_column_bytes(st, col);
-            return Value::raw(b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n))
-                                : std::string());
+            std::string bytes =
+                b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n)) : std::string();
+            if (declared_as(st, col, {"BLOB"}))
+                return Value::lob_of(std::move(bytes), true);
+            return Value::raw(std::move(bytes));
         }
     default: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -613,6 +617,8 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
             v.timestamp = timestamp;
             return v;
         }
+        if (declared_as(st, col, {"CLOB", "NCLOB"}))
+            return Value::lob_of(std::move(text), false);
         return Value::text(std::move(text));
     }
     }
@@ -1421,6 +1427,11 @@ Value Interp::sql_function(const std::string& name, const std::vector<Value>& ar
     // These give bytes that could read as the engine's form of a number.
     const bool raw = name == "HEXTORAW" || name == "EMPTY_BLOB";
     Value v = raw ? column_value(use, 0, true) : column_of(use, 0);
+    // The LOB functions give a LOB, which an empty value does not make NULL.
+    if (name == "EMPTY_CLOB" || name == "EMPTY_BLOB" || name == "TO_CLOB" || name == "TO_NCLOB" ||
+        name == "TO_BLOB")
+        if (v.kind == Value::Text || (v.kind == Value::Null && args.empty()))
+            v = Value::lob_of(std::move(v.s), name == "EMPTY_BLOB" || name == "TO_BLOB");
     // The binary conversions give their own type, which the engine's number does not tell.
     const int type = sqlite3_column_type(use, 0);
     if ((name == "TO_BINARY_DOUBLE" || name == "TO_BINARY_FLOAT") &&

@@ -374,6 +374,10 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls)
             value_error("character string buffer too small");
         if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
             s.append(static_cast<size_t>(t.length) - s.size(), ' ');
+        if (t.base == Type::Clob) {
+            const bool binary = v.bytes || (s.empty() && t.name == "BLOB");
+            return Value::lob_of(std::move(s), binary);
+        }
         return v.bytes ? Value::raw(s) : Value::text(s);
     }
     case Type::Boolean:

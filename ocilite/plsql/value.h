@@ -102,6 +102,9 @@ struct Value {
     std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
     // A RAW or BLOB value: s holds its bytes, which go back to the engine as bytes, not text.
     bool bytes = false;
+    // A CLOB or BLOB: text past 32,767 bytes, and one of no characters or bytes (EMPTY_CLOB, a
+    // new temporary LOB) is no NULL.
+    bool lob = false;
     // A date of a TIMESTAMP: s may hold a fraction ("YYYY-MM-DD HH:MM:SS.FFFFFF").
     bool timestamp = false;
     // A TIMESTAMP WITH TIME ZONE (timestamp is set too): s holds the stored form of one, its
@@ -148,6 +151,16 @@ struct Value {
     {
         Value x = text(std::move(v));
         x.bytes = x.kind == Text;
+        return x;
+    }
+    // A LOB holding v, which may be empty; bytes for a BLOB.
+    static Value lob_of(std::string v, bool binary)
+    {
+        Value x;
+        x.kind = Text;
+        x.s = std::move(v);
+        x.bytes = binary;
+        x.lob = true;
         return x;
     }
     static Value boolean(bool v)

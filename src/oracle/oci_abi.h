@@ -319,6 +319,8 @@ typedef struct cda_def Lda_Def;
 #define OCI_IND_NULL (-1)
 #define OCI_DURATION_SESSION 10
 #define OCI_DURATION_TRANS 11
+#define OCI_TEMP_BLOB 1
+#define OCI_TEMP_CLOB 2
 #define OCI_OTYPE_NAME 1
 #define OCI_OTYPE_REF 2
 #define OCI_OTYPE_PTR 3
@@ -417,6 +419,9 @@ sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 
 sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* src_locp,
                    OCILobLocator** dst_locpp);
 sword OCILobIsTemporary(OCIEnv* envhp, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary);
+sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid,
+                            ub1 csfrm, ub1 lobtype, boolean cache, OCIDuration duration);
+sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
 sword OCILobLocatorAssign(OCISvcCtx* svchp, OCIError* errhp, const OCILobLocator* src_locp,
                           OCILobLocator** dst_locpp);
 sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub1 mode);

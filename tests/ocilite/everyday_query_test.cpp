@@ -176,6 +176,47 @@ TEST_F(OciliteDialect, LobPackageReadsAndWrites)
     });
 }
 
+// An empty LOB is a value, not NULL, however it is made; a CLOB grows past PL/SQL's 32,767
+// bytes of text, a VARCHAR2 does not.
+TEST_F(OciliteDialect, EmptyLobsAreValuesAndClobsGrowPastText)
+{
+    ASSERT_EQ(sql->exec("create table lobs (id number, c clob, b blob)"), OCI_SUCCESS);
+    const char* empty_check = "select id, nvl2(c, 'c', '-'), dbms_lob.getlength(c), "
+                              "nvl2(b, 'b', '-'), dbms_lob.getlength(b) from lobs order by id";
+    run({
+        {"insert into lobs values (1, empty_clob(), empty_blob())", {}},
+        {"declare c clob; b blob; begin dbms_lob.createtemporary(c, true); "
+         "dbms_lob.createtemporary(b, true); insert into lobs values (2, c, b); end;",
+         {}},
+        {"declare c clob := empty_clob(); b blob := empty_blob(); begin "
+         "if c is null or b is null then raise_application_error(-20001, 'null'); end if; "
+         "insert into lobs values (3, c, b); end;",
+         {}},
+        {"declare c clob := to_clob('abc'); b blob := hextoraw('0A'); begin "
+         "dbms_lob.trim(c, 0); dbms_lob.trim(b, 0); insert into lobs values (4, c, b); end;",
+         {}},
+        {"declare c clob; b blob; begin select c, b into c, b from lobs where id = 1; "
+         "insert into lobs values (5, c, b); end;",
+         {}},
+        {empty_check,
+         {{"1", "c", "0", "b", "0"},
+          {"2", "c", "0", "b", "0"},
+          {"3", "c", "0", "b", "0"},
+          {"4", "c", "0", "b", "0"},
+          {"5", "c", "0", "b", "0"}}},
+        {"delete from lobs", {}},
+        {"declare c clob := rpad('x', 30000, 'x'); begin c := c || c || 'y'; "
+         "insert into lobs (id, c) values (6, c); select c || c into c from lobs; "
+         "insert into lobs (id, c) values (7, c); end;",
+         {}},
+        {"select id, length(c) from lobs order by id", {{"6", "60001"}, {"7", "120002"}}},
+        {"declare v varchar2(32767) := rpad('x', 30000, 'x'); begin v := v || v; end;", {}, 6502},
+        {"declare c clob := rpad('x', 30000, 'x'); v varchar2(32767); begin v := c || c; end;",
+         {},
+         6502},
+    });
+}
+
 TEST_F(OciliteDialect, HypotheticalRanks)
 {
     run({

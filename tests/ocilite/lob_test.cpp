@@ -96,6 +96,48 @@ TEST_F(OciliteLob, ClobReadsCountCharactersAndPollingReturnsParts)
     OCIDescriptorFree(loc, OCI_DTYPE_LOB);
 }
 
+// A new temporary LOB is empty: it reads length 0 and is stored as an empty LOB, not NULL.
+TEST_F(OciliteLob, EmptyTemporaryLobsBindAsEmptyLobs)
+{
+    SqlSession sql(*l);
+    ASSERT_EQ(sql.exec("create table temps (c clob, b blob)"), OCI_SUCCESS);
+    OCILobLocator* locs[2] = {nullptr, nullptr};
+    for (OCILobLocator*& loc : locs)
+        OCIDescriptorAlloc(l->env, reinterpret_cast<void**>(&loc), OCI_DTYPE_LOB, 0, nullptr);
+    ASSERT_EQ(OCILobCreateTemporary(l->svc, l->err, locs[0], 0, SQLCS_IMPLICIT, OCI_TEMP_CLOB, 0,
+                                    OCI_DURATION_SESSION),
+              OCI_SUCCESS);
+    ASSERT_EQ(OCILobCreateTemporary(l->svc, l->err, locs[1], 0, SQLCS_IMPLICIT, OCI_TEMP_BLOB, 0,
+                                    OCI_DURATION_SESSION),
+              OCI_SUCCESS);
+    for (OCILobLocator* loc : locs) {
+        ub4 length = 99;
+        EXPECT_EQ(OCILobGetLength(l->svc, l->err, loc, &length), OCI_SUCCESS);
+        EXPECT_EQ(length, 0u);
+        boolean temporary = 0;
+        OCILobIsTemporary(l->env, l->err, loc, &temporary);
+        EXPECT_TRUE(temporary);
+    }
+    ASSERT_EQ(sql.exec_bound("insert into temps values (:c, :b)",
+                             [&](OCIStmt* s, OCIError* e) {
+                                 OCIBind* b = nullptr;
+                                 OCIBindByPos(s, &b, e, 1, &locs[0], sizeof(void*), SQLT_CLOB,
+                                              nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                                 OCIBindByPos(s, &b, e, 2, &locs[1], sizeof(void*), SQLT_BLOB,
+                                              nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                             }),
+              OCI_SUCCESS)
+        << sql.error_text();
+    EXPECT_EQ(sql.query("select nvl2(c, 'c', '-'), length(c), nvl2(b, 'b', '-'), "
+                        "dbms_lob.getlength(b) from temps"),
+              (Rows{{"c", "0", "b", "0"}}));
+    for (OCILobLocator* loc : locs) {
+        EXPECT_EQ(OCILobFreeTemporary(l->svc, l->err, loc), OCI_SUCCESS);
+        EXPECT_EQ(OCILobFreeTemporary(l->svc, l->err, loc), OCI_ERROR);
+        OCIDescriptorFree(loc, OCI_DTYPE_LOB);
+    }
+}
+
 TEST_F(OciliteLob, BfilesResolveThroughDirectoryAliases)
 {
     std::string folder = db.home() + "/files";
