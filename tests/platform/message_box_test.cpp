@@ -1,6 +1,7 @@
 #include "platform/base/message_box.h"
 #include "platform/ui/message_queue.h"
 
+#include "support/key_burst.h"
 #include "support/modal_deadline.h"
 #include "support/modal_recorder.h"
 #include "support/pump_events.h"
@@ -8,10 +9,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -122,6 +125,29 @@ TEST(MessageBox, LetterOrAltLetterPressesTheButtonItMarks)
                             }),
                   c.answer)
             << c.type << " " << c.key;
+}
+
+// Tab Return typed with the key that asks the question, still queued in the window system when
+// the box comes, are the box's: the second button is pressed, and the document they were typed
+// into gets none of them.
+TEST(MessageBox, KeysQueuedBeforeTheBoxShowsAreItsOwn)
+{
+    EnsureTestApplication();
+    InitWindowLayer();
+    QLineEdit document;
+    document.show();
+    document.activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([&] { return document.hasFocus(); }, std::chrono::seconds(5)));
+    QueueKeyFromWindowSystem(document.windowHandle(), Qt::Key_Tab);
+    QueueKeyFromWindowSystem(document.windowHandle(), Qt::Key_Return);
+    const int answer = AskAndAct(u"保存しますか?", MB_YESNOCANCEL, [](QWidget* box) {
+        // A box the keys left open is closed, so the answer tells.
+        if (!PumpEventsUntil([box] { return QApplication::activeModalWidget() != box; },
+                             std::chrono::seconds(5)))
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(document.text().isEmpty()) << document.text().toStdString();
 }
 
 // A text far taller than the screen (a macro's) keeps the box on the screen with its buttons in

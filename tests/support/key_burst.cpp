@@ -9,6 +9,16 @@
 void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
                        const QString& text, bool autoRepeat, ushort count);
 
+// The toolkit's window-system entry that queues the key (exported, not in its public headers).
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery {};
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                               Qt::KeyboardModifiers mods, const QString& text, bool autoRepeat,
+                               ushort count);
+};
+
 namespace {
 
 void KeyPressAndRelease(QWindow* window, int key, Qt::KeyboardModifiers modifiers,
@@ -16,6 +26,24 @@ void KeyPressAndRelease(QWindow* window, int key, Qt::KeyboardModifiers modifier
 {
     qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, false, 1);
     qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
+}
+
+QString TextOf(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    default:
+        return key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde
+                   ? QString(QChar(static_cast<char16_t>(key))).toLower()
+                   : QString();
+    }
 }
 
 } // namespace
@@ -30,14 +58,14 @@ void TypeBurst(QWindow* window, const QString& text)
 
 void PressInBurst(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QString text;
-    if (key == Qt::Key_Return)
-        text = QStringLiteral("\r");
-    else if (key == Qt::Key_Tab)
-        text = QStringLiteral("\t");
-    else if (key == Qt::Key_Escape)
-        text = QStringLiteral("\x1b");
-    else if (key == Qt::Key_Backspace)
-        text = QStringLiteral("\b");
-    KeyPressAndRelease(window, key, modifiers, text);
+    const bool printable = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde;
+    KeyPressAndRelease(window, key, modifiers, printable ? QString() : TextOf(key));
+}
+
+void QueueKeyFromWindowSystem(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, type, key, modifiers, TextOf(key),
+                                                       false, 1);
 }

@@ -13,3 +13,9 @@ class QWindow;
 void TypeBurst(QWindow* window, const QString& text);
 // One key press and release.
 void PressInBurst(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A key press and release the window system has handed over and the toolkit has not delivered
+// yet: they wait in its queue until the event loop next runs, as keys typed in one burst with a
+// key the program is still handling.
+void QueueKeyFromWindowSystem(QWindow* window, Qt::Key key,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier);

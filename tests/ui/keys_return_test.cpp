@@ -4,6 +4,7 @@
 
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
+#include "support/key_burst.h"
 #include "support/modal_deadline.h"
 #include "support/pump_events.h"
 #include "support/qt_app.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -98,6 +100,24 @@ TEST_F(KeysReturnTest, ModalDialogGivesTheKeysBackWhenItEnds)
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
     EXPECT_TRUE(PumpEventsUntil([this] { return EditHasKeys(); }, std::chrono::seconds(10)));
+}
+
+// Keys typed with the key that opened the dialog, still queued in the window system for the
+// window the dialog then covers, are the dialog's: Return presses its button, and the edit gets
+// none of them.
+TEST_F(KeysReturnTest, KeysQueuedBeforeAModalDialogShowsAreItsOwn)
+{
+    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
+    QueueKeyFromWindowSystem(owner, Qt::Key_X);
+    QueueKeyFromWindowSystem(owner, Qt::Key_Return);
+    CancelOnlyDialog dialog;
+    // Keys that never reach the dialog leave it open: it is ended another way, so it tells.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&dialog] { dialog.EndDialog(IDABORT); });
+    giveUp.start(5000);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(m_edit.GetWindowText().empty());
 }
 
 // Each road hides the dialog while it has the keys; the dialog is shown again for the next one.

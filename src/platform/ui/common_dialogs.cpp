@@ -6,6 +6,7 @@
 #include "platform/base/modal.h"
 #include "platform/base/virtual_keys.h"
 #include "platform/ui/dialog_fields.h"
+#include "platform/ui/modal_block.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -250,7 +251,9 @@ int CFileDialog::RunQtDialog()
             panel->show();
         }
     }
+    ModalLoopStarted(&dialog);
     const int accepted = dialog.exec();
+    ModalLoopEnded(&dialog);
     if (panel != nullptr && m_hWnd != nullptr) {
         panel->hide();
         panel->setParent(nullptr, Qt::Window);

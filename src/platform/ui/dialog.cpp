@@ -223,7 +223,7 @@ INT_PTR CDialog::DoModal()
         QPointer<QWidget> frame = GetWidget();
         frame->setWindowModality(Qt::ApplicationModal);
         ModalLoopStarted(frame);
-        if (m_showWhenModal)
+        if (m_showWhenModal && !m_ended)
             ShowWindow(SW_SHOW);
         if (!m_ended)
             loop.exec();

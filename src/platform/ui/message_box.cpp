@@ -3,6 +3,7 @@
 
 #include "platform/base/modal.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>
@@ -124,7 +125,9 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     }
     WidenForTitle(box);
     KeepTextOnScreen(box);
+    ModalLoopStarted(&box);
     box.exec();
+    ModalLoopEnded(&box);
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < set.count; ++i)
         if (clicked == box.button(set.choices[i].button))

@@ -4,6 +4,7 @@
 
 #include "platform/ui/key_state_filter.h"
 #include "platform/ui/typed_ahead.h"
+#include "platform/ui/window_system_input.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -113,6 +114,10 @@ void ModalLoopStarted(QWidget* dialog)
 {
     InstallHiddenModalGuard();
     ModalLoops().emplace_back(dialog);
+    // Keys typed with the key that asked for the dialog may still wait in the window system's
+    // queue for the window it covers. Once it shows, the toolkit drops them there; taken now,
+    // the guard holds them and the dialog gets them.
+    DeliverQueuedWindowSystemEvents();
 }
 
 void ModalLoopEnded(QWidget* dialog)

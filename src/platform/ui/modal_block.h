@@ -11,7 +11,9 @@ class CWnd;
 class QWidget;
 
 // Marks a modal loop running for dialog (shown or not) until the matching ModalLoopEnded;
-// loops nest, the latest one is on top. Installs the input guard on first use.
+// loops nest, the latest one is on top. Installs the input guard on first use. Call it before
+// the dialog shows: the keys still queued for the windows it covers are taken then, and the
+// dialog gets them once it shows.
 void ModalLoopStarted(QWidget* dialog);
 void ModalLoopEnded(QWidget* dialog);
 
