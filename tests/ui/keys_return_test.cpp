@@ -4,6 +4,7 @@
 
 #include "platform/ui/dlg_controls.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/message_queue.h"
 #include "support/key_burst.h"
 #include "support/modal_deadline.h"
 #include "support/pump_events.h"
@@ -45,6 +46,23 @@ protected:
 
 private:
     CButton m_button;
+};
+
+// A window whose command opens the dialog, as a menu item's does.
+class CommandOpensDialog : public CWnd {
+public:
+    INT_PTR m_answer = 0;
+    CancelOnlyDialog* m_open = nullptr;
+
+protected:
+    BOOL OnCommand(WPARAM, LPARAM) override
+    {
+        CancelOnlyDialog dialog;
+        m_open = &dialog;
+        m_answer = dialog.DoModal();
+        m_open = nullptr;
+        return TRUE;
+    }
 };
 
 class KeysReturnTest : public ::testing::Test {
@@ -117,6 +135,49 @@ TEST_F(KeysReturnTest, KeysQueuedBeforeAModalDialogShowsAreItsOwn)
     QObject::connect(&giveUp, &QTimer::timeout, [&dialog] { dialog.EndDialog(IDABORT); });
     giveUp.start(5000);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(m_edit.GetWindowText().empty());
+}
+
+// F2 chooses the command, as a menu item clicked does: it is posted.
+class F2ChoosesCommand : public QObject {
+public:
+    explicit F2ChoosesCommand(HWND target) : m_target(target) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F2)
+            return false;
+        PostChosenCommand(m_target, 1);
+        return true;
+    }
+
+private:
+    HWND m_target;
+};
+
+// Keys typed in one burst after a menu choice, whose command is still queued, wait for the
+// command, and the dialog it opens gets them rather than the edit that had the keys.
+TEST_F(KeysReturnTest, KeysTypedAfterAMenuChoiceAreTheDialogsItsCommandOpens)
+{
+    CommandOpensDialog opener;
+    ASSERT_TRUE(opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), &m_window, 0));
+    F2ChoosesCommand chooser(opener.m_hWnd);
+    QApplication::focusWidget()->installEventFilter(&chooser);
+    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
+    QueueKeyFromWindowSystem(owner, Qt::Key_F2);
+    QueueKeyFromWindowSystem(owner, Qt::Key_X);
+    QueueKeyFromWindowSystem(owner, Qt::Key_Return);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&opener] {
+        if (opener.m_open != nullptr)
+            opener.m_open->EndDialog(IDABORT);
+    });
+    giveUp.start(5000);
+    ASSERT_TRUE(PumpEventsUntil([&opener] { return opener.m_answer != 0; }));
+    EXPECT_EQ(opener.m_answer, IDCANCEL);
     EXPECT_TRUE(m_edit.GetWindowText().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/typed_ahead.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
+#include "platform/ui/x11_held_keys.h"
 #include "platform/ui/x11_keyboard.h"
 
 #include <QCoreApplication>
@@ -181,6 +182,7 @@ void InitWindowLayer()
     InstallKeyStateFilter();
     key_state_set_pump(&PumpInputOnly);
     InstallX11KeyboardReader();
+    InstallX11HeldKeys();
 }
 
 void OpenMessageQueue()
@@ -256,18 +258,24 @@ BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     auto turn = std::make_shared<bool>(false);
     std::shared_ptr<void> dropped(nullptr, [turn](void*) {
         if (!*turn)
-            HandedOnKeyDone(false);
+            HandedOnKeyDropped();
     });
     std::function<LRESULT()> call = WindowCall(hwnd, message, wParam, lParam);
     return Enqueue({[call, turn, dropped] {
-                        const LRESULT result = call();
                         *turn = true;
+                        HandedOnKeyRuns();
+                        const LRESULT result = call();
                         HandedOnKeyDone(g_in_dispatch);
                         return result;
                     },
                     nullptr})
                ? TRUE
                : FALSE;
+}
+
+BOOL PostChosenCommand(HWND hwnd, UINT id)
+{
+    return PostKeyMessage(hwnd, WM_COMMAND, id, 0);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

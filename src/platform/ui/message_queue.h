@@ -26,6 +26,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Posts a message that hands a typed key on to another window: the keys typed after it wait
 // until it is handled, so they reach their windows after it as they were typed. UI thread.
 BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts the command of the menu item a person chose: the keys typed after the choice wait for it
+// as for a key handed on, so that a dialog the command opens gets them. UI thread.
+BOOL PostChosenCommand(HWND hwnd, UINT id);
 
 // Sets up the queue, the key-state filter and its pump on the calling thread, which must be
 // the thread of the QApplication. Idempotent; the first window calls it too.

@@ -114,6 +114,7 @@ void ModalLoopStarted(QWidget* dialog)
 {
     InstallHiddenModalGuard();
     ModalLoops().emplace_back(dialog);
+    HandedOnKeysOpenedModalLoop();
     // Keys typed with the key that asked for the dialog may still wait in the window system's
     // queue for the window it covers. Once it shows, the toolkit drops them there; taken now,
     // the guard holds them and the dialog gets them.

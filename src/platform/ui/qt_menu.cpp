@@ -98,7 +98,7 @@ void FillQMenuBar(QMenuBar* bar, HMENU menu, CWnd* owner)
     if (items == nullptr)
         return;
     HWND ownerHandle = owner ? owner->m_hWnd : nullptr;
-    MenuChoice post = [ownerHandle](UINT id) { PostMessage(ownerHandle, WM_COMMAND, id, 0); };
+    MenuChoice post = [ownerHandle](UINT id) { PostChosenCommand(ownerHandle, id); };
     for (size_t i = 0; i < items->size(); ++i) {
         const MenuItemData& item = (*items)[i];
         if (item.popup == nullptr) {
@@ -142,6 +142,6 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
     if (flags & TPM_RETURNCMD)
         return chosen;
     if (IsWindow(ownerHandle))
-        PostMessage(ownerHandle, WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+        PostChosenCommand(ownerHandle, static_cast<UINT>(chosen));
     return TRUE;
 }

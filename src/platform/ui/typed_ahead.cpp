@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 
 // The toolkit's entry for a key a program sends (its test library types keys through it): the
@@ -41,6 +42,8 @@ std::deque<HeldKey>& Held()
 }
 
 int g_handed_on = 0;             // key messages the program posted and the queue still holds
+int g_handed_on_running = 0;     // of those, the ones being handled now
+int g_handed_on_released = 0;    // of the running ones, those that opened a modal loop
 bool g_drop_after_click = false; // a click was dropped: the keys after it go with it
 int g_own_shortcut_check = 0;    // the hand-back is making a held key's shortcut check
 
@@ -67,6 +70,11 @@ QWidget* WidgetOf(QObject* target)
     return nullptr;
 }
 
+bool HandedOnKeysWait()
+{
+    return g_handed_on > 0 || g_handed_on_running > g_handed_on_released;
+}
+
 bool HiddenModalLoop()
 {
     return AnyModalLoop() && QApplication::activeModalWidget() == nullptr;
@@ -76,7 +84,7 @@ bool HiddenModalLoop()
 // is not shown covers the window.
 bool MustWait(QObject* target)
 {
-    if (InInputOnlyPump() || g_handed_on > 0)
+    if (InInputOnlyPump() || HandedOnKeysWait())
         return true;
     return HiddenModalLoop() && IsBlockedByModal(WidgetOf(target));
 }
@@ -130,7 +138,7 @@ void HandBack()
         }
         if (MustWait(Held().front().target)) {
             // A handed-on key's turn calls again when it is done.
-            if (g_handed_on == 0)
+            if (!HandedOnKeysWait())
                 ScheduleHandBack(kRetryMs);
             return;
         }
@@ -192,7 +200,7 @@ bool HoldTypedKey(QObject* watched, QEvent* event)
 
 bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event)
 {
-    if (!IsKeyEvent(event->type()) || (Held().empty() && g_handed_on == 0))
+    if (!IsKeyEvent(event->type()) || (Held().empty() && !HandedOnKeysWait()))
         return false;
     // The hand-back's own shortcut check and keys goes through.
     if (event->type() == QEvent::ShortcutOverride ? g_own_shortcut_check > 0
@@ -206,14 +214,38 @@ void HandedOnKeyQueued()
     ++g_handed_on;
 }
 
+void HandedOnKeyRuns()
+{
+    if (g_handed_on > 0)
+        --g_handed_on;
+    ++g_handed_on_running;
+}
+
 void HandedOnKeyDone(bool handBackNow)
 {
-    if (g_handed_on == 0 || --g_handed_on > 0)
+    if (g_handed_on_running == 0)
+        return;
+    --g_handed_on_running;
+    g_handed_on_released = std::min(g_handed_on_released, g_handed_on_running);
+    if (HandedOnKeysWait())
         return;
     if (handBackNow)
         HandBack();
     else
         HandBackTypedKeys();
+}
+
+void HandedOnKeyDropped()
+{
+    if (g_handed_on > 0)
+        --g_handed_on;
+    if (!HandedOnKeysWait())
+        HandBackTypedKeys();
+}
+
+void HandedOnKeysOpenedModalLoop()
+{
+    g_handed_on_released = g_handed_on_running;
 }
 
 void HandBackTypedKeys()

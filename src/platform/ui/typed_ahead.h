@@ -20,11 +20,16 @@ bool HoldTypedKey(QObject* watched, QEvent* event);
 // handed on is still queued: true when it was taken. Any time.
 bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event);
 
-// A key message the program posted to a window is queued, and later handled (or dropped with the
-// queue): the person's keys wait behind it meanwhile. Handled from the event loop, the last one
-// hands the waiting keys on at once (handBackNow), before any later input.
+// A key message (or a command a person chose) the program posted to a window is queued, then
+// handled (Runs, then Done) or dropped with the queue: the person's keys wait behind it
+// meanwhile. Handled from the event loop, the last one hands the waiting keys on at once
+// (handBackNow), before any later input. A modal loop started while one is handled is its
+// doing: the keys no longer wait for it to end, and the dialog gets them.
 void HandedOnKeyQueued();
+void HandedOnKeyRuns();
 void HandedOnKeyDone(bool handBackNow);
+void HandedOnKeyDropped();
+void HandedOnKeysOpenedModalLoop();
 
 // Hands the held keys back from the event loop once nothing keeps them; a held key asks for that
 // by itself, this only makes it sooner.
