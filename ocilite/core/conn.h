@@ -109,6 +109,14 @@ struct Conn {
     struct ChangingTable {
         const std::string* dml = nullptr; // the statement, whose names resolve in owner; or
         std::string owner, table;         // the table, empty where the statement exempts it
+        bool deleting = false;            // its rows' removal changes other tables' too
+        // The tables changed, through synonyms, views and foreign keys, once something asks.
+        std::set<std::pair<std::string, std::string>> tables = {};
+        bool resolved = false;
+        // What the names read meanwhile stand for, kept by the outermost for the statement's
+        // rows.
+        std::map<std::pair<std::string, std::string>, std::set<std::pair<std::string, std::string>>>
+            read = {};
     };
     std::vector<ChangingTable> changing;
     // The statement's own steps run, not the engine work of its compile (the break_hold knob).

@@ -103,8 +103,8 @@ void TriggeredTable::fire_rows(const char* timing, TriggerRow& row)
     Conn& c = in_.session().conn;
     std::optional<ChangingScope> changing;
     if (!view_ && !single_row)
-        changing.emplace(c,
-                         Conn::ChangingTable{nullptr, owner_.empty() ? c.schema : owner_, table_});
+        changing.emplace(c, Conn::ChangingTable{nullptr, owner_.empty() ? c.schema : owner_,
+                                                table_, row.event == "DELETE"});
     for (const auto& u : triggers_) {
         if (!fires_on(*u, row.event, row.changed_columns))
             continue;

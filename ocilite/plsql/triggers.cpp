@@ -13,6 +13,7 @@
 
 #include "conn.h"
 #include "owner_synonyms.h"
+#include "plsql/changed_tables.h"
 #include "plsql/lexer.h"
 #include "plsql/merge_rows.h"
 #include "plsql/runtime.h"
@@ -287,8 +288,8 @@ public:
             Conn& c = in_.session().conn;
             std::optional<ChangingScope> changing;
             if (!table_.is_view() && !table_.single_row)
-                changing.emplace(c,
-                                 Conn::ChangingTable{nullptr, tg_.schema_or(c.schema), tg_.table});
+                changing.emplace(c, Conn::ChangingTable{nullptr, tg_.schema_or(c.schema),
+                                                        tg_.table, tg_.head == "DELETE"});
             rows = tg_.head == "INSERT" ? insert_rows(changed) : change_rows(changed);
         }
         table_.fire_statement("AFTER", tg_.head, changed);
@@ -516,14 +517,23 @@ void refuse_changing_tables(Conn& c, const std::string& text, const std::string&
     if (c.changing.empty())
         return;
     for (Conn::ChangingTable& t : c.changing) {
-        if (!t.dml)
+        if (t.dml) {
+            const Target tg = read_target(*t.dml);
+            t.dml = nullptr;
+            // A single row's INSERT ... VALUES leaves its table readable.
+            const bool single_row = tg.head == "INSERT" && tg.values_begin != 0;
+            t.table = single_row ? std::string() : tg.table;
+            t.owner = tg.schema_or(t.owner);
+            t.deleting = tg.head == "DELETE";
+        }
+        if (t.resolved)
             continue;
-        const Target tg = read_target(*t.dml);
-        t.dml = nullptr;
-        // A single row's INSERT ... VALUES leaves its table readable.
-        const bool single_row = tg.head == "INSERT" && tg.values_begin != 0;
-        t.table = single_row ? std::string() : tg.table;
-        t.owner = tg.schema_or(t.owner);
+        t.resolved = true;
+        if (t.table.empty())
+            continue;
+        t.tables = tables_named(c, t.owner, t.table);
+        if (t.deleting)
+            t.tables.merge(cascaded_tables(c, t.tables));
     }
     const QueryTables q(text);
     const std::set<std::string> named = query_names(q.r);
@@ -531,13 +541,18 @@ void refuse_changing_tables(Conn& c, const std::string& text, const std::string&
         if (!q.tables[k])
             continue;
         size_t next = 0;
-        const auto [owner, table] = q.r.object_name(k, own, next);
-        if (next == k + 1 && named.count(table))
+        const auto [owner, name] = q.r.object_name(k, own, next);
+        if (next == k + 1 && named.count(name))
             continue;
-        for (const Conn::ChangingTable& t : c.changing)
-            if (!t.table.empty() && t.table == table && t.owner == owner)
-                raise(4091, "table " + owner + "." + table +
-                                " is mutating, trigger/function may not see it");
+        auto& read = c.changing.front().read;
+        auto known = read.find({owner, name});
+        if (known == read.end())
+            known = read.emplace(std::pair{owner, name}, tables_named(c, owner, name)).first;
+        for (const auto& [table_owner, table] : known->second)
+            for (const Conn::ChangingTable& t : c.changing)
+                if (t.tables.count({table_owner, table}))
+                    raise(4091, "table " + table_owner + "." + table +
+                                    " is mutating, trigger/function may not see it");
     }
 }
 

@@ -1,7 +1,8 @@
 // A table that DML is changing may not be seen by what that statement runs row by row: a
 // function it calls or a row trigger it fires that reads or writes the table fails with
 // ORA-04091, and the statement changes nothing. A single row's INSERT ... VALUES, a query and
-// the statement triggers see the table as usual.
+// the statement triggers see the table as usual. The table is the same through its views and
+// synonyms, and a DELETE changes the tables its rows' foreign keys cascade to or set NULL.
 #include <gtest/gtest.h>
 
 #include "plsql_fixture.h"
@@ -78,6 +79,69 @@ TEST_F(PlsqlChangingTables, FunctionsAndRowTriggersMayNotSeeTheTableTheirStateme
     }
     EXPECT_EQ(s.query("select id, v from ct order by id"),
               (Rows{{"1", "11"}, {"2", "20"}, {"4", "2"}}));
+}
+
+TEST_F(PlsqlChangingTables, ViewsSynonymsAndCascadedKeysReachTheSameTables)
+{
+    SqlSession& s = pl->sql();
+    auto counting = [](const std::string& name, const std::string& table) {
+        return "create function " + name + " return number is n number; begin select count(*) " +
+               "into n from " + table + "; return n; end;";
+    };
+    for (const std::string& ddl :
+         {std::string("create table mp (id number primary key, v number)"),
+          std::string("create table mc (id number primary key, pid number references mp(id) on "
+                      "delete cascade)"),
+          std::string("create table mg (id number, cid number references mc(id) on delete "
+                      "cascade)"),
+          std::string("create table mn (id number, pid number references mp(id) on delete set "
+                      "null)"),
+          std::string("create table mk (id number, pid number references mp(id))"),
+          std::string("create view mp_v as select id, v from mp"),
+          std::string("create view mpc_v as select c.id from mp_v p join mc c on c.pid = p.id"),
+          std::string("create synonym mp_s for mp"), counting("mp_n", "mp"),
+          counting("mpv_n", "mpc_v"), counting("mps_n", "mp_s"), counting("mc_n", "mc"),
+          counting("mg_n", "mg"), counting("mn_n", "mn"), counting("mk_n", "mk"),
+          std::string("insert into mp values (1, 1)")})
+        ASSERT_EQ(s.exec(ddl), OCI_SUCCESS) << ddl << "\n" << s.error_text();
+    const std::string user = s.query("select user from dual")[0][0];
+    struct Case {
+        const char* statement;
+        const char* mutating; // the table named in ORA-04091, nullptr where it runs
+    };
+    const Case cases[] = {
+        {"update mp_v set v = mp_n", "MP"},
+        {"update mp_s set v = mp_n", "MP"},
+        {"update mp set v = mps_n", "MP"},
+        {"update mp set v = mpv_n", "MP"},
+        {"delete from mp where v = mc_n + 5", "MC"},
+        {"delete from mp_s where v = mg_n + 5", "MG"},
+        {"delete from mp_v where v = mn_n + 5", "MN"},
+        {"delete from mc where id = mpv_n + 5", "MC"},
+        // Nothing of theirs changes: a key without a rule, a parent updated, a child's parent.
+        {"delete from mp where v = mk_n + 5", nullptr},
+        {"update mp set v = mc_n + mg_n + mn_n", nullptr},
+        {"delete from mc where id = mp_n + 5", nullptr},
+    };
+    for (const Case& c : cases) {
+        s.exec(c.statement);
+        if (c.mutating) {
+            EXPECT_EQ(s.error_code(), 4091) << c.statement << "\n" << s.error_text();
+            EXPECT_NE(s.error_text().find("table " + user + "." + c.mutating + " is mutating"),
+                      std::string::npos)
+                << c.statement << "\n" << s.error_text();
+        } else {
+            EXPECT_EQ(s.error_code(), 0) << c.statement << "\n" << s.error_text();
+        }
+    }
+    // A row trigger of the parent reads a cascaded child.
+    ASSERT_EQ(s.exec("create trigger mp_gone before delete on mp for each row declare n number; "
+                     "begin select count(*) into n from mg; end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    EXPECT_EQ(s.exec("delete from mp"), OCI_ERROR);
+    EXPECT_EQ(s.error_code(), 4091) << s.error_text();
+    EXPECT_EQ(s.one("select count(*) from mp"), "1");
 }
 
 } // namespace
