@@ -1,8 +1,11 @@
 // Every kind of datetime expression reaches every place PL/SQL keeps a value (variable, record
 // field, collection element, parameter, return value, SELECT INTO, FETCH, bind) under three sets
-// of session formats, the server's zoned default among them: the value's type decides how it
-// arrives, never the text one of the formats writes. TO_CHAR runs with and without a model.
+// of session formats, each beside each of their three zoned formats, the server's defaults among
+// them: the value's type decides how it arrives, never the text one of the formats writes.
+// TO_CHAR runs with and without a model.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "plsql_fixture.h"
 
@@ -85,6 +88,8 @@ const Expression kExpressions[] = {
     {"zv", Kind::Zoned, 13, true, "+05:00"},
     {"lv", Kind::Timestamp, 5, true},
     {"cast(lv as timestamp with time zone)", Kind::Zoned, 5, true, "-03:00"},
+    {"cast(cast(" + kZoned + " as timestamp with local time zone) as timestamp with time zone)",
+     Kind::Zoned, 5, true, "-03:00"},
     {"cast(" + kZoned + " as date)", Kind::Date},
     {"cast(" + kZoned + " as timestamp)", Kind::Timestamp, 13, true},
     {kZoned + " + 0", Kind::Date},
@@ -137,16 +142,20 @@ std::string RoadsBlock(const Expression& e, const FormatSet& f)
     return block;
 }
 
-class PlsqlDatetimeRoads : public PlsqlFixture, public ::testing::WithParamInterface<FormatSet> {};
+// The session's DATE and TIMESTAMP formats of one set, its zoned format of another.
+class PlsqlDatetimeRoads : public PlsqlFixture,
+                           public ::testing::WithParamInterface<std::tuple<FormatSet, FormatSet>> {
+};
 
 TEST_P(PlsqlDatetimeRoads, EveryExpressionReachesEveryTarget)
 {
     SqlSession& s = pl->sql();
     ASSERT_EQ(s.exec("alter session set time_zone = '-03:00'"), OCI_SUCCESS) << s.error_text();
-    const FormatSet& f = GetParam();
+    const FormatSet& f = std::get<0>(GetParam());
+    const FormatSet& z = std::get<1>(GetParam());
     for (const std::string& set : {std::string("nls_date_format = '") + f.date + "'",
                                    std::string("nls_timestamp_format = '") + f.timestamp + "'",
-                                   std::string("nls_timestamp_tz_format = '") + f.zoned + "'"})
+                                   std::string("nls_timestamp_tz_format = '") + z.zoned + "'"})
         ASSERT_EQ(s.exec("alter session set " + set), OCI_SUCCESS) << s.error_text();
     for (const Expression& e : kExpressions) {
         std::string date_line, stamp_line;
@@ -162,34 +171,37 @@ TEST_P(PlsqlDatetimeRoads, EveryExpressionReachesEveryTarget)
         std::string expected;
         for (bool date : {true, false, true, false, false, true, false, true, false})
             expected += (date ? date_line : stamp_line) + "|";
+        const FormatSet& own_set = e.kind == Kind::Zoned ? z : f;
         const std::string own =
-            e.reference ? std::string() : f.write(e.kind, e.hour, e.fraction, e.zone);
+            e.reference ? std::string() : own_set.write(e.kind, e.hour, e.fraction, e.zone);
         std::vector<PlsqlSession::Bind> binds{{"B"}};
         pl->run(RoadsBlock(e, f), binds);
-        EXPECT_EQ(pl->error_code(), 0) << f.zoned << "\n" << e.text << "\n" << pl->error_text();
+        EXPECT_EQ(pl->error_code(), 0) << z.zoned << "\n" << e.text << "\n" << pl->error_text();
         std::vector<std::string> lines = pl->output();
         if (lines.size() != 11u) {
-            ADD_FAILURE() << f.zoned << "\n" << e.text << "\n" << joined(lines);
+            ADD_FAILURE() << z.zoned << "\n" << e.text << "\n" << joined(lines);
             continue;
         }
         const std::string with_model = lines[9], without = lines[10];
         lines.resize(9);
-        EXPECT_EQ(joined(lines), expected) << f.zoned << "\n" << e.text;
+        EXPECT_EQ(joined(lines), expected) << z.zoned << "\n" << e.text;
         if (e.reference) {
-            EXPECT_EQ(with_model.size(), 19u) << f.zoned << "\n" << e.text << "\n" << with_model;
+            EXPECT_EQ(with_model.size(), 19u) << z.zoned << "\n" << e.text << "\n" << with_model;
             EXPECT_FALSE(binds[0].text.empty()) << e.text;
             continue;
         }
-        EXPECT_EQ(with_model, "2026-03-04 " + two(e.hour) + ":14:15") << f.zoned << "\n" << e.text;
-        EXPECT_EQ(binds[0].text, own) << f.zoned << "\n" << e.text;
+        EXPECT_EQ(with_model, "2026-03-04 " + two(e.hour) + ":14:15") << z.zoned << "\n" << e.text;
+        EXPECT_EQ(binds[0].text, own) << z.zoned << "\n" << e.text;
         // Without FF3 the text hangs on the expression's precision, which only the targets
         // above fix.
-        if (f.fraction_digits_fixed) {
-            EXPECT_EQ(without, own) << f.zoned << "\n" << e.text;
+        if (own_set.fraction_digits_fixed) {
+            EXPECT_EQ(without, own) << z.zoned << "\n" << e.text;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeFormatSets, PlsqlDatetimeRoads, ::testing::ValuesIn(kFormatSets));
+INSTANTIATE_TEST_SUITE_P(FormatSetsByZonedFormats, PlsqlDatetimeRoads,
+                         ::testing::Combine(::testing::ValuesIn(kFormatSets),
+                                            ::testing::ValuesIn(kFormatSets)));
 
 } // namespace
