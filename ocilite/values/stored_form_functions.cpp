@@ -144,6 +144,15 @@ std::string dumped_byte(unsigned char b, int notation)
 
 constexpr size_t kMaxDumpText = 4000;
 
+// The error of a value without an internal form here, ORA-03001 naming the function.
+ErrorRecord refused(int error, const char* function)
+{
+    if (error != 3001)
+        return ora_error(error);
+    return ErrorRecord{error, std::string("ORA-03001: unimplemented feature: ") + function +
+                                  " of an expression of this type\n"};
+}
+
 // DUMP(v [, format [, start [, length]]]): "Typ=2 Len=3: 194,2,24".
 void fn_dump(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
@@ -155,7 +164,7 @@ void fn_dump(sqlite3_context* ctx, int argc, sqlite3_value** v)
     int error = 0;
     auto form = internal_form(v[0], static_cast<int>(sqlite3_value_subtype(v[0])), error);
     if (!form)
-        return result_ora(ctx, ora_error(error));
+        return result_ora(ctx, refused(error, "DUMP"));
     long long format = argc > 1 ? sqlite3_value_int64(v[1]) : 10;
     int notation = static_cast<int>(format % 1000);
     if (notation != 8 && notation != 16 && notation != 17)
@@ -192,7 +201,7 @@ void fn_vsize(sqlite3_context* ctx, int, sqlite3_value** v)
     int error = 0;
     auto form = internal_form(v[0], static_cast<int>(sqlite3_value_subtype(v[0])), error);
     if (!form)
-        return result_ora(ctx, ora_error(error));
+        return result_ora(ctx, refused(error, "VSIZE"));
     sqlite3_result_int64(ctx, static_cast<long long>(form->bytes.size()));
 }
 

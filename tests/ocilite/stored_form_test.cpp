@@ -41,10 +41,17 @@ TEST_F(OciliteDialect, DumpShowsTheInternalBytesOfEachType)
         // A date's text from an expression the statement does not type would pass for a
         // VARCHAR2; it is refused rather than shown with the wrong bytes.
         {"select dump(trunc(hiredate)) from emp where empno = 7369", {}, 3001},
+        {"select vsize(cast(hiredate as timestamp)) from emp where empno = 7369", {}, 3001},
         {"select dump(code), vsize(code) from project where projno = 100001",
          {{"Typ=96 Len=4: 80,48,48,49", "4"}}},
         {"select dump(body) from document where doc_id = 1", {}, 932},
     });
+    // The refusal names what it does not do.
+    sql->query("select dump(systimestamp) from dual");
+    EXPECT_EQ(sql->error_text().rfind(
+                  "ORA-03001: unimplemented feature: DUMP of an expression of this type", 0),
+              0u)
+        << sql->error_text();
 }
 
 TEST_F(OciliteDialect, HashesGuidsAndReversal)
