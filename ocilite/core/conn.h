@@ -202,6 +202,10 @@ struct Conn {
     // Of those, what the queries of views across schemas name, each checked against the rights
     // of the view's owner: all that such a query may read itself.
     std::set<std::pair<std::string, std::string>> view_query_reads;
+    // Another schema's tables that the engine reads to check the foreign keys of the tables the
+    // statement writes (their parents, or a parent's children), which the statement does not
+    // name: the writer needs no right on them, as on the server.
+    std::set<std::pair<std::string, std::string>> key_reads;
     std::vector<std::pair<std::string, std::string>> expanding_views;
     int auth_code = 0; // why the authorizer refused the last compile: an ORA number
     std::string auth_detail;

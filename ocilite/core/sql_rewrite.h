@@ -67,7 +67,8 @@ constexpr unsigned kCreateViewCode = 10;
 // The function code of ROLLBACK, also with TO SAVEPOINT.
 constexpr unsigned kRollbackCode = 55;
 // The function codes of the plain DML and queries.
-constexpr unsigned kInsertCode = 3, kSelectCode = 4, kUpdateCode = 5, kDeleteCode = 9;
+constexpr unsigned kInsertCode = 3, kSelectCode = 4, kUpdateCode = 5, kDeleteCode = 9,
+                   kMergeCode = 189;
 
 struct StatementInfo {
     unsigned stmt_type = 0; // OCI_STMT_*

@@ -342,7 +342,8 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
     // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
     std::set<std::pair<std::string, std::string>> outer_names = c.qualified,
                                                   outer_view_reads = c.view_reads,
-                                                  outer_query_reads = c.view_query_reads;
+                                                  outer_query_reads = c.view_query_reads,
+                                                  outer_key_reads = c.key_reads;
     prepare_access_check(sub);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
     struct RestoreNames {
@@ -350,13 +351,15 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
         std::set<std::pair<std::string, std::string>>& names;
         std::set<std::pair<std::string, std::string>>& view_reads;
         std::set<std::pair<std::string, std::string>>& query_reads;
+        std::set<std::pair<std::string, std::string>>& key_reads;
         ~RestoreNames()
         {
             c.qualified.swap(names);
             c.view_reads.swap(view_reads);
             c.view_query_reads.swap(query_reads);
+            c.key_reads.swap(key_reads);
         }
-    } restore{c, outer_names, outer_view_reads, outer_query_reads};
+    } restore{c, outer_names, outer_view_reads, outer_query_reads, outer_key_reads};
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);

@@ -130,6 +130,8 @@ int authorize_read(Conn& c, const char* table, const char* column, const char* d
     if ((view || (column && !*column)) && c.view_reads.count(through) &&
         !c.qualified.count(through))
         return SQLITE_OK;
+    if (!view && c.key_reads.count({schema, object}))
+        return SQLITE_OK;
     // A name of another schema must be written with that schema (or reached by a synonym's
     // view): SQLite would otherwise find it by searching every attached schema.
     if (!view && !c.qualified.count({schema, object}))
@@ -429,6 +431,8 @@ int check_table_reads(Conn& c, const std::string& sql, const std::string& writte
         if (!name.row())
             continue;
         std::string schema = schema_of(c, db_name), object = oracle_object_name(name.text(0));
+        if (c.key_reads.count({schema, object}))
+            continue;
         bool named = c.qualified.count({schema, object}) > 0;
         if ((!named || !has_object_privilege(c, schema, object, "SELECT")) &&
             !reads_through_granted_view(c, written, db_name, schema, object)) {
@@ -482,6 +486,30 @@ void add_views_read_through(Conn& c, const std::set<std::string>& unowned)
             if (!unowned_name(read.second) && c.view_reads.insert(read).second)
                 views.push_back(std::move(read));
             k = last;
+        }
+    }
+}
+
+void add_key_reads(Conn& c, const std::string& written)
+{
+    c.key_reads.clear();
+    if (reads_as_dba(c))
+        return;
+    Internal internal(c);
+    const std::string upper = ascii_upper(written);
+    for (const auto& [schema, object] : c.qualified) {
+        if (schema == acting_user(c) || !sqlite3_db_filename(c.db, schema.c_str()))
+            continue;
+        SqliteQuery keys(c.db, "SELECT \"table\" FROM pragma_foreign_key_list(?1, ?2) UNION "
+                               "SELECT t.name FROM " + quoted(schema) +
+                                   ".sqlite_schema t, pragma_foreign_key_list(t.name, ?2) k "
+                                   "WHERE t.type = 'table' AND k.\"table\" = ?1 COLLATE NOCASE");
+        keys.bind(1, engine_object_name(object)).bind(2, schema);
+        while (keys.row()) {
+            // A table the statement names itself is read by the statement's own rights.
+            std::string table = oracle_object_name(ascii_upper(keys.text(0)));
+            if (!holds_word(upper, ascii_upper(table)))
+                c.key_reads.insert({schema, table});
         }
     }
 }

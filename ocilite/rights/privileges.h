@@ -42,6 +42,10 @@ int check_table_reads(Conn& c, const std::string& sql, const std::string& writte
 // would look for that name in other schemas' files, where the session has no right of its own.
 void add_views_read_through(Conn& c, const std::set<std::string>& unowned);
 
+// Once the statement's names are noted: Conn::key_reads of a statement (its text `written`)
+// that writes rows.
+void add_key_reads(Conn& c, const std::string& written);
+
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's
 // user, PUBLIC or an enabled role (inside another schema's stored code: to its owner or PUBLIC).

@@ -279,6 +279,11 @@ void prepare_access_check(const OCIStmt& s)
             if (auto it = c.synonym_targets.find(token_word(s.text, t));
                 it != c.synonym_targets.end())
                 c.qualified.insert(it->second);
+    const unsigned fn = s.info.fn_code;
+    if (fn == kInsertCode || fn == kUpdateCode || fn == kDeleteCode || fn == kMergeCode)
+        add_key_reads(c, s.text);
+    else
+        c.key_reads.clear();
     c.auth_code = 0;
     c.auth_detail.clear();
     c.touched_dictionary = false;

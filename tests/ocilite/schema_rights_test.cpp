@@ -147,6 +147,27 @@ TEST_F(SchemaRights, SecondAndThirdUsersGetWhatTheyWereGrantedAndNoMore)
 
 namespace {
 
+// A grantee's insert checks the table's foreign key against the parent without the grantee's
+// right to read it; the parent's rows stay closed to it.
+TEST_F(SchemaRights, GranteesInsertsCheckForeignKeysWithoutReadingTheParent)
+{
+    const std::string o = owner_name + ".";
+    run_steps({
+        {'A', "create table kp (id number primary key)", 0},
+        {'A', "insert into kp values (1)", 0},
+        {'A', "create table kc (id number, p number references kp)", 0},
+        {'A', "commit", 0},
+        {'A', "grant insert on kc to scott", 0},
+        {'B', "insert into " + o + "kc values (1, 1)", 0},
+        {'B', "insert into " + o + "kc values (2, 9)", 2291},
+        {'B', "begin insert into " + o + "kc values (3, 1); end;", 0},
+        {'B', "begin insert into " + o + "kc values (4, 7); end;", 2291},
+        {'B', "select count(*) from " + o + "kp", 942},
+        {'B', "insert into " + o + "kc select id, id from " + o + "kp", 942},
+        {'B', "rollback", 0},
+    });
+}
+
 // Inside a view across schemas the engine reads only what the view's owner may read itself: a
 // view of a third schema that the owner may read opens what it reads to that view alone, not to
 // the owner's query. The alias here is one that the query's names are read past, so the engine's
