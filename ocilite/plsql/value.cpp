@@ -8,6 +8,7 @@
 #include "plsql/schema_types.h"
 
 #include "datetime.h"
+#include "sql_function_values.h"
 
 namespace ocilite::plsql {
 
@@ -247,6 +248,17 @@ std::string to_text(const Value& v, const NlsForms& nls)
         return text;
     }
     case Value::Text:
+        if (v.bytes) {
+            // RAW as text is its bytes in hex, as RAWTOHEX writes them.
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            std::string hex;
+            hex.reserve(v.s.size() * 2);
+            for (unsigned char b : v.s) {
+                hex += kDigits[b >> 4];
+                hex += kDigits[b & 15];
+            }
+            return hex;
+        }
         return v.s;
     case Value::Date:
         return date_text(v, nls);
@@ -366,19 +378,28 @@ Value coerce(const Value& v, const Type& t, const NlsForms& nls)
         if (v.kind == Value::Bool || v.kind == Value::Rec || v.kind == Value::Coll ||
             v.kind == Value::Cur)
             wrong_type();
-        std::string s = to_text(v, nls);
+        // A RAW keeps bytes: text given to one spells them in hex, two digits each, as
+        // HEXTORAW reads it; a LOB keeps what it is given.
+        const bool raw = t.name == "RAW" || t.name == "LONG RAW";
+        bool bytes = v.bytes && (raw || t.base == Type::Clob);
+        std::string s = bytes ? v.s : to_text(v, nls);
+        if (raw && !bytes) {
+            std::optional<std::string> hex = raw_of_hex(s.c_str());
+            if (!hex)
+                value_error("hex to raw conversion error");
+            s = std::move(*hex);
+            bytes = true;
+        }
         int limit = t.length > 0 ? t.length : (t.base == Type::Clob ? -1 : 32767);
-        // Text given to a RAW spells its bytes in hex, two digits each.
-        const size_t length = t.name == "RAW" && !v.bytes ? (s.size() + 1) / 2 : s.size();
-        if (limit > 0 && static_cast<long>(length) > limit)
+        if (limit > 0 && static_cast<long>(s.size()) > limit)
             value_error("character string buffer too small");
         if (t.base == Type::Char && t.length > 0 && static_cast<long>(s.size()) < t.length)
             s.append(static_cast<size_t>(t.length) - s.size(), ' ');
         if (t.base == Type::Clob) {
-            const bool binary = v.bytes || (s.empty() && t.name == "BLOB");
+            const bool binary = bytes || (s.empty() && t.name == "BLOB");
             return Value::lob_of(std::move(s), binary);
         }
-        return v.bytes ? Value::raw(s) : Value::text(s);
+        return bytes ? Value::raw(s) : Value::text(s);
     }
     case Type::Boolean:
         if (v.kind != Value::Bool)

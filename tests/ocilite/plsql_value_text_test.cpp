@@ -106,3 +106,31 @@ TEST_F(PlsqlValueText, TextBecomesValuesBySessionSettings)
 }
 
 } // namespace
+
+namespace {
+
+// Text given to a RAW is read as hex (HEXTORAW), and a RAW as text is its bytes in hex: what a
+// RAW holds is bytes on every road, into a table and back.
+TEST_F(PlsqlValueText, RawsAndTextMeetAsHex)
+{
+    ASSERT_EQ(pl->run("create table raws (r raw(4))"), OCI_SUCCESS) << pl->error_text();
+    run_ora_block_cases(
+        *pl,
+        {
+            {"declare r raw(4) := '0aFF'; v varchar2(10); begin v := r; "
+             "dbms_output.put_line(r || '|' || v || '|' || rawtohex(r)); "
+             "insert into raws values (r); r := 'abc'; insert into raws values (r); end;",
+             "0AFF|0AFF|0AFF|", 0},
+            {"declare v varchar2(10) := hextoraw('41'); begin dbms_output.put_line(v); end;",
+             "41|", 0},
+            {"declare r raw(4); begin select r into r from raws where r = hextoraw('0AFF'); "
+             "dbms_output.put_line(r); end;",
+             "0AFF|", 0},
+            {"declare r raw(4) := 'zz'; begin null; end;", "", 6502},
+            {"declare r raw(1) := 'ABCD'; begin null; end;", "", 6502},
+        });
+    EXPECT_EQ(pl->sql().query("select rawtohex(r) from raws order by 1"),
+              (Rows{{"0ABC"}, {"0AFF"}}));
+}
+
+} // namespace
