@@ -1,6 +1,7 @@
 // What a column's DEFAULT may call, checked where the table is made or changed, as the server
-// checks it: a stored PL/SQL function is not allowed there (ORA-04044), and a sequence the
-// table's owner cannot reach (missing, or another schema's without a grant) is ORA-02289.
+// checks it: a stored PL/SQL function is not allowed there (ORA-04044), a function that is none
+// at all is ORA-00904, and a sequence the table's owner cannot reach (missing, or another
+// schema's without a grant) is ORA-02289.
 #include "declared_types.h"
 
 #include <algorithm>
@@ -10,6 +11,23 @@
 #include "statement.h"
 
 namespace ocilite {
+
+namespace {
+
+// ORA-00904 when the expression from `from` to `to` calls a function no query could call.
+ErrorRecord unknown_call(Conn& c, const std::string& text, const Token& from, const Token& to)
+{
+    const std::string expression = text.substr(from.pos, to.pos + to.len - from.pos);
+    try {
+        sqlite3_finalize(plsql::compile_sql(c, "SELECT " + expression + " FROM DUAL"));
+    } catch (const plsql::RuntimeError& e) {
+        if (e.code == 904)
+            return ora_error(904, e.message.substr(0, e.message.find(": invalid identifier")));
+    }
+    return {};
+}
+
+} // namespace
 
 ErrorRecord refused_default_call(OCIStmt& s, const std::vector<const Token*>& sig)
 {
@@ -31,13 +49,27 @@ ErrorRecord refused_default_call(OCIStmt& s, const std::vector<const Token*>& si
         if (word(k) != "DEFAULT" || word(k - 1) == "BY" || op(k + 1, ')') || k == 0)
             continue;
         int depth = 0;
+        const size_t first = word(k + 1) == "ON" && word(k + 2) == "NULL" ? k + 3 : k + 1;
+        bool calls = false;
         for (size_t j = k + 1; j < sig.size(); ++j) {
             depth += op(j, '(') ? 1 : op(j, ')') ? -1 : 0;
-            if (depth < 0 || (depth == 0 && (op(j, ',') || word(j) == "NOT" ||
-                                             word(j) == "CONSTRAINT" || word(j) == "PRIMARY" ||
-                                             word(j) == "UNIQUE" || word(j) == "CHECK" ||
-                                             word(j) == "REFERENCES")))
+            if (depth < 0 ||
+                (depth == 0 && (op(j, ',') || word(j) == "NOT" || word(j) == "CONSTRAINT" ||
+                                word(j) == "PRIMARY" || word(j) == "UNIQUE" || word(j) == "CHECK" ||
+                                word(j) == "REFERENCES"))) {
+                // A function that is none of the server's nor the schema's is refused here, not
+                // at every INSERT: the expression is compiled as a query would be.
+                if (calls && j > first)
+                    if (ErrorRecord unknown = unknown_call(c, s.text, *sig[first], *sig[j - 1]);
+                        !unknown.empty()) {
+                        s.parse_error_offset =
+                            static_cast<ub2>(std::min<size_t>(sig[first]->pos, 0xFFFF));
+                        return unknown;
+                    }
                 break;
+            }
+            calls |=
+                op(j + 1, '(') && (sig[j]->kind == Token::Word || sig[j]->kind == Token::Quoted);
             if (sig[j]->kind != Token::Word && sig[j]->kind != Token::Quoted)
                 continue;
             const bool dotted = op(j - 1, '.');

@@ -1,5 +1,6 @@
 // A column's DEFAULT is checked where the table is made or changed: a stored function is not
-// allowed there, and a sequence must be one the table's owner reaches.
+// allowed there, a function nobody has is not either, and a sequence must be one the table's
+// owner reaches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,16 @@ TEST_F(DefaultCalls, AStoredFunctionOrAMissingSequenceIsRefused)
         {"create table dc1 (a number default abs(-1), b number default dsq.nextval)", {}},
         {"alter table dc1 add (c number default df(2))", {}, 4044},
         {"alter table dc1 modify (a default df(2))", {}, 4044},
+        // A function no query could call is refused where it is written, not at each INSERT;
+        // the server's own functions, translated or not, are not.
+        {"create table dc2 (a number default nosuchfn(1))", {}, 904},
+        {"create table dc2 (a varchar2(5) default on null lower(nosuchfn(1)))", {}, 904},
+        {"alter table dc1 add (c number default nosuchfn(2))", {}, 904},
+        {"alter table dc1 modify (a default nosuchfn(2))", {}, 904},
+        {"create table dc3 (v varchar2(10) default decode(1, 1, 'a', 'b'), w varchar2(30) "
+         "default sys_context('USERENV', 'OS_USER'), x number default nvl2(null, 1, 2), y date "
+         "default trunc(sysdate), z varchar2(40) default on null sys_guid())",
+         {}},
         {"insert into dc1 (b) values (null)", {}},
         {"select a, b from dc1", {{"1", "NULL"}}},
         {"insert into dc1 (a) values (5)", {}},
