@@ -5,9 +5,11 @@
 
 #include "ascii.h"
 #include "object_cache.h"
-#include "object_type_ddl.h"
+#include "object_types.h"
 #include "plsql/entry.h"
+#include "registered_calls.h"
 #include "schema_cache.h"
+#include "type_describe.h"
 
 namespace ocilite {
 namespace {
@@ -230,5 +232,17 @@ bool describe_object_item(OCIStmt& s, size_t first, size_t last, Column& c, OCIT
     object_column(c, *def);
     return true;
 }
+
+namespace {
+
+// The object cache answers a statement's describe about object columns.
+[[maybe_unused]] const bool object_describe_registered = [] {
+    g_registered_calls.describe_object_column = &describe_object_column;
+    g_registered_calls.describe_object_item = &describe_object_item;
+    g_registered_calls.set_column_type = &set_column_type;
+    return true;
+}();
+
+} // namespace
 
 } // namespace ocilite

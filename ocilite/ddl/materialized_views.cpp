@@ -9,6 +9,7 @@
 #include "dictionary_views.h"
 #include "plsql/runtime.h"
 #include "plsql/sql_bridge.h"
+#include "registered_calls.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 
@@ -530,5 +531,15 @@ bool refresh_materialized_view(Conn& c, const std::string& name_in, ErrorRecord&
     }
     return c.commit(err);
 }
+
+namespace {
+
+// DBMS_MVIEW.REFRESH of PL/SQL refreshes through this.
+[[maybe_unused]] const bool materialized_view_refresh_registered = [] {
+    g_registered_calls.refresh_materialized_view = &refresh_materialized_view;
+    return true;
+}();
+
+} // namespace
 
 } // namespace ocilite

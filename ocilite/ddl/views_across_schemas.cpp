@@ -14,6 +14,7 @@
 #include "owner_synonyms.h"
 #include "privileges.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "session_dictionary.h"
 #include "significant_tokens.h"
 #include "sql_function_wall.h"
@@ -418,5 +419,15 @@ void register_views_across_schemas(Conn& c)
     sqlite3_create_function_v2(c.db, kStandInFunction, 4, SQLITE_UTF8, &c,
                                walled<fn_view_across_schemas>, nullptr, nullptr, nullptr);
 }
+
+namespace {
+
+// A grant on the grantor's own view passes on the grant option of what it reads elsewhere.
+[[maybe_unused]] const bool view_reads_registered = [] {
+    g_registered_calls.view_reads_elsewhere = &view_reads_elsewhere;
+    return true;
+}();
+
+} // namespace
 
 } // namespace ocilite

@@ -8,8 +8,8 @@
 #include "ascii.h"
 #include "conn.h"
 #include "dictionary_views.h"
-#include "privileges.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "sqlite_query.h"
 
 namespace ocilite {
@@ -225,7 +225,7 @@ int provide_dictionary_views(Conn& c, std::string_view text, const std::vector<T
             continue;
         }
         // What the view would refuse the session stays unknown to the engine: ORA-00942.
-        if (refuses_dictionary_view(c, view.name))
+        if (g_registered_calls.refuses_dictionary_view(c, view.name))
             continue;
         in_place[view.token] = "(" + catalog_query(c, view.name, kDictionaryRowsAlias) + ")" +
                                (view.aliased ? "" : " " + quoted(view.name));

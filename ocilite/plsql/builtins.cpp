@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "conn.h"
-#include "materialized_views.h"
 #include "plsql/multiset.h"
 #include "plsql/runtime.h"
+#include "registered_calls.h"
 
 namespace ocilite::plsql {
 namespace {
@@ -348,7 +348,7 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             if (name.find_first_not_of(' ') == std::string::npos)
                 continue;
             ErrorRecord err;
-            if (!refresh_materialized_view(s_.conn, name, err))
+            if (!g_registered_calls.refresh_materialized_view(s_.conn, name, err))
                 raise_record(err);
         }
         return true;

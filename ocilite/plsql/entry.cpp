@@ -16,6 +16,7 @@
 #include "plsql/sql_bridge.h"
 #include "plsql/unit_store.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "statement.h"
 #include "translation_break.h"
 
@@ -516,5 +517,15 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     s.row_count = 1;
     return OCI_SUCCESS;
 }
+
+namespace {
+
+// The statement checks of rights ask whether a name is the schema's own stored function.
+[[maybe_unused]] const bool own_function_check_registered = [] {
+    g_registered_calls.own_function_exists = &plsql::own_function_exists;
+    return true;
+}();
+
+} // namespace
 
 } // namespace ocilite

@@ -9,6 +9,7 @@
 #include "plsql/sql_bridge.h"
 #include "plsql/triggers.h"
 #include "plsql/unit_store.h"
+#include "stored_functions.h"
 
 namespace ocilite {
 struct Conn;
@@ -29,9 +30,6 @@ std::shared_ptr<Unit> checked_block(Session& ss, const std::string& text,
 // Makes the stored function that an SQL text calls by this name known to the engine; false
 // when no such function is visible to the session.
 bool register_stored_function(Conn& c, const std::string& sql_name);
-// The name under which the engine knows the session's own stored function of a name that is
-// also one of the engine's own functions, which the function must not replace.
-inline constexpr const char* kStoredFunctionPrefix = "OCILITE_STORED_";
 // Whether the running schema has a stored function of this name.
 bool own_function_exists(Conn& c, const std::string& name);
 // The declared result type of owner's stored function unit (member empty), or of a function

@@ -9,7 +9,7 @@
 
 #include "ascii.h"
 #include "engine_names.h"
-#include "plsql/entry.h"
+#include "registered_calls.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
 #include "statement.h"
@@ -108,7 +108,7 @@ bool unreachable_call(const OCIStmt& s, const SignificantTokens& r, size_t k)
     // Unquoted, the word may be a type (CHAR(10)) or an operator (LIKE ('a')) where it stands.
     bool operand_place = k == 0 || (r.token(k - 1).kind == Token::Op && !r.op(k - 1, ')')) ||
                          kOperandBefore.count(prev);
-    return operand_place && !plsql::own_function_exists(*s.conn, upper);
+    return operand_place && !g_registered_calls.own_function_exists(*s.conn, upper);
 }
 
 // A call at k of an engine's function by its own quoted spelling after a qualifier

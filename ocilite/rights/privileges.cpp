@@ -12,6 +12,7 @@
 #include "dictionary_views.h"
 #include "knobs.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "owner_synonyms.h"
 #include "roles.h"
 #include "session_dictionary.h"
@@ -19,7 +20,6 @@
 #include "sqlite_query.h"
 #include "table_positions.h"
 #include "temporary_tables.h"
-#include "views_across_schemas.h"
 
 namespace ocilite {
 namespace {
@@ -1008,7 +1008,7 @@ bool check_may_grant(Conn& c, const ObjectGrant& g, const std::string& type,
     }
     if (type == "VIEW" && g.owner == acting_user(c))
         for (const auto& r : expanded)
-            for (const auto& [read_owner, read] : view_reads_elsewhere(c, g.owner, g.object))
+            for (const auto& [read_owner, read] : g_registered_calls.view_reads_elsewhere(c, g.owner, g.object))
                 if (!may_pass_on(c, read_owner, read, r.privilege, "")) {
                     err = ora_error(1720, read_owner + "." + read);
                     return false;
@@ -1208,5 +1208,15 @@ bool run_synonym_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord
     c.dictionary_dirty = true;
     return true;
 }
+
+namespace {
+
+// The dictionary's views as a session sees them leave out those it may not read.
+[[maybe_unused]] const bool dictionary_view_refusal_registered = [] {
+    g_registered_calls.refuses_dictionary_view = &refuses_dictionary_view;
+    return true;
+}();
+
+} // namespace
 
 } // namespace ocilite

@@ -9,7 +9,7 @@
 
 #include "declared_types.h"
 #include "engine_reach.h"
-#include "plsql/entry.h"
+#include "registered_calls.h"
 #include "statement.h"
 #include "statement_shapes.h"
 #include "table_positions.h"
@@ -480,7 +480,7 @@ ErrorRecord refused_words(OCIStmt& s)
             (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
             (w == "INDEXTYPE" && word(i + 1) == "IS") ||
             (call && !after_dot && !declared && unbuilt_function(w) &&
-             !plsql::own_function_exists(*s.conn, w)))
+             !g_registered_calls.own_function_exists(*s.conn, w)))
             return at(s, t, kUnbuilt);
     }
     if (ErrorRecord refusal = refused_declared_type(s, sig); !refusal.empty())

@@ -40,7 +40,7 @@ bool prefixed_function_unbounded(const std::string& name)
         "OCILITE_SLEEP",    "OCILITE_NEXTVAL",  "OCILITE_CURRVAL", "OCILITE_IDENTITY",
         "OCILITE_SESSIONS", "OCILITE_SESSTAT",  "OCILITE_LONGOPS", "OCILITE_DICT_ROWS",
         "OCILITE_COLLECT",  "OCILITE_MULTI_INSERT_ROWS"};
-    if (name.rfind(plsql::kStoredFunctionPrefix, 0) == 0)
+    if (name.rfind(kStoredFunctionPrefix, 0) == 0)
         return true;
     for (const char* unbounded : kUnbounded)
         if (name == unbounded)

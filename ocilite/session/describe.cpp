@@ -5,10 +5,9 @@
 
 #include "binary_spreads.h"
 #include "expression_lengths.h"
-#include "object_describe.h"
+#include "registered_calls.h"
 #include "statement.h"
 #include "time_zone.h"
-#include "type_describe.h"
 
 namespace ocilite {
 namespace {
@@ -571,7 +570,7 @@ void stmt_describe(OCIStmt& s)
         Column c;
         OCIType* tdo = nullptr;
         if (decl && !known_decl(decl) &&
-            describe_object_column(s, decl, sqlite3_column_database_name(s.st, i), c, tdo)) {
+            g_registered_calls.describe_object_column(s, decl, sqlite3_column_database_name(s.st, i), c, tdo)) {
         } else if (decl) {
             c = from_decl(decl);
         } else if (rowid || (name && ascii_upper(name) == "ROWID")) {
@@ -580,7 +579,7 @@ void stmt_describe(OCIStmt& s)
             c.kind = ValueKind::Rowid;
             c.csform = 0;
         } else if (items_match) {
-            if (!describe_object_item(s, items[i].first, items[i].second, c, tdo)) {
+            if (!g_registered_calls.describe_object_item(s, items[i].first, items[i].second, c, tdo)) {
                 if (item_types.empty())
                     item_types = select_item_types(s, items);
                 c = typed_expression(item_types[static_cast<size_t>(i)]);
@@ -636,7 +635,7 @@ void stmt_describe(OCIStmt& s)
         p->position = static_cast<ub4>(i + 1);
         p->client_name = s.conn->cs.to_client(c.name);
         if (tdo)
-            set_column_type(*p, tdo);
+            g_registered_calls.set_column_type(*p, tdo);
         s.params.push_back(std::move(p));
     }
     s.described = true;

@@ -299,7 +299,7 @@ bool stmt_resolve_bare_call(OCIStmt& s)
     const std::string name = at + 16;
     // A name of ocilite's own for a stored function is none of the user's.
     if (name.find('"') != std::string::npos ||
-        ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
+        ascii_upper(name).find(kStoredFunctionPrefix) != std::string::npos)
         return false;
     const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
     SignificantTokens r(s);

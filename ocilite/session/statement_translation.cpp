@@ -221,7 +221,7 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         return false;
     }
     for (size_t token : own_functions_of_engine_names(s))
-        resolved.emplace(token, plsql::kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
+        resolved.emplace(token, kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
     // The bounded forms of the text functions whose result is a VARCHAR2.
     std::set<size_t> varchar2 = varchar2_results(s);
     for (size_t token : varchar2)

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "collection_rows.h"
-#include "object_type_ddl.h"
 #include "object_types.h"
 #include "object_values.h"
 #include "schema_cache.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "conn.h"
-#include "object_type_ddl.h"
 #include "object_types.h"
 #include "object_values.h"
 

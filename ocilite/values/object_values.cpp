@@ -11,7 +11,6 @@
 #include "conn.h"
 #include "decimal.h"
 #include "exact_numbers.h"
-#include "object_type_ddl.h"
 #include "object_types.h"
 #include "sql_function_values.h"
 #include "sqlite_query.h"

@@ -385,7 +385,7 @@ bool resolve_bare_calls(OCIStmt& s, const std::vector<std::string>& parts)
         const std::string name = at ? at + 16 : "";
         // A name of ocilite's own for a stored function is none of the user's.
         if (name.empty() || name.find('"') != std::string::npos ||
-            ascii_upper(name).find(plsql::kStoredFunctionPrefix) != std::string::npos)
+            ascii_upper(name).find(kStoredFunctionPrefix) != std::string::npos)
             return false;
         // The engine names the session's own schema as it attached it.
         std::vector<std::string> words;

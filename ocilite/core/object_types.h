@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary_family.h"
@@ -70,6 +71,13 @@ bool type_oid_taken(sqlite3* cat, const std::string& oid, const std::string& own
 // The type a column's declared type names, seen from the table owner's schema; read through the
 // session's own connection, where the catalog is attached.
 std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std::string& decl);
+
+// The column declaration the engine keeps for an attribute's type.
+std::string column_decl(const TypeRef& t);
+// The [owner, name] of the type whose rows an object table holds; nothing for other tables.
+std::optional<std::pair<std::string, std::string>> object_table_type(Conn& c,
+                                                                    const std::string& owner,
+                                                                    const std::string& table);
 
 // What PL/SQL says of a type name it cannot resolve: its variables of the schema's object and
 // collection types are not built (ORA-03001); any other name is undeclared (PLS-00201).

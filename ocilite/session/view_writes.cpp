@@ -108,15 +108,15 @@ struct ViewShape {
 };
 
 // A read of the catalog tables, which the session's own SQL may not touch.
-struct CatalogRead : SqliteQuery {
-    CatalogRead(Conn& c, const std::string& text) : SqliteQuery((InternalScope(c), c.db), text) {}
+struct InternalCatalogRead : SqliteQuery {
+    InternalCatalogRead(Conn& c, const std::string& text) : SqliteQuery((InternalScope(c), c.db), text) {}
 };
 
 std::vector<std::string> dictionary_columns(Conn& c, const std::string& owner,
                                             const std::string& table)
 {
     std::vector<std::string> names;
-    CatalogRead q(c, "SELECT column_name FROM " + kDict +
+    InternalCatalogRead q(c, "SELECT column_name FROM " + kDict +
                          ".dict_columns WHERE owner = ?1 AND table_name = ?2 ORDER BY column_id");
     q.bind(1, owner).bind(2, table);
     while (q.row())
@@ -126,7 +126,7 @@ std::vector<std::string> dictionary_columns(Conn& c, const std::string& owner,
 
 std::string view_text(Conn& c, const std::string& owner, const std::string& view)
 {
-    CatalogRead q(c,
+    InternalCatalogRead q(c,
                   "SELECT text FROM " + kDict + ".dict_views WHERE owner = ?1 AND view_name = ?2");
     q.bind(1, owner).bind(2, view);
     return q.row() ? q.text(0) : std::string();

@@ -3,19 +3,11 @@
 // nothing else, whatever the quoting.
 #include "engine_names.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "ascii.h"
-#include "conn.h"
-#include "database.h"
-#include "errors.h"
-#include "plsql/entry.h"
 #include "sqlite_query.h"
-
-#pragma GCC visibility push(default)
-#include "admin_api.h"
-#pragma GCC visibility pop
+#include "stored_functions.h"
 
 namespace ocilite {
 namespace {
@@ -61,15 +53,6 @@ std::set<std::string> function_names(sqlite3* db, int builtin)
     while (q.row())
         out.insert(ascii_upper(q.text(0)));
     return out;
-}
-
-void admin_message(const std::string& why, char* msg, size_t msglen)
-{
-    if (!msg || msglen == 0)
-        return;
-    size_t n = std::min(why.size(), msglen - 1);
-    std::memcpy(msg, why.data(), n);
-    msg[n] = '\0';
 }
 
 EngineNames read_names(sqlite3* db)
@@ -135,7 +118,7 @@ bool unreachable_function(const std::string& upper)
     // Stored functions are registered under our prefix when a statement first calls them.
     if (upper.rfind("OCILITE_", 0) == 0)
         return (n.registered.count(upper) > 0 ||
-                upper.rfind(plsql::kStoredFunctionPrefix, 0) == 0) &&
+                upper.rfind(kStoredFunctionPrefix, 0) == 0) &&
                upper != kTestSleep;
     if (kInternalUnprefixed.count(upper) ||
         (n.registered.count(upper) && package_member_name(upper)))
@@ -145,34 +128,3 @@ bool unreachable_function(const std::string& upper)
 }
 
 } // namespace ocilite
-
-using namespace ocilite;
-
-extern "C" {
-
-int ocilite_admin_engine_names(const char* tns, const char* schema,
-                               void (*each)(void* ctx, const char* kind, const char* name),
-                               void* ctx, char* msg, size_t msglen)
-try {
-    auto db = std::make_shared<Database>(tns ? tns : "");
-    auto conn = std::make_shared<Conn>(db, Charset());
-    ErrorRecord err;
-    if (!tns || !schema || !each || !Database::exists(tns) || !conn->open(schema, schema, err)) {
-        admin_message(err.text.empty() ? "no such database" : err.text, msg, msglen);
-        return -1;
-    }
-    const EngineNames& n = engine_names(conn->db);
-    for (const auto& [kind, names] : {std::pair{"builtin", &n.builtins},
-                                      {"registered", &n.registered},
-                                      {"module", &n.modules},
-                                      {"keyword", &n.keywords}})
-        for (const std::string& name : *names)
-            each(ctx, kind, name.c_str());
-    admin_message({}, msg, msglen);
-    return 0;
-} catch (...) {
-    admin_message(fault_error().text, msg, msglen);
-    return -1;
-}
-
-} // extern "C"

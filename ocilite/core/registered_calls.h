@@ -1,0 +1,47 @@
+// The calls a lower layer of ocilite makes into a higher one. The higher layer registers each
+// when the library loads (a static initializer beside the call), before any entry point can
+// run; the lower one calls through the pointer and never includes the higher one's headers.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct OCIParam;
+struct OCIStmt;
+struct OCIType;
+
+namespace ocilite {
+
+struct Column;
+struct Conn;
+struct ErrorRecord;
+
+struct RegisteredCalls {
+    // The client interface's object cache (api): describe of a column declared with an object,
+    // collection or REF type (false when decl names none; database is the column's schema),
+    // of a select-list item that makes such a value (false for others), and the type facts of
+    // an object column's parameter.
+    bool (*describe_object_column)(OCIStmt& s, const char* decl, const char* database, Column& c,
+                                   OCIType*& tdo) = nullptr;
+    bool (*describe_object_item)(OCIStmt& s, size_t first, size_t last, Column& c,
+                                 OCIType*& tdo) = nullptr;
+    void (*set_column_type)(OCIParam& p, OCIType* tdo) = nullptr;
+    // DDL (ddl): DBMS_MVIEW.REFRESH of a materialized view by its name.
+    bool (*refresh_materialized_view)(Conn& c, const std::string& name,
+                                      ErrorRecord& err) = nullptr;
+    // Views across schemas (ddl): the objects of other schemas that owner.view reads when it
+    // is a view across schemas (through its own schema's such views too); none for others.
+    std::vector<std::pair<std::string, std::string>> (*view_reads_elsewhere)(
+        Conn& c, const std::string& owner, const std::string& view) = nullptr;
+    // PL/SQL (plsql): whether the running schema has a stored function of this name.
+    bool (*own_function_exists)(Conn& c, const std::string& name) = nullptr;
+    // Rights (rights): the session may not read the dictionary's view `view`.
+    bool (*refuses_dictionary_view)(const Conn& c, std::string_view view) = nullptr;
+};
+
+// Constant-initialized, so a registration at load finds it ready in any order.
+extern constinit RegisteredCalls g_registered_calls;
+
+} // namespace ocilite
