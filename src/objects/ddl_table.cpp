@@ -15,6 +15,7 @@
 #include "oracle/temp_dataset.h"
 #include "platform/base/msg_buf.h"
 #include "settings/option_data.h"
+#include "text/edit_data.h"
 
 #include <algorithm>
 #include <string>
