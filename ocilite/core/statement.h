@@ -177,6 +177,10 @@ plsql::Value bound_value(sqlite3_stmt* probe, ub2 dty);
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);
+// The read of DBMS_OUTPUT a client makes after each statement, "BEGIN DBMS_OUTPUT.GET_LINE(:line,
+// :status); END;", answered as the block would (a NULL line, status 1) while the session's
+// buffer holds no line; nothing, with nothing changed but the binds, when the block must run.
+std::optional<sword> stmt_answer_output_probe(OCIStmt& s, ErrorRecord& err);
 // The values that an INSERT ... VALUES or UPDATE ... SET stores into DATE, TIMESTAMP, character
 // and NUMBER(p, s) columns, to pass through the store rule of their column. A value given for a
 // GENERATED ALWAYS identity column sets refusal (ORA-32795 / 32796 at that token).

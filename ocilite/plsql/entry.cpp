@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
 
 #include "conn.h"
 #include "exact_numbers.h"
+#include "knobs.h"
 #include "owner_synonyms.h"
 #include "plsql/block_shapes.h"
 #include "plsql/check.h"
@@ -441,6 +443,91 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
 
 namespace ocilite {
 
+namespace {
+
+// A call from the client counts, and the package states replaced since go.
+void start_client_call(plsql::Session& ss)
+{
+    ++ss.generation;
+    if (ss.depth == 0)
+        ss.retired.clear();
+}
+
+// A serially reusable package starts each call from the client afresh.
+void restart_serially_reusable(plsql::Session& ss)
+{
+    if (ss.depth == 0)
+        std::erase_if(ss.packages, [](const auto& kept) {
+            return kept.second->spec->serially_reusable ||
+                   (kept.second->body && kept.second->body->serially_reusable);
+        });
+}
+
+// The binds of "BEGIN DBMS_OUTPUT.GET_LINE(:line, :status); END;" in any case and spacing,
+// read from the tokens the statement was prepared with; false for any other text.
+bool output_probe_binds(const OCIStmt& s, std::string& line, std::string& status)
+{
+    static constexpr std::string_view kForm[] = {"BEGIN", "DBMS_OUTPUT", ".", "GET_LINE", "(",
+                                                 ":",     ",",           ":", ")",        ";",
+                                                 "END",   ";"};
+    constexpr size_t kForms = std::size(kForm);
+    if (s.info.bind_names.size() != 2)
+        return false;
+    size_t at = 0;
+    for (const Token& t : s.tokens) {
+        if (!is_significant(t.kind))
+            continue;
+        if (at == kForms)
+            return false;
+        const std::string_view form = kForm[at++];
+        if (form == ":" ? t.kind != Token::Bind
+                        : (t.kind != Token::Word && t.kind != Token::Op) || t.len != form.size() ||
+                              ascii_upper(s.text.substr(t.pos, t.len)) != form)
+            return false;
+    }
+    if (at != kForms)
+        return false;
+    line = s.info.bind_names[0];
+    status = s.info.bind_names[1];
+    return true;
+}
+
+} // namespace
+
+std::optional<sword> stmt_answer_output_probe(OCIStmt& s, ErrorRecord& err)
+{
+    using namespace plsql;
+    std::string line, status;
+    if (!output_probe_binds(s, line, status))
+        return std::nullopt;
+    Session& ss = session_of(*s.conn);
+    if (!ss.output.lines.empty() || ss.depth != 0)
+        return std::nullopt;
+    OciBinds binds(s, ss.bind_conversion);
+    Interp in(ss, &binds);
+    try {
+        // A package of the running schema's own by that name is called instead.
+        if (in.own_package("DBMS_OUTPUT"))
+            return std::nullopt;
+        // A bind that cannot take its value fails in the block, with the block's error.
+        if (!binds.set(line, Value()) || !binds.set(status, Value::number(1LL)))
+            return std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+    s.row_count = 0;
+    s.rows_fetched = 0;
+    s.parse_error_offset = 0;
+    if (int code = knob_fault("execute")) {
+        err = ora_error(code);
+        return OCI_ERROR;
+    }
+    start_client_call(ss);
+    restart_serially_reusable(ss);
+    s.row_count = 1;
+    return OCI_SUCCESS;
+}
+
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
 {
     using namespace plsql;
@@ -454,9 +541,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     Session& ss = session_of(c);
     // The block is no one statement: its statements read the clock for themselves.
     StatementClockScope clock(c.clock, nullptr);
-    ++ss.generation;
-    if (ss.depth == 0)
-        ss.retired.clear();
+    start_client_call(ss);
     std::vector<CompileError> errors;
     std::shared_ptr<Unit> u;
     try {
@@ -478,12 +563,7 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     // The savepoint that undoes a failed call is taken before its first change.
     std::string savepoint = "ocilite_call_" + std::to_string(ss.depth);
     bool saved = false;
-    // A serially reusable package starts each call from the client afresh.
-    if (ss.depth == 0)
-        std::erase_if(ss.packages, [](const auto& kept) {
-            return kept.second->spec->serially_reusable ||
-                   (kept.second->body && kept.second->body->serially_reusable);
-        });
+    restart_serially_reusable(ss);
     OciBinds binds(s, ss.bind_conversion);
     Interp in(ss, &binds);
     in.run_shape(*u, text);

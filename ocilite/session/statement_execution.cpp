@@ -198,6 +198,13 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
         s.finalize();
         s.bind_types = std::move(types);
     }
+    // Most statements of a script write no output: the client's read after each needs no block.
+    if (s.info.cls == StmtClass::Plsql && iters == 1 && (mode & OCI_DESCRIBE_ONLY) == 0)
+        if (std::optional<sword> rc = stmt_answer_output_probe(s, err)) {
+            statement_started(*s.conn, s.text, {});
+            statement_finished(*s.conn, nullptr);
+            return *rc;
+        }
     // A statement of a shape seen before passes the refusals of its words at once.
     if (!s.st)
         look_up_shape(s);

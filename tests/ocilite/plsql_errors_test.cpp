@@ -353,4 +353,30 @@ TEST_F(PlsqlErrors, AUsersOwnPackageComesBeforeTheSuppliedOneOfItsName)
     EXPECT_EQ(joined(pl->output()), "own a|b|own c|f|");
 }
 
+// The read a client makes after every statement reaches the user's own DBMS_OUTPUT as well,
+// while the supplied one's buffer is empty; once it is gone, the empty buffer answers.
+TEST_F(PlsqlErrors, TheClientsOutputReadReachesAUsersOwnPackage)
+{
+    SqlSession& s = pl->sql();
+    ASSERT_EQ(s.exec("create or replace package dbms_output as procedure get_line(line out "
+                     "varchar2, status out integer); end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    ASSERT_EQ(s.exec("create or replace package body dbms_output as procedure get_line(line out "
+                     "varchar2, status out integer) is begin line := 'own'; status := 7; end; "
+                     "end;"),
+              OCI_SUCCESS)
+        << s.error_text();
+    const char* read = "BEGIN\n\tDBMS_OUTPUT.GET_LINE(:X2, :X0);\nEND;\n";
+    std::vector<PlsqlSession::Bind> b{{"X2"}, {"X0", true}};
+    ASSERT_EQ(pl->run(read, b), OCI_SUCCESS) << pl->error_text();
+    EXPECT_EQ(b[0].text, "own");
+    EXPECT_EQ(b[1].number, 7);
+    ASSERT_EQ(s.exec("drop package dbms_output"), OCI_SUCCESS) << s.error_text();
+    b = {{"X2", false, "stale"}, {"X0", true, {}, 5}};
+    ASSERT_EQ(pl->run(read, b), OCI_SUCCESS) << pl->error_text();
+    EXPECT_TRUE(b[0].null);
+    EXPECT_EQ(b[1].number, 1);
+}
+
 } // namespace
