@@ -76,6 +76,11 @@ tarnwick_engine_patch("snapshot check" "${engine_snapshot_salt}"
 # ORA-01722 over rows that are all numbers, or none. Each term reads its column, as written.
 tarnwick_engine_patch("constant propagation"
   "&& OptimizationEnabled(db, SQLITE_PropagateConst)" "&& 0")
+# What ocilite adds, where the engine's own structures are in reach.
+set(engine_additions ${CMAKE_SOURCE_DIR}/ocilite/core/engine_additions.c)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_additions})
+file(READ ${engine_additions} engine_additions_text)
+string(APPEND engine_text "\n${engine_additions_text}")
 file(WRITE ${engine_c}.new "${engine_text}")
 file(COPY_FILE ${engine_c}.new ${engine_c} ONLY_IF_DIFFERENT)
 file(REMOVE ${engine_c}.new)

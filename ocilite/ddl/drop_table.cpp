@@ -4,6 +4,9 @@
 // triggers go with it. Used by stmt_execute.
 #include "statement.h"
 
+#include <algorithm>
+
+#include "engine_additions.h"
 #include "plsql/session.h"
 #include "plsql/unit_store.h"
 #include "privileges.h"
@@ -129,6 +132,26 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
     return ok;
 }
 
+// The name of table `name` of database `schema` as stored, or empty when there is none. The
+// engine's name table finds it without reading the schema's rows, as the engine compares names;
+// a name beyond ASCII is compared by its upper case as well.
+std::string stored_table_name(Conn& c, const std::string& schema, const std::string& name)
+{
+    {
+        SqliteQuery find(c.db, "SELECT name FROM pragma_table_list(?1) WHERE schema = ?2 COLLATE "
+                               "NOCASE AND type = 'table'");
+        find.bind(1, name).bind(2, schema);
+        if (find.row())
+            return find.text(0);
+    }
+    if (std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; }))
+        return {};
+    SqliteQuery find(c.db, "SELECT name FROM " + quoted(schema) +
+                               ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
+    find.bind(1, name);
+    return find.row() ? find.text(0) : std::string();
+}
+
 } // namespace
 
 int drop_table(OCIStmt& s, ErrorRecord& err)
@@ -155,17 +178,15 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
             return 1; // the engine reports what is wrong with the statement
         }
     }
-    std::string stored, definition; // the table's name and definition as stored
-    {
-        SqliteQuery find(c.db,
-                         "SELECT name, sql FROM " + quoted(schema) +
-                             ".sqlite_master WHERE type = 'table' AND upper(name) = upper(?1)");
-        find.bind(1, engine_object_name(table));
-        if (!find.row())
-            return 1;
-        stored = find.text(0);
-        definition = find.text(1);
-    }
+    // The session's rights decide, as for the engine's own statement, whether it sees the
+    // schema's tables at all: the statement is compiled under them, not run.
+    if (SqliteQuery may_see(c.db, "SELECT name FROM " + quoted(schema) + ".sqlite_master WHERE 0");
+        !may_see.st)
+        return 1;
+    InternalScope internal(c);
+    const std::string stored = stored_table_name(c, schema, engine_object_name(table));
+    if (stored.empty())
+        return 1;
     // A materialized view's table goes only with the view.
     refresh_session_names(c);
     std::string owner = schema == "main" ? c.schema : schema;
@@ -175,24 +196,34 @@ int drop_table(OCIStmt& s, ErrorRecord& err)
         return -1;
     }
     std::vector<std::string> referencing;
-    InternalScope internal(c);
-    // Only a table whose text holds a foreign key has its keys listed: the list compiles a
-    // statement per table, which in a schema of thousands of tables is most of a DROP.
-    SqliteQuery children(c.db, "SELECT DISTINCT m.name FROM " + quoted(schema) +
-                                   ".sqlite_master m, pragma_foreign_key_list(m.name, ?2) f"
-                                   " WHERE m.type = 'table' AND m.name <> ?1 AND m.sql GLOB"
-                                   " '*[Rr][Ee][Ff][Ee][Rr][Ee][Nn][Cc][Ee][Ss]*'"
-                                   " AND upper(f.\"table\") = upper(?1)");
-    sqlite3_bind_text(children.st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(children.st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-    while (children.row())
-        referencing.push_back(children.text(0));
+    // The engine keeps the foreign keys by the table they reference: no table's text is read.
+    auto add = [](void* list, const char* name) {
+        auto& names = *static_cast<std::vector<std::string>*>(list);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+    };
+    if (int rc =
+            ocilite_referencing_tables(c.db, schema.c_str(), stored.c_str(), &referencing, add);
+        rc != SQLITE_OK) {
+        err = sqlite_error(c.db, rc);
+        return -1;
+    }
     if (!referencing.empty() && !cascade) {
         err = ora_error(2449);
         return -1;
     }
+    // The calls that draw the identity columns' values name their sequences; the engine has the
+    // columns' defaults in memory.
+    std::string identity_calls;
+    {
+        SqliteQuery defaults(c.db, "SELECT dflt_value FROM pragma_table_xinfo(?1, ?2) WHERE "
+                                   "dflt_value IS NOT NULL");
+        defaults.bind(1, stored).bind(2, schema);
+        while (defaults.row())
+            identity_calls += defaults.text(0) + ",\n";
+    }
     return drop_cascade(c, schema, stored, referencing, err) &&
-                   drop_identity_sequences(c, owner, definition, err) &&
+                   drop_identity_sequences(c, owner, identity_calls, err) &&
                    plsql::drop_table_triggers(plsql::session_of(c), owner,
                                               oracle_object_name(stored), err)
                ? 0

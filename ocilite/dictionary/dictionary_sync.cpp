@@ -355,18 +355,19 @@ constexpr size_t kMostNotedNames = 200;
 
 void Sync::read_engine_objects(const std::set<std::string>* noted, std::map<Key, Object>& now)
 {
-    std::string sql = "SELECT upper(type), name, tbl_name, sql FROM " + db_ +
-                      ".sqlite_schema WHERE sql IS NOT NULL AND type IN ('table', 'view', "
-                      "'index') AND name NOT LIKE 'sqlite%'";
+    // The names noted are tested first: the schema's other rows are passed over at that test.
+    std::string sql =
+        "SELECT upper(type), name, tbl_name, sql FROM " + db_ + ".sqlite_schema WHERE ";
     if (noted) {
         if (noted->empty())
             return;
         std::string list;
         for (size_t k = 1; k <= noted->size(); ++k)
             list += (k > 1 ? ", ?" : "?") + std::to_string(k);
-        sql += " AND (name COLLATE NOCASE IN (" + list + ") OR tbl_name COLLATE NOCASE IN (" +
-               list + "))";
+        sql += "(name COLLATE NOCASE IN (" + list + ") OR tbl_name COLLATE NOCASE IN (" + list +
+               ")) AND ";
     }
+    sql += "sql IS NOT NULL AND type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite%'";
     Q q(c_.db, sql + " ORDER BY rowid");
     if (noted)
         for (const std::string& name : *noted)

@@ -58,6 +58,9 @@ const char kDictionaryTables[] =
     // Each session reads the temporary tables after every DDL: a few among thousands.
     "CREATE INDEX IF NOT EXISTS dict_tables_temporary ON dict_tables(temporary) WHERE temporary"
     " = 'Y';"
+    // A dropped table's overflow segment is found by the table it belongs to.
+    "CREATE INDEX IF NOT EXISTS dict_tables_iot ON dict_tables(owner, iot_name) WHERE iot_name IS"
+    " NOT NULL;"
     "CREATE TABLE IF NOT EXISTS dict_columns(owner TEXT NOT NULL, table_name TEXT NOT NULL,"
     " column_name TEXT NOT NULL, column_id INTEGER NOT NULL, data_type TEXT, data_type_mod TEXT,"
     " data_type_owner TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER,"

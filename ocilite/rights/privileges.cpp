@@ -10,6 +10,7 @@
 #include "case_mapping.h"
 #include "dictionary_sync.h"
 #include "dictionary_views.h"
+#include "engine_additions.h"
 #include "knobs.h"
 #include "quoted_name.h"
 #include "registered_calls.h"
@@ -620,19 +621,34 @@ void refresh_own_names(Conn& c)
         SqliteQuery q(c.db, "SELECT upper(name), upper(tbl_name) FROM main.sqlite_schema");
         read(q);
     } else {
-        // Names in plain letters compare without upper(), which would convert every name.
-        SqliteQuery q(c.db, "SELECT upper(name), upper(tbl_name) FROM main.sqlite_schema WHERE "
-                            "tbl_name = ?1 COLLATE NOCASE OR ((tbl_name GLOB '*[^ -~]*' OR ?1 "
-                            "GLOB '*[^ -~]*') AND upper(tbl_name) = upper(?1))");
+        // The engine finds a table's objects by its name table; a name beyond ASCII, which the
+        // engine compares by its ASCII letters alone, is compared by its upper case.
+        struct Found {
+            Conn& c;
+            std::string table;
+        };
+        auto take = [](void* arg, const char* name) {
+            auto& found = *static_cast<Found*>(arg);
+            if (found.table.empty())
+                found.table = utf8_upper(name);
+            ++found.c.own_names[utf8_upper(name)];
+            found.c.own_names_by_table.emplace(found.table, utf8_upper(name));
+        };
         for (const std::string& noted : c.own_names_noted) {
             auto [from, to] = c.own_names_by_table.equal_range(utf8_upper(noted));
             for (auto it = from; it != to; ++it)
                 if (--c.own_names[it->second] == 0)
                     c.own_names.erase(it->second);
             c.own_names_by_table.erase(from, to);
-            sqlite3_reset(q.st);
-            q.bind(1, noted);
-            read(q);
+            if (std::all_of(noted.begin(), noted.end(), [](char ch) { return (ch & 0x80) == 0; })) {
+                Found found{c, {}};
+                ocilite_table_objects(c.db, "main", noted.c_str(), &found, take);
+            } else {
+                SqliteQuery q(c.db, "SELECT upper(name), upper(tbl_name) FROM main.sqlite_schema "
+                                    "WHERE upper(tbl_name) = upper(?1)");
+                q.bind(1, noted);
+                read(q);
+            }
         }
     }
     c.own_names_noted.clear();

@@ -739,6 +739,12 @@ TEST_F(OciliteDialect, DropTableHonoursTheForeignKeysThatReferenceIt)
         {"insert into c3 values (98, 0)", {}, 2290},
         {"select count(*) from c1 where pid = 1", {{"1"}}},
         {"drop table nosuch cascade constraints", {}, 942},
+        // A quoted name in mixed case is found, and so are the keys that reference it.
+        {"create table \"Mixed\" (id number primary key)", {}},
+        {"create table mc (m number references \"Mixed\")", {}},
+        {"drop table \"Mixed\"", {}, 2449},
+        {"drop table \"Mixed\" cascade constraints", {}},
+        {"insert into mc values (5)", {}},
     });
 }
 

@@ -248,6 +248,10 @@ TEST_F(IdentityWrites, TheSequenceIsTheColumnsAndDropIdentityLeavesAPlainColumn)
         {"create table idg (a number generated always as identity, b number generated always "
          "as (a * 2) virtual)",
          {}},
+        // A dropped table takes its identity column's sequence with it.
+        {"select count(*) from user_sequences where sequence_name = 'ISEQ$$_IDG_A'", {{"1"}}},
+        {"drop table idg", {}},
+        {"select count(*) from user_sequences where sequence_name = 'ISEQ$$_IDG_A'", {{"0"}}},
         {"alter table plain modify id drop identity", {}, 30673},
         {"alter table ids modify id drop identity", {}},
         {"insert into ids (id, name) values (7, 'b')", {}},
