@@ -20,7 +20,7 @@
 namespace ocilite {
 namespace {
 
-enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Rowid, Bind };
+enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Rowid, Raw, Bind };
 
 // The name ORA-00932 gives a family.
 const char* group_name(TypeGroup f)
@@ -58,6 +58,8 @@ TypeGroup group_of(const std::string& type)
         return TypeGroup::Timestamp;
     if (head("ROWID"))
         return TypeGroup::Rowid;
+    if (head("RAW"))
+        return TypeGroup::Raw;
     return TypeGroup::Unknown;
 }
 
@@ -271,8 +273,10 @@ private:
         };
         switch (m.rule) {
         case Rule::Compare: {
-            size_t number = npos, date = npos, rowid = npos;
+            size_t number = npos, date = npos, rowid = npos, raw = npos;
             for (size_t i = 0; i < f.size(); ++i) {
+                if (f[i] == TypeGroup::Raw && raw == npos)
+                    raw = i;
                 if (f[i] == TypeGroup::Number && number == npos)
                     number = i;
                 if (dated(f[i]) && date == npos)
@@ -302,6 +306,9 @@ private:
                 wrap_text(0);
             else if (date != npos)
                 text_as(0, f[date]);
+            // Text that meets bytes is read as the hex digits that spell them.
+            else if (raw != npos)
+                wrap_where(0, textual, "HEXTORAW");
             return false;
         }
         case Rule::Results:

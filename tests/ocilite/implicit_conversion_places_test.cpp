@@ -111,3 +111,20 @@ TEST_F(ImplicitConversionPlaces, DatesMeetTextByTheSessionFormat)
 }
 
 } // namespace
+
+// A RAW compared with text reads the text as the hex digits of its bytes, as a condition copied
+// from the grid's shown value of the column does; text that spells no bytes is an error.
+TEST_F(ImplicitConversionPlaces, RawMeetsTextAsItsHexDigits)
+{
+    ASSERT_EQ(sql->exec("create table traw (id number, r raw(8))"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into traw values (1, hextoraw('0A1BFF'))"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into traw values (2, hextoraw('B3'))"), OCI_SUCCESS);
+    check_cases(*sql, {
+                          {"select id from traw where r = '0A1BFF'", {{"1"}}},
+                          {"select id from traw where '0a1bff' = r", {{"1"}}},
+                          {"select id from traw where r in ('B3', '0A1BFF') order by id",
+                           {{"1"}, {"2"}}},
+                          {"select id from traw where r <> 'B3'", {{"1"}}},
+                          {"select id from traw where r = 'zz'", {}, 1465},
+                      });
+}
