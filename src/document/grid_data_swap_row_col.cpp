@@ -3,6 +3,7 @@
 #include "document/grid_data_swap_row_col.h"
 
 #include "controls/grid/editable_grid_data.h"
+#include "controls/grid/grid_copy_text.h"
 #include "platform/base/wformat.h"
 #include "text/wstr.h"
 
@@ -302,4 +303,12 @@ void CGridData_SwapRowCol::SortRows(const int*, const int*, int)
 
 void CGridData_SwapRowCol::SwapRows(int, int)
 {
+}
+
+CString CGridData_SwapRowCol::GetConditionFault(const GridCopyRange& range)
+{
+    if (m_source == nullptr)
+        return CString();
+    return m_source->GetConditionFault(
+        {range.firstCol, range.lastCol, range.firstRow, range.lastRow});
 }

@@ -63,6 +63,7 @@ public:
     // The transposed table is never reordered; sorting goes to the source.
     void SortRows(const int* keyCols, const int* orders, int keyCount) override;
     void SwapRows(int rowA, int rowB) override;
+    CString GetConditionFault(const GridCopyRange& range) override;
 
 private:
     // After an edit through the source: this cursor follows the source's, exchanged.

@@ -1,6 +1,9 @@
 // The result grid table over a dataset: counts, cell texts, column properties and row swaps.
 #include "document/ora_grid_data.h"
 
+#include "controls/grid/grid_copy_text.h"
+#include "document/shown_value.h"
+#include "oracle/connection_state.h"
 #include "oracle/dictionary.h"
 #include "oracle/full_value_formats.h"
 #include "oracle/main_session.h"
@@ -8,7 +11,9 @@
 #include "oracle/oci_dataset.h"
 #include "oracle/oci_lob.h"
 #include "platform/base/msg_buf.h"
+#include "settings/option_data.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -126,4 +131,24 @@ CString COraGridData::GetExportNote()
     if (columns.empty())
         return CString();
     return (u"次の列は値の全部でなく表示のとおりに書きました:" + columns).c_str();
+}
+
+CString COraGridData::GetConditionFault(const GridCopyRange& range)
+{
+    std::optional<SqlDateFormats> formats;
+    for (int col = range.firstCol; col <= range.lastCol; ++col) {
+        bool valued = false;
+        for (int row = range.firstRow; row <= range.lastRow && !valued; ++row)
+            valued = !oci_is_null_data(m_dataset, row, col);
+        if (!valued)
+            continue;
+        // The session's formats are read once, and only for a copy that needs them.
+        if (!formats)
+            formats = g_connected == 1 && g_session != nullptr
+                          ? ReadSqlDateFormats(g_session, g_msg_buf)
+                          : SqlDateFormats{g_option.NLS_DATE_FORMAT, g_option.NLS_TIMESTAMP_FORMAT};
+        if (const WCHAR* why = ShownTextFalls(m_dataset->cols[col], *formats))
+            return (std::u16string(u"列") + m_dataset->cols[col].wname + u": " + why).c_str();
+    }
+    return CString();
 }

@@ -33,6 +33,8 @@ public:
     // BLOB and BFILE columns (their size is shown) and date and timestamp columns whose session
     // format leaves out part of the value.
     CString GetExportNote() override;
+    // A column whose non-NULL cells in range show only part of their values (shown_value.h).
+    CString GetConditionFault(const GridCopyRange& range) override;
 
 private:
     oci_dataset* m_ownDataset = nullptr;

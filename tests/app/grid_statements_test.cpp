@@ -180,6 +180,33 @@ TEST_F(GridStatementsTest, EveryCopyLayoutOfTheSelectionReachesTheClipboard)
     EXPECT_EQ(Clipboard(), cases[2].text);
 }
 
+// A WHERE or IN copy stands on the shown texts: where a column shows only part of a value (a
+// date without its time) the condition would select other rows without a word, so the copy is
+// refused naming the column; a NULL in such a column, or the other columns alone, copy.
+TEST_F(GridStatementsTest, ConditionCopiesOfValuesShownInPartAreRefusedNamingTheColumn)
+{
+    Run(u"alter session set nls_date_format = 'YYYY-MM-DD';\n"
+        u"select id, at from t52 where id <= 2 order by id;\n");
+    FocusGrid();
+    for (UINT id : {ID_COPY_WHERE_CLAUSE, ID_COPY_IN_CLAUSE}) {
+        Grid()->m_grid.SelectRange({0, 0}, 0, 0, 1, 0);
+        Command(ID_COPY_COLUMN_NAMES);
+        ModalRecorder modal(IDOK);
+        Command(id);
+        ASSERT_EQ(modal.requests().size(), 1u) << id;
+        EXPECT_EQ(to_utf8(modal.requests()[0].text.c_str()),
+                  "表示が値の一部の列があるため、条件としてコピーできません。\n"
+                  "列AT: 日付の書式(NLS_DATE_FORMAT)が値の一部しか表示しません");
+        EXPECT_EQ(Clipboard(), "ID,AT") << "the clipboard keeps what it held";
+    }
+    Grid()->m_grid.SelectRange({0, 1}, 0, 1, 1, 1);
+    Command(ID_COPY_WHERE_CLAUSE);
+    EXPECT_EQ(Clipboard(), "where ID = '2' and AT is null ");
+    Grid()->m_grid.SelectRange({0, 0}, 0, 0, 0, 1);
+    Command(ID_COPY_IN_CLAUSE);
+    EXPECT_EQ(Clipboard(), "'1','2'\r\n");
+}
+
 TEST_F(GridStatementsTest, GeneratedStatementsRunBackGiveTheFetchedRows)
 {
     const std::u16string query = u"select * from t52 order by id";

@@ -89,6 +89,15 @@ BOOL CGridCtrl::CopyToClipboard(int format, int firstRow, int lastRow, int first
     }
     const GridCopyLayout layout = CopyLayout(format, flags);
     const GridCopyRange range = {firstRow, lastRow, firstCol, lastCol};
+    // A condition on a text that is only part of the value selects other rows than the ones
+    // copied, without a word: such a copy is refused instead.
+    if (format == GCF_WHERE || format == GCF_QUOTED_LIST5)
+        if (const CString fault = m_pGridData->GetConditionFault(range); !fault.IsEmpty()) {
+            const CString text =
+                u"表示が値の一部の列があるため、条件としてコピーできません。\n" + fault;
+            AfxMessageBox(text.GetString(), MB_OK | MB_ICONWARNING);
+            return FALSE;
+        }
     CCopyTextSink counter;
     if (!WriteGridCopyText(m_pGridData, layout, range, counter))
         return FALSE;

@@ -18,6 +18,7 @@
 class CMeasureDC;
 class CTextFile;
 class CUndoList;
+struct GridCopyRange;
 struct rx_pattern;
 
 inline constexpr int GRID_COLOR_COUNT = 17;
@@ -163,6 +164,10 @@ public:
     // For the user after a save: the columns that WriteText wrote as shown though the shown
     // text is not the whole value; empty when there are none.
     virtual CString GetExportNote();
+    // Why the shown texts of the cells in range (NULL cells aside) cannot stand for their values
+    // in a condition a copy writes (WHERE, IN): the first column that shows only part of its
+    // values, and why; empty when they can.
+    virtual CString GetConditionFault(const GridCopyRange& range);
     // Writes all rows to a new file: 1, or 0 with the reason in g_msg_buf.
     int SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator, BOOL withHeader,
                    BOOL quote);

@@ -263,6 +263,11 @@ CString CGridData::GetExportNote()
     return CString();
 }
 
+CString CGridData::GetConditionFault(const GridCopyRange&)
+{
+    return CString();
+}
+
 int CGridData::SaveToFile(const WCHAR* path, int kanjiCode, int lineEnd, int separator,
                           BOOL withHeader, BOOL quote)
 {
