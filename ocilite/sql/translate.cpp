@@ -1151,34 +1151,34 @@ void constraint_index_clauses(Pass& p)
     }
 }
 
-// DDL that SQLite words differently or has no use for.
-void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
+// TRUNCATE, RENAME and DROP in SQLite's words; true when the statement was one of them.
+bool reword_short_ddl(Pass& p)
 {
-    Pass p(toks);
-    if (p.size() == 0)
-        return;
     if (p.word(0, "TRUNCATE") && p.word(1, "TABLE")) {
         p.at(0).text = "DELETE";
         p.at(1).text = "FROM";
         for (size_t k = 3; k < p.size(); ++k)
             p.at(k).text.clear();
-        return;
+        return true;
     }
     if (p.word(0, "RENAME") && p.size() >= 4 && p.word(2, "TO")) {
         p.at(0).text = "ALTER TABLE";
         p.at(2).text = "RENAME TO";
-        return;
+        return true;
     }
     if (p.word(0, "DROP")) {
         for (size_t k = 1; k < p.size(); ++k)
             if (p.word(k, "CASCADE") || p.word(k, "CONSTRAINTS") || p.word(k, "PURGE") ||
                 p.word(k, "FORCE"))
                 p.at(k).text.clear();
-        return;
+        return true;
     }
-    if (!p.word(0, "CREATE") && !p.word(0, "ALTER"))
-        return;
-    // SQLite takes an expression as a column default only in parentheses.
+    return false;
+}
+
+// SQLite takes an expression as a column default only in parentheses.
+void parenthesise_defaults(Pass& p, TranslateError& error)
+{
     for (size_t k = 1; k + 1 < p.size(); ++k) {
         // BUFFER_POOL DEFAULT names a pool, inside a STORAGE clause that goes anyway.
         if (!p.word(k, "DEFAULT") || p.word(k - 1, "BUFFER_POOL") || p.word(k - 1, "FLASH_CACHE") ||
@@ -1254,10 +1254,12 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
         if (on_null && !not_null && last + 1 < p.size())
             p.at(last + 1).before.insert(0, " NOT NULL ");
     }
-    // Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
-    // "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
-    const bool table_definition = (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
-                                  (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
+}
+
+// Type names SQLite cannot read: NUMBER(*, s), VARCHAR2(n CHAR | BYTE) (stored as
+// "VARCHAR2 CHAR(n)" and "VARCHAR2(n)") and TIMESTAMP[(n)] WITH [LOCAL] TIME ZONE.
+void readable_type_names(Pass& p, bool table_definition)
+{
     for (size_t k = 2; k < p.size(); ++k) {
         if (p.is(k, "*") && p.is(k - 1, "(") && p.word(k - 2, "NUMBER"))
             p.at(k).text = "38";
@@ -1284,14 +1286,11 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
                 p.at(with - 1).after += " COLLATE OCILITE_INSTANT";
         }
     }
-    interval_column_types(p, table_definition);
-    if (!p.word(0, "CREATE"))
-        return;
-    if (p.word(1, "TABLE")) {
-        number_checks(p);
-        primary_key_not_null(p);
-        constraint_index_clauses(p);
-    }
+}
+
+// The physical attributes of a CREATE, which SQLite has no use for.
+void drop_physical_attributes(Pass& p)
+{
     static const std::set<std::string> kStorage = {"TABLESPACE",
                                                    "STORAGE",
                                                    "PCTFREE",
@@ -1336,6 +1335,29 @@ void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
         }
         return;
     }
+}
+
+// DDL that SQLite words differently or has no use for.
+void ddl_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    Pass p(toks);
+    if (p.size() == 0 || reword_short_ddl(p))
+        return;
+    if (!p.word(0, "CREATE") && !p.word(0, "ALTER"))
+        return;
+    parenthesise_defaults(p, error);
+    const bool table_definition = (p.word(0, "CREATE") || p.word(0, "ALTER")) &&
+                                  (p.word(1, "TABLE") || p.word(2, "TABLE") || p.word(3, "TABLE"));
+    readable_type_names(p, table_definition);
+    interval_column_types(p, table_definition);
+    if (!p.word(0, "CREATE"))
+        return;
+    if (p.word(1, "TABLE")) {
+        number_checks(p);
+        primary_key_not_null(p);
+        constraint_index_clauses(p);
+    }
+    drop_physical_attributes(p);
 }
 
 } // namespace
