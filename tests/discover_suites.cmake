@@ -1,8 +1,11 @@
 # Run after a test program is built: lists its tests and writes a CTest file with one entry per
 # test suite ("<program>:<suite>"), so that a process starts once per suite, not once per test.
+# A suite instantiated from a table of cases ("Prefix/Suite") is where the long cases are: each of
+# its tests gets an entry of its own ("<program>:<suite>.<test>"), so no entry adds up several;
+# with EACH_TEST every test does (programs whose tests each run the program a while).
 # Entries holding "threads" tests carry that label; in the ThreadSanitizer build such an entry
 # runs only those tests of its suite.
-# Arguments: TEST_EXECUTABLE, WORKING_DIR, CTEST_FILE, PATTERN, THREADS_ONLY, TIMEOUT.
+# Arguments: TEST_EXECUTABLE, WORKING_DIR, CTEST_FILE, PATTERN, THREADS_ONLY, TIMEOUT, EACH_TEST.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -30,8 +33,10 @@ foreach(line IN LISTS output)
     list(APPEND suites "${suite}")
     set(all_${suite} TRUE)
     set(threaded_${suite})
+    set(tests_${suite})
   elseif(line MATCHES "^  +([^ ]+)$" AND NOT suite STREQUAL "")
     set(test "${suite}.${CMAKE_MATCH_1}")
+    list(APPEND tests_${suite} "${test}")
     if(test MATCHES "${PATTERN}")
       list(APPEND threaded_${suite} "${test}")
     else()
@@ -57,19 +62,35 @@ foreach(name IN LISTS names)
 endforeach()
 
 set(script "")
-foreach(suite IN LISTS suites)
-  set(name "${program}:${suite}")
-  set(filter "${suite}.*")
+macro(add_entry name filter is_threaded)
   set(labels "")
-  if(threaded_${suite})
+  if(${is_threaded})
     set(labels " LABELS threads")
-    if(THREADS_ONLY AND NOT all_${suite})
-      list(JOIN threaded_${suite} ":" filter)
-    endif()
   endif()
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
          " ENVIRONMENT QT_QPA_PLATFORM=offscreen${labels})\n")
+endmacro()
+foreach(suite IN LISTS suites)
+  if(suite MATCHES "/" OR EACH_TEST)
+    foreach(test IN LISTS tests_${suite})
+      set(threaded FALSE)
+      if(test IN_LIST threaded_${suite})
+        set(threaded TRUE)
+      endif()
+      add_entry("${program}:${test}" "${test}" ${threaded})
+    endforeach()
+    continue()
+  endif()
+  set(filter "${suite}.*")
+  set(threaded FALSE)
+  if(threaded_${suite})
+    set(threaded TRUE)
+    if(THREADS_ONLY AND NOT all_${suite})
+      list(JOIN threaded_${suite} ":" filter)
+    endif()
+  endif()
+  add_entry("${program}:${suite}" "${filter}" ${threaded})
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")

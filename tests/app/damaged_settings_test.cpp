@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,11 @@ struct DamagedStore {
     std::string bytes;
     bool readable; // the store is read (and the saved login with it)
 };
+
+void PrintTo(const DamagedStore& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const std::string kSavedLogin =
     "[CONNECT_INFO]\nENCODE_VER=2\nCOUNT=1\nUSER-0=SCOTT\nTNS-0=TESTDB\n";
@@ -94,69 +100,75 @@ protected:
     }
 };
 
-TEST_F(DamagedSettingsTest, TheProgramStartsOnEachStoreAndKeepsWhatItCouldRead)
+// Each store a test of its own: each starts the program.
+class DamagedStoreTest : public DamagedSettingsTest,
+                         public ::testing::WithParamInterface<DamagedStore> {};
+
+TEST_P(DamagedStoreTest, TheProgramStartsOnTheStoreAndKeepsWhatItCouldRead)
 {
-    const DamagedStore cases[] = {
-        {"a bar count of 2^31-1", StoreKind::text,
-         "[BarState-Summary]\nBars=2147483647\n" + kSavedLogin, true},
-        {"a window at the far ends of 32 bits", StoreKind::text,
-         "[WINDOW]\nLEFT=2147483647\nTOP=-2147483648\nWIDTH=2147483647\nHEIGHT=2147483647\n" +
-             kSavedLogin,
-         true},
-        {"a shortcut SQL count of 2^31-1", StoreKind::text,
-         "[SHORTCUT_SQL]\nSQL_CNT=2147483647\n" + kSavedLogin, true},
-        {"UTF-16 with its mark", StoreKind::text, Utf16WithMark(kSavedLogin), true},
-        {"Latin-1 text", StoreKind::text, kSavedLogin + "NOTES-0=caf\xE9\n", false},
-        {"a named pipe", StoreKind::pipe, "", false},
-        {"a link to /dev/zero", StoreKind::device, "", false},
-    };
+    const DamagedStore& c = GetParam();
     const std::string path = StorePath();
-    for (const DamagedStore& c : cases) {
-        SCOPED_TRACE(c.name);
-        unlink(path.c_str());
-        switch (c.kind) {
-        case StoreKind::text:
-            write_file_bytes(path, c.bytes);
-            break;
-        case StoreKind::pipe:
-            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-            break;
-        case StoreKind::device:
-            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
-            break;
+    unlink(path.c_str());
+    switch (c.kind) {
+    case StoreKind::text:
+        write_file_bytes(path, c.bytes);
+        break;
+    case StoreKind::pipe:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    case StoreKind::device:
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        break;
+    }
+    {
+        ModalRecorder asked(IDOK);
+        ASSERT_TRUE(StartWith({u"-USER=/@TESTDB"}));
+        EXPECT_EQ(g_connected, 1);
+        ASSERT_NE(m_app->MainFrame(), nullptr);
+        CConnectInfoList logins;
+        logins.Load();
+        EXPECT_EQ(logins.GetCount(), c.readable ? 1 : 0);
+        if (c.readable && logins.GetCount() == 1) {
+            EXPECT_EQ(to_utf8(logins.GetAt(0)->m_user.GetString()), "SCOTT");
         }
-        {
-            ModalRecorder asked(IDOK);
-            ASSERT_TRUE(StartWith({u"-USER=/@TESTDB"}));
-            EXPECT_EQ(g_connected, 1);
-            ASSERT_NE(m_app->MainFrame(), nullptr);
-            CConnectInfoList logins;
-            logins.Load();
-            EXPECT_EQ(logins.GetCount(), c.readable ? 1 : 0);
-            if (c.readable && logins.GetCount() == 1) {
-                EXPECT_EQ(to_utf8(logins.GetAt(0)->m_user.GetString()), "SCOTT");
-            }
-            bool told = false;
-            for (const ModalRequest& request : asked.requests())
-                told = told || request.text.find(u"読み込めません") != std::u16string::npos;
-            EXPECT_EQ(told, !c.readable) << "an unreadable store is said so";
-            End();
-        }
-        struct stat st;
-        ASSERT_EQ(lstat(path.c_str(), &st), 0);
-        if (c.kind == StoreKind::pipe) {
-            EXPECT_TRUE(S_ISFIFO(st.st_mode));
-        } else if (c.kind == StoreKind::device) {
-            EXPECT_TRUE(S_ISLNK(st.st_mode));
-        } else if (!c.readable) {
-            EXPECT_EQ(read_file_bytes(path), c.bytes) << "left as it was";
-        } else {
-            EXPECT_NE(read_file_bytes(path).find("USER-0=SCOTT"), std::string::npos)
-                << "written back readable, with the login";
-        }
+        bool told = false;
+        for (const ModalRequest& request : asked.requests())
+            told = told || request.text.find(u"読み込めません") != std::u16string::npos;
+        EXPECT_EQ(told, !c.readable) << "an unreadable store is said so";
+        End();
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    if (c.kind == StoreKind::pipe) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    } else if (c.kind == StoreKind::device) {
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    } else if (!c.readable) {
+        EXPECT_EQ(read_file_bytes(path), c.bytes) << "left as it was";
+    } else {
+        EXPECT_NE(read_file_bytes(path).find("USER-0=SCOTT"), std::string::npos)
+            << "written back readable, with the login";
     }
     unlink(path.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DamagedStoreTest,
+    ::testing::Values(
+        DamagedStore{"BarCountOf2To31", StoreKind::text,
+                     "[BarState-Summary]\nBars=2147483647\n" + kSavedLogin, true},
+        DamagedStore{"WindowAtTheFarEndsOf32Bits", StoreKind::text,
+                     "[WINDOW]\nLEFT=2147483647\nTOP=-2147483648\nWIDTH=2147483647\n"
+                     "HEIGHT=2147483647\n" +
+                         kSavedLogin,
+                     true},
+        DamagedStore{"ShortcutSqlCountOf2To31", StoreKind::text,
+                     "[SHORTCUT_SQL]\nSQL_CNT=2147483647\n" + kSavedLogin, true},
+        DamagedStore{"Utf16WithItsMark", StoreKind::text, Utf16WithMark(kSavedLogin), true},
+        DamagedStore{"Latin1Text", StoreKind::text, kSavedLogin + "NOTES-0=caf\xE9\n", false},
+        DamagedStore{"NamedPipe", StoreKind::pipe, "", false},
+        DamagedStore{"LinkToDevZero", StoreKind::device, "", false}),
+    [](const ::testing::TestParamInfo<DamagedStore>& info) { return std::string(info.param.name); });
 
 // A font of two billion points overflowed its pixel size; a tab stop, wrap column or spacing as
 // large laid the text out past every coordinate.

@@ -49,6 +49,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -544,25 +545,25 @@ private:
     ModalAnswerer m_previousAnswerer;
 };
 
-// Eight shards for each place, each a suite of its own: one test process each.
-constexpr int kSweepShards = 8;
-#define SWEEP_SHARD(Suite, place, shard)                                                           \
-    class Suite : public DesktopSweepTest {};                                                      \
-    TEST_F(Suite, EveryOfferedCommandLeavesTheProgramWhole)                                        \
-    {                                                                                              \
-        Sweep(place, shard, kSweepShards);                                                         \
-    }
-#define SWEEP_SHARDS(Place)                                                                        \
-    SWEEP_SHARD(Sweep##Place##0, FocusPlace::Place, 0)                                             \
-    SWEEP_SHARD(Sweep##Place##1, FocusPlace::Place, 1)                                             \
-    SWEEP_SHARD(Sweep##Place##2, FocusPlace::Place, 2)                                             \
-    SWEEP_SHARD(Sweep##Place##3, FocusPlace::Place, 3)                                             \
-    SWEEP_SHARD(Sweep##Place##4, FocusPlace::Place, 4)                                             \
-    SWEEP_SHARD(Sweep##Place##5, FocusPlace::Place, 5)                                             \
-    SWEEP_SHARD(Sweep##Place##6, FocusPlace::Place, 6)                                             \
-    SWEEP_SHARD(Sweep##Place##7, FocusPlace::Place, 7)
+// Shards of each place, each a test of its own (one process each), so that no shard runs long.
+constexpr int kSweepShards = 20;
 
-SWEEP_SHARDS(Editor)
-SWEEP_SHARDS(ResultText)
-SWEEP_SHARDS(ResultGrid)
-SWEEP_SHARDS(FilterBox)
+std::string ShardName(const ::testing::TestParamInfo<std::tuple<FocusPlace, int>>& info)
+{
+    static const char* const kPlaceNames[] = {"Editor", "ResultText", "ResultGrid", "FilterBox"};
+    return kPlaceNames[static_cast<int>(std::get<0>(info.param))] +
+           std::to_string(std::get<1>(info.param));
+}
+
+class EveryCommandSweepTest : public DesktopSweepTest,
+                              public ::testing::WithParamInterface<std::tuple<FocusPlace, int>> {};
+
+TEST_P(EveryCommandSweepTest, EveryOfferedCommandLeavesTheProgramWhole)
+{
+    Sweep(std::get<0>(GetParam()), std::get<1>(GetParam()), kSweepShards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shards, EveryCommandSweepTest,
+    ::testing::Combine(::testing::ValuesIn(kFocusPlaces), ::testing::Range(0, kSweepShards)),
+    ShardName);

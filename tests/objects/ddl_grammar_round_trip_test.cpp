@@ -20,8 +20,8 @@ namespace {
 // Objects of a part in one test, besides those the others need: a round trip's fixed cost is
 // paid per test, its growing cost per object, and each test stays short. A table of object
 // values costs more (its types are made in every test, its values walked twice).
-constexpr size_t kObjectsPerTest = 8;
-constexpr size_t kTypeTablesPerTest = 4;
+constexpr size_t kObjectsPerTest = 4;
+constexpr size_t kTypeTablesPerTest = 2;
 
 size_t ObjectsPerTest(GrammarPart part)
 {
@@ -117,26 +117,25 @@ TEST_P(DdlGrammarRoundTripTest, EveryClauseComesBackTheSame)
     CarrySchema(tables, GetParam().way);
 }
 
-// Suites of a few slices each: a suite runs as one process, side by side with the others, and
-// each stays well inside the time a suite is given.
+// Suites of a few slices each; each slice runs as a process of its own.
 INSTANTIATE_TEST_SUITE_P(Columns, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 0, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 0, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Columns2, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::ColumnTypes}, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Defaults, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Defaults})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Constraints, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 0, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 0, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Constraints2, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 3, 6)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 6, 12)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Constraints3, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 6, 9)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 12, 18)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Constraints4, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 9)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Constraints}, 18)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Identity, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 0, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 0, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Identity2, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Identity}, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Objects, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Indexes, GrammarPart::Views})),
                          CaseName);
@@ -145,21 +144,21 @@ INSTANTIATE_TEST_SUITE_P(Objects2, DdlGrammarRoundTripTest,
                                                     GrammarPart::Snapshots})),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 0, 1)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 0, 2)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage2, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 1, 2)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 2, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage3, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 2, 3)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4, 6)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage4, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 3, 4)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 6, 8)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage5, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 4, 5)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 8, 10)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Storage6, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 5)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Storage}, 10)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Types, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 0, 2)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 0, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Types2, DdlGrammarRoundTripTest,
-                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 2)), CaseName);
+                         ::testing::ValuesIn(Cases({GrammarPart::Types}, 4)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Triggers, DdlGrammarRoundTripTest,
                          ::testing::ValuesIn(Cases({GrammarPart::Triggers})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Names, DdlGrammarRoundTripTest,
