@@ -37,7 +37,10 @@ bool stops_operand(Pass& p, size_t k)
     if (p.is(k, ",") || p.is(k, ";") || any_comparison(p, k))
         return true;
     const OutTok& t = p.at(k);
-    // PRIOR belongs to the operand it marks as the parent row's.
+    // PRIOR belongs to the operand it marks as the parent row's; CONNECT BY NOCYCLE begins
+    // the condition.
+    if (t.kind == Token::Word && t.text == "NOCYCLE" && k > 0 && p.word(k - 1, "BY"))
+        return true;
     return t.kind == Token::Word && t.text != "END" && t.text != "PRIOR" &&
            kBoundaryWords.count(t.text);
 }

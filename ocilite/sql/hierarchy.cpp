@@ -58,19 +58,21 @@ Clauses clauses_of(Pass& p, size_t select)
     return c;
 }
 
+// First token after the clause that starts at `first`.
+size_t clause_end_of(const Clauses& c, size_t first)
+{
+    size_t e = c.end;
+    for (size_t x : {c.where, c.start, c.connect, c.siblings, c.order})
+        if (x != Pass::npos && x > first && x < e)
+            e = x;
+    return e;
+}
+
 class Walk {
 public:
     Walk(Pass& p, const Clauses& c, std::string alias) : p_(p), c_(c), alias_(std::move(alias)) {}
 
-    // First token after the clause that starts at `first`.
-    size_t clause_end(size_t first) const
-    {
-        size_t e = c_.end;
-        for (size_t x : {c_.where, c_.start, c_.connect, c_.siblings, c_.order})
-            if (x != Pass::npos && x > first && x < e)
-                e = x;
-        return e;
-    }
+    size_t clause_end(size_t first) const { return clause_end_of(c_, first); }
 
     // Tokens [first, last) over the walked rows: PRIOR names the parent (OCILITE_H), other
     // columns the candidate row (OCILITE_C), LEVEL the candidate's level.
@@ -82,9 +84,13 @@ public:
     {
         std::string out;
         size_t subquery_end = Pass::npos;
+        // PRIOR (expression): the whole parenthesised operand reads the parent row.
+        size_t prior_end = Pass::npos;
         for (size_t m = first; m < last; ++m) {
             if (subquery_end != Pass::npos && m > subquery_end)
                 subquery_end = Pass::npos;
+            if (prior_end != Pass::npos && m > prior_end)
+                prior_end = Pass::npos;
             if (subquery_end == Pass::npos && p_.is(m, "(") &&
                 (p_.word(m + 1, "SELECT") || p_.word(m + 1, "WITH")))
                 subquery_end = p_.match(m);
@@ -93,9 +99,12 @@ public:
             if (prior) {
                 uses_prior_ = true;
                 ++m;
+                if (m < last && p_.is(m, "("))
+                    prior_end = p_.match(m);
             }
             if (m >= last)
                 break;
+            prior = prior || prior_end != Pass::npos;
             std::string owner = prior || parent ? "OCILITE_H" : "OCILITE_C";
             OutTok& t = p_.at(m);
             bool dotted = p_.is(m + 1, ".");
@@ -208,6 +217,27 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
         if (!error.code)
             error = {kUnimplemented, p.at(c.connect).pos, join ? "CONNECT BY over a join" : ""};
         return;
+    }
+    // The walk's rows carry its own columns beside the source's, which * would show.
+    for (size_t k = select + 1; k < c.from; ++k)
+        if (p.is(k, "*") && p.depth(k) == p.depth(select) &&
+            (p.is(k - 1, ".") || p.is(k - 1, ",") || k == select + 1 || p.word(k - 1, "DISTINCT") ||
+             p.word(k - 1, "UNIQUE") || p.word(k - 1, "ALL"))) {
+            if (!error.code)
+                error = {kUnimplemented, p.at(k).pos, "SELECT * of a hierarchical query"};
+            return;
+        }
+    // A ROWNUM limit that an earlier pass put after the level's last token counts the walked
+    // rows: it stays at the level's end when the clauses holding that token move into the walk.
+    std::string limit;
+    for (size_t x : {c.start, c.connect, c.siblings}) {
+        if (x == Pass::npos)
+            continue;
+        std::string& after = p.at(clause_end_of(c, x + 2) - 1).after;
+        if (size_t at = after.find(" LIMIT "); at != std::string::npos) {
+            limit = after.substr(at);
+            after.erase(at);
+        }
     }
     std::string alias =
         aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
@@ -324,6 +354,8 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     size_t tail = c.end;
     while (tail > select && p.at(tail - 1).text.empty())
         --tail;
+    if (tail > select)
+        p.at(tail - 1).after += limit;
     if (c.order == Pass::npos && !c.grouped && tail > select) {
         std::string& after = p.at(tail - 1).after;
         std::string order = " ORDER BY " + alias + ".OCILITE_KEY";
@@ -351,7 +383,7 @@ void prior_operand_pass(std::vector<OutTok>& toks)
         if (c.connect == Pass::npos || c.from == Pass::npos)
             continue;
         for (size_t j = k + 1; j + 1 < c.from; ++j) {
-            if (!p.word(j, "PRIOR"))
+            if (!p.word(j, "PRIOR") && !p.word(j, "CONNECT_BY_ROOT"))
                 continue;
             size_t e = p.is(j + 1, "(") ? p.match(j + 1) : p.is(j + 2, ".") ? j + 3 : j + 1;
             if (e < c.from)

@@ -469,8 +469,9 @@ Level level_of_where(Pass& p, size_t k)
                           p.word(j, "MIN") || p.word(j, "MAX") || p.word(j, "STDDEV") ||
                           p.word(j, "VARIANCE") || p.word(j, "MEDIAN") || p.word(j, "LISTAGG") ||
                           p.at(j).text.rfind("OCILITE_BINARY_", 0) == 0);
+        // ORDER SIBLINGS BY orders the walk itself, which ROWNUM then counts.
         if (aggregate || set_operator(p, j) || p.word(j, "GROUP") || p.word(j, "HAVING") ||
-            p.word(j, "ORDER") ||
+            (p.word(j, "ORDER") && !p.word(j + 1, "SIBLINGS")) ||
             (j == l.select + 1 && (p.word(j, "DISTINCT") || p.word(j, "UNIQUE"))))
             l.shaped = true;
         if (p.word(j, "CONNECT") || (p.word(j, "START") && p.word(j + 1, "WITH") && j > l.from))

@@ -188,8 +188,8 @@ void time_zone_pass(std::vector<OutTok>& toks);
 void zoned_comparison_pass(std::vector<OutTok>& toks);
 void interval_difference_pass(std::vector<OutTok>& toks, TranslateError& error);
 void grouping_sets_pass(std::vector<OutTok>& toks);
-// PRIOR and its operand in a select list in parentheses of their own, so that the operators
-// around them take the two as one operand.
+// PRIOR or CONNECT_BY_ROOT and its operand in a select list in parentheses of their own, so
+// that the operators around them take the two as one operand.
 void prior_operand_pass(std::vector<OutTok>& toks);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);

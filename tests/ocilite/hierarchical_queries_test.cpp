@@ -114,4 +114,39 @@ TEST_F(HierarchicalQueries, AWalkInsideOtherQueries)
     EXPECT_EQ(sql->error_text(), "ORA-03001: unimplemented feature: CONNECT BY over a join\n");
 }
 
+TEST_F(HierarchicalQueries, OperatorsAndRowLimitsAroundTheWalk)
+{
+    run({
+        // CONNECT_BY_ROOT binds to its operand as PRIOR does.
+        {walk("id, connect_by_root id + 1, 1 + connect_by_root (id * 2)", "order siblings by id")
+             .c_str(),
+         {{"1", "2", "3"}, {"2", "2", "3"}, {"3", "2", "3"}, {"4", "2", "3"}, {"5", "2", "3"}}},
+        // PRIOR of a parenthesised expression reads it all from the parent row.
+        {"select id from hq start with id = 1 connect by prior (id * 1) = parent and prior id "
+         "is not null order siblings by id",
+         {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}},
+        {"select id, level from hq start with id = 4 connect by nocycle prior id < id and level "
+         "<= 2 order by 2, 1",
+         {{"4", "1"}, {"5", "2"}}},
+        // ROWNUM counts the walked rows the WHERE keeps, whichever clause comes last.
+        {"select id, rownum from hq where rownum <= 3 start with parent is null connect by "
+         "prior id = parent order siblings by id",
+         {{"1", "1"}, {"2", "2"}, {"3", "3"}}},
+    });
+    Rows limited = sql->query("select id from hq where id > 1 and rownum < 3 connect by prior id "
+                              "= parent start with parent is null");
+    EXPECT_EQ(sql->error_code(), 0) << sql->error_text();
+    EXPECT_EQ(limited.size(), 2u);
+    // The walk's own columns would show under *: refused rather than shown.
+    for (const char* star : {"select * from hq start with parent is null connect by prior id = "
+                             "parent",
+                             "select q.* from (select id, parent from hq) q connect by prior id "
+                             "= parent"}) {
+        sql->query(star);
+        EXPECT_EQ(sql->error_text(),
+                  "ORA-03001: unimplemented feature: SELECT * of a hierarchical query\n")
+            << star;
+    }
+}
+
 } // namespace
