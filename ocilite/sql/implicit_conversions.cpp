@@ -88,7 +88,10 @@ const std::map<std::string, std::vector<size_t>> kTextParameters = {
     {"LENGTHB", {0}},   {"LTRIM", {0}},   {"RTRIM", {0}},   {"TRIM", {0}},
     {"CONCAT", {0, 1}}, {"SUBSTR", {0}},  {"SUBSTRB", {0}}, {"INSTR", {0, 1}},
     {"INSTRB", {0, 1}}, {"LPAD", {0, 2}}, {"RPAD", {0, 2}}, {"REPLACE", {0, 1, 2}},
-    {"TRANSLATE", {0}}, {"ASCII", {0}}};
+    {"TRANSLATE", {0, 1, 2}}, {"ASCII", {0}}, {"LENGTHC", {0}}, {"NLS_UPPER", {0}},
+    {"NLS_LOWER", {0}}, {"NLS_INITCAP", {0}}, {"SOUNDEX", {0}}, {"REGEXP_LIKE", {0}},
+    {"REGEXP_SUBSTR", {0}}, {"REGEXP_INSTR", {0}}, {"REGEXP_REPLACE", {0, 2}},
+    {"REGEXP_COUNT", {0}}};
 
 // Words that end an operand of a comparison.
 const std::set<std::string> kOperandEnds = {
@@ -105,7 +108,8 @@ enum class Rule {
     Leading,        // the first operand's type leads the others
     Results,        // DECODE's results: the first leads, and a NULL first makes them text
     NumberArgument, // the one operand is read as a number
-    TextArgument,   // each operand is read as text (a concatenation, a character function)
+    TextArgument,   // each operand is read as text (a character function, LIKE, CAST)
+    Concatenation,  // the same, where the concatenation writes a number's text itself
     ModelessText,   // TO_CHAR without a model: the operand's own text, whichever its type
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
@@ -333,10 +337,14 @@ private:
             }
             return false;
         case Rule::TextArgument:
+        case Rule::Concatenation:
         case Rule::ModelessText:
             // TO_CHAR writes a DATE itself; a timestamp is written by its own format though its
-            // text may lack a fraction, a binary number in its own scientific form.
+            // text may lack a fraction, a binary number in its own scientific form. A function
+            // reads a number as Oracle's text of it (".5"), never the engine's ("0.5").
             if (m.rule == Rule::TextArgument)
+                numbers_as_text(0);
+            if (m.rule != Rule::ModelessText)
                 dates_as_text(0);
             else
                 wrap_where(
@@ -691,7 +699,7 @@ private:
     {
         Range before = term_before(k), after = term_after(k);
         if (before.first != npos && after.first != npos)
-            meetings_.push_back({Rule::TextArgument, {before, after}});
+            meetings_.push_back({Rule::Concatenation, {before, after}});
     }
 
     Range term_before(size_t k) const

@@ -75,7 +75,7 @@ void fn_text_value(sqlite3_context* ctx, int argc, sqlite3_value** v)
     bool fixed = argc > 4 && sqlite3_value_int(v[4]);
     if (fixed && length < max)
         return result_text(ctx, text.append(max - length, ' '));
-    if (type == SQLITE_BLOB)
+    if (type == SQLITE_BLOB || type == SQLITE_FLOAT)
         return result_text(ctx, text);
     sqlite3_result_value(ctx, v[0]);
 }

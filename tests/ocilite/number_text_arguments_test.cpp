@@ -1,0 +1,55 @@
+// A number where text is wanted (a character function, LIKE, the regular-expression functions)
+// and a number stored in a character column are read as Oracle writes them: ".5", "-.25",
+// "1E+125", never the engine's "0.5".
+#include <gtest/gtest.h>
+
+#include "one_session_fixture.h"
+#include "statement_cases.h"
+
+namespace {
+
+class NumberTextArguments : public OneSessionFixture {};
+
+TEST_F(NumberTextArguments, CharacterFunctionsReadANumbersOwnText)
+{
+    check_cases(*sql, {
+                          {"create table ntx (n number)", {}},
+                          {"insert into ntx values (-.25)", {}},
+                      });
+    check_cases(
+        *sql,
+        {
+            {"select lpad(.5, 5, '*'), rpad(-.5, 6, '#'), trim(.5), replace(.5, '.', ',') from "
+             "dual",
+             {{"***.5", "-.5###", ".5", ",5"}}},
+            {"select translate(-.5, '.-', ',~'), ascii(.5), lengthb(1/3), lengthc(.5) from dual",
+             {{"~,5", "46", "41", "2"}}},
+            {"select lpad(n, 6, '*'), trim(n), ascii(n), lengthb(n), substr(n, 1, 2) from ntx",
+             {{"**-.25", "-.25", "45", "4", "-."}}},
+            {"select count(*) from ntx where n like '-.%' and .5 like '.5' and 2/3 not like '0%'",
+             {{"1"}}},
+            {"select regexp_substr(n, '^-?\\.'), regexp_instr(.5, '5'), regexp_replace(n, "
+             "'\\.', ','), regexp_count(1/3, '3') from ntx",
+             {{"-.", "2", "-,25", "40"}}},
+            {"select count(*) from ntx where regexp_like(n, '^-\\.25$') and regexp_like(.5, "
+             "'^\\.')",
+             {{"1"}}},
+            {"select upper(1e125), regexp_substr(1e-130, 'E.*') from dual",
+             {{"1E+125", "E-130"}}},
+            // A binary number keeps its own scientific text.
+            {"select lpad(to_binary_double(0.5), 9, '*') from dual", {{"*5.0E-001"}}},
+        });
+}
+
+TEST_F(NumberTextArguments, ACharacterColumnStoresANumbersOwnText)
+{
+    check_cases(*sql, {
+                          {"create table nts (n number, s varchar2(20), c char(5))", {}},
+                          {"insert into nts values (-.25, .5, .5)", {}},
+                          {"insert into nts (s) select 2.5 * 3 from dual", {}},
+                          {"update nts set s = n where n is not null", {}},
+                          {"select s, c from nts order by s", {{"-.25", ".5   "}, {"7.5", "NULL"}}},
+                      });
+}
+
+} // namespace
