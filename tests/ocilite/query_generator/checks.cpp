@@ -111,6 +111,16 @@ bool note_failure(const std::string& sql, int code, const std::string& error, Ou
 
 Outcome Checker::check(const Case& c)
 {
+    for (const std::string& sql : c.session)
+        oracle_.exec(sql);
+    Outcome out = check_kind(c);
+    for (const std::string& sql : c.restore)
+        oracle_.exec(sql);
+    return out;
+}
+
+Outcome Checker::check_kind(const Case& c)
+{
     switch (c.kind) {
     case CheckKind::Partition: return partition(c);
     case CheckKind::OrderBy: return order_by(c);

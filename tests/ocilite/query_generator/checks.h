@@ -5,7 +5,8 @@
 // implicit conversions answer as the same conversions written out; HAVING without GROUP BY keeps
 // the one group, or not, as its condition says; a statement Oracle refuses is refused alike; a
 // partition named in FROM holds the rows its condition on the key keeps; a query answers as its
-// rewrite does, and a write through a view as the write beneath.
+// rewrite does, and a write through a view as the write beneath. A case may set the session up
+// (its NLS formats) before its statements and put it back after them.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ private:
         int code = 0;
         std::string error;
     };
+    Outcome check_kind(const Case& c);
     Result run(const std::string& sql);
     Result run_engine(const std::string& sql);
     Outcome partition(const Case& c);

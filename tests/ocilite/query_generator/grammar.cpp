@@ -22,50 +22,12 @@ std::string date_literal(int month, int day)
     return buf;
 }
 
-// Oracle gives || the precedence of + and -: an operator operand keeps its parentheses.
-Node operand(Node kid)
-{
-    if (!kid.operator_top)
-        return kid;
-    Node n(kid.ty);
-    n << "(" << kid << ")";
-    return n;
-}
-
 // How many of the aggregates take WITHIN GROUP.
 int n_ordered(const std::vector<Node>& aggs)
 {
     int n = 0;
     for (const Node& a : aggs)
         n += a.render().find("WITHIN GROUP") != std::string::npos;
-    return n;
-}
-
-Node op(Ty ty, Node a, const std::string& o, Node b)
-{
-    Node n(ty);
-    n << operand(a) << o << operand(b);
-    n.operator_top = true;
-    return n;
-}
-
-Node call(Ty ty, const std::string& name, std::vector<Node> args, const std::string& tail = "")
-{
-    Node n(ty);
-    n << name << "(";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (i)
-            n << ", ";
-        n << args[i];
-    }
-    n << tail << ")";
-    return n;
-}
-
-Node wrap(Ty ty, const std::string& before, Node kid, const std::string& after)
-{
-    Node n(ty);
-    n << before << kid << after;
     return n;
 }
 
@@ -1276,6 +1238,10 @@ Case Grammar::next_case()
         return view_write_case();
     if (sw_.pivots && chance(6))
         return pivot_case();
+    if (sw_.numbers_of_every_shape_as_text && chance(6))
+        return number_text_case();
+    if (sw_.datetimes_under_session_formats && chance(6))
+        return datetime_format_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -40,6 +40,10 @@ struct GrammarSwitches {
     bool hierarchical_queries = false; // CONNECT BY with PRIOR, LEVEL, paths, ORDER SIBLINGS BY
     bool writes_through_views = false; // INSERT / UPDATE / DELETE on a view or an inline view
     bool pivots = false;               // PIVOT, UNPIVOT of columns and of column groups
+    bool hierarchy_forms = false; // PRIOR either side and on expressions, LEVEL bounds, ROWNUM,
+                                  // leaves, paths of numbers and dates, a walk inside queries
+    bool numbers_of_every_shape_as_text = false; // LPAD(1/3, 45), .5 LIKE '.%', 1e125 in REGEXP
+    bool datetimes_under_session_formats = false; // DD-MON-RR text of dates, TO_DATE('05-mar-49')
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -105,6 +109,9 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"hierarchical_queries", &GrammarSwitches::hierarchical_queries},
     {"writes_through_views", &GrammarSwitches::writes_through_views},
     {"pivots", &GrammarSwitches::pivots},
+    {"hierarchy_forms", &GrammarSwitches::hierarchy_forms},
+    {"numbers_of_every_shape_as_text", &GrammarSwitches::numbers_of_every_shape_as_text},
+    {"datetimes_under_session_formats", &GrammarSwitches::datetimes_under_session_formats},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -152,6 +159,8 @@ struct Case {
     bool distinct = false; // Partition: the select list is DISTINCT
     int refusal = 0;       // Refused: the ORA number the statement must fail with
     bool ordered = false;  // SameAsRewrite: the rows come in an order both define
+    std::vector<std::string> session; // statements that set the session up for the case
+    std::vector<std::string> restore; // and those that put it back after it
 };
 
 class Grammar {
@@ -222,8 +231,19 @@ private:
     std::vector<int> key_value_partition_; // the partition each of them falls in
     Case keep_case();
     Case hierarchy_case();
+    Case row_generator_case();
     Case view_write_case();
     Case pivot_case();
+    Case number_text_case();
+    Case datetime_format_case();
+
+    // Numbers of every shape where text is wanted (switch numbers_of_every_shape_as_text).
+    Node shaped_number(const Scope& s);
+    Node number_as_text(const Scope& s);
+    Node number_text_condition(const Scope& s);
+    // Dates and timestamps under a session's formats (switch datetimes_under_session_formats).
+    Node formatted_datetime(const Scope& s, bool& timestamp, bool& zoned);
+    std::string date_in_format(const char* format, int& year, int& month, int& day);
 
     // Implicit conversions (switch implicit_conversion): text that is a number's, numbers
     // that text reads, and the places that convert them.

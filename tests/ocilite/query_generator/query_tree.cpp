@@ -131,8 +131,8 @@ Node leaf(Ty ty, const std::string& text)
 namespace {
 
 // The marks around an implicit conversion: open, the function's name, separator, the operand,
-// close. Bytes no generated SQL holds.
-constexpr char kConvertOpen = '\x01', kConvertName = '\x02', kConvertClose = '\x03';
+// the mark of the call's further arguments and those, close. Bytes no generated SQL holds.
+constexpr char kConvertOpen = '\x01', kConvertName = '\x02', kConvertMore = '\x04', kConvertClose = '\x03';
 
 std::string conversions(const std::string& sql, bool as_calls)
 {
@@ -143,6 +143,11 @@ std::string conversions(const std::string& sql, bool as_calls)
             if (as_calls)
                 out += sql.substr(i + 1, name_end - i - 1) + "(";
             i = name_end;
+        } else if (sql[i] == kConvertMore) {
+            const size_t close = sql.find(kConvertClose, i);
+            if (as_calls)
+                out += sql.substr(i + 1, close - i - 1);
+            i = close - 1;
         } else if (sql[i] == kConvertClose) {
             if (as_calls)
                 out += ")";
@@ -155,13 +160,49 @@ std::string conversions(const std::string& sql, bool as_calls)
 
 } // namespace
 
-Node implicitly(const std::string& function, Node operand)
+Node implicitly(const std::string& function, Node operand, const std::string& more)
 {
     Node n(Ty::Clause);
     const bool parenthesized = operand.operator_top;
     n << std::string(1, kConvertOpen) + function + kConvertName + (parenthesized ? "(" : "") << operand
-      << (parenthesized ? ")" : "") + std::string(1, kConvertClose);
+      << (parenthesized ? ")" : "") + (more.empty() ? "" : kConvertMore + more) + std::string(1, kConvertClose);
     n.frozen = true;
+    return n;
+}
+
+Node op(Ty ty, Node a, const std::string& o, Node b)
+{
+    // An operator operand keeps its parentheses.
+    auto operand = [](Node kid) {
+        if (!kid.operator_top)
+            return kid;
+        Node n(kid.ty);
+        n << "(" << kid << ")";
+        return n;
+    };
+    Node n(ty);
+    n << operand(a) << o << operand(b);
+    n.operator_top = true;
+    return n;
+}
+
+Node call(Ty ty, const std::string& name, std::vector<Node> args, const std::string& tail)
+{
+    Node n(ty);
+    n << name << "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            n << ", ";
+        n << args[i];
+    }
+    n << tail << ")";
+    return n;
+}
+
+Node wrap(Ty ty, const std::string& before, Node kid, const std::string& after)
+{
+    Node n(ty);
+    n << before << kid << after;
     return n;
 }
 

@@ -34,11 +34,18 @@ struct Node {
 // A leaf of the given type holding exactly this text.
 Node leaf(Ty ty, const std::string& text);
 
+// Builders of the common shapes: a binary operator (an operator operand keeps its parentheses,
+// as Oracle gives || the precedence of + and -), a call, a kid between two texts.
+Node op(Ty ty, Node a, const std::string& o, Node b);
+Node call(Ty ty, const std::string& name, std::vector<Node> args, const std::string& tail = "");
+Node wrap(Ty ty, const std::string& before, Node kid, const std::string& after);
+
 // An operand that Oracle converts where it stands (a text read as a number beside one, a number
-// in a concatenation): `function` is TO_NUMBER, TO_CHAR or TO_DATE. It renders marked, so that
-// implicit_form gives the statement as written and explicit_form with the conversion as a call.
-// It never shrinks, as out of its place the operand would not be converted.
-Node implicitly(const std::string& function, Node operand);
+// in a concatenation): `function` is TO_NUMBER, TO_CHAR or TO_DATE, `more` the arguments the
+// call takes after the operand (", 'DD-MON-RR'"). It renders marked, so that implicit_form gives
+// the statement as written and explicit_form with the conversion as a call. It never shrinks, as
+// out of its place the operand would not be converted.
+Node implicitly(const std::string& function, Node operand, const std::string& more = "");
 std::string implicit_form(const std::string& sql);
 std::string explicit_form(const std::string& sql);
 

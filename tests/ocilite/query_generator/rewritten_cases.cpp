@@ -1,7 +1,6 @@
-// Cases checked against the same statement written another way: a CONNECT BY walk against the
-// recursive WITH query that walks the same rows, PIVOT against aggregates of CASE, UNPIVOT
-// against a UNION ALL of its items, and a write through a view or an inline view against the
-// same write on the table beneath.
+// Cases checked against the same statement written another way: PIVOT against aggregates of
+// CASE, UNPIVOT against a UNION ALL of its items, and a write through a view or an inline view
+// against the same write on the table beneath.
 #include <algorithm>
 #include <utility>
 
@@ -10,13 +9,6 @@
 namespace querygen {
 
 namespace {
-
-const std::vector<std::string> kG1Columns = {"ID", "N", "M", "X", "S", "T", "D"};
-
-std::string type_name(Ty ty)
-{
-    return ty == Ty::Num ? "NUMBER" : ty == Ty::Date ? "DATE" : "VARCHAR2(40)";
-}
 
 std::string every_replaced(std::string s, const std::string& from, const std::string& to)
 {
@@ -29,103 +21,13 @@ std::string every_replaced(std::string s, const std::string& from, const std::st
 
 std::vector<std::string> Grammar::make_views() const
 {
-    if (!sw_.writes_through_views)
-        return {};
-    return {"CREATE OR REPLACE VIEW GV1 AS SELECT ID, N, M + 1 M1, S, T VT FROM G1 WHERE N > 0"};
-}
-
-// A walk over G1 in which ID grows along every path, so that no path loops.
-Case Grammar::hierarchy_case()
-{
-    Case c;
-    c.kind = CheckKind::SameAsRewrite;
-    const Table& g1 = tables_[0];
-    Scope s;
-    s.sources.push_back({alias(), g1.columns});
-    const std::string q = s.sources[0].alias;
-    static const std::vector<std::pair<std::string, std::string>> kLinks = {
-        {"ID", "N"}, {"M", "N"}, {"N", "M"}, {"ID", "M"}};
-    const auto& [up, down] = one_of(kLinks);
-    const std::string start = chance(30) ? "" : condition(s, 1).render();
-    const std::string where = chance(60) ? "" : condition(s, 1).render();
-
-    // Each item as the walk writes it and as the WITH query reads it, with the columns the
-    // WITH query carries for it.
-    std::string items, rewritten, carried, anchor, step;
-    int n_items = 1 + pick(4);
-    for (int i = 0; i < n_items; ++i) {
-        const Column& col =
-            g1.columns[static_cast<size_t>(pick(static_cast<int>(g1.columns.size())))];
-        const std::string ref = q + "." + col.name, extra = "E" + std::to_string(i);
-        std::string item, read = q + "." + extra;
-        switch (pick(6)) {
-        case 0:
-            item = read = ref;
-            break;
-        case 1:
-            item = "LEVEL";
-            read = q + ".LVL";
-            break;
-        case 2: {
-            const std::string path = q + "." + (chance(50) ? "T" : chance(50) ? "S" : "N");
-            item = "SYS_CONNECT_BY_PATH(" + path + ", '/')";
-            carried += ", " + extra;
-            anchor += ", CAST('/' || " + path + " AS VARCHAR2(4000))";
-            step += ", W." + extra + " || '/' || " + path;
-            break;
-        }
-        case 3:
-            item = "PRIOR " + ref;
-            carried += ", " + extra;
-            anchor += ", CAST(NULL AS " + type_name(col.ty) + ")";
-            step += ", W." + col.name;
-            break;
-        case 4:
-            item = "CONNECT_BY_ROOT " + ref;
-            carried += ", " + extra;
-            anchor += ", " + ref;
-            step += ", W." + extra;
-            break;
-        default:
-            item = read = number(s, 1).render();
-            break;
-        }
-        items += (i ? ", " : "") + item;
-        rewritten += (i ? ", " : "") + read;
-    }
-    std::string columns, values;
-    for (const std::string& name : kG1Columns) {
-        columns += name + ", ";
-        values += q + "." + name + ", ";
-    }
-    std::string walk = "SELECT " + items + " FROM G1 " + q +
-                       (where.empty() ? "" : " WHERE " + where) +
-                       (start.empty() ? "" : " START WITH " + start) + " CONNECT BY PRIOR " + q +
-                       "." + up + " = " + q + "." + down + " AND " + q + ".ID > PRIOR " + q + ".ID";
-    std::string search;
-    if (chance(50)) {
-        // Siblings by a key, then by every column: rows that tie on all of them are alike, and
-        // so are their subtrees.
-        static const std::vector<std::string> kDirections = {
-            "", " ASC", " DESC", " NULLS FIRST", " DESC NULLS LAST", " ASC NULLS LAST"};
-        const std::string key = one_of(kG1Columns) + one_of(kDirections);
-        std::string rest;
-        for (const std::string& name : kG1Columns)
-            rest += ", " + name;
-        std::string qualified_rest = every_replaced(rest, ", ", ", " + q + ".");
-        walk += " ORDER SIBLINGS BY " + q + "." + key + qualified_rest;
-        search = " SEARCH DEPTH FIRST BY " + key + rest + " SET SORD";
-        c.ordered = true;
-    }
-    std::string with = "WITH W (" + columns + "LVL" + carried + ") AS (SELECT " + values + "1" +
-                       anchor + " FROM G1 " + q + (start.empty() ? "" : " WHERE " + start) +
-                       " UNION ALL SELECT " + values + "W.LVL + 1" + step + " FROM G1 " + q +
-                       ", W WHERE W." + up + " = " + q + "." + down + " AND " + q + ".ID > W.ID)" +
-                       search + " SELECT " + rewritten + " FROM W " + q +
-                       (where.empty() ? "" : " WHERE " + where) +
-                       (search.empty() ? "" : " ORDER BY " + q + ".SORD");
-    c.parts = {leaf(Ty::Clause, walk), leaf(Ty::Clause, with)};
-    return c;
+    std::vector<std::string> views;
+    if (sw_.writes_through_views)
+        views.push_back("CREATE OR REPLACE VIEW GV1 AS SELECT ID, N, M + 1 M1, S, T VT FROM G1 WHERE N > 0");
+    // A view the hierarchical queries walk.
+    if (sw_.hierarchy_forms)
+        views.push_back("CREATE OR REPLACE VIEW GH AS SELECT * FROM G1 WHERE ID IS NOT NULL OR N > 0");
+    return views;
 }
 
 // PIVOT of one or two aggregates over G1's numbers, or UNPIVOT of single columns or of pairs.
