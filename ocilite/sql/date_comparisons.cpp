@@ -32,6 +32,10 @@ public:
                 continue;
             if (set != npos && k > set && k < set_end && depth_[k] == 0)
                 continue;
+            // The text of a DATE, TIMESTAMP or INTERVAL literal is no text but the value's own.
+            if (k > 0 && tok(k - 1).kind == Token::Word &&
+                (word(k - 1) == "DATE" || word(k - 1) == "TIMESTAMP" || word(k - 1) == "INTERVAL"))
+                continue;
             // A bind bound as a date is one already.
             if (t.kind == Token::Bind && bind_type_at(s_, at_[k]) == "DATE")
                 continue;

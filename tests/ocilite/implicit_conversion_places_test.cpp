@@ -107,6 +107,12 @@ TEST_F(ImplicitConversionPlaces, DatesMeetTextByTheSessionFormat)
             // A column joined to other text is text: no side of the comparison is a date.
             {"select count(*) from tt where s || d in ('104-MAR-24', 'b')", {{"1"}}},
             {"select count(*) from tt where s || d between 'a' and 'b'", {{"0"}}},
+            // A DATE or TIMESTAMP literal before a column is that value under any format.
+            {"select count(*) from tt where date '2024-03-04' = d and date '2024-03-18' >= d",
+             {{"1"}}},
+            {"select count(*) from tt where timestamp '2024-03-04 00:00:00' in (d) and "
+             "date '2024-03-01' between date '2024-01-01' and d",
+             {{"1"}}},
         });
 }
 
