@@ -313,6 +313,10 @@ private:
             // Text that meets bytes is read as the hex digits that spell them.
             else if (raw != npos)
                 wrap_where(0, textual, "HEXTORAW");
+            // A DATE meets a TIMESTAMP as a timestamp of its own, never as its shorter text.
+            if (std::find(f.begin(), f.end(), TypeGroup::Timestamp) != f.end())
+                wrap_where(
+                    0, [](TypeGroup g) { return g == TypeGroup::Date; }, "OCILITE_TIMESTAMP_VALUE");
             return false;
         }
         case Rule::Results:

@@ -113,6 +113,10 @@ TEST_F(ImplicitConversionPlaces, DatesMeetTextByTheSessionFormat)
             {"select count(*) from tt where timestamp '2024-03-04 00:00:00' in (d) and "
              "date '2024-03-01' between date '2024-01-01' and d",
              {{"1"}}},
+            // A date meets a timestamp as a timestamp, not as its shorter text.
+            {"select count(*) from tt where d >= timestamp '2024-03-04 00:00:00' and d < "
+             "timestamp '2024-03-04 00:00:00.5' and timestamp '2024-03-04 00:00:00' = d",
+             {{"1"}}},
         });
 }
 
