@@ -225,6 +225,9 @@ Case Grammar::datetime_format_case()
         return c;
     }
     c.kind = CheckKind::SameAsExplicit;
+    // The other cases' text of dates is in the generator's formats, not this session's.
+    const bool implicit_conversion = sw_.implicit_conversion;
+    sw_.implicit_conversion = false;
     Scope s;
     Node from = from_clause(s, 1);
     auto as_text = [&]() {
@@ -281,6 +284,7 @@ Case Grammar::datetime_format_case()
     }
     query << where;
     c.parts = {query};
+    sw_.implicit_conversion = implicit_conversion;
     return c;
 }
 
