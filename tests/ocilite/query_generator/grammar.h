@@ -75,6 +75,9 @@ inline GrammarSwitches answered_classes()
     answered.hierarchical_queries = true;
     answered.writes_through_views = true;
     answered.pivots = true;
+    answered.hierarchy_forms = true;
+    answered.numbers_of_every_shape_as_text = true;
+    answered.datetimes_under_session_formats = true;
     return answered;
 }
 
