@@ -1,5 +1,6 @@
 // A dialog that ends, modal or modeless, gives the keys back to the window that was active when
 // it opened and to that window's control that had them, as the platform's dialogs do.
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/dlg_controls.h"
@@ -178,6 +179,44 @@ TEST_F(KeysReturnTest, KeysTypedAfterAMenuChoiceAreTheDialogsItsCommandOpens)
     giveUp.start(5000);
     ASSERT_TRUE(PumpEventsUntil([&opener] { return opener.m_answer != 0; }));
     EXPECT_EQ(opener.m_answer, IDCANCEL);
+    EXPECT_TRUE(m_edit.GetWindowText().empty());
+}
+
+// A window whose command opens the toolkit's font dialog, as 表示 → フォント does.
+class CommandOpensFontDialog : public CWnd {
+public:
+    INT_PTR m_answer = 0;
+
+protected:
+    BOOL OnCommand(WPARAM, LPARAM) override
+    {
+        CFontDialog dialog(nullptr, CF_SCREENFONTS, this);
+        m_answer = dialog.DoModal();
+        return TRUE;
+    }
+};
+
+// The same for a dialog of the toolkit's own: an Esc typed after the menu choice cancels it
+// rather than waiting behind it for ever.
+TEST_F(KeysReturnTest, EscTypedAfterAMenuChoiceCancelsTheFontDialogItsCommandOpens)
+{
+    CommandOpensFontDialog opener;
+    ASSERT_TRUE(opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), &m_window, 0));
+    F2ChoosesCommand chooser(opener.m_hWnd);
+    QApplication::focusWidget()->installEventFilter(&chooser);
+    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
+    QueueKeyFromWindowSystem(owner, Qt::Key_F2);
+    QueueKeyFromWindowSystem(owner, Qt::Key_Escape);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    giveUp.start(5000);
+    ASSERT_TRUE(PumpEventsUntil([&opener] { return opener.m_answer != 0; }));
+    EXPECT_EQ(opener.m_answer, IDCANCEL);
+    EXPECT_TRUE(giveUp.isActive()) << "the Esc did not reach the dialog";
     EXPECT_TRUE(m_edit.GetWindowText().empty());
 }
 

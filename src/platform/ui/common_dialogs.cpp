@@ -251,9 +251,7 @@ int CFileDialog::RunQtDialog()
             panel->show();
         }
     }
-    ModalLoopStarted(&dialog);
-    const int accepted = dialog.exec();
-    ModalLoopEnded(&dialog);
+    const int accepted = ExecAsModalLoop(dialog);
     if (panel != nullptr && m_hWnd != nullptr) {
         panel->hide();
         panel->setParent(nullptr, Qt::Window);
@@ -293,8 +291,9 @@ INT_PTR CColorDialog::DoModal()
         QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
     COLORREF c = m_cc.rgbResult;
-    QColor chosen = QColorDialog::getColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)),
-                                           OwnerWidget(m_owner));
+    QColorDialog dialog(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), OwnerWidget(m_owner));
+    const QColor chosen =
+        ExecAsModalLoop(dialog) == QDialog::Accepted ? dialog.selectedColor() : QColor();
     // The custom colours are the user's even when the dialog was cancelled.
     for (int i = 0; m_cc.lpCustColors != nullptr && i < 16; ++i) {
         QColor custom = QColorDialog::customColor(i);
@@ -350,13 +349,14 @@ INT_PTR CFontDialog::DoModal()
     QFontDialog::FontDialogOptions options;
     if (m_cf.Flags & CF_FIXEDPITCHONLY)
         options |= QFontDialog::MonospacedFonts;
-    bool ok = false;
     QFont initial = QFontFromLogFont(m_lf);
     if (m_cf.iPointSize > 0)
         initial.setPointSizeF(m_cf.iPointSize / 10.0);
-    QFont chosen = QFontDialog::getFont(&ok, initial, OwnerWidget(m_owner), QString(), options);
-    if (!ok)
+    QFontDialog dialog(initial, OwnerWidget(m_owner));
+    dialog.setOptions(options);
+    if (ExecAsModalLoop(dialog) != QDialog::Accepted)
         return IDCANCEL;
+    const QFont chosen = dialog.selectedFont();
     SetChoice(U(chosen.family()), static_cast<int>(chosen.pointSizeF() * 10 + 0.5),
               chosen.bold() ? FW_BOLD : FW_NORMAL, chosen.italic());
     return IDOK;
@@ -378,7 +378,11 @@ bool BrowseFolderDialog(CWnd* owner, const std::u16string& title, const std::u16
         *chosen = request.fields["folder"];
         return true;
     }
-    QString folder = QFileDialog::getExistingDirectory(OwnerWidget(owner), Q(title), Q(initial));
+    QFileDialog dialog(OwnerWidget(owner), Q(title), Q(initial));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString folder =
+        ExecAsModalLoop(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (folder.isEmpty())
         return false;
     *chosen = U(folder);

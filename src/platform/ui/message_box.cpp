@@ -125,9 +125,7 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     }
     WidenForTitle(box);
     KeepTextOnScreen(box);
-    ModalLoopStarted(&box);
-    box.exec();
-    ModalLoopEnded(&box);
+    ExecAsModalLoop(box);
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < set.count; ++i)
         if (clicked == box.button(set.choices[i].button))

@@ -7,6 +7,7 @@
 #include "platform/ui/window_system_input.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -128,6 +129,14 @@ void ModalLoopEnded(QWidget* dialog)
     if (it != loops.end())
         loops.erase(it);
     HandBackTypedKeys();
+}
+
+int ExecAsModalLoop(QDialog& dialog)
+{
+    ModalLoopStarted(&dialog);
+    const int result = dialog.exec();
+    ModalLoopEnded(&dialog);
+    return result;
 }
 
 bool AnyModalLoop()

@@ -8,6 +8,7 @@
 #include "platform/base/win_types.h"
 
 class CWnd;
+class QDialog;
 class QWidget;
 
 // Marks a modal loop running for dialog (shown or not) until the matching ModalLoopEnded;
@@ -16,6 +17,10 @@ class QWidget;
 // dialog gets them once it shows.
 void ModalLoopStarted(QWidget* dialog);
 void ModalLoopEnded(QWidget* dialog);
+
+// Runs a toolkit dialog as a modal loop of the program (the two calls above around its exec):
+// keys typed after the command that opened it are its own, Esc among them. Returns exec's result.
+int ExecAsModalLoop(QDialog& dialog);
 
 // True while a modal loop of the program runs, its dialog shown or not.
 bool AnyModalLoop();

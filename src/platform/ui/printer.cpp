@@ -6,6 +6,7 @@
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
 #include "platform/ui/dialog_fields.h"
+#include "platform/ui/modal_block.h"
 #include "platform/ui/printer_setup.h"
 #include "platform/ui/wnd.h"
 
@@ -153,7 +154,7 @@ int Prompt(CWnd* owner, const PrinterSetup& setup, DEVMODE* dm)
     }
     std::unique_ptr<QPrinter> printer = MakeQPrinter(setup);
     QPageSetupDialog dialog(printer.get(), PrinterOwnerWidget(owner));
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecAsModalLoop(dialog) != QDialog::Accepted)
         return IDCANCEL;
     SetPageSize(dm, printer->pageLayout().pageSize());
     dm->dmOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape
