@@ -18,6 +18,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -49,21 +51,21 @@ private:
     CButton m_button;
 };
 
-// A window whose command opens the dialog, as a menu item's does.
-class CommandOpensDialog : public CWnd {
+// A window whose command runs a modal dialog, as a menu item's does; its answer is kept.
+class CommandOpensModal : public CWnd {
 public:
+    explicit CommandOpensModal(std::function<INT_PTR(CWnd*)> open) : m_open(std::move(open)) {}
     INT_PTR m_answer = 0;
-    CancelOnlyDialog* m_open = nullptr;
 
 protected:
     BOOL OnCommand(WPARAM, LPARAM) override
     {
-        CancelOnlyDialog dialog;
-        m_open = &dialog;
-        m_answer = dialog.DoModal();
-        m_open = nullptr;
+        m_answer = m_open(this);
         return TRUE;
     }
+
+private:
+    std::function<INT_PTR(CWnd*)> m_open;
 };
 
 class KeysReturnTest : public ::testing::Test {
@@ -158,65 +160,69 @@ private:
     HWND m_target;
 };
 
+// F2 chooses the command that opens a modal dialog, and keys follow in the same burst. The
+// dialog's answer, or 0 when the keys never reached it and giveUp had to end it.
+INT_PTR AnswerOfChoiceThenKeys(CWnd* window, const std::function<INT_PTR(CWnd*)>& open,
+                               const std::function<void()>& giveUp,
+                               std::initializer_list<Qt::Key> keys)
+{
+    CommandOpensModal opener(open);
+    if (!opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), window, 0))
+        return -1;
+    F2ChoosesCommand chooser(opener.m_hWnd);
+    QApplication::focusWidget()->installEventFilter(&chooser);
+    QWindow* owner = window->GetWidget()->window()->windowHandle();
+    QueueKeyFromWindowSystem(owner, Qt::Key_F2);
+    for (Qt::Key key : keys)
+        QueueKeyFromWindowSystem(owner, key);
+    bool gaveUp = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        gaveUp = true;
+        giveUp();
+    });
+    timer.start(5000);
+    if (!PumpEventsUntil([&opener] { return opener.m_answer != 0; }))
+        return -1;
+    return gaveUp ? 0 : opener.m_answer;
+}
+
 // Keys typed in one burst after a menu choice, whose command is still queued, wait for the
 // command, and the dialog it opens gets them rather than the edit that had the keys.
 TEST_F(KeysReturnTest, KeysTypedAfterAMenuChoiceAreTheDialogsItsCommandOpens)
 {
-    CommandOpensDialog opener;
-    ASSERT_TRUE(opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), &m_window, 0));
-    F2ChoosesCommand chooser(opener.m_hWnd);
-    QApplication::focusWidget()->installEventFilter(&chooser);
-    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
-    QueueKeyFromWindowSystem(owner, Qt::Key_F2);
-    QueueKeyFromWindowSystem(owner, Qt::Key_X);
-    QueueKeyFromWindowSystem(owner, Qt::Key_Return);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&opener] {
-        if (opener.m_open != nullptr)
-            opener.m_open->EndDialog(IDABORT);
-    });
-    giveUp.start(5000);
-    ASSERT_TRUE(PumpEventsUntil([&opener] { return opener.m_answer != 0; }));
-    EXPECT_EQ(opener.m_answer, IDCANCEL);
+    CancelOnlyDialog* open = nullptr;
+    const auto runDialog = [&open](CWnd*) {
+        CancelOnlyDialog dialog;
+        open = &dialog;
+        const INT_PTR answer = dialog.DoModal();
+        open = nullptr;
+        return answer;
+    };
+    const auto endDialog = [&open] {
+        if (open != nullptr)
+            open->EndDialog(IDABORT);
+    };
+    EXPECT_EQ(AnswerOfChoiceThenKeys(&m_window, runDialog, endDialog, {Qt::Key_X, Qt::Key_Return}),
+              IDCANCEL);
     EXPECT_TRUE(m_edit.GetWindowText().empty());
 }
 
-// A window whose command opens the toolkit's font dialog, as 表示 → フォント does.
-class CommandOpensFontDialog : public CWnd {
-public:
-    INT_PTR m_answer = 0;
-
-protected:
-    BOOL OnCommand(WPARAM, LPARAM) override
-    {
-        CFontDialog dialog(nullptr, CF_SCREENFONTS, this);
-        m_answer = dialog.DoModal();
-        return TRUE;
-    }
-};
-
-// The same for a dialog of the toolkit's own: an Esc typed after the menu choice cancels it
-// rather than waiting behind it for ever.
+// The same for a dialog of the toolkit's own, as 表示 → フォント opens: an Esc typed after the
+// menu choice cancels it rather than waiting behind it for ever.
 TEST_F(KeysReturnTest, EscTypedAfterAMenuChoiceCancelsTheFontDialogItsCommandOpens)
 {
-    CommandOpensFontDialog opener;
-    ASSERT_TRUE(opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), &m_window, 0));
-    F2ChoosesCommand chooser(opener.m_hWnd);
-    QApplication::focusWidget()->installEventFilter(&chooser);
-    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
-    QueueKeyFromWindowSystem(owner, Qt::Key_F2);
-    QueueKeyFromWindowSystem(owner, Qt::Key_Escape);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] {
+    const auto runFontDialog = [](CWnd* owner) {
+        CFontDialog dialog(nullptr, CF_SCREENFONTS, owner);
+        return dialog.DoModal();
+    };
+    const auto closeDialog = [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
-    });
-    giveUp.start(5000);
-    ASSERT_TRUE(PumpEventsUntil([&opener] { return opener.m_answer != 0; }));
-    EXPECT_EQ(opener.m_answer, IDCANCEL);
-    EXPECT_TRUE(giveUp.isActive()) << "the Esc did not reach the dialog";
+    };
+    EXPECT_EQ(AnswerOfChoiceThenKeys(&m_window, runFontDialog, closeDialog, {Qt::Key_Escape}),
+              IDCANCEL);
     EXPECT_TRUE(m_edit.GetWindowText().empty());
 }
 
