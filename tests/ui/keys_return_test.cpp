@@ -51,6 +51,28 @@ private:
     CButton m_button;
 };
 
+// One edit, which has the keys when the dialog shows.
+class EditOnlyDialog : public CDialog {
+public:
+    EditOnlyDialog()
+    {
+        m_dialogTemplate.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        m_dialogTemplate.cx = 120;
+        m_dialogTemplate.cy = 40;
+        m_dialogTemplate.title = u"field";
+        m_template = &m_dialogTemplate;
+    }
+    DialogTemplate m_dialogTemplate;
+    CEdit m_field;
+
+protected:
+    void OnCreateControls() override
+    {
+        m_field.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER, DialogUnitsRect(5, 5, 100, 14), this,
+                       kReturnTestEdit + 1);
+    }
+};
+
 // A window whose command runs a modal dialog, as a menu item's does; its answer is kept.
 class CommandOpensModal : public CWnd {
 public:
@@ -224,6 +246,30 @@ TEST_F(KeysReturnTest, EscTypedAfterAMenuChoiceCancelsTheFontDialogItsCommandOpe
     EXPECT_EQ(AnswerOfChoiceThenKeys(&m_window, runFontDialog, closeDialog, {Qt::Key_Escape}),
               IDCANCEL);
     EXPECT_TRUE(m_edit.GetWindowText().empty());
+}
+
+// A modeless dialog the command shows (Grep, from the search menu) has the keys typed after the
+// choice from then on, before the window manager has given it the keyboard: the edit that had
+// them gets none.
+TEST_F(KeysReturnTest, KeysTypedAfterAMenuChoiceAreTheModelessDialogsItShows)
+{
+    EditOnlyDialog dialog;
+    ASSERT_TRUE(dialog.CreateModeless(&dialog.m_dialogTemplate, &m_window));
+    CommandOpensModal opener([&dialog](CWnd*) {
+        dialog.ShowWindow(SW_SHOW);
+        return INT_PTR{IDOK};
+    });
+    ASSERT_TRUE(opener.CreateEx(0, nullptr, u"", WS_CHILD, CRect(0, 0, 1, 1), &m_window, 0));
+    F2ChoosesCommand chooser(opener.m_hWnd);
+    QApplication::focusWidget()->installEventFilter(&chooser);
+    QWindow* owner = m_window.GetWidget()->window()->windowHandle();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_X, Qt::Key_Y})
+        QueueKeyFromWindowSystem(owner, key);
+    EXPECT_TRUE(PumpEventsUntil([&dialog] { return dialog.m_field.GetWindowText() == u"xy"; },
+                                std::chrono::seconds(5)));
+    EXPECT_EQ(dialog.m_field.GetWindowText(), u"xy");
+    EXPECT_EQ(m_edit.GetWindowText(), u"");
+    dialog.DestroyWindow();
 }
 
 // Each road hides the dialog while it has the keys; the dialog is shown again for the next one.

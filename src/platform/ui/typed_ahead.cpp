@@ -7,6 +7,7 @@
 #include "platform/ui/modal_block.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +48,12 @@ int g_handed_on_released = 0;    // of the running ones, those that opened a mod
 bool g_drop_after_click = false; // a click was dropped: the keys after it go with it
 int g_own_shortcut_check = 0;    // the hand-back is making a held key's shortcut check
 
+// A window shown to take the keyboard, until it has it and no key waits for it; when it showed.
+QPointer<QWidget> g_shown_window;
+QElapsedTimer g_shown_at;
+// A window the window manager never gives the keyboard does not take the keys for ever.
+constexpr int kShownWindowGiveUpMs = 3000;
+
 bool IsKeyEvent(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
@@ -68,6 +75,31 @@ QWidget* WidgetOf(QObject* target)
             if (top->windowHandle() == target)
                 return top;
     return nullptr;
+}
+
+// The window still owed the keys: not once it has the keyboard and nothing is held for it, nor
+// when it is hidden, a modal loop has the keys, or the window manager never gave it the keyboard.
+QWidget* ShownWindowAwaitingKeys()
+{
+    QWidget* window = g_shown_window;
+    if (window == nullptr)
+        return nullptr;
+    const bool hasKeyboard = window->windowHandle() != nullptr &&
+                             QGuiApplication::focusWindow() == window->windowHandle();
+    if (!window->isVisible() || (hasKeyboard && Held().empty()) || AnyModalLoop() ||
+        g_shown_at.elapsed() > kShownWindowGiveUpMs) {
+        g_shown_window = nullptr;
+        return nullptr;
+    }
+    return window;
+}
+
+// The key was typed into another of the program's windows than the one shown to take them.
+bool TypedBesideShownWindow(QObject* target)
+{
+    QWidget* shown = ShownWindowAwaitingKeys();
+    QWidget* typedInto = WidgetOf(target);
+    return shown != nullptr && typedInto != nullptr && typedInto->window() != shown;
 }
 
 bool HandedOnKeysWait()
@@ -99,6 +131,10 @@ QObject* ReceiverNow(QObject* target)
     if (QWidget* modal = QApplication::activeModalWidget())
         if (IsBlockedByModal(WidgetOf(target)))
             return modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    if (TypedBesideShownWindow(target)) {
+        QWidget* shown = g_shown_window;
+        return shown->focusWidget() != nullptr ? shown->focusWidget() : shown;
+    }
     return target;
 }
 
@@ -142,9 +178,10 @@ void HandBack()
                 ScheduleHandBack(kRetryMs);
             return;
         }
+        // Taken while the key is still held: the window shown to take it counts it as its own.
+        QObject* receiver = ReceiverNow(Held().front().target);
         HeldKey key = Held().front();
         Held().pop_front();
-        QObject* receiver = ReceiverNow(key.target);
         if (key.type == QEvent::KeyPress) {
             ++g_own_shortcut_check;
             const bool shortcut =
@@ -158,6 +195,7 @@ void HandBack()
                         key.nativeModifiers, key.text, key.autoRepeat, key.count);
         QCoreApplication::sendEvent(receiver, &event);
     }
+    ShownWindowAwaitingKeys();
     if (!g_drop_after_click)
         return;
     // The keys after a dropped click are dropped until the program takes input again.
@@ -200,7 +238,14 @@ bool HoldTypedKey(QObject* watched, QEvent* event)
 
 bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event)
 {
-    if (!IsKeyEvent(event->type()) || (Held().empty() && !HandedOnKeysWait()))
+    // A click in another window chooses that one over the window shown to take the keys.
+    if (IsClick(event->type()) && event->spontaneous() && g_shown_window != nullptr) {
+        QWidget* clicked = WidgetOf(watched);
+        if (clicked != nullptr && clicked->window() != g_shown_window)
+            g_shown_window = nullptr;
+    }
+    if (!IsKeyEvent(event->type()) ||
+        (Held().empty() && !HandedOnKeysWait() && !TypedBesideShownWindow(watched)))
         return false;
     // The hand-back's own shortcut check and keys goes through.
     if (event->type() == QEvent::ShortcutOverride ? g_own_shortcut_check > 0
@@ -252,4 +297,17 @@ void HandBackTypedKeys()
 {
     if (!Held().empty() || g_drop_after_click)
         ScheduleHandBack(0);
+}
+
+void KeysFollowShownWindow(QWidget* window)
+{
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        // Once it has the keyboard, the window system sends it the keys itself.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+                         [] { ShownWindowAwaitingKeys(); });
+    }
+    g_shown_window = window;
+    g_shown_at.start();
 }

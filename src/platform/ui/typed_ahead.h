@@ -9,6 +9,7 @@
 
 class QEvent;
 class QObject;
+class QWidget;
 
 // Holds a key press or release meant for watched (a window or a widget); a click drops itself
 // and the keys that follow it until the program takes input again. True when the event was
@@ -34,3 +35,8 @@ void HandedOnKeysOpenedModalLoop();
 // Hands the held keys back from the event loop once nothing keeps them; a held key asks for that
 // by itself, this only makes it sooner.
 void HandBackTypedKeys();
+
+// A window shown to take the keyboard takes the keys typed from now on, as the platform's
+// windows do at once: until the window manager gives it the keyboard, the keys typed into the
+// program's other windows are held and handed to it, in their order.
+void KeysFollowShownWindow(QWidget* window);

@@ -14,6 +14,7 @@
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/scroll_bar_widget.h"
+#include "platform/ui/typed_ahead.h"
 #include "platform/ui/wnd_impl.h"
 
 #include <QApplication>
@@ -711,6 +712,7 @@ BOOL CWnd::ShowWindow(int cmd)
         if (activate && frame->isWindow() && !(frame->windowFlags() & Qt::FramelessWindowHint)) {
             frame->raise();
             frame->activateWindow();
+            KeysFollowShownWindow(frame);
         }
     } else {
         frame->hide();
