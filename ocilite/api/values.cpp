@@ -403,12 +403,19 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return put_null(t);
-    // A binary number reads as text in its own type's form, as TO_CHAR gives it.
-    if ((column_type == SQLT_IBDOUBLE || column_type == SQLT_IBFLOAT) && is_text(t.dty) &&
-        (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-        std::string s = binary_scientific_text(sqlite3_value_double(v), column_type == SQLT_IBFLOAT,
-                                               c.decimal_mark);
-        return put_text(c, t, s.data(), s.size());
+    // A binary number reads as text in its own type's form, as TO_CHAR gives it; arithmetic
+    // reckoned in decimal may have left it wider than a REAL.
+    if ((column_type == SQLT_IBDOUBLE || column_type == SQLT_IBFLOAT) && is_text(t.dty)) {
+        std::optional<double> d;
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+            d = sqlite3_value_double(v);
+        else if (type == SQLITE_BLOB)
+            if (std::optional<Decimal> w = wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v)))
+                d = column_type == SQLT_IBFLOAT ? static_cast<float>(w->as_double()) : w->as_double();
+        if (d) {
+            std::string s = binary_scientific_text(*d, column_type == SQLT_IBFLOAT, c.decimal_mark);
+            return put_text(c, t, s.data(), s.size());
+        }
     }
     if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(v)))
         return WriteResult::Overflow;

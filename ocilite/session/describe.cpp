@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "binary_spreads.h"
+#include "datetime.h"
 #include "expression_lengths.h"
 #include "registered_calls.h"
 #include "statement.h"
@@ -245,13 +246,15 @@ bool later_branches(const OCIStmt& s, std::vector<std::vector<std::pair<size_t, 
 
 // The type a compound query's column has: text as long as the widest branch's, CHAR only where
 // every branch is CHAR of one length; a binary number where any branch is one (BINARY_DOUBLE
-// first); else the first typed branch's. A branch's NULL takes no part; "" when a text column
-// has a branch of a length unknown.
+// first); a TIMESTAMP where the first is a DATE, so that no fraction is cut from the value of a
+// branch that has one; else the first typed branch's. A branch's NULL takes no part; "" when a
+// text column has a branch of a length unknown.
 std::string compound_column_type(const std::vector<std::string>& types,
                                  const std::vector<bool>& nulls)
 {
     std::string first;
     long widest = 0;
+    std::string stamp;
     bool fixed = true, text = false, binary_double = false, binary_float = false;
     for (size_t b = 0; b < types.size(); ++b) {
         if (nulls[b])
@@ -266,6 +269,9 @@ std::string compound_column_type(const std::vector<std::string>& types,
             fixed = fixed && is_char_type(t) && (widest == 0 || length == widest);
             widest = std::max(widest, length);
         }
+        if (t.rfind("TIMESTAMP", 0) == 0 && t.find("ZONE") == std::string::npos &&
+            (stamp.empty() || declared_fraction(t) > declared_fraction(stamp)))
+            stamp = t;
         binary_double = binary_double || t == "BINARY_DOUBLE";
         binary_float = binary_float || t == "BINARY_FLOAT";
         if (first.empty())
@@ -275,6 +281,8 @@ std::string compound_column_type(const std::vector<std::string>& types,
         return text_type(widest, fixed);
     if (binary_double || binary_float)
         return binary_double ? "BINARY_DOUBLE" : "BINARY_FLOAT";
+    if (first == "DATE" && !stamp.empty())
+        return stamp;
     return first;
 }
 
@@ -508,7 +516,8 @@ bool null_item(const OCIStmt& s, const std::pair<size_t, size_t>& item)
 // of a length unknown is described as long as text may be.
 Column compound_column(const Column& first, const std::string& type, bool first_null)
 {
-    if (first_null || is_text_type(type) || type == "BINARY_DOUBLE" || type == "BINARY_FLOAT")
+    if (first_null || is_text_type(type) || type == "BINARY_DOUBLE" || type == "BINARY_FLOAT" ||
+        type.rfind("TIMESTAMP", 0) == 0)
         if (Column c = typed_expression(type); c.type != 0)
             return c;
     if (!type.empty() || (first.type != 1 && first.type != 96))

@@ -64,6 +64,9 @@ public:
             size_t open = k - 1;
             while (open > 0 && !(op(open, "(") && depth_[open] == depth_[k] - 1))
                 --open;
+            // A WITH query's list of its columns' names reads none.
+            if (open > 0 && word(group_end(open)) == "AS" && op(group_end(open) + 1, "("))
+                continue;
             if (open == 0 || tok(open - 1).kind != Token::Word || word(open - 1) == "IN" ||
                 (word(k - 1) == "FROM" && word(open - 1) != "EXTRACT") ||
                 (word(last + 1) == "AS" && word(open - 1) != "CAST") ||

@@ -113,6 +113,8 @@ enum class Rule {
     ModelessText,   // TO_CHAR without a model: the operand's own text, whichever its type
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
+    ListedText,     // the value SYS_CONNECT_BY_PATH or LISTAGG lists: a binary number in its
+                    // scientific form
 };
 
 struct Range {
@@ -359,6 +361,12 @@ private:
                     wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
                                                    ? "OCILITE_BINARY_FLOAT_TEXT"
                                                    : "OCILITE_BINARY_DOUBLE_TEXT");
+            return false;
+        case Rule::ListedText:
+            if (auto it = binary_.find({m.operands[0].first, m.operands[0].last}); it != binary_.end())
+                wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
+                                               ? "OCILITE_BINARY_FLOAT_TEXT"
+                                               : "OCILITE_BINARY_DOUBLE_TEXT");
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -678,6 +686,12 @@ private:
         }
         if (name == "TO_CHAR" && args.size() == 1)
             meetings_.push_back({Rule::ModelessText, {args[0]}});
+        if ((name == "SYS_CONNECT_BY_PATH" || name == "LISTAGG") && !args.empty()) {
+            Range value = args[0];
+            if (word(value.first) == "DISTINCT" && value.first < value.last)
+                ++value.first;
+            meetings_.push_back({Rule::ListedText, {value}});
+        }
         if (auto it = kTextParameters.find(name); it != kTextParameters.end())
             for (size_t place : it->second)
                 if (place < args.size())

@@ -2,6 +2,7 @@
 // calls of each operator, a long one as a few OCILITE_ARITHMETIC calls that fold it
 // (arithmetic_chains.cpp), so that the engine's parser, which holds only a few dozen nested
 // calls, takes a chain of any length.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,45 @@ std::string nested_call(char symbol)
     }
 }
 
+// Steps through the parentheses of a token's texts, a literal's own text passed over.
+template <class Step> void each_parenthesis(const OutTok& t, const std::string& part, Step step)
+{
+    if (&part == &t.text && (t.kind == Token::String || t.kind == Token::Quoted))
+        return;
+    char quote = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const char c = part[i];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '(' || c == ')')
+            step(i, c == '(' ? 1 : -1);
+    }
+}
+
+// Calls put around the whole chain before it became calls (a conversion of the sum): how many of
+// the parentheses start's before opens stay open to end's after. The chain's calls go inside
+// them, the first after them and the last closing before they close.
+size_t enclosing_opens(Pass& p, size_t start, size_t end)
+{
+    long depth = 0;
+    each_parenthesis(p.at(start), p.at(start).before, [&](size_t, int d) { depth += d; });
+    long open = depth;
+    for (size_t k = start; k <= end; ++k) {
+        const OutTok& t = p.at(k);
+        for (const std::string* part : {&t.before, &t.text, &t.after}) {
+            if ((k == start && part == &t.before) || (k == end && part == &t.after))
+                continue;
+            each_parenthesis(t, *part, [&](size_t, int d) {
+                depth += d;
+                open = std::min(open, depth);
+            });
+        }
+    }
+    return open > 0 ? static_cast<size_t>(open) : 0;
+}
+
 } // namespace
 
 void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops, size_t end,
@@ -74,15 +114,47 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
         for (auto it = folds.rbegin(); it != folds.rend(); ++it)
             prefix += "OCILITE_ARITHMETIC('" + *it + "', ";
     }
-    if (outside)
-        p.at(start).before.insert(0, prefix);
-    else
+    const size_t enclosing = outside ? enclosing_opens(p, start, end) : 0;
+    if (!outside) {
         p.at(start).before += prefix;
+    } else {
+        size_t at = 0, opened = 0;
+        each_parenthesis(p.at(start), p.at(start).before, [&](size_t i, int d) {
+            if (d > 0 && ++opened == enclosing)
+                at = i + 1;
+        });
+        p.at(start).before.insert(enclosing ? at : 0, prefix);
+    }
+    // Where end's after closes what was open inside the enclosing calls.
+    size_t closes_at = p.at(end).after.size();
+    if (enclosing) {
+        long depth = 0;
+        for (size_t k = start; k <= end; ++k) {
+            const OutTok& t = p.at(k);
+            for (const std::string* part : {&t.before, &t.text})
+                each_parenthesis(t, *part, [&](size_t, int d) { depth += d; });
+            if (k != end)
+                each_parenthesis(t, t.after, [&](size_t, int d) { depth += d; });
+        }
+        // The chain's own calls are not in the count: only what was there before them.
+        depth -= static_cast<long>(closing.size());
+        if (depth == static_cast<long>(enclosing))
+            closes_at = 0;
+        else
+            each_parenthesis(p.at(end), p.at(end).after, [&](size_t i, int d) {
+                depth += d;
+                if (depth == static_cast<long>(enclosing) && closes_at == p.at(end).after.size())
+                    closes_at = i + 1;
+            });
+    }
     for (size_t i = 0; i < ops.size(); ++i)
         p.at(ops[i]).text.assign(1, ',');
     for (size_t i : closing) {
         size_t last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
-        p.at(last).after += ")";
+        if (last == end)
+            p.at(end).after.insert(closes_at, ")");
+        else
+            p.at(last).after += ")";
     }
 }
 

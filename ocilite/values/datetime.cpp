@@ -219,8 +219,13 @@ std::string to_iso(const DateTime& dt, bool fraction)
     return buf;
 }
 
-bool valid_format(std::string_view fmt)
+namespace {
+
+// Walks the model's elements as format_datetime reads them; false at one it lacks. zone tells
+// whether a time zone element (TZH, TZM, TZR, TZD) is among them.
+bool walk_format(std::string_view fmt, bool& zone)
 {
+    zone = false;
     for (size_t i = 0; i < fmt.size();) {
         char c = fmt[i];
         if (c == '"') {
@@ -241,6 +246,7 @@ bool valid_format(std::string_view fmt)
         }
         for (const char* el : kElements)
             if (starts(fmt, i, el)) {
+                zone = zone || (el[0] == 'T' && el[1] == 'Z');
                 i += std::strlen(el);
                 known = true;
                 break;
@@ -255,12 +261,29 @@ bool valid_format(std::string_view fmt)
     return true;
 }
 
+} // namespace
+
+bool valid_format(std::string_view fmt)
+{
+    bool zone;
+    return walk_format(fmt, zone);
+}
+
 int date_model_error(std::string_view fmt)
 {
     constexpr size_t kMaxModelBytes = 255;
     if (fmt.size() > kMaxModelBytes)
         return 1801;
     return valid_format(fmt) ? 0 : 1821;
+}
+
+int shown_model_error(std::string_view fmt, bool zoned)
+{
+    if (int code = date_model_error(fmt))
+        return code;
+    bool zone;
+    walk_format(fmt, zone);
+    return zone && !zoned ? 1821 : 0;
 }
 
 namespace {
@@ -853,7 +876,8 @@ int read_time_element(DateText& text, std::string_view fmt, size_t& i, DateField
         i += 2;
         if (i < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i])))
             ++i;
-        if (!text.read_fraction(f.dt.nanos))
+        // The fraction may be left out (a time written to the second), unless FX asks for it.
+        if (!text.read_fraction(f.dt.nanos) && text.exact)
             return 1830;
     } else if (starts(fmt, i, "HH")) {
         if (!text.read_num(2, v) || v < 1 || v > 12)

@@ -54,6 +54,9 @@ bool valid_format(std::string_view fmt);
 // 0 for a model a user may give TO_CHAR, TO_DATE and their kin; ORA-01801 for one longer than
 // the server's buffer for a model, ORA-01821 for one with an element format_datetime lacks.
 int date_model_error(std::string_view fmt);
+// As date_model_error for a model that writes a value: a zone element (TZH, TZM, TZR, TZD) is
+// ORA-01821 too where the value has no zone (a DATE or a TIMESTAMP).
+int shown_model_error(std::string_view fmt, bool zoned);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());

@@ -290,7 +290,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
                           : dt.zoned                  ? c.timestamp_tz_format
                           : text_of(v[0]).size() > 19 ? c.timestamp_format
                                                       : c.date_format;
-        if (int code = date_model_error(fmt))
+        if (int code = shown_model_error(fmt, dt.zoned))
             return ora(ctx, code, error_text(code));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }
@@ -303,10 +303,17 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 template <bool single> void fn_binary_text(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     const int type = sqlite3_value_type(v[0]);
-    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+    if (type == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    // Arithmetic reckoned in decimal may leave a number wider than a REAL: a double all the same.
+    double d = sqlite3_value_double(v[0]);
+    if (is_wide_number(v[0]))
+        d = decimal_of(v[0])->as_double();
+    else if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
         return result_text(ctx, oracle_text(v[0], conn_of(ctx).decimal_mark));
-    result_text(ctx,
-                binary_scientific_text(sqlite3_value_double(v[0]), single, conn_of(ctx).decimal_mark));
+    if (single)
+        d = static_cast<float>(d);
+    result_text(ctx, binary_scientific_text(d, single, conn_of(ctx).decimal_mark));
 }
 
 // Text that meets a binary number, read as a BINARY_DOUBLE (or FLOAT, single); other values as

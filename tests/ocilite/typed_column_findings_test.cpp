@@ -1,0 +1,67 @@
+// Queries over columns of BINARY_DOUBLE and the TIMESTAMP types that the query generator found
+// answered wrong, kept as cases once mended.
+#include <gtest/gtest.h>
+
+#include "one_session_fixture.h"
+#include "statement_cases.h"
+
+namespace {
+
+class OciliteTypedColumnFindings : public OneSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OneSessionFixture::SetUp();
+        check_cases(*sql, {
+            {"create table tf (id number, d date, ts timestamp(3), t0 timestamp(0), "
+             "tl timestamp with local time zone, bd binary_double)",
+             {}},
+            {"insert into tf values (1, date '2024-01-01', timestamp '2024-01-02 10:00:00.5', "
+             "timestamp '2024-01-02 10:00:00.5', timestamp '2024-01-03 11:00:00.25', .5)",
+             {}},
+            {"insert into tf (id) values (2)", {}},
+        });
+    }
+};
+
+// A compound query's column of a DATE branch and a TIMESTAMP one is a TIMESTAMP of the widest
+// precision there: the later branch's fraction is shown, not cut to the first branch's DATE.
+TEST_F(OciliteTypedColumnFindings, DateBesideTimestampInACompoundQuery)
+{
+    check_cases(*sql, {
+        {"select d from tf where id = 1 union select ts from tf where id = 1",
+         {{"2024-01-01 00:00:00.000000"}, {"2024-01-02 10:00:00.500000"}}},
+        {"select d c from tf where id = 1 union all select t0 from tf where id = 1 union all "
+         "select ts from tf where id = 1 order by 1",
+         {{"2024-01-01 00:00:00.000000"}, {"2024-01-02 10:00:00.500000"}, {"2024-01-02 10:00:01.000000"}}},
+        {"select date '2024-01-05' from dual minus select ts from tf", {{"2024-01-05 00:00:00.000000"}}},
+        {"select d from tf where id = 1 union select d + 1 from tf where id = 1",
+         {{"2024-01-01 00:00:00"}, {"2024-01-02 00:00:00"}}},
+    });
+}
+
+// A WITH query's list of column names may name a WITH LOCAL TIME ZONE column, recursive or not,
+// and the rows carry its values.
+TEST_F(OciliteTypedColumnFindings, LocalTimeZoneColumnNamedInAWithList)
+{
+    check_cases(*sql, {
+        {"with w (id, tl) as (select id, tl from tf) select id, tl, to_char(tl, 'FF2') from w order by id",
+         {{"1", "2024-01-03 11:00:00.250000", "25"}, {"2", "NULL", "NULL"}}},
+        {"with w (id, tl, lvl) as (select id, tl, 1 from tf where id = 1 union all "
+         "select tf.id, tf.tl, w.lvl + 1 from tf, w where tf.id = w.id + 1) select id, tl, lvl from w",
+         {{"1", "2024-01-03 11:00:00.250000", "1"}, {"2", "NULL", "2"}}},
+    });
+}
+
+// TO_CHAR of a NULL binary number is NULL, not the empty text, which a number compared with it
+// would fail to read.
+TEST_F(OciliteTypedColumnFindings, NullBinaryNumberAsText)
+{
+    check_cases(*sql, {
+        {"select id, to_char(bd), nvl(to_char(bd), 'none') from tf order by id",
+         {{"1", "5.0E-001", "5.0E-001"}, {"2", "NULL", "none"}}},
+        {"select id from tf where to_char(bd) in (1, 2) or to_char(power(bd, 2)) = .25", {{"1"}}},
+    });
+}
+
+} // namespace
