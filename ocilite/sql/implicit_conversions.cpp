@@ -315,6 +315,11 @@ private:
             // Text that meets bytes is read as the hex digits that spell them.
             else if (raw != npos)
                 wrap_where(0, textual, "HEXTORAW");
+            // A DATE or TIMESTAMP meets a value WITH LOCAL TIME ZONE as one of its own, at the
+            // instant its time has in the session's zone.
+            if (std::any_of(m.operands.begin(), m.operands.end(),
+                            [&](const Range& r) { return local_.count({r.first, r.last}) != 0; }))
+                wrap_where(0, dated, "OCILITE_LOCAL_ZONE_VALUE");
             // A DATE meets a TIMESTAMP as a timestamp of its own, never as its shorter text.
             if (std::find(f.begin(), f.end(), TypeGroup::Timestamp) != f.end())
                 wrap_where(
@@ -425,6 +430,8 @@ private:
                     binary_[{typed[i]->first, typed[i]->last}] = binary;
             if (types[i].rfind("TIMESTAMP", 0) == 0 && types[i].find("ZONE") != std::string::npos)
                 zoned_.insert({typed[i]->first, typed[i]->last});
+            if (types[i].rfind("TIMESTAMP", 0) == 0 && types[i].find("LOCAL") != std::string::npos)
+                local_.insert({typed[i]->first, typed[i]->last});
         }
     }
 
@@ -986,6 +993,7 @@ private:
     std::map<std::pair<size_t, size_t>, TypeGroup> groups_;
     std::map<std::pair<size_t, size_t>, const char*> binary_; // operands of a binary type
     std::set<std::pair<size_t, size_t>> zoned_;               // operands of a type with a zone
+    std::set<std::pair<size_t, size_t>> local_;               // those WITH LOCAL TIME ZONE
     std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares
     size_t too_many_values_ = 0;                // the SELECT of a scalar subquery of several
 };

@@ -46,8 +46,11 @@ void interval_literal(Pass& p, size_t k)
         return;
     std::string call = "OCILITE_INTERVAL(" + p.at(k + 1).text + ", '" + p.at(unit).text + "', '" +
                        to + "', " + precision + ", " + fraction + ")";
+    // What a conversion of the whole sum ending at the literal closes stays after it.
+    const std::string kept = p.at(last).after;
     p.take(k + 1, last + 1);
     p.at(k).text = call;
+    p.at(k).after += kept;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Queries over columns of BINARY_DOUBLE and the TIMESTAMP types that the query generator found
-// answered wrong, kept as cases once mended.
+// answered wrong, kept as cases once mended. The session's zone is the database's until a test
+// moves it.
 #include <gtest/gtest.h>
 
 #include "one_session_fixture.h"
@@ -50,6 +51,26 @@ TEST_F(OciliteTypedColumnFindings, LocalTimeZoneColumnNamedInAWithList)
         {"with w (id, tl, lvl) as (select id, tl, 1 from tf where id = 1 union all "
          "select tf.id, tf.tl, w.lvl + 1 from tf, w where tf.id = w.id + 1) select id, tl, lvl from w",
          {{"1", "2024-01-03 11:00:00.250000", "1"}, {"2", "NULL", "2"}}},
+    });
+}
+
+// A DATE or TIMESTAMP compared with a WITH LOCAL TIME ZONE column is taken at the instant its
+// time has in the session's zone, whatever zone that is; a DATE moved by an interval literal
+// meets a TIMESTAMP whole.
+TEST_F(OciliteTypedColumnFindings, DatesAgainstLocalTimeZoneColumns)
+{
+    check_cases(*sql, {
+        {"insert into tf (id, d, ts, tl) values (3, date '2024-02-08', timestamp '2024-02-10 00:00:00', "
+         "timestamp '2024-02-08 00:00:00')",
+         {}},
+        {"select id from tf where tl in (date '2024-02-08', date '2024-03-28')", {{"3"}}},
+        {"select id from tf where tl = d", {{"3"}}},
+        {"select id from tf where tl < ts and ts > tl order by id", {{"1"}, {"3"}}},
+        {"select id from tf q where q.d + interval '2' day in (select ts from tf)", {{"3"}}},
+        {"alter session set time_zone = '+05:00'", {}},
+        {"select id from tf where tl = date '2024-02-08'", {}},
+        {"select id from tf where tl = date '2024-02-08' + 5 / 24", {{"3"}}},
+        {"select id from tf where tl = timestamp '2024-02-08 05:00:00'", {{"3"}}},
     });
 }
 
