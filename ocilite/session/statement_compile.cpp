@@ -349,7 +349,6 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     Conn& c = *s.conn;
     prepare_access_check(s);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
-    if (getenv("HGEN_TRACE")) fprintf(stderr, "SQL: %s\n", sql.c_str());
     int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s.st, &tail);
     // A stored function becomes known to the engine the first time a statement calls it.
     for (int attempt = 0; rc != SQLITE_OK && attempt < 8; ++attempt) {

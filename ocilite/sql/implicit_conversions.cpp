@@ -113,8 +113,8 @@ enum class Rule {
     ModelessText,   // TO_CHAR without a model: the operand's own text, whichever its type
     SimpleCase,     // the operand and its WHEN values share one type
     SetColumn,      // the same column of each branch of a set operator
-    ListedText,     // the value SYS_CONNECT_BY_PATH or LISTAGG lists: a binary number in its
-                    // scientific form
+    ListedText,     // the value SYS_CONNECT_BY_PATH or LISTAGG lists: a date by its format, a
+                    // binary number in its scientific form
 };
 
 struct Range {
@@ -368,6 +368,7 @@ private:
                                                    : "OCILITE_BINARY_DOUBLE_TEXT");
             return false;
         case Rule::ListedText:
+            dates_as_text(0);
             if (auto it = binary_.find({m.operands[0].first, m.operands[0].last}); it != binary_.end())
                 wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
                                                ? "OCILITE_BINARY_FLOAT_TEXT"
@@ -532,8 +533,11 @@ private:
         }
         if (last == npos || last < first)
             return {npos, npos};
-        // An alias is no part of the item.
-        if (last > first && is_name(last) && tok(last).kind == Token::Word &&
+        // An alias is no part of the item; an INTERVAL literal's unit is.
+        static const std::set<std::string> kUnits = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        const bool unit = kUnits.count(word(last)) &&
+                          (tok(last - 1).kind == Token::String || word(last - 1) == "TO");
+        if (last > first && is_name(last) && tok(last).kind == Token::Word && !unit &&
             !op(last - 1, ".") && word(last) != "END" &&
             (tok(last - 1).kind != Token::Op || op(last - 1, ")"))) {
             --last;

@@ -1003,14 +1003,15 @@ void add_or_sub(sqlite3_context* ctx, sqlite3_value** v, bool sub)
     bool a_date = as_date(v[0], a), b_date = as_date(v[1], b);
     if (!a_date && !b_date && interval_arithmetic(ctx, v[0], v[1], sub ? '-' : '+'))
         return;
-    // A fraction such as 1/24 arrives as a wide number: it is read before anything reads the
-    // value as text, which would turn its bytes into text for good.
+    // A fraction such as 1/24 arrives as a wide number: it is never read as text, which would
+    // turn its bytes into text for good, and for every later row where the engine holds the
+    // value once (a constant).
     sqlite3_value* days = a_date ? v[1] : v[0];
     std::optional<Decimal> wide_days;
     if (a_date != b_date && is_wide_number(days))
         wide_days = decimal_of(days);
     IntervalValue interval;
-    if ((a_date || b_date) && !(a_date && b_date) &&
+    if ((a_date || b_date) && !(a_date && b_date) && !wide_days &&
         read_interval(text_of(a_date ? v[1] : v[0]), interval)) {
         if (b_date && sub)
             return ora(ctx, 932, "inconsistent datatypes: expected NUMBER got DATE");

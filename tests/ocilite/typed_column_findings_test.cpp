@@ -65,12 +65,46 @@ TEST_F(OciliteTypedColumnFindings, DatesAgainstLocalTimeZoneColumns)
          {}},
         {"select id from tf where tl in (date '2024-02-08', date '2024-03-28')", {{"3"}}},
         {"select id from tf where tl = d", {{"3"}}},
-        {"select id from tf where tl < ts and ts > tl order by id", {{"1"}, {"3"}}},
+        {"select id from tf where tl < ts and ts > tl order by id", {{"3"}}},
         {"select id from tf q where q.d + interval '2' day in (select ts from tf)", {{"3"}}},
         {"alter session set time_zone = '+05:00'", {}},
         {"select id from tf where tl = date '2024-02-08'", {}},
         {"select id from tf where tl = date '2024-02-08' + 5 / 24", {{"3"}}},
         {"select id from tf where tl = timestamp '2024-02-08 05:00:00'", {{"3"}}},
+    });
+}
+
+// A fraction of a day wider than a double's digits (5/24) moves a date in every row: the engine
+// holds the constant once, and reading it as text would spoil it for the rows after the first.
+TEST_F(OciliteTypedColumnFindings, FractionOfADayOverManyRows)
+{
+    check_cases(*sql, {
+        {"insert into tf (id, d, ts) values (3, date '2024-02-08', timestamp '2024-02-08 00:00:00')", {}},
+        {"select id, d + 5 / 24, 5 / 24 + d, d - 1 / 3 from tf where d is not null order by id",
+         {{"1", "2024-01-01 05:00:00", "2024-01-01 05:00:00", "2023-12-31 16:00:00"},
+          {"3", "2024-02-08 05:00:00", "2024-02-08 05:00:00", "2024-02-07 16:00:00"}}},
+        {"select id, ts + 1 / 24 from tf where id >= 2 order by id", {{"2", "NULL"}, {"3", "2024-02-08 01:00:00"}}},
+        {"select id from tf where d < date '2024-02-08' + 5 / 24 order by id", {{"1"}, {"3"}}},
+    });
+}
+
+// A date moved by an INTERVAL literal as a subquery's one item: the unit ends the item, no alias
+// of it. SYS_CONNECT_BY_PATH and LISTAGG write dates and timestamps by the session's formats,
+// one with a zone in its own, never in the form the engine keeps.
+TEST_F(OciliteTypedColumnFindings, DatetimesInSubqueryItemsAndPaths)
+{
+    check_cases(*sql, {
+        {"create table tz1 (id number, d date, tz timestamp with time zone)", {}},
+        {"insert into tz1 values (1, date '2024-01-02', timestamp '2024-01-01 21:00:00 +09:00')", {}},
+        {"select id from tf where t0 in (select d + interval '34' hour + interval '1' second from tf)", {{"1"}}},
+        {"select id from tf where ts not in (select d - interval '3' hour hour from tf where d is not null)",
+         {{"1"}}},
+        {"select sys_connect_by_path(tz, '/'), sys_connect_by_path(d, '/'), "
+         "listagg(tz, ',') within group (order by id) over () from tz1 connect by level <= 1",
+         {{"/2024-01-01 21:00:00.000000 +09:00", "/2024-01-02 00:00:00", "2024-01-01 21:00:00.000000 +09:00"}}},
+        {"alter session set nls_date_format = 'DD-MON-RR'", {}},
+        {"select sys_connect_by_path(d + level, '/') from tz1 connect by level <= 2",
+         {{"/03-JAN-24"}, {"/03-JAN-24/04-JAN-24"}}},
     });
 }
 

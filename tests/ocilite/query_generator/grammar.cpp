@@ -42,7 +42,9 @@ std::string Table::create_sql(bool oracle) const
             continue;
         s += (first ? "" : ", ") + c.name + " ";
         first = false;
-        if (c.ty == Ty::Num)
+        if (oracle && !c.declared.empty())
+            s += c.declared;
+        else if (c.ty == Ty::Num)
             s += oracle ? "NUMBER" : "INTEGER";
         else if (c.ty == Ty::Text)
             s += oracle ? "VARCHAR2(12)" : "TEXT";
@@ -80,6 +82,8 @@ std::vector<Table> Grammar::make_tables()
          {}},
         {"G2", {{"ID", Ty::Num, true}, {"K", Ty::Num, true}, {"T", Ty::Text, true}, {"D", Ty::Date, false}}, {}, {}},
     };
+    if (sw_.column_types)
+        add_typed_columns();
     const std::vector<std::string> decimals = {"1.25", "-0.5", "3", "0", "2.75", "-10.1"};
     for (Table& t : tables_) {
         int rows = 4 + pick(9);
@@ -88,6 +92,8 @@ std::vector<Table> Grammar::make_tables()
             for (const Column& c : t.columns) {
                 if (chance(18)) {
                     row.push_back("NULL");
+                } else if (!c.declared.empty()) {
+                    row.push_back(typed_value(c));
                 } else if (c.ty == Ty::Num) {
                     row.push_back(c.name == "X" ? one_of(decimals) : std::to_string(pick(9) - 2));
                 } else if (c.ty == Ty::Text) {
@@ -263,7 +269,7 @@ Node Grammar::column_or_literal(Ty ty, const Scope& s)
             break;
         for (const Source& src : scope->sources)
             for (const Column& c : src.columns)
-                if (c.ty == ty && (c.common || !common_))
+                if (c.ty == ty && (c.common || !common_) && !(c.stamp && plain_dates_))
                     found.push_back(src.alias + "." + c.name);
     }
     if (found.empty() || chance(20))
@@ -324,10 +330,13 @@ Node Grammar::number(const Scope& s, int depth)
         n << "EXTRACT(" << one_of(std::vector<std::string>{"YEAR", "MONTH", "DAY"}) << " FROM " << date(s, d) << ")";
         return n;
     }
-    case 18:
+    case 18: {
         if (!sw_.date_differences_against_numbers)
             return column_or_literal(Ty::Num, s);
+        // Timestamps differ by an interval, not a number of days.
+        Raised plain(plain_dates_);
         return op(Ty::Num, date(s, d), " - ", date(s, d));
+    }
     case 19: return call(Ty::Num, "INSTR", {text(s, d), leaf(Ty::Text, "'a'")});
     case 20: {
         if (chance(30)) {
@@ -392,7 +401,12 @@ Node Grammar::date(const Scope& s, int depth)
         return column_or_literal(Ty::Date, s);
     const int d = depth - 1;
     switch (pick(sw_.interval_arithmetic ? 12 : 11)) {
-    case 0: return op(Ty::Date, date(s, d), " + ", leaf(Ty::Num, std::to_string(pick(40))));
+    case 0:
+        // Hours as a fraction of a day, which a double cannot hold exactly.
+        if (sw_.column_types && chance(30))
+            return op(Ty::Date, date(s, d), chance(50) ? " + " : " - ",
+                      leaf(Ty::Num, std::to_string(1 + pick(23)) + " / 24"));
+        return op(Ty::Date, date(s, d), " + ", leaf(Ty::Num, std::to_string(pick(40))));
     case 1: return op(Ty::Date, date(s, d), " - ", column_or_literal(Ty::Num, s));
     case 2: return call(Ty::Date, "TRUNC", {date(s, d)});
     case 3: return call(Ty::Date, "TRUNC", {date(s, d), leaf(Ty::Text, "'MM'")});
@@ -421,6 +435,8 @@ Node Grammar::date(const Scope& s, int depth)
 
 Node Grammar::case_expr(Ty ty, const Scope& s, int depth)
 {
+    // CASE takes no DATE beside a TIMESTAMP among its results.
+    Raised plain(plain_dates_, ty == Ty::Date);
     Node n(ty);
     if (!common_ && chance(30)) {
         n << "CASE " << number(s, depth) << " WHEN " << literal(Ty::Num) << " THEN " << expr(ty, s, depth)
@@ -640,7 +656,7 @@ Node Grammar::scalar_subquery(Ty ty, const Scope& s, int depth)
 
 Node Grammar::aggregate(Ty ty, const Scope& s)
 {
-    InAggregate scope_guard(in_aggregate_);
+    Raised scope_guard(in_aggregate_);
     Node n(ty);
     if (ty == Ty::Num) {
         switch (pick(common_ ? 4 : 8)) {
@@ -669,7 +685,7 @@ Node Grammar::aggregate(Ty ty, const Scope& s)
 // Window functions whose answer does not hang on the order of ties.
 Node Grammar::analytic(const Scope& s)
 {
-    InAggregate scope_guard(in_aggregate_);
+    Raised scope_guard(in_aggregate_);
     Node n(Ty::Num);
     Node over(Ty::Clause);
     if (chance(60))
@@ -715,8 +731,9 @@ Node Grammar::derived_table(Scope& s, int depth)
         sig.push_back(any_type());
     Node n(Ty::Clause);
     Source src{alias(), {}};
+    // A date column of the view may hold a timestamp column's values.
     for (int i = 0; i < cols; ++i)
-        src.columns.push_back({"C" + std::to_string(i + 1), sig[i], true});
+        src.columns.push_back({"C" + std::to_string(i + 1), sig[i], true, {}, sw_.column_types && sig[i] == Ty::Date});
     n << "(" << plain_select(sig, nullptr, depth) << ") " << src.alias;
     s.sources.push_back(src);
     return n;
@@ -1202,7 +1219,7 @@ Case Grammar::keep_case()
         where << " WHERE " << cond;
         also << " AND (" << cond << ")";
     }
-    InAggregate scope_guard(in_aggregate_);
+    Raised scope_guard(in_aggregate_);
     const Node key = number(s, 1);
     const bool desc = chance(50);
     const std::string function = one_of(std::vector<std::string>{"COUNT", "MIN", "MAX", "SUM"});

@@ -44,6 +44,8 @@ struct GrammarSwitches {
                                   // leaves, paths of numbers and dates, a walk inside queries
     bool numbers_of_every_shape_as_text = false; // LPAD(1/3, 45), .5 LIKE '.%', 1e125 in REGEXP
     bool datetimes_under_session_formats = false; // DD-MON-RR text of dates, TO_DATE('05-mar-49')
+    bool column_types = false; // CHAR, NVARCHAR2, NUMBER(p,s), BINARY_DOUBLE, TIMESTAMP(n) columns,
+                               // WITH TIME ZONE and WITH LOCAL TIME ZONE
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -115,6 +117,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"hierarchy_forms", &GrammarSwitches::hierarchy_forms},
     {"numbers_of_every_shape_as_text", &GrammarSwitches::numbers_of_every_shape_as_text},
     {"datetimes_under_session_formats", &GrammarSwitches::datetimes_under_session_formats},
+    {"column_types", &GrammarSwitches::column_types},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -129,7 +132,9 @@ inline GrammarSwitches all_classes()
 struct Column {
     std::string name;
     Ty ty;
-    bool common; // plain SQLite reads it as Oracle does: integers and text
+    bool common;                // plain SQLite reads it as Oracle does: integers and text
+    std::string declared = {};  // Oracle's type, where the type alone does not tell it
+    bool stamp = false;         // a TIMESTAMP of some kind among the dates
 };
 
 struct Table {
@@ -239,6 +244,10 @@ private:
     Case pivot_case();
     Case number_text_case();
     Case datetime_format_case();
+    // The columns of the types beyond NUMBER, VARCHAR2 and DATE (switch column_types), and a
+    // value of one's type.
+    void add_typed_columns();
+    std::string typed_value(const Column& c);
 
     // Numbers of every shape where text is wanted (switch numbers_of_every_shape_as_text).
     Node shaped_number(const Scope& s);
@@ -260,14 +269,17 @@ private:
     GrammarSwitches sw_;
     std::vector<Table> tables_;
     std::vector<Table> partitioned_; // apart from tables_, which the other cases read
-    // Arguments of aggregates and window functions hold no subqueries.
-    struct InAggregate {
+    // A flag of the grammar's raised while a part is made. Arguments of aggregates and window
+    // functions hold no subqueries.
+    struct Raised {
         bool& flag;
         bool was;
-        explicit InAggregate(bool& f) : flag(f), was(f) { flag = true; }
-        ~InAggregate() { flag = was; }
+        explicit Raised(bool& f, bool on = true) : flag(f), was(f) { flag = was || on; }
+        ~Raised() { flag = was; }
     };
     bool in_aggregate_ = false;
+    // Dates only, no timestamps: where a difference must be a number, or a date's text a DATE's.
+    bool plain_dates_ = false;
     bool common_ = false; // the case stays in what Oracle and SQLite answer alike
     int aliases_ = 0;
 };

@@ -9,11 +9,20 @@ namespace querygen {
 
 namespace {
 
-const std::vector<std::string> kWalkedColumns = {"ID", "N", "M", "X", "S", "T", "D"};
-
-std::string walked_type(Ty ty)
+// The walk carries each column of G1 (those of more types too, where the grammar makes them).
+std::vector<std::string> walked_columns(const Table& g1)
 {
-    return ty == Ty::Num ? "NUMBER" : ty == Ty::Date ? "DATE" : "VARCHAR2(40)";
+    std::vector<std::string> names;
+    for (const Column& c : g1.columns)
+        names.push_back(c.name);
+    return names;
+}
+
+std::string walked_type(const Column& c)
+{
+    if (!c.declared.empty())
+        return c.declared;
+    return c.ty == Ty::Num ? "NUMBER" : c.ty == Ty::Date ? "DATE" : "VARCHAR2(40)";
 }
 
 std::string with_each_replaced(std::string s, const std::string& from, const std::string& to)
@@ -52,6 +61,7 @@ Case Grammar::hierarchy_case()
     Case c;
     c.kind = CheckKind::SameAsRewrite;
     const Table& g1 = tables_[0];
+    const std::vector<std::string> walked = walked_columns(g1);
     Scope s;
     s.sources.push_back({alias(), g1.columns});
     const std::string q = s.sources[0].alias;
@@ -123,7 +133,9 @@ Case Grammar::hierarchy_case()
             break;
         case 2: {
             static const std::vector<std::string> kPaths = {"T", "S", "N"}, kGrownPaths = {"T", "S", "N", "X", "D", "ID"};
-            const std::string path = q + "." + one_of(forms ? kGrownPaths : kPaths);
+            std::string path = q + "." + one_of(forms ? kGrownPaths : kPaths);
+            if (sw_.column_types && chance(40))
+                path = q + "." + one_of(std::vector<std::string>{"C", "NV", "P", "B", "TS", "TZ", "TL"});
             item = "SYS_CONNECT_BY_PATH(" + path + ", '/')";
             carried += ", " + extra;
             anchor += ", CAST('/' || " + path + " AS VARCHAR2(4000))";
@@ -133,7 +145,7 @@ Case Grammar::hierarchy_case()
         case 3:
             item = "PRIOR " + ref;
             carried += ", " + extra;
-            anchor += ", CAST(NULL AS " + walked_type(col.ty) + ")";
+            anchor += ", CAST(NULL AS " + walked_type(col) + ")";
             step_values += ", W." + col.name;
             break;
         case 4:
@@ -184,7 +196,7 @@ Case Grammar::hierarchy_case()
         rewritten += ", 0 CY";
     }
     std::string columns, values;
-    for (const std::string& name : kWalkedColumns) {
+    for (const std::string& name : walked) {
         columns += name + ", ";
         values += q + "." + name + ", ";
     }
@@ -195,9 +207,9 @@ Case Grammar::hierarchy_case()
         // so are their subtrees.
         static const std::vector<std::string> kDirections = {
             "", " ASC", " DESC", " NULLS FIRST", " DESC NULLS LAST", " ASC NULLS LAST"};
-        const std::string key = one_of(kWalkedColumns) + one_of(kDirections);
+        const std::string key = one_of(walked) + one_of(kDirections);
         std::string rest;
-        for (const std::string& name : kWalkedColumns)
+        for (const std::string& name : walked)
             rest += ", " + name;
         siblings = " ORDER SIBLINGS BY " + q + "." + key + with_each_replaced(rest, ", ", ", " + q + ".");
         search = " SEARCH DEPTH FIRST BY " + key + rest + " SET SORD";

@@ -228,6 +228,8 @@ Case Grammar::datetime_format_case()
     // The other cases' text of dates is in the generator's formats, not this session's.
     const bool implicit_conversion = sw_.implicit_conversion;
     sw_.implicit_conversion = false;
+    // The text of a timestamp column is its own format's, which the case does not track.
+    Raised plain(plain_dates_);
     Scope s;
     Node from = from_clause(s, 1);
     auto as_text = [&]() {
