@@ -246,8 +246,8 @@ bool later_branches(const OCIStmt& s, std::vector<std::vector<std::pair<size_t, 
 
 // The type a compound query's column has: text as long as the widest branch's, CHAR only where
 // every branch is CHAR of one length; a binary number where any branch is one (BINARY_DOUBLE
-// first); a TIMESTAMP where the first is a DATE, so that no fraction is cut from the value of a
-// branch that has one; else the first typed branch's. A branch's NULL takes no part; "" when a
+// first); a TIMESTAMP where the first is a DATE, and WITH TIME ZONE where any is, so that no
+// fraction or zone is cut from the value of a branch that has one; else the first typed branch's. A branch's NULL takes no part; "" when a
 // text column has a branch of a length unknown.
 std::string compound_column_type(const std::vector<std::string>& types,
                                  const std::vector<bool>& nulls)
@@ -269,8 +269,12 @@ std::string compound_column_type(const std::vector<std::string>& types,
             fixed = fixed && is_char_type(t) && (widest == 0 || length == widest);
             widest = std::max(widest, length);
         }
-        if (t.rfind("TIMESTAMP", 0) == 0 && t.find("ZONE") == std::string::npos &&
-            (stamp.empty() || declared_fraction(t) > declared_fraction(stamp)))
+        // WITH TIME ZONE above a plain TIMESTAMP, then the widest fraction.
+        auto rank = [](const std::string& x) {
+            return (x.find("WITH TIME ZONE") != std::string::npos ? 10 : 0) + declared_fraction(x);
+        };
+        if (t.rfind("TIMESTAMP", 0) == 0 && t.find("LOCAL") == std::string::npos &&
+            (stamp.empty() || rank(t) > rank(stamp)))
             stamp = t;
         binary_double = binary_double || t == "BINARY_DOUBLE";
         binary_float = binary_float || t == "BINARY_FLOAT";
@@ -281,7 +285,9 @@ std::string compound_column_type(const std::vector<std::string>& types,
         return text_type(widest, fixed);
     if (binary_double || binary_float)
         return binary_double ? "BINARY_DOUBLE" : "BINARY_FLOAT";
-    if (first == "DATE" && !stamp.empty())
+    if (!stamp.empty() && (first == "DATE" || (first.rfind("TIMESTAMP", 0) == 0 &&
+                                                first.find("ZONE") == std::string::npos &&
+                                                stamp.find("ZONE") != std::string::npos)))
         return stamp;
     return first;
 }
