@@ -1,10 +1,10 @@
-// Refreshing the object bar on a schema of 5,000 tables, as a person does: the program is
-// started logged in with TABLE chosen in the bar's type list, then the refresh command of the
-// object list runs (the owner list, the table list with its comments loaded on the bar's worker,
-// the rows filled), timed until the frame is painted. Beside it, in turn, the sqlite3 shell
-// lists the tables of the same database file (.tables). Medians; the processor time of the
-// whole program beside the wall time.
-// Usage: object_bar_bench [tables, default 5000] [runs, default 5]
+// Refreshing the object bar on a schema of 10,000 tables (50,000 given as the argument), as a
+// person does: the program is started logged in with TABLE chosen in the bar's type list, then
+// the refresh command of the object list runs (the owner list, the table list with its comments
+// loaded on the bar's worker, the rows filled), timed until the frame is painted. Beside it, in
+// turn, the sqlite3 shell lists the tables of the same database file (.tables). Medians; the
+// processor time of the whole program beside the wall time.
+// Usage: object_bar_bench [tables, default 10000] [runs, default 5]
 #include "app/main_frame.h"
 #include "app/pevrane_app.h"
 #include "bench_db.h"
@@ -36,45 +36,35 @@ constexpr int kPaintLimitMs = 30000;
 
 using Clock = std::chrono::steady_clock;
 
-// The tables, every tenth with a comment, as a schema has some.
-bool MakeTables(int count)
+// The tables, every tenth with a comment, as a schema has some, put in the schema file at once;
+// one statement then takes them into the dictionary, so the program starts on it up to date.
+bool MakeTables(const std::string& home, int count)
 {
+    if (!AddStoredTables(home, "OB", count))
+        return false;
     oci_session* s = BenchLogin();
-    bool made = true;
-    for (int i = 0; i < count && made; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "OB_%05d", i);
-        const std::u16string table = utf8_to_u16(name);
-        made = oci_exec_sql(s,
-                            (u"create table " + table +
-                             u" (id number(10) primary key, name varchar2(40), born date)")
-                                .c_str(),
-                            g_msg_buf) == ORARC_OK;
-        if (made && i % 10 == 0)
-            made = oci_exec_sql(s, (u"comment on table " + table + u" is 'table " + table + u"'")
-                                       .c_str(),
-                                g_msg_buf) == ORARC_OK;
-    }
-    if (!made)
+    const bool taken =
+        oci_exec_sql(s, u"create table ob_taken_in (id number)", g_msg_buf) == ORARC_OK;
+    if (!taken)
         std::fprintf(stderr, "%s\n", u16_to_utf8(g_msg_buf).c_str());
     oci_ora_logout(s, nullptr);
-    return made;
+    return taken;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int tables = argc > 1 ? std::atoi(argv[1]) : 5000;
+    int tables = argc > 1 ? std::atoi(argv[1]) : 10000;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     if (tables <= 0)
-        tables = 5000;
+        tables = 10000;
     if (runs <= 0)
         runs = 5;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qt(argc, argv);
     const std::string home = MakeBenchDatabase(0);
-    if (home.empty() || !MakeTables(tables))
+    if (home.empty() || !MakeTables(home, tables))
         return 1;
     const std::string listing = home + "/tables.sql";
     std::ofstream(listing) << ".tables\n";
@@ -129,8 +119,8 @@ int main(int argc, char** argv)
         shellCpu.push_back(listingCpu);
     }
     std::printf("object bar of %d tables, median of %d\n", listed, runs);
-    std::printf("%-38s %7.3f s, %.3f s processor\n", "refresh command, to the paint:",
-                MedianOf(refresh), MedianOf(cpu));
+    std::printf("%-38s %7.3f s, %.3f s processor\n",
+                "refresh command, to the paint:", MedianOf(refresh), MedianOf(cpu));
     std::printf("%-38s %7.3f s, %.3f s processor\n", "sqlite3 shell, .tables:", MedianOf(shell),
                 MedianOf(shellCpu));
     std::printf("ratio to the shell %.2f, processor time %.2fx\n",

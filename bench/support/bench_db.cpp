@@ -7,12 +7,14 @@
 #include "oracle/oci_session.h"
 #include "platform/base/module.h"
 #include "platform/base/utf8.h"
+#include "shell_run.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 std::string MakeBenchDatabase(long rows)
 {
@@ -61,4 +63,34 @@ oci_session* BenchLogin()
         _exit(1);
     }
     return s;
+}
+
+bool AddStoredTables(const std::string& home, const std::string& prefix, int count)
+{
+    const std::string folder = home + "/BENCH";
+    // The engine reads its whole schema table for each CREATE: a cache that holds it keeps 50,000
+    // tables from reading it from the file each time.
+    std::string script =
+        "PRAGMA cache_size = -262144;\nATTACH '" + folder + "/catalog.db' AS catalog;\nBEGIN;\n";
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%05d", prefix.c_str(), i);
+        script += std::string("CREATE TABLE ") + name +
+                  " (ID NUMBER(10) PRIMARY KEY CONSTRAINT \"OCILITE_01722_1\" CHECK "
+                  "(typeof(\"ID\") <> 'text') CONSTRAINT \"OCILITE_01438_1\" CHECK (\"ID\" IS "
+                  "NULL OR typeof(\"ID\") = 'blob' OR abs(\"ID\") < 1e10) CONSTRAINT "
+                  "\"OCILITE_01400_ID\" CHECK (\"ID\" IS NOT NULL), NAME VARCHAR2(40), BORN "
+                  "DATE);\n";
+        if (i % 10 == 0)
+            script += std::string("INSERT INTO catalog.comments VALUES ('BENCH', '") + name +
+                      "', '', 'table " + name + "');\n";
+    }
+    script += "COMMIT;\n";
+    const std::string file = home + "/stored_tables.sql";
+    std::ofstream(file) << script;
+    const bool made = RunSqliteShell(folder + "/BENCH.db", file) >= 0;
+    std::filesystem::remove(file);
+    if (!made)
+        std::fprintf(stderr, "the sqlite3 shell could not add the tables\n");
+    return made;
 }

@@ -16,3 +16,11 @@ std::string MakeBenchDatabase(long rows);
 
 // Logs in to BENCH; ends the process when that fails.
 oci_session* BenchLogin();
+
+// Puts count tables straight into BENCH's schema file (the database made above, under home),
+// each stored as ocilite stores "create table <name> (id number(10) primary key, name
+// varchar2(40), born date)", named <prefix>_00000 on, every tenth with the table comment
+// "table <name>"; a session's next statement takes them into the dictionary. Made one DDL
+// statement at a time, a schema of 50,000 tables takes far longer than the bench it serves.
+// False, saying why on stderr, when the sqlite3 shell fails.
+bool AddStoredTables(const std::string& home, const std::string& prefix, int count);
