@@ -15,10 +15,9 @@ public:
 
     std::vector<Wrap> find()
     {
-        collect_sources();
+        // The sources are read at the first column that needs its type: a deep nest of inline
+        // views costs each reading its depth squared, and most statements compare no column.
         std::vector<Wrap> wraps;
-        if (sources_.empty())
-            return wraps;
         // The assignments of UPDATE ... SET are stores, which column_targets() converts.
         size_t set = npos, set_end = npos;
         for (size_t k = 0; k < at_.size() && word(0) == "UPDATE"; ++k)
@@ -42,6 +41,8 @@ public:
             size_t col = column_compared_with(k);
             if (col == npos)
                 continue;
+            if (sources_.empty())
+                collect_sources();
             std::string type = type_of(col);
             ZoneKeeping zone = zone_keeping(type);
             const char* fn = type.rfind("DATE", 0) == 0        ? "OCILITE_DATE_TEXT"
@@ -69,8 +70,11 @@ public:
                 continue;
             if (open == 0 || tok(open - 1).kind != Token::Word || word(open - 1) == "IN" ||
                 (word(k - 1) == "FROM" && word(open - 1) != "EXTRACT") ||
-                (word(last + 1) == "AS" && word(open - 1) != "CAST") ||
-                zone_keeping(type_of(k)) != ZoneKeeping::Local)
+                (word(last + 1) == "AS" && word(open - 1) != "CAST"))
+                continue;
+            if (sources_.empty())
+                collect_sources();
+            if (zone_keeping(type_of(k)) != ZoneKeeping::Local)
                 continue;
             // TO_CHAR with a model shows the session's zone for TZR and TZH:TZM.
             const bool model = word(open - 1) == "TO_CHAR" && op(k - 1, "(") && op(last + 1, ",");

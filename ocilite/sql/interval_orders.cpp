@@ -19,9 +19,6 @@ public:
         for (size_t k = 0; k < at_.size(); ++k)
             if (keyword(k, "UNION") || keyword(k, "INTERSECT") || keyword(k, "MINUS"))
                 return wraps;
-        collect_sources();
-        if (sources_.empty())
-            return wraps;
         for (size_t k = 0; k + 1 < at_.size(); ++k) {
             if (keyword(k, "ORDER") && keyword(k + 1, "BY") && !in_window(k))
                 order_keys(k + 2, wraps);
@@ -32,10 +29,15 @@ public:
     }
 
 private:
-    // The column reference [first, last] is an INTERVAL column.
-    bool interval_column(size_t first, size_t last) const
+    // The column reference [first, last] is an INTERVAL column. The sources are read at the
+    // first reference: a deep nest of inline views costs each reading its depth squared.
+    bool interval_column(size_t first, size_t last)
     {
-        return reference_ending_at(last) == first && type_of(first).rfind("INTERVAL", 0) == 0;
+        if (reference_ending_at(last) != first)
+            return false;
+        if (sources_.empty())
+            collect_sources();
+        return type_of(first).rfind("INTERVAL", 0) == 0;
     }
 
     // The last token of a column reference starting at k ("c" or "a.c").
@@ -50,7 +52,7 @@ private:
         return false;
     }
 
-    void order_keys(size_t first, std::vector<Wrap>& wraps) const
+    void order_keys(size_t first, std::vector<Wrap>& wraps)
     {
         const int d = first < at_.size() ? depth_[first] : 0;
         size_t item = first;
@@ -72,7 +74,7 @@ private:
     }
 
     // MIN(c) or MAX(c) at k, not over a window nor kept by KEEP.
-    void extreme(size_t k, std::vector<Wrap>& wraps) const
+    void extreme(size_t k, std::vector<Wrap>& wraps)
     {
         const size_t first = k + 2, last = reference_last(first);
         if (!op(last + 1, ")") || keyword(last + 2, "OVER") || keyword(last + 2, "KEEP") ||
