@@ -2,10 +2,13 @@
 # test suite ("<program>:<suite>"), so that a process starts once per suite, not once per test.
 # A suite instantiated from a table of cases ("Prefix/Suite") is where the long cases are: each of
 # its tests gets an entry of its own ("<program>:<suite>.<test>"), so no entry adds up several;
-# with EACH_TEST every test does (programs whose tests each run the program a while).
+# with EACH_TEST every test does (programs whose tests each run the program a while), and every
+# test of the suites EACH_SUITES names (a comma between two). VARIANTS_FILE lists suites whose
+# tests run once more each, under another environment (tarnwick_test_variant).
 # Entries holding "threads" tests carry that label; in the ThreadSanitizer build such an entry
 # runs only those tests of its suite.
-# Arguments: TEST_EXECUTABLE, WORKING_DIR, CTEST_FILE, PATTERN, THREADS_ONLY, TIMEOUT, EACH_TEST.
+# Arguments: TEST_EXECUTABLE, WORKING_DIR, CTEST_FILE, PATTERN, THREADS_ONLY, TIMEOUT, EACH_TEST,
+# EACH_SUITES, VARIANTS_FILE.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -61,19 +64,24 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 
+string(REPLACE "," ";" each_suites "${EACH_SUITES}")
 set(script "")
 macro(add_entry name filter is_threaded)
   set(labels "")
   if(${is_threaded})
     set(labels " LABELS threads")
   endif()
+  set(environment QT_QPA_PLATFORM=offscreen)
+  if(NOT "${ARGN}" STREQUAL "")
+    set(environment "${ARGN}")
+  endif()
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-         " ENVIRONMENT QT_QPA_PLATFORM=offscreen${labels})\n")
+         " ENVIRONMENT [==[${environment}]==]${labels})\n")
 endmacro()
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "/" OR EACH_TEST)
+  if(suite MATCHES "/" OR EACH_TEST OR suite IN_LIST each_suites)
     foreach(test IN LISTS tests_${suite})
       set(threaded FALSE)
       if(test IN_LIST threaded_${suite})
@@ -92,5 +100,20 @@ foreach(suite IN LISTS suites)
     endif()
   endif()
   add_entry("${program}:${suite}" "${filter}" ${threaded})
+endforeach()
+set(variant_suites)
+if(VARIANTS_FILE)
+  include("${VARIANTS_FILE}")
+endif()
+foreach(suite suffix environment IN ZIP_LISTS variant_suites variant_suffixes
+        variant_environments)
+  if(NOT suite IN_LIST suites)
+    message(FATAL_ERROR "${program}: no suite \"${suite}\" for the variant \"${suffix}\"")
+  endif()
+  string(REPLACE "\n" ";" environment "${environment}")
+  # The thread checker has seen these tests' threads in their own entries.
+  foreach(test IN LISTS tests_${suite})
+    add_entry("${program}:${test}${suffix}" "${test}" FALSE "${environment}")
+  endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
