@@ -200,10 +200,10 @@ int QuerySchemaObjects(oci_dataset* ds, const CString& schema, const WCHAR* cons
     }
     sql += kSchemaObjectsOrder;
     if (count > 0)
-        return oci_select_ex(g_session, ds, sql.c_str(), DICT_LIST_FETCH_ROWS, msg, nullptr,
+        return oci_select_ex(g_session, ds, sql.c_str(), DICT_NAME_LIST_FETCH_ROWS, msg, nullptr,
                              nullptr, u"SA", schema.GetString(), types, count);
-    return oci_select_ex(g_session, ds, sql.c_str(), DICT_LIST_FETCH_ROWS, msg, nullptr, nullptr,
-                         u"S", schema.GetString());
+    return oci_select_ex(g_session, ds, sql.c_str(), DICT_NAME_LIST_FETCH_ROWS, msg, nullptr,
+                         nullptr, u"S", schema.GetString());
 }
 
 void ClearSynonymCache()

@@ -31,6 +31,11 @@ extern double g_server_version;
 
 // Rows per fetch of the list queries.
 inline constexpr int DICT_LIST_FETCH_ROWS = 100;
+// Rows per fetch of the lists of a schema's objects by name (the object bar's, completion's): a
+// schema of tens of thousands of objects comes in tens of fetches rather than hundreds, each a
+// round trip to the server (on ocilite a hand-off to the session's worker), which on a busy
+// machine kept completion's list of 10,000 tables past its time limit.
+inline constexpr int DICT_NAME_LIST_FETCH_ROWS = 1000;
 
 int get_object_list(oci_session* session, const WCHAR* owner, const WCHAR* type, oci_dataset* ds,
                     WCHAR* msg, const oci_cancel_flag* cancel_flag);

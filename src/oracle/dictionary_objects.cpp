@@ -22,15 +22,15 @@ int no_memory(WCHAR* msg)
 int select_list(oci_session* session, oci_dataset* ds, const char16_t* sql, WCHAR* msg,
                 const oci_cancel_flag* cancel_flag, const WCHAR* owner)
 {
-    return oci_select_ex(session, ds, sql, DICT_LIST_FETCH_ROWS, msg, nullptr, cancel_flag, u"S",
-                         owner);
+    return oci_select_ex(session, ds, sql, DICT_NAME_LIST_FETCH_ROWS, msg, nullptr, cancel_flag,
+                         u"S", owner);
 }
 
 int select_list2(oci_session* session, oci_dataset* ds, const char16_t* sql, WCHAR* msg,
                  const oci_cancel_flag* cancel_flag, const WCHAR* owner, const WCHAR* second)
 {
-    return oci_select_ex(session, ds, sql, DICT_LIST_FETCH_ROWS, msg, nullptr, cancel_flag, u"SS",
-                         owner, second);
+    return oci_select_ex(session, ds, sql, DICT_NAME_LIST_FETCH_ROWS, msg, nullptr, cancel_flag,
+                         u"SS", owner, second);
 }
 
 int table_list(oci_session* session, const WCHAR* owner, oci_dataset* ds, WCHAR* msg,
