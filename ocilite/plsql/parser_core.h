@@ -152,6 +152,11 @@ public:
     void unit_end();
     void type_methods(const std::string& type_name);
     void decls(std::vector<Decl>& out, bool package_spec);
+    bool pragma(Decl& d);
+    void cursor_decl(Decl& d);
+    void subtype_decl(Decl& d);
+    void type_decl(Decl& d);
+    void variable_decl(Decl& d);
 
     // Expressions (parser_expressions.cpp).
     ExprP expr();

@@ -197,140 +197,155 @@ void Parser::decls(std::vector<Decl>& out, bool package_spec)
                 expect_op(";");
             else
                 subprogram_rest(*d.sub);
-            out.push_back(std::move(d));
-            continue;
-        }
-        if (accept_word("PRAGMA")) {
-            // The block would run in its caller's transaction, and commit the caller's work.
-            if (word("AUTONOMOUS_TRANSACTION"))
-                unbuilt("PRAGMA AUTONOMOUS_TRANSACTION");
-            if (accept_word("EXCEPTION_INIT")) {
-                expect_op("(");
-                d.kind = Decl::ExceptionInit;
-                d.name = name();
-                expect_op(",");
-                bool neg = accept_op("-");
-                const Tok& n = next();
-                if (n.kind != Tok::Number)
-                    fail("<an integer literal>");
-                d.error_code = (neg ? -1 : 1) * std::atoi(n.text.c_str());
-                expect_op(")");
-                expect_op(";");
-                out.push_back(std::move(d));
-            } else {
-                if (accept_word("SERIALLY_REUSABLE"))
-                    u_.serially_reusable = true;
-                while (!at_end() && !op(";"))
-                    next();
-                expect_op(";");
-            }
-            continue;
-        }
-        if (accept_word("CURSOR")) {
-            d.kind = Decl::Cursor;
-            d.name = name();
-            d.cursor_params = params();
-            if (accept_word("RETURN"))
-                d.type = type_spec();
-            if (accept_op(";")) {
-                out.push_back(std::move(d));
+        } else if (accept_word("PRAGMA")) {
+            if (!pragma(d))
                 continue;
-            }
-            expect_word("IS");
-            // A cursor's query is written, never a text (that is OPEN ... FOR 'text').
-            if (!word("SELECT") && !word("WITH") && !op("("))
-                fail("( select with");
-            d.query = sql_until_semicolon();
-            expect_op(";");
-            out.push_back(std::move(d));
-            continue;
+        } else if (accept_word("CURSOR")) {
+            cursor_decl(d);
+        } else if (accept_word("SUBTYPE")) {
+            subtype_decl(d);
+        } else if (accept_word("TYPE")) {
+            type_decl(d);
+        } else {
+            variable_decl(d);
         }
-        if (accept_word("SUBTYPE")) {
-            d.kind = Decl::SubtypeDecl;
-            d.name = name();
-            expect_word("IS");
-            d.type = type_spec();
-            if (accept_word("NOT")) {
-                expect_word("NULL");
-                d.not_null = true;
-            }
-            expect_op(";");
-            out.push_back(std::move(d));
-            continue;
-        }
-        if (accept_word("TYPE")) {
-            d.name = name();
-            if (!accept_word("IS"))
-                expect_word("AS");
-            if (accept_word("RECORD")) {
-                d.kind = Decl::RecordType;
-                expect_op("(");
-                do {
-                    Field f;
-                    mark(f);
-                    f.name = name();
-                    f.type = type_spec();
-                    if (accept_word("NOT")) {
-                        expect_word("NULL");
-                        f.not_null = true;
-                    }
-                    if (accept_op(":=") || accept_word("DEFAULT"))
-                        f.def = expr();
-                    d.fields.push_back(std::move(f));
-                } while (accept_op(","));
-                expect_op(")");
-            } else if (accept_word("TABLE") || word("VARRAY") || word("VARYING")) {
-                d.kind = Decl::TableType;
-                if (accept_word("VARRAY") || accept_word("VARYING")) {
-                    accept_word("ARRAY");
-                    expect_op("(");
-                    if (peek().kind != Tok::Number)
-                        fail("<an integer literal>");
-                    d.limit = std::atoll(next().text.c_str());
-                    expect_op(")");
-                }
-                expect_word("OF");
-                d.type = type_spec();
-                if (accept_word("NOT"))
-                    expect_word("NULL");
-                if (accept_word("INDEX")) {
-                    expect_word("BY");
-                    d.index_by = type_spec();
-                }
-            } else if (accept_word("REF")) {
-                expect_word("CURSOR");
-                d.kind = Decl::RefCursorType;
-                if (accept_word("RETURN"))
-                    d.type = type_spec();
-            } else {
-                fail("RECORD TABLE VARRAY REF");
-            }
-            expect_op(";");
-            out.push_back(std::move(d));
-            continue;
-        }
-        d.name = name();
-        if (accept_word("EXCEPTION")) {
-            d.kind = Decl::Exception;
-            expect_op(";");
-            out.push_back(std::move(d));
-            continue;
-        }
-        d.kind = Decl::Var;
-        d.constant = accept_word("CONSTANT");
-        d.type = type_spec();
-        if (accept_word("NOT")) {
-            expect_word("NULL");
-            d.not_null = true;
-        }
-        if (accept_op(":=") || accept_word("DEFAULT"))
-            d.init = expr();
-        else if (d.constant)
-            fail(":=");
-        if (!accept_op(";"))
-            fail(":= . ( @ % ; not null range default character");
         out.push_back(std::move(d));
     }
+}
+
+// After PRAGMA; false for a pragma that declares nothing.
+bool Parser::pragma(Decl& d)
+{
+    // The block would run in its caller's transaction, and commit the caller's work.
+    if (word("AUTONOMOUS_TRANSACTION"))
+        unbuilt("PRAGMA AUTONOMOUS_TRANSACTION");
+    if (accept_word("EXCEPTION_INIT")) {
+        expect_op("(");
+        d.kind = Decl::ExceptionInit;
+        d.name = name();
+        expect_op(",");
+        bool neg = accept_op("-");
+        const Tok& n = next();
+        if (n.kind != Tok::Number)
+            fail("<an integer literal>");
+        d.error_code = (neg ? -1 : 1) * std::atoi(n.text.c_str());
+        expect_op(")");
+        expect_op(";");
+        return true;
+    }
+    if (accept_word("SERIALLY_REUSABLE"))
+        u_.serially_reusable = true;
+    while (!at_end() && !op(";"))
+        next();
+    expect_op(";");
+    return false;
+}
+
+// After CURSOR: a declaration alone, or with its query.
+void Parser::cursor_decl(Decl& d)
+{
+    d.kind = Decl::Cursor;
+    d.name = name();
+    d.cursor_params = params();
+    if (accept_word("RETURN"))
+        d.type = type_spec();
+    if (accept_op(";"))
+        return;
+    expect_word("IS");
+    // A cursor's query is written, never a text (that is OPEN ... FOR 'text').
+    if (!word("SELECT") && !word("WITH") && !op("("))
+        fail("( select with");
+    d.query = sql_until_semicolon();
+    expect_op(";");
+}
+
+void Parser::subtype_decl(Decl& d)
+{
+    d.kind = Decl::SubtypeDecl;
+    d.name = name();
+    expect_word("IS");
+    d.type = type_spec();
+    if (accept_word("NOT")) {
+        expect_word("NULL");
+        d.not_null = true;
+    }
+    expect_op(";");
+}
+
+// After TYPE: a record, a table or varray, or a ref cursor type.
+void Parser::type_decl(Decl& d)
+{
+    d.name = name();
+    if (!accept_word("IS"))
+        expect_word("AS");
+    if (accept_word("RECORD")) {
+        d.kind = Decl::RecordType;
+        expect_op("(");
+        do {
+            Field f;
+            mark(f);
+            f.name = name();
+            f.type = type_spec();
+            if (accept_word("NOT")) {
+                expect_word("NULL");
+                f.not_null = true;
+            }
+            if (accept_op(":=") || accept_word("DEFAULT"))
+                f.def = expr();
+            d.fields.push_back(std::move(f));
+        } while (accept_op(","));
+        expect_op(")");
+    } else if (accept_word("TABLE") || word("VARRAY") || word("VARYING")) {
+        d.kind = Decl::TableType;
+        if (accept_word("VARRAY") || accept_word("VARYING")) {
+            accept_word("ARRAY");
+            expect_op("(");
+            if (peek().kind != Tok::Number)
+                fail("<an integer literal>");
+            d.limit = std::atoll(next().text.c_str());
+            expect_op(")");
+        }
+        expect_word("OF");
+        d.type = type_spec();
+        if (accept_word("NOT"))
+            expect_word("NULL");
+        if (accept_word("INDEX")) {
+            expect_word("BY");
+            d.index_by = type_spec();
+        }
+    } else if (accept_word("REF")) {
+        expect_word("CURSOR");
+        d.kind = Decl::RefCursorType;
+        if (accept_word("RETURN"))
+            d.type = type_spec();
+    } else {
+        fail("RECORD TABLE VARRAY REF");
+    }
+    expect_op(";");
+}
+
+// An exception, a variable or a constant.
+void Parser::variable_decl(Decl& d)
+{
+    d.name = name();
+    if (accept_word("EXCEPTION")) {
+        d.kind = Decl::Exception;
+        expect_op(";");
+        return;
+    }
+    d.kind = Decl::Var;
+    d.constant = accept_word("CONSTANT");
+    d.type = type_spec();
+    if (accept_word("NOT")) {
+        expect_word("NULL");
+        d.not_null = true;
+    }
+    if (accept_op(":=") || accept_word("DEFAULT"))
+        d.init = expr();
+    else if (d.constant)
+        fail(":=");
+    if (!accept_op(";"))
+        fail(":= . ( @ % ; not null range default character");
 }
 
 } // namespace ocilite::plsql::parsing

@@ -357,6 +357,210 @@ struct Rewrite {
     Refusal refusal;
 };
 
+// The table beneath takes a name of its own, so that no subquery of the statement takes the
+// view's expressions for its own columns.
+const char* const kTargetAlias = "OCILITE$W";
+
+// One level's statement on the view, and what its parts are written with: the view read, with
+// its columns and condition over the table beneath under its own name, and the names that
+// qualify the view's columns in the statement.
+struct Level {
+    const Sql& d;
+    ViewShape v;
+    std::set<std::string> qualifiers;
+    Rewrite r;
+    std::map<std::string, std::string> at_target; // a column of the table beneath, named there
+    std::string target_text;
+    std::string cond; // the view's condition in parentheses; empty when it has none
+
+    Level(const Sql& statement, ViewShape view, std::set<std::string> names, Rewrite start)
+        : d(statement), v(std::move(view)), qualifiers(std::move(names)), r(std::move(start))
+    {
+        for (const std::string& n : v.base_columns)
+            at_target[n] = std::string(kTargetAlias) + "." + quoted(n);
+        for (ViewColumn& col : v.columns)
+            col.expr = on_target(col.expr);
+        target_text = v.table + " " + kTargetAlias;
+        cond = v.condition.empty() ? std::string() : "(" + on_target(v.condition) + ")";
+    }
+
+    std::string on_target(const std::string& text) const
+    {
+        Sql t(text);
+        return over_base(t, 0, t.size(), {v.alias}, [&](const std::string& n) {
+            auto it = at_target.find(n);
+            return it == at_target.end() ? nullptr : &it->second;
+        });
+    }
+
+    // Tokens [a, b) of the statement over the table beneath.
+    std::string written(size_t a, size_t b) const
+    {
+        return over_base(d, a, b, qualifiers, [&](const std::string& n) -> const std::string* {
+            const ViewColumn* col = v.column(n);
+            return col ? &col->expr : nullptr;
+        });
+    }
+
+    // The column of the table beneath that the view's column at token k shows; false with the
+    // refusal when there is none.
+    bool base_of(size_t k, std::string& base)
+    {
+        const ViewColumn* col = v.column(d.name(k));
+        if (!col) {
+            r.refusal = {kInvalidName, "\"" + d.name(k) + "\""};
+        } else if (col->base.empty()) {
+            r.refusal = {kVirtualColumn, {}};
+        } else {
+            base = col->base;
+            return true;
+        }
+        r.at = k;
+        return false;
+    }
+
+    // WHERE joined with the view's condition, and what follows it (RETURNING ...).
+    std::string filtered_rest(size_t from) const
+    {
+        size_t where = d.word(from) == "WHERE" ? from : d.size();
+        size_t where_end = d.top_word(from, d.size(), {"RETURNING", "RETURN", "LOG"});
+        std::string text;
+        if (where < d.size())
+            text = " WHERE " + (cond.empty() ? "" : cond + " AND ") + "(" +
+                   written(where + 1, where_end) + ")";
+        else if (!cond.empty())
+            text = " WHERE " + cond;
+        if (where_end < d.size())
+            text += " " + written(where_end, d.size());
+        return text;
+    }
+};
+
+// UPDATE's SET list, from token next, over the table beneath.
+Rewrite write_update(Level& l, size_t next)
+{
+    const Sql& d = l.d;
+    const ViewShape& v = l.v;
+    Rewrite& r = l.r;
+    if (d.word(next) != "SET")
+        return Rewrite{};
+    size_t end = d.top_word(next + 1, d.size(), {"WHERE", "RETURNING", "RETURN", "LOG"});
+    std::string sets;
+    std::map<std::string, std::string> values = l.at_target;
+    std::vector<std::pair<std::string, std::string>> assigned;
+    for (size_t k = next + 1; k < end;) {
+        if (d.op(k, '(')) {
+            r.refusal = {kUnbuilt, "a list of columns set through a view"};
+            r.at = k;
+            return r;
+        }
+        size_t col = d.op(k + 1, '.') ? k + 2 : k;
+        std::string base;
+        if (!l.base_of(col, base))
+            return r;
+        size_t value = col + 2, value_end = value;
+        for (int depth = 0; value_end < end && !(depth == 0 && d.op(value_end, ',')); ++value_end)
+            depth += d.op(value_end, '(') ? 1 : d.op(value_end, ')') ? -1 : 0;
+        std::string text = l.written(value, value_end);
+        // The checked value is reckoned twice.
+        if (v.check_option && (d.word(value) == "DEFAULT" || reckoned_once(text))) {
+            r.refusal = {kUnbuilt, "DEFAULT or a sequence set through a view WITH CHECK "
+                                   "OPTION"};
+            r.at = value;
+            return r;
+        }
+        values[base] = text;
+        assigned.push_back({base, text});
+        k = value_end + 1;
+    }
+    for (size_t i = 0; i < assigned.size(); ++i) {
+        std::string text = assigned[i].second;
+        if (i == 0 && v.check_option && !l.cond.empty())
+            text = "CASE WHEN " + condition_over(v, values) + " THEN " + text +
+                   " ELSE OCILITE_RAISE(" + std::to_string(kCheckViolated) + ") END";
+        sets += (i ? ", " : "") + quoted(assigned[i].first) + " = " + text;
+    }
+    r.text = "UPDATE " + l.target_text + " SET " + sets + l.filtered_rest(end);
+    return r;
+}
+
+// INSERT's columns and values, from token next, into the table beneath.
+Rewrite write_insert(Level& l, size_t next)
+{
+    const Sql& d = l.d;
+    const ViewShape& v = l.v;
+    Rewrite& r = l.r;
+    // The columns named, or all the view's.
+    std::vector<std::string> bases;
+    size_t rest = next;
+    if (d.op(next, '(') && !d.subquery_at(next)) {
+        rest = d.match(next) + 1;
+        for (size_t k = next + 1; k < rest - 1; k += 2) {
+            std::string base;
+            if (!l.base_of(k, base))
+                return r;
+            bases.push_back(base);
+        }
+    } else {
+        for (const ViewColumn& col : v.columns) {
+            if (col.base.empty()) {
+                r.refusal = {kVirtualColumn, {}};
+                return r;
+            }
+            bases.push_back(col.base);
+        }
+    }
+    size_t returning = d.top_word(rest, d.size(), {"RETURNING", "RETURN", "LOG"});
+    std::string source = d.span(rest, returning);
+    // A subquery in parentheses of its own.
+    if (d.subquery_at(rest) && d.match(rest) + 1 == returning)
+        source = d.span(rest + 1, returning - 1);
+    if (v.check_option && !l.cond.empty()) {
+        if (d.word(rest) != "VALUES" || !d.op(rest + 1, '(') ||
+            d.match(rest + 1) + 1 != returning) {
+            r.refusal = {kUnbuilt, "INSERT ... SELECT through a view WITH CHECK OPTION"};
+            return r;
+        }
+        // The row's values, read by the condition: a column not given one is NULL.
+        std::map<std::string, std::string> values;
+        std::vector<std::pair<size_t, size_t>> items;
+        size_t close = d.match(rest + 1);
+        for (size_t a = rest + 2, j = a; j <= close; ++j) {
+            int depth = 0;
+            for (; j < close && !(depth == 0 && d.op(j, ',')); ++j)
+                depth += d.op(j, '(') ? 1 : d.op(j, ')') ? -1 : 0;
+            items.push_back({a, j});
+            a = j + 1;
+        }
+        if (items.size() != bases.size())
+            return Rewrite{}; // the engine counts them
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::string value = d.span(items[i].first, items[i].second);
+            if (reckoned_once(value) || Sql(value).word(0) == "DEFAULT") {
+                r.refusal = {kUnbuilt, "a sequence or DEFAULT inserted through a view WITH "
+                                       "CHECK OPTION"};
+                r.at = items[i].first;
+                return r;
+            }
+            values[bases[i]] = value;
+        }
+        for (const std::string& n : v.base_columns)
+            values.emplace(n, "NULL");
+        std::string first = d.span(items[0].first, items[0].second);
+        source = d.span(rest, items[0].first) + "CASE WHEN " + condition_over(v, values) +
+                 " THEN " + first + " ELSE OCILITE_RAISE(" + std::to_string(kCheckViolated) +
+                 ") END" +
+                 d.text.substr(d.pos(items[0].second), d.pos(returning) - d.pos(items[0].second));
+    }
+    std::string columns;
+    for (const std::string& b : bases)
+        columns += (columns.empty() ? "" : ", ") + quoted(b);
+    r.text = "INSERT INTO " + v.table + " (" + columns + ") " + source;
+    if (returning < d.size())
+        r.text += " " + l.written(returning, d.size());
+    return r;
+}
+
 // One level: the statement on the view at the start of s's text written on the table beneath.
 // An empty text: the statement writes no view.
 Rewrite one_level(Conn& c, const Sql& d)
@@ -399,170 +603,12 @@ Rewrite one_level(Conn& c, const Sql& d)
     ViewShape v = read_view(c, query, names, r.refusal);
     if (r.refusal.code)
         return r;
-    auto view_value = [&](const std::string& n) -> const std::string* {
-        const ViewColumn* col = v.column(n);
-        return col ? &col->expr : nullptr;
-    };
-    auto base_of = [&](size_t k, std::string& base) {
-        const ViewColumn* col = v.column(d.name(k));
-        if (!col) {
-            r.refusal = {kInvalidName, "\"" + d.name(k) + "\""};
-        } else if (col->base.empty()) {
-            r.refusal = {kVirtualColumn, {}};
-        } else {
-            base = col->base;
-            return true;
-        }
-        r.at = k;
-        return false;
-    };
-    // The table beneath takes a name of its own, so that no subquery of the statement takes the
-    // view's expressions for its own columns.
-    const std::string target_alias = "OCILITE$W";
-    std::map<std::string, std::string> at_target;
-    for (const std::string& n : v.base_columns)
-        at_target[n] = target_alias + "." + quoted(n);
-    auto on_target = [&](const std::string& text) {
-        Sql t(text);
-        return over_base(t, 0, t.size(), {v.alias}, [&](const std::string& n) {
-            auto it = at_target.find(n);
-            return it == at_target.end() ? nullptr : &it->second;
-        });
-    };
-    for (ViewColumn& col : v.columns)
-        col.expr = on_target(col.expr);
-    std::string target_text = v.table + " " + target_alias;
-    std::string cond = v.condition.empty() ? std::string() : "(" + on_target(v.condition) + ")";
-    // WHERE joined with the view's condition, and what follows it (RETURNING ...).
-    auto filtered_rest = [&](size_t from) {
-        size_t where = d.word(from) == "WHERE" ? from : d.size();
-        size_t where_end = d.top_word(from, d.size(), {"RETURNING", "RETURN", "LOG"});
-        std::string text;
-        if (where < d.size())
-            text = " WHERE " + (cond.empty() ? "" : cond + " AND ") + "(" +
-                   over_base(d, where + 1, where_end, qualifiers, view_value) + ")";
-        else if (!cond.empty())
-            text = " WHERE " + cond;
-        if (where_end < d.size())
-            text += " " + over_base(d, where_end, d.size(), qualifiers, view_value);
-        return text;
-    };
+    Level l(d, std::move(v), std::move(qualifiers), std::move(r));
     if (verb == "DELETE") {
-        r.text = "DELETE FROM " + target_text + filtered_rest(next);
-        return r;
+        l.r.text = "DELETE FROM " + l.target_text + l.filtered_rest(next);
+        return l.r;
     }
-    if (verb == "UPDATE") {
-        if (d.word(next) != "SET")
-            return Rewrite{};
-        size_t end = d.top_word(next + 1, d.size(), {"WHERE", "RETURNING", "RETURN", "LOG"});
-        std::string sets;
-        std::map<std::string, std::string> values = at_target;
-        std::vector<std::pair<std::string, std::string>> assigned;
-        for (size_t k = next + 1; k < end;) {
-            if (d.op(k, '(')) {
-                r.refusal = {kUnbuilt, "a list of columns set through a view"};
-                r.at = k;
-                return r;
-            }
-            size_t col = d.op(k + 1, '.') ? k + 2 : k;
-            std::string base;
-            if (!base_of(col, base))
-                return r;
-            size_t value = col + 2, value_end = value;
-            for (int depth = 0; value_end < end && !(depth == 0 && d.op(value_end, ','));
-                 ++value_end)
-                depth += d.op(value_end, '(') ? 1 : d.op(value_end, ')') ? -1 : 0;
-            std::string text = over_base(d, value, value_end, qualifiers, view_value);
-            // The checked value is reckoned twice.
-            if (v.check_option && (d.word(value) == "DEFAULT" || reckoned_once(text))) {
-                r.refusal = {kUnbuilt, "DEFAULT or a sequence set through a view WITH CHECK "
-                                       "OPTION"};
-                r.at = value;
-                return r;
-            }
-            values[base] = text;
-            assigned.push_back({base, text});
-            k = value_end + 1;
-        }
-        for (size_t i = 0; i < assigned.size(); ++i) {
-            std::string text = assigned[i].second;
-            if (i == 0 && v.check_option && !cond.empty())
-                text = "CASE WHEN " + condition_over(v, values) + " THEN " + text +
-                       " ELSE OCILITE_RAISE(" + std::to_string(kCheckViolated) + ") END";
-            sets += (i ? ", " : "") + quoted(assigned[i].first) + " = " + text;
-        }
-        r.text = "UPDATE " + target_text + " SET " + sets + filtered_rest(end);
-        return r;
-    }
-    // INSERT: the columns named, or all the view's.
-    std::vector<std::string> bases;
-    size_t rest = next;
-    if (d.op(next, '(') && !d.subquery_at(next)) {
-        rest = d.match(next) + 1;
-        for (size_t k = next + 1; k < rest - 1; k += 2) {
-            std::string base;
-            if (!base_of(k, base))
-                return r;
-            bases.push_back(base);
-        }
-    } else {
-        for (const ViewColumn& col : v.columns) {
-            if (col.base.empty()) {
-                r.refusal = {kVirtualColumn, {}};
-                return r;
-            }
-            bases.push_back(col.base);
-        }
-    }
-    size_t returning = d.top_word(rest, d.size(), {"RETURNING", "RETURN", "LOG"});
-    std::string source = d.span(rest, returning);
-    // A subquery in parentheses of its own.
-    if (d.subquery_at(rest) && d.match(rest) + 1 == returning)
-        source = d.span(rest + 1, returning - 1);
-    if (v.check_option && !cond.empty()) {
-        if (d.word(rest) != "VALUES" || !d.op(rest + 1, '(') ||
-            d.match(rest + 1) + 1 != returning) {
-            r.refusal = {kUnbuilt, "INSERT ... SELECT through a view WITH CHECK OPTION"};
-            return r;
-        }
-        // The row's values, read by the condition: a column not given one is NULL.
-        std::map<std::string, std::string> values;
-        std::vector<std::pair<size_t, size_t>> items;
-        size_t close = d.match(rest + 1);
-        for (size_t a = rest + 2, j = a; j <= close; ++j) {
-            int depth = 0;
-            for (; j < close && !(depth == 0 && d.op(j, ',')); ++j)
-                depth += d.op(j, '(') ? 1 : d.op(j, ')') ? -1 : 0;
-            items.push_back({a, j});
-            a = j + 1;
-        }
-        if (items.size() != bases.size())
-            return Rewrite{}; // the engine counts them
-        for (size_t i = 0; i < items.size(); ++i) {
-            std::string value = d.span(items[i].first, items[i].second);
-            if (reckoned_once(value) || Sql(value).word(0) == "DEFAULT") {
-                r.refusal = {kUnbuilt, "a sequence or DEFAULT inserted through a view WITH "
-                                       "CHECK OPTION"};
-                r.at = items[i].first;
-                return r;
-            }
-            values[bases[i]] = value;
-        }
-        for (const std::string& n : v.base_columns)
-            values.emplace(n, "NULL");
-        std::string first = d.span(items[0].first, items[0].second);
-        source = d.span(rest, items[0].first) + "CASE WHEN " + condition_over(v, values) +
-                 " THEN " + first + " ELSE OCILITE_RAISE(" + std::to_string(kCheckViolated) +
-                 ") END" +
-                 d.text.substr(d.pos(items[0].second), d.pos(returning) - d.pos(items[0].second));
-    }
-    std::string columns;
-    for (const std::string& b : bases)
-        columns += (columns.empty() ? "" : ", ") + quoted(b);
-    r.text = "INSERT INTO " + v.table + " (" + columns + ") " + source;
-    if (returning < d.size())
-        r.text += " " + over_base(d, returning, d.size(), qualifiers, view_value);
-    return r;
+    return verb == "UPDATE" ? write_update(l, next) : write_insert(l, next);
 }
 
 } // namespace
