@@ -195,6 +195,82 @@ std::string sibling_keys(Pass& p, size_t select, const Clauses& c, Walk& w)
     return out;
 }
 
+// The columns a walk carries for the pseudo-columns and operators of the level's query, each
+// then read there as the walked row's column, added to the anchor's, the step's and the outer
+// select lists. False with the error for CONNECT_BY_ISCYCLE without NOCYCLE.
+struct Carried {
+    std::string anchor, step, outer;
+};
+
+bool carry_columns(Pass& p, size_t select, const Clauses& c, Walk& w, const std::string& alias,
+                   bool nocycle, const std::string& connect_cond, Carried& extra,
+                   TranslateError& error)
+{
+    int carried = 0;
+    for (size_t k = select + 1; k < c.end; ++k) {
+        if (p.word(k, "SYS_CONNECT_BY_PATH") && p.is(k + 1, "(")) {
+            size_t close = p.match(k + 1);
+            size_t comma = Pass::npos;
+            for (size_t m = k + 2; close != Pass::npos && m < close; ++m)
+                if (p.is(m, ",") && p.depth(m) == p.depth(k + 2))
+                    comma = m;
+            if (comma == Pass::npos)
+                continue;
+            std::string first_value = w.qualified(k + 2, comma, false, "1");
+            std::string value = w.qualified(k + 2, comma, false, "(OCILITE_H.LEVEL + 1)");
+            std::string sep = p.take(comma + 1, close);
+            std::string col = "OCILITE_P" + std::to_string(++carried);
+            extra.anchor += ", OCILITE_VARCHAR2_CONCAT(" + sep + ", " + first_value + ") AS " + col;
+            extra.step +=
+                ", OCILITE_VARCHAR2_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
+            // What earlier passes put after the call (a concatenation's end) stays after it.
+            std::string kept = p.at(close).after;
+            p.take(k + 1, close + 1);
+            p.at(k).text = alias + "." + col;
+            p.at(k).after += kept;
+        } else if (p.word(k, "CONNECT_BY_ROOT") && k + 1 < c.end) {
+            size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
+            if (e == Pass::npos)
+                continue;
+            std::string value = w.qualified(k + 1, e + 1, false, "1");
+            std::string col = "OCILITE_R" + std::to_string(++carried);
+            extra.anchor += ", " + value + " AS " + col;
+            extra.step += ", OCILITE_H." + col;
+            std::string kept = p.at(e).after;
+            p.take(k + 1, e + 1);
+            p.at(k).text = alias + "." + col;
+            p.at(k).after += kept;
+        } else if (p.word(k, "PRIOR") && k < c.from && k > 0 && p.is(k - 1, "(") &&
+                   p.at(k - 1).added) {
+            size_t close = p.match(k - 1);
+            if (close == Pass::npos || close >= c.from)
+                continue;
+            std::string col = "OCILITE_Q" + std::to_string(++carried);
+            extra.anchor += ", NULL AS " + col;
+            extra.step += ", " + w.parent_value(k + 1, close);
+            p.take(k + 1, close);
+            p.at(k).text = alias + "." + col;
+        } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
+            if (extra.outer.find("OCILITE_LEAF") == std::string::npos)
+                extra.outer += ", NOT EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " +
+                               connect_cond + ") AS OCILITE_LEAF";
+            p.at(k).text = alias + ".OCILITE_LEAF";
+        } else if (p.word(k, "CONNECT_BY_ISCYCLE")) {
+            if (!nocycle) {
+                if (!error.code)
+                    error = {30930, p.at(k).pos};
+                return false;
+            }
+            if (extra.outer.find("OCILITE_CYCLE") == std::string::npos)
+                extra.outer += ", EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " + connect_cond +
+                               " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
+                               "|| '|') > 0) AS OCILITE_CYCLE";
+            p.at(k).text = alias + ".OCILITE_CYCLE";
+        }
+    }
+    return true;
+}
+
 void walk_level(Pass& p, size_t select, TranslateError& error)
 {
     Clauses c = clauses_of(p, select);
@@ -256,70 +332,9 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     if (c.siblings != Pass::npos)
         sibling_order = sibling_keys(p, select, c, w);
 
-    // Columns the walk carries for the pseudo-columns and operators the query uses.
-    std::string anchor_extra, step_extra, outer_extra;
-    int carried = 0;
-    for (size_t k = select + 1; k < c.end; ++k) {
-        if (p.word(k, "SYS_CONNECT_BY_PATH") && p.is(k + 1, "(")) {
-            size_t close = p.match(k + 1);
-            size_t comma = Pass::npos;
-            for (size_t m = k + 2; close != Pass::npos && m < close; ++m)
-                if (p.is(m, ",") && p.depth(m) == p.depth(k + 2))
-                    comma = m;
-            if (comma == Pass::npos)
-                continue;
-            std::string first_value = w.qualified(k + 2, comma, false, "1");
-            std::string value = w.qualified(k + 2, comma, false, "(OCILITE_H.LEVEL + 1)");
-            std::string sep = p.take(comma + 1, close);
-            std::string col = "OCILITE_P" + std::to_string(++carried);
-            anchor_extra += ", OCILITE_VARCHAR2_CONCAT(" + sep + ", " + first_value + ") AS " + col;
-            step_extra +=
-                ", OCILITE_VARCHAR2_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
-            // What earlier passes put after the call (a concatenation's end) stays after it.
-            std::string kept = p.at(close).after;
-            p.take(k + 1, close + 1);
-            p.at(k).text = alias + "." + col;
-            p.at(k).after += kept;
-        } else if (p.word(k, "CONNECT_BY_ROOT") && k + 1 < c.end) {
-            size_t e = p.is(k + 1, "(") ? p.match(k + 1) : p.is(k + 2, ".") ? k + 3 : k + 1;
-            if (e == Pass::npos)
-                continue;
-            std::string value = w.qualified(k + 1, e + 1, false, "1");
-            std::string col = "OCILITE_R" + std::to_string(++carried);
-            anchor_extra += ", " + value + " AS " + col;
-            step_extra += ", OCILITE_H." + col;
-            std::string kept = p.at(e).after;
-            p.take(k + 1, e + 1);
-            p.at(k).text = alias + "." + col;
-            p.at(k).after += kept;
-        } else if (p.word(k, "PRIOR") && k < c.from && k > 0 && p.is(k - 1, "(") &&
-                   p.at(k - 1).added) {
-            size_t close = p.match(k - 1);
-            if (close == Pass::npos || close >= c.from)
-                continue;
-            std::string col = "OCILITE_Q" + std::to_string(++carried);
-            anchor_extra += ", NULL AS " + col;
-            step_extra += ", " + w.parent_value(k + 1, close);
-            p.take(k + 1, close);
-            p.at(k).text = alias + "." + col;
-        } else if (p.word(k, "CONNECT_BY_ISLEAF")) {
-            if (outer_extra.find("OCILITE_LEAF") == std::string::npos)
-                outer_extra += ", NOT EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " +
-                               connect_cond + ") AS OCILITE_LEAF";
-            p.at(k).text = alias + ".OCILITE_LEAF";
-        } else if (p.word(k, "CONNECT_BY_ISCYCLE")) {
-            if (!nocycle) {
-                if (!error.code)
-                    error = {30930, p.at(k).pos};
-                return;
-            }
-            if (outer_extra.find("OCILITE_CYCLE") == std::string::npos)
-                outer_extra += ", EXISTS (SELECT 1 FROM OCILITE_B OCILITE_C WHERE " + connect_cond +
-                               " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
-                               "|| '|') > 0) AS OCILITE_CYCLE";
-            p.at(k).text = alias + ".OCILITE_CYCLE";
-        }
-    }
+    Carried extra;
+    if (!carry_columns(p, select, c, w, alias, nocycle, connect_cond, extra, error))
+        return;
 
     // A row met again on its own path is a loop: skipped under NOCYCLE, else ORA-01436. A
     // condition without PRIOR (CONNECT BY LEVEL <= n) repeats rows by design, and its walk
@@ -330,7 +345,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             nocycle ? " AND instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD || '|') = 0"
                     : " AND CASE WHEN instr(OCILITE_H.OCILITE_SEEN, '|' || OCILITE_C.OCILITE_ORD "
                       "|| '|') = 0 THEN 1 ELSE OCILITE_RAISE(1436) END";
-    bool paths = w.uses_prior() || outer_extra.find("OCILITE_CYCLE") != std::string::npos;
+    bool paths = w.uses_prior() || extra.outer.find("OCILITE_CYCLE") != std::string::npos;
     // The engine's queue, deepest row first and siblings in their order, walks depth first;
     // the rows come out in that order and are numbered as they come (OCILITE_KEY).
     p.at(c.from + 1).text =
@@ -338,14 +353,14 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
         (sibling_order.empty() ? std::string() : "ORDER BY " + sibling_order) +
         ") AS OCILITE_ORD FROM " + table +
         " OCILITE_C), OCILITE_H AS (SELECT OCILITE_C.*, 1 AS LEVEL" +
-        (paths ? ", '|' || OCILITE_C.OCILITE_ORD || '|' AS OCILITE_SEEN" : "") + anchor_extra +
+        (paths ? ", '|' || OCILITE_C.OCILITE_ORD || '|' AS OCILITE_SEEN" : "") + extra.anchor +
         " FROM OCILITE_B OCILITE_C WHERE " + start_cond +
         " UNION ALL SELECT OCILITE_C.*, OCILITE_H.LEVEL + 1" +
-        (paths ? ", OCILITE_H.OCILITE_SEEN || OCILITE_C.OCILITE_ORD || '|'" : "") + step_extra +
+        (paths ? ", OCILITE_H.OCILITE_SEEN || OCILITE_C.OCILITE_ORD || '|'" : "") + extra.step +
         " FROM OCILITE_B OCILITE_C JOIN OCILITE_H ON (" + connect_cond + ")" + cycle_check +
         " ORDER BY LEVEL DESC, OCILITE_ORD) SELECT OCILITE_H.*, row_number() OVER () AS "
         "OCILITE_KEY" +
-        outer_extra + " FROM OCILITE_H) " + alias;
+        extra.outer + " FROM OCILITE_H) " + alias;
     for (size_t x : {c.start, c.connect, c.siblings})
         if (x != Pass::npos)
             p.take(x, w.clause_end(x + 2));
