@@ -313,6 +313,86 @@ bool drop_identity_sequences(Conn& c, const std::string& schema, const std::stri
     return true;
 }
 
+namespace {
+
+// What a CREATE or ALTER SEQUENCE writes, over what an altered sequence held.
+struct SequenceOptions {
+    IdentityOptions o;
+    long long start = 0, lo = 0, hi = 0;
+    bool has_lo = false, has_hi = false, start_written = false, restart = false, lo_written = false,
+         hi_written = false;
+    bool too_wide = false; // a value past what 64 bits hold (sequence_option_value)
+};
+
+// The options of CREATE or ALTER SEQUENCE from w[i] on; false with ORA-00933 on a word that is
+// none.
+bool read_sequence_options(const std::vector<std::string>& w, size_t i, SequenceOptions& s,
+                           ErrorRecord& err)
+{
+    auto number = [&w, &s](size_t at, long long& out, bool bound = false) {
+        if (at >= w.size())
+            return false;
+        const bool negative = w[at] == "-";
+        const std::string& t = negative && at + 1 < w.size() ? w[at + 1] : w[at];
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        std::optional<long long> value = sequence_option_value(t, negative, bound);
+        s.too_wide = s.too_wide || !value;
+        out = value.value_or(0);
+        return true;
+    };
+    for (; i < w.size(); ++i) {
+        const std::string& k = w[i];
+        size_t skip = (i + 2 < w.size() && w[i + 2] == "-") ? 1 : 0;
+        if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, s.start)) {
+            s.start_written = true;
+            i += 2 + skip;
+        } else if (k == "RESTART" && w[0] == "ALTER") {
+            s.restart = true;
+        } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" &&
+                   number(i + 2, s.o.increment)) {
+            i += 2 + skip;
+        } else if (k == "MINVALUE" && number(i + 1, s.lo, true)) {
+            s.has_lo = s.lo_written = true;
+            i += 1 + (w[i + 1] == "-");
+        } else if (k == "MAXVALUE" && number(i + 1, s.hi, true)) {
+            s.has_hi = s.hi_written = true;
+            i += 1 + (w[i + 1] == "-");
+        } else if (k == "CACHE" && number(i + 1, s.o.cache)) {
+            ++i;
+        } else if (k == "CYCLE" || k == "NOCYCLE") {
+            s.o.cycle = k == "CYCLE";
+        } else if (k == "NOMINVALUE") {
+            s.has_lo = false;
+        } else if (k == "NOMAXVALUE") {
+            s.has_hi = false;
+        } else if (k == "NOCACHE") {
+            s.o.cache = 0;
+        } else if (k == "ORDER" || k == "NOORDER") {
+            s.o.order = k == "ORDER";
+        } else if (k != ";") {
+            err = ora_error(933);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool drop_sequence(Conn& c, sqlite3* db, const std::string& schema, const std::string& name,
+                   ErrorRecord& err)
+{
+    SqliteQuery q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
+    q.bind(1, schema).bind(2, name);
+    if (sqlite3_step(q.st) != SQLITE_DONE || sqlite3_changes(db) == 0) {
+        err = ora_error(2289);
+        return false;
+    }
+    c.currval.erase(schema + "." + name);
+    return true;
+}
+
+} // namespace
+
 bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& err)
 {
     // w: CREATE|ALTER|DROP SEQUENCE [schema .] name options...
@@ -342,20 +422,11 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     sqlite3* db = catalog_connection(c, err);
     if (!db)
         return false;
-    if (w[0] == "DROP") {
-        SqliteQuery q(db, "DELETE FROM sequences WHERE schema = ?1 AND name = ?2");
-        q.bind(1, schema).bind(2, name);
-        if (sqlite3_step(q.st) != SQLITE_DONE || sqlite3_changes(db) == 0) {
-            err = ora_error(2289);
-            return false;
-        }
-        c.currval.erase(schema + "." + name);
-        return true;
-    }
-    IdentityOptions o;
-    long long start = 0, lo = 0, hi = 0, next = 0, old_lo = 0, old_hi = 0;
-    bool has_lo = false, has_hi = false, start_written = false, restart = false, lo_written = false,
-         hi_written = false;
+    if (w[0] == "DROP")
+        return drop_sequence(c, db, schema, name, err);
+    SequenceOptions s;
+    IdentityOptions& o = s.o;
+    long long next = 0, old_lo = 0, old_hi = 0;
     SqliteQuery old(db, "SELECT next, increment, minvalue, maxvalue, cycle, cache, order_flag "
                         "FROM sequences WHERE schema = ?1 AND name = ?2");
     old.bind(1, schema).bind(2, name);
@@ -371,63 +442,17 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
         }
         next = sqlite3_column_int64(old.st, 0);
         o.increment = sqlite3_column_int64(old.st, 1);
-        lo = old_lo = sqlite3_column_int64(old.st, 2);
-        hi = old_hi = sqlite3_column_int64(old.st, 3);
+        s.lo = old_lo = sqlite3_column_int64(old.st, 2);
+        s.hi = old_hi = sqlite3_column_int64(old.st, 3);
         o.cycle = sqlite3_column_int(old.st, 4) != 0;
         o.cache = sqlite3_column_int64(old.st, 5);
         const unsigned char* order = sqlite3_column_text(old.st, 6);
         o.order = order && *order == 'Y';
-        has_lo = has_hi = true;
+        s.has_lo = s.has_hi = true;
     }
-    // A value past what 64 bits hold is refused by name (sequence_option_value).
-    bool too_wide = false;
-    auto number = [&](size_t at, long long& out, bool bound = false) {
-        if (at >= w.size())
-            return false;
-        const bool negative = w[at] == "-";
-        const std::string& t = negative && at + 1 < w.size() ? w[at + 1] : w[at];
-        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        std::optional<long long> value = sequence_option_value(t, negative, bound);
-        too_wide = too_wide || !value;
-        out = value.value_or(0);
-        return true;
-    };
-    for (; i < w.size(); ++i) {
-        const std::string& k = w[i];
-        size_t skip = (i + 2 < w.size() && w[i + 2] == "-") ? 1 : 0;
-        if (k == "START" && i + 2 < w.size() && w[i + 1] == "WITH" && number(i + 2, start)) {
-            start_written = true;
-            i += 2 + skip;
-        } else if (k == "RESTART" && w[0] == "ALTER") {
-            restart = true;
-        } else if (k == "INCREMENT" && i + 2 < w.size() && w[i + 1] == "BY" &&
-                   number(i + 2, o.increment)) {
-            i += 2 + skip;
-        } else if (k == "MINVALUE" && number(i + 1, lo, true)) {
-            has_lo = lo_written = true;
-            i += 1 + (w[i + 1] == "-");
-        } else if (k == "MAXVALUE" && number(i + 1, hi, true)) {
-            has_hi = hi_written = true;
-            i += 1 + (w[i + 1] == "-");
-        } else if (k == "CACHE" && number(i + 1, o.cache)) {
-            ++i;
-        } else if (k == "CYCLE" || k == "NOCYCLE") {
-            o.cycle = k == "CYCLE";
-        } else if (k == "NOMINVALUE") {
-            has_lo = false;
-        } else if (k == "NOMAXVALUE") {
-            has_hi = false;
-        } else if (k == "NOCACHE") {
-            o.cache = 0;
-        } else if (k == "ORDER" || k == "NOORDER") {
-            o.order = k == "ORDER";
-        } else if (k != ";") {
-            err = ora_error(933);
-            return false;
-        }
-    }
-    if (too_wide) {
+    if (!read_sequence_options(w, i, s, err))
+        return false;
+    if (s.too_wide) {
         err = unbuilt_feature(kWideSequenceValues);
         return false;
     }
@@ -437,22 +462,22 @@ bool run_sequence_ddl(Conn& c, const std::vector<std::string>& w, ErrorRecord& e
     }
     // ALTER moves the next value only by RESTART: to its START WITH, else to where the
     // sequence begins in its direction.
-    if (w[0] == "ALTER" && start_written && !restart) {
+    if (w[0] == "ALTER" && s.start_written && !s.restart) {
         err = ora_error(2283);
         return false;
     }
     auto given = [](bool has, long long value) {
         return has ? std::optional<long long>(value) : std::nullopt;
     };
-    const bool restarts = w[0] == "CREATE" || restart;
-    o.bound(restarts ? given(start_written, start) : std::nullopt, given(has_lo, lo),
-            given(has_hi, hi));
+    const bool restarts = w[0] == "CREATE" || s.restart;
+    o.bound(restarts ? given(s.start_written, s.start) : std::nullopt, given(s.has_lo, s.lo),
+            given(s.has_hi, s.hi));
     // ALTER keeps the next value unless it restarts: then bounds written may not leave it out.
     int code = o.error(restarts);
     if (!code && !restarts)
         code = IdentityOptions::moved_bound_error(next, old_lo, old_hi,
-                                                  given(lo_written || !has_lo, o.minvalue),
-                                                  given(hi_written || !has_hi, o.maxvalue));
+                                                  given(s.lo_written || !s.has_lo, o.minvalue),
+                                                  given(s.hi_written || !s.has_hi, o.maxvalue));
     if (code) {
         err = ora_error(code);
         return false;
