@@ -1020,6 +1020,16 @@ Case Grammar::runs_case()
 // query with the conversions written out.
 Case Grammar::explicit_case()
 {
+    return explicit_select(
+        [&](const Scope& s) { return chance(50) ? converted_number(s, 2) : expr(any_type(), s, 2); },
+        [&](const Scope& s) {
+            return std::optional<Node>(chance(60) ? converted_comparison(s, 2) : condition(s, 3));
+        });
+}
+
+Case Grammar::explicit_select(const std::function<Node(const Scope&)>& item,
+                              const std::function<std::optional<Node>(const Scope&)>& where_condition)
+{
     Case c;
     c.kind = CheckKind::SameAsExplicit;
     Scope s;
@@ -1027,11 +1037,12 @@ Case Grammar::explicit_case()
     Node query(Ty::Clause);
     query << "SELECT ";
     for (int i = 0, cols = 1 + pick(3); i < cols; ++i)
-        query << (i ? ", " : "") << (chance(50) ? converted_number(s, 2) : expr(any_type(), s, 2));
+        query << (i ? ", " : "") << item(s);
     query << " FROM " << from;
     Node where(Ty::Clause);
     where.optional = true;
-    where << " WHERE " << (chance(60) ? converted_comparison(s, 2) : condition(s, 3));
+    if (std::optional<Node> cond = where_condition(s))
+        where << " WHERE " << *cond;
     query << where;
     c.parts = {query};
     return c;

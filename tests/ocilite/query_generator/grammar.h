@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,6 +250,10 @@ private:
     // value of one's type.
     void add_typed_columns();
     std::string typed_value(const Column& c);
+    // SELECT one to three items FROM a FROM clause of its own, WHERE a condition when one is
+    // made: a case checked against the same query with its conversions written out.
+    Case explicit_select(const std::function<Node(const Scope&)>& item,
+                         const std::function<std::optional<Node>(const Scope&)>& where_condition);
 
     // Numbers of every shape where text is wanted (switch numbers_of_every_shape_as_text).
     Node shaped_number(const Scope& s);

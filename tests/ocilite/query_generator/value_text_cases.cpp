@@ -125,22 +125,12 @@ Node Grammar::number_text_condition(const Scope& s)
 
 Case Grammar::number_text_case()
 {
-    Case c;
-    c.kind = CheckKind::SameAsExplicit;
-    Scope s;
-    Node from = from_clause(s, 1);
-    Node query(Ty::Clause);
-    query << "SELECT ";
-    for (int i = 0, cols = 1 + pick(3); i < cols; ++i)
-        query << (i ? ", " : "") << number_as_text(s);
-    query << " FROM " << from;
-    Node where(Ty::Clause);
-    where.optional = true;
-    if (chance(50))
-        where << " WHERE " << number_text_condition(s);
-    query << where;
-    c.parts = {query};
-    return c;
+    return explicit_select([&](const Scope& s) { return number_as_text(s); },
+                           [&](const Scope& s) -> std::optional<Node> {
+                               if (!chance(50))
+                                   return std::nullopt;
+                               return number_text_condition(s);
+                           });
 }
 
 // A date or timestamp of the kinds a session's formats write: stored dates moved and cut, the
@@ -224,47 +214,39 @@ Case Grammar::datetime_format_case()
         c.parts = {q, ref};
         return c;
     }
-    c.kind = CheckKind::SameAsExplicit;
     // The other cases' text of dates is in the generator's formats, not this session's.
     const bool implicit_conversion = sw_.implicit_conversion;
     sw_.implicit_conversion = false;
     // The text of a timestamp column is its own format's, which the case does not track.
     Raised plain(plain_dates_);
-    Scope s;
-    Node from = from_clause(s, 1);
-    auto as_text = [&]() {
+    auto as_text = [&](const Scope& s) {
         bool timestamp, zoned;
         Node d = formatted_datetime(s, timestamp, zoned);
         return implicitly("TO_CHAR", d, quoted(zoned ? f.zoned : timestamp ? f.timestamp : f.date));
     };
-    Node query(Ty::Clause);
-    query << "SELECT ";
-    for (int i = 0, cols = 1 + pick(3); i < cols; ++i) {
-        query << (i ? ", " : "");
+    auto item = [&](const Scope& s) -> Node {
         switch (pick(8)) {
-        case 0: query << op(Ty::Text, leaf(Ty::Text, "'d:'"), " || ", as_text()); break;
-        case 1: query << call(Ty::Text, one_of(std::vector<std::string>{"UPPER", "LOWER", "INITCAP"}), {as_text()}); break;
-        case 2: query << call(Ty::Text, "SUBSTR", {as_text(), leaf(Ty::Num, std::to_string(1 + pick(6))), leaf(Ty::Num, "5")}); break;
-        case 3: query << call(Ty::Num, "LENGTH", {as_text()}); break;
-        case 4: query << call(Ty::Num, "INSTR", {as_text(), leaf(Ty::Text, chance(50) ? "'-'" : "'M'")}); break;
-        case 5: query << call(Ty::Text, "REPLACE", {as_text(), leaf(Ty::Text, "'-'"), leaf(Ty::Text, "'/'")}); break;
+        case 0: return op(Ty::Text, leaf(Ty::Text, "'d:'"), " || ", as_text(s));
+        case 1: return call(Ty::Text, one_of(std::vector<std::string>{"UPPER", "LOWER", "INITCAP"}), {as_text(s)});
+        case 2: return call(Ty::Text, "SUBSTR", {as_text(s), leaf(Ty::Num, std::to_string(1 + pick(6))), leaf(Ty::Num, "5")});
+        case 3: return call(Ty::Num, "LENGTH", {as_text(s)});
+        case 4: return call(Ty::Num, "INSTR", {as_text(s), leaf(Ty::Text, chance(50) ? "'-'" : "'M'")});
+        case 5: return call(Ty::Text, "REPLACE", {as_text(s), leaf(Ty::Text, "'-'"), leaf(Ty::Text, "'/'")});
         case 6:
-            query << op(Ty::Text, leaf(Ty::Text, "'m:'"), " || ",
-                        implicitly("TO_CHAR", call(Ty::Num, "MONTHS_BETWEEN", {date(s, 1), date(s, 1)})));
-            break;
-        default: query << call(Ty::Text, "CONCAT", {as_text(), leaf(Ty::Text, "'!'")}); break;
+            return op(Ty::Text, leaf(Ty::Text, "'m:'"), " || ",
+                      implicitly("TO_CHAR", call(Ty::Num, "MONTHS_BETWEEN", {date(s, 1), date(s, 1)})));
+        default: return call(Ty::Text, "CONCAT", {as_text(s), leaf(Ty::Text, "'!'")});
         }
-    }
-    query << " FROM " << from;
-    Node where(Ty::Clause);
-    where.optional = true;
-    if (chance(70)) {
+    };
+    auto where_condition = [&](const Scope& s) -> std::optional<Node> {
+        if (!chance(70))
+            return std::nullopt;
         Node cond(Ty::Bool);
         int year, month, day;
         const std::string text = date_in_format(f.date, year, month, day);
         switch (pick(4)) {
         case 0:
-            cond << as_text() << (chance(70) ? " LIKE " : " NOT LIKE ")
+            cond << as_text(s) << (chance(70) ? " LIKE " : " NOT LIKE ")
                  << one_of(std::vector<std::string>{"'%-MAR-%'", "'0%'", "'%-24%'", "'%AM%'", "'____-__-__'", "'%:%'"});
             break;
         case 1:
@@ -282,10 +264,11 @@ Case Grammar::datetime_format_case()
                  << literal(Ty::Date) << ")";
             break;
         }
-        where << " WHERE " << cond;
-    }
-    query << where;
-    c.parts = {query};
+        return cond;
+    };
+    Case select = explicit_select(item, where_condition);
+    c.kind = select.kind;
+    c.parts = std::move(select.parts);
     sw_.implicit_conversion = implicit_conversion;
     return c;
 }
