@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include "ocilite/api/admin_api.h"
@@ -17,6 +18,25 @@
 #include "two_schema_fixture.h"
 
 namespace {
+
+// Whether a session of this process waits for a table another one holds.
+bool writer_waiting()
+{
+    char value[8] = {};
+    ocilite_get_knob("writer_waiting", value, sizeof value);
+    return value[0] == '1';
+}
+
+// The child process ended, having exited with 0; its pipes are closed.
+void expect_child_done(pid_t pid, std::initializer_list<int> pipe_ends)
+{
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    for (int fd : pipe_ends)
+        close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 class OciliteLockTable : public OneSessionFixture {};
 
@@ -82,11 +102,7 @@ TEST_F(OciliteLockTable, WaitEndsAtTheHoldersCommitOrAfterItsSeconds)
     ocilite_set_knob("writer_waiting", "");
     sword waited = OCI_ERROR;
     std::thread waiter([&] { waited = other.exec("lock table emp in exclusive mode wait 600"); });
-    EXPECT_TRUE(WaitUntil([] {
-        char value[8] = {};
-        ocilite_get_knob("writer_waiting", value, sizeof value);
-        return value[0] == '1';
-    }));
+    EXPECT_TRUE(WaitUntil(writer_waiting));
     ASSERT_EQ(sql->exec("commit"), OCI_SUCCESS);
     waiter.join();
     EXPECT_EQ(waited, OCI_SUCCESS) << other.error_text();
@@ -146,11 +162,7 @@ protected:
     {
         ocilite_set_knob("writer_waiting", "");
         std::thread waiter([&s, sql, &code] { code = run_told(s, sql); });
-        EXPECT_TRUE(WaitUntil([] {
-            char value[8] = {};
-            ocilite_get_knob("writer_waiting", value, sizeof value);
-            return value[0] == '1';
-        }));
+        EXPECT_TRUE(WaitUntil(writer_waiting));
         return waiter;
     }
     std::string emp;
@@ -229,12 +241,8 @@ TEST_F(OciliteDeadlock, TheCircleThroughAnotherProcessIsTold)
     EXPECT_EQ(told, 60);
     if (told != 60)
         run(*owner, "rollback");
-    int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    for (int fd : {holds_t[0], holds_t[1], emp_held[0], emp_held[1]})
-        close(fd);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        expect_child_done(pid, {holds_t[0], holds_t[1], emp_held[0], emp_held[1]}));
     EXPECT_EQ(scott->one("select x from t"), "2");
     EXPECT_EQ(owner->one("select sal - 800 from emp where empno = 7369"), "10");
 }
@@ -269,12 +277,7 @@ TEST_F(OciliteDeadlock, AnInsertWaitingForAnotherProcesssInsertGoesOnAtItsCommit
     ASSERT_EQ(write(go[1], "g", 1), 1);
     waiter.join();
     EXPECT_EQ(code, 0) << owner->error_text();
-    int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    for (int fd : {inserted[0], inserted[1], go[0], go[1]})
-        close(fd);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(expect_child_done(pid, {inserted[0], inserted[1], go[0], go[1]}));
     run(*owner, "commit");
     EXPECT_EQ(scott->one("select listagg(x, ',') within group (order by x) from t"), "1,20,30");
     EXPECT_EQ(scott->one("select count(*) from " + emp + " where empno = 1"), "1");
