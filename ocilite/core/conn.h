@@ -238,6 +238,14 @@ struct Conn {
     std::map<std::string, std::set<std::string>> engine_ddl_names;
     std::set<std::string> engine_ddl_beyond;
     std::set<std::string> dictionary_synced;
+    // Where the dictionary sync last found each table, view and index in a database's schema
+    // table (by the database's engine name): rowid by upper-case name, and the table's highest
+    // rowid then. The sync reads a named object's row there rather than reading every row.
+    struct SchemaRowids {
+        std::map<std::string, long long> by_name;
+        long long last = 0;
+    };
+    std::map<std::string, SchemaRowids> schema_rowids;
     // The session's own engine objects for the names it reads: upper-case name -> how many bear
     // it, and the upper-case name of each one's table -> its own. Kept between reads and brought
     // up to date for the names noted in main since (own_names_noted); read whole at first, after

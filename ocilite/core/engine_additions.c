@@ -55,3 +55,30 @@ SQLITE_API int ocilite_table_objects(sqlite3 *db, const char *zDb, const char *z
                                      void *pArg, void (*xEach)(void*, const char*)){
   return ocilite_with_table(db, zDb, zTable, ocilite_each_table_object, pArg, xEach);
 }
+
+/* Calls xEach with the stored name and the schema table's type ("table", "view" or "index") of
+** object zName of database zDb: a table or view, then each of its indexes; an index alone. The
+** engine finds them by name, so the schema table's rows are not read (names as the engine
+** compares them). */
+SQLITE_API int ocilite_named_objects(sqlite3 *db, const char *zDb, const char *zName,
+                                     void *pArg, void (*xEach)(void*, const char*, const char*)){
+  char *zErr = 0;
+  int rc;
+  sqlite3_mutex_enter(db->mutex);
+  sqlite3BtreeEnterAll(db);
+  rc = sqlite3Init(db, &zErr);
+  if( rc==SQLITE_OK ){
+    Table *pTab = sqlite3FindTable(db, zName, zDb);
+    Index *pIdx;
+    if( pTab ){
+      xEach(pArg, pTab->zName, IsView(pTab) ? "view" : "table");
+      for(pIdx=pTab->pIndex; pIdx; pIdx=pIdx->pNext) xEach(pArg, pIdx->zName, "index");
+    }else if( (pIdx = sqlite3FindIndex(db, zName, zDb))!=0 ){
+      xEach(pArg, pIdx->zName, "index");
+    }
+  }
+  sqlite3BtreeLeaveAll(db);
+  sqlite3DbFree(db, zErr);
+  sqlite3_mutex_leave(db->mutex);
+  return rc;
+}

@@ -14,4 +14,10 @@ int ocilite_referencing_tables(sqlite3* db, const char* db_name, const char* tab
 // under that table. An error code when the schema cannot be read.
 int ocilite_table_objects(sqlite3* db, const char* db_name, const char* table, void* arg,
                           void (*each)(void*, const char*));
+// Calls each(arg, name, type) with the stored name and the schema table's type ("table", "view"
+// or "index") of object `name` of database db_name: a table or view and then each of its
+// indexes, or an index alone; nothing when there is none. An error code when the schema cannot
+// be read.
+int ocilite_named_objects(sqlite3* db, const char* db_name, const char* name, void* arg,
+                          void (*each)(void*, const char*, const char*));
 }

@@ -5,6 +5,7 @@
 #include "statement.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine_additions.h"
 #include "plsql/session.h"
@@ -137,13 +138,15 @@ bool drop_cascade(Conn& c, const std::string& schema, const std::string& table,
 // a name beyond ASCII is compared by its upper case as well.
 std::string stored_table_name(Conn& c, const std::string& schema, const std::string& name)
 {
-    {
-        SqliteQuery find(c.db, "SELECT name FROM pragma_table_list(?1) WHERE schema = ?2 COLLATE "
-                               "NOCASE AND type = 'table'");
-        find.bind(1, name).bind(2, schema);
-        if (find.row())
-            return find.text(0);
-    }
+    std::string stored;
+    auto take = [](void* arg, const char* found, const char* type) {
+        auto& out = *static_cast<std::string*>(arg);
+        if (out.empty() && std::string_view(type) == "table")
+            out = found;
+    };
+    if (ocilite_named_objects(c.db, schema.c_str(), name.c_str(), &stored, take) == SQLITE_OK &&
+        !stored.empty())
+        return stored;
     if (std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; }))
         return {};
     SqliteQuery find(c.db, "SELECT name FROM " + quoted(schema) +

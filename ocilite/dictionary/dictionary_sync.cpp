@@ -17,6 +17,7 @@
 #include "identity_options.h"
 #include "object_types.h"
 #include "quoted_name.h"
+#include "schema_rows.h"
 #include "sql_rewrite.h"
 #include "statement.h"
 #include "table_constraints.h"
@@ -355,26 +356,10 @@ constexpr size_t kMostNotedNames = 200;
 
 void Sync::read_engine_objects(const std::set<std::string>* noted, std::map<Key, Object>& now)
 {
-    // The names noted are tested first: the schema's other rows are passed over at that test.
-    std::string sql =
-        "SELECT upper(type), name, tbl_name, sql FROM " + db_ + ".sqlite_schema WHERE ";
-    if (noted) {
-        if (noted->empty())
-            return;
-        std::string list;
-        for (size_t k = 1; k <= noted->size(); ++k)
-            list += (k > 1 ? ", ?" : "?") + std::to_string(k);
-        sql += "(name COLLATE NOCASE IN (" + list + ") OR tbl_name COLLATE NOCASE IN (" + list +
-               ")) AND ";
-    }
-    sql += "sql IS NOT NULL AND type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite%'";
-    Q q(c_.db, sql + " ORDER BY rowid");
-    if (noted)
-        for (const std::string& name : *noted)
-            q.t(name);
-    while (q.row())
-        now[{q.text(0), oracle_object_name(q.text(1))}] = {oracle_object_name(q.text(2)),
-                                                           q.text(3), q.text(3)};
+    const std::string database = schema_ == c_.schema ? "main" : schema_;
+    for (SchemaRow& row : read_schema_rows(c_, database, db_, noted))
+        now[{row.type, oracle_object_name(row.name)}] = {oracle_object_name(row.table), row.sql,
+                                                         row.sql};
 }
 
 void Sync::read_known(const std::set<std::string>* noted, const std::map<Key, Object>& now,

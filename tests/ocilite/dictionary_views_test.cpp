@@ -195,6 +195,53 @@ TEST_F(OciliteDictionary, DdlAfterTheFirstFollowsWhatItsObjectsTakeAlong)
               "1");
 }
 
+// Each DDL reads its objects' rows of the schema where the session last found them: rows freed by
+// a drop pass to other objects, of this session or another, and the dictionary must still
+// describe each object from its own row.
+TEST_F(OciliteDictionary, DdlFollowsObjectsWhoseRowsPassedToOthers)
+{
+    auto other_login = db.login("SCOTT", "tiger");
+    ASSERT_EQ(other_login->rc, OCI_SUCCESS);
+    SqlSession other(*other_login);
+    const std::pair<SqlSession*, const char*> steps[] = {
+        // The other session's first DDL compares the whole schema; its later ones do not.
+        {&other, "drop view orders_v"},
+        {scott.get(), "create table t3 (a number, b number)"},
+        {scott.get(), "create index t3_ix on t3 (a)"},
+        {scott.get(), "drop table t3"},
+        // T5 takes the row T3_IX had.
+        {scott.get(), "create table t4 (x number, y number)"},
+        {scott.get(), "create table t5 (z number)"},
+        {scott.get(), "create index t3_ix on t4 (y)"},
+        {scott.get(), "create index t4_ix on t4 (x)"},
+        {scott.get(), "drop index t4_ix"},
+        {&other, "drop table t5"},
+        {&other, "create table t5 (p number, q number)"},
+        {&other, "create view t4_v as select x from t4"},
+        {scott.get(), "create index t5_ix on t5 (q)"},
+        {scott.get(), "create or replace view t4_v as select x, y from t4"},
+    };
+    for (const auto& [session, ddl] : steps)
+        ASSERT_EQ(session->exec(ddl), OCI_SUCCESS) << ddl << "\n" << session->error_text();
+    expect_rows(*scott,
+                {
+                    {"select object_name, object_type from user_objects where object_name like "
+                     "'T_%' order by 1, 2",
+                     {{"T3_IX", "INDEX"},
+                      {"T4", "TABLE"},
+                      {"T4_V", "VIEW"},
+                      {"T5", "TABLE"},
+                      {"T5_IX", "INDEX"}}},
+                    {"select index_name, table_name, column_name from user_ind_columns where "
+                     "table_name like 'T_' order by 1",
+                     {{"T3_IX", "T4", "Y"}, {"T5_IX", "T5", "Q"}}},
+                    {"select table_name, column_name from user_tab_columns where table_name like "
+                     "'T_%' order by 1, column_id",
+                     {{"T4", "X"}, {"T4", "Y"}, {"T4_V", "X"}, {"T4_V", "Y"}, {"T5", "P"},
+                      {"T5", "Q"}}},
+                });
+}
+
 // What a generated CREATE statement writes runs, and the dictionary then describes what it made:
 // storage and LOB clauses with pool names, a check written apart from its columns, a foreign key
 // on a key that comes later in the list, an identity's options.
