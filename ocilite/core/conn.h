@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "access_names.h"
 #include "charset.h"
 #include "database.h"
 #include "date_languages.h"
@@ -263,6 +264,18 @@ struct Conn {
     std::set<std::string> grants;
     // The columns an INSERT being compiled names (empty when it names none).
     std::vector<std::string> insert_columns;
+    AccessNames access_names() const
+    {
+        return {qualified, view_reads, view_query_reads, key_reads, insert_columns};
+    }
+    void set_access_names(AccessNames names)
+    {
+        qualified = std::move(names.qualified);
+        view_reads = std::move(names.view_reads);
+        view_query_reads = std::move(names.view_query_reads);
+        key_reads = std::move(names.key_reads);
+        insert_columns = std::move(names.insert_columns);
+    }
     // While another schema's stored code runs: its owner, whose objects count as the session's
     // own, and the grants to that owner or PUBLIC, which stand in for the user's (definer's
     // rights).

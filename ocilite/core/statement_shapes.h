@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "access_names.h"
 #include "bounded_statements.h"
 
 struct OCIStmt;
@@ -40,6 +41,7 @@ struct ShapeEntry {
     // Whether its table has triggers, asked once: any catalog commit drops the entry.
     std::optional<bool> has_triggers;
     bool words_pass = false; // a statement of the shape passed the refusals of its words
+    AccessNames names;       // what st compiled under, for when the engine compiles it again
 };
 
 // Shapes by key, valid while the stamp holds: the session's schema generation (its own DDL,
@@ -70,8 +72,9 @@ private:
 std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s);
 // statement_shape() once per execution, kept in s.shape_lookup for the steps that follow.
 ShapeEntry* look_up_shape(OCIStmt& s);
-// Makes the shape's shared statement the statement's own; false when it must take the full
-// path (no shared statement yet, or another handle holds it).
+// Makes the shape's shared statement the statement's own, with the names it compiled under for
+// the authorizer; false when it must take the full path (no shared statement yet, or another
+// handle holds it).
 bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape);
 // After s compiled on the full path: the second time its shape is seen, proves the shape and
 // prepares the shared statement, or marks it unshareable.

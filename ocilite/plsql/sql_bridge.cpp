@@ -332,7 +332,29 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
             sub.bind_types.push_back(bind_type_of(type));
 }
 
-sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
+// The statement's own names for the authorizer while it lives; the caller's again at its end.
+class OwnNames {
+public:
+    explicit OwnNames(Conn& c) : c_(c), outer_(c.access_names()) {}
+    ~OwnNames()
+    {
+        if (kept_)
+            *kept_ = c_.access_names();
+        c_.set_access_names(std::move(outer_));
+    }
+    OwnNames(const OwnNames&) = delete;
+    OwnNames& operator=(const OwnNames&) = delete;
+    // The names in force at the end are kept in `names` too.
+    void keep_in(AccessNames& names) { kept_ = &names; }
+
+private:
+    Conn& c_;
+    AccessNames outer_;
+    AccessNames* kept_ = nullptr;
+};
+
+// compiled_under: receives the names the statement compiled under.
+sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub, AccessNames* compiled_under = nullptr)
 {
     // Owner-qualified synonyms name their targets, for the access check too.
     std::set<std::pair<std::string, std::string>> synonym_named;
@@ -340,26 +362,11 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
         throw error_from_record(err);
     const std::string& sql = sub.rewritten.sql;
     // The statement that runs this PL/SQL keeps its own names for when SQLite recompiles it.
-    std::set<std::pair<std::string, std::string>> outer_names = c.qualified,
-                                                  outer_view_reads = c.view_reads,
-                                                  outer_query_reads = c.view_query_reads,
-                                                  outer_key_reads = c.key_reads;
+    OwnNames restore(c);
+    if (compiled_under)
+        restore.keep_in(*compiled_under);
     prepare_access_check(sub);
     c.qualified.insert(synonym_named.begin(), synonym_named.end());
-    struct RestoreNames {
-        Conn& c;
-        std::set<std::pair<std::string, std::string>>& names;
-        std::set<std::pair<std::string, std::string>>& view_reads;
-        std::set<std::pair<std::string, std::string>>& query_reads;
-        std::set<std::pair<std::string, std::string>>& key_reads;
-        ~RestoreNames()
-        {
-            c.qualified.swap(names);
-            c.view_reads.swap(view_reads);
-            c.view_query_reads.swap(query_reads);
-            c.key_reads.swap(key_reads);
-        }
-    } restore{c, outer_names, outer_view_reads, outer_query_reads, outer_key_reads};
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
@@ -401,7 +408,7 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub)
 // statement compiles on its own, and a shape seen again is proved for the next.
 class ShapeLoan {
 public:
-    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types)
+    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types) : names_(c)
     {
         read_statement(sub_, c, text, false, placeholder_types);
         entry_ = statement_shape(sub_);
@@ -422,11 +429,16 @@ public:
     // The statement compiled for the caller to own.
     sqlite3_stmt* compile(Conn& c)
     {
-        sqlite3_stmt* st = compile_read_statement(c, sub_);
+        AccessNames compiled_under;
+        sqlite3_stmt* st = compile_read_statement(c, sub_, &compiled_under);
         if (entry_) {
+            // The shared statement compiles under the names this one did.
+            AccessNames outer = c.access_names();
+            c.set_access_names(std::move(compiled_under));
             sub_.st = st;
             remember_shape(sub_, *entry_);
             sub_.st = nullptr;
+            c.set_access_names(std::move(outer));
         }
         return st;
     }
@@ -437,6 +449,7 @@ public:
     }
 
 private:
+    OwnNames names_; // a statement lent sets its own
     OCIStmt sub_{nullptr};
     std::shared_ptr<ShapeEntry> entry_;
 };
@@ -601,8 +614,8 @@ Value column_value(sqlite3_stmt* st, int col, bool raw)
         {
             const void* b = sqlite3_column_blob(st, col);
             const int n = sqlite3_column_bytes(st, col);
-            std::string bytes =
-                b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n)) : std::string();
+            std::string bytes = b ? std::string(static_cast<const char*>(b), static_cast<size_t>(n))
+                                  : std::string();
             if (declared_as(st, col, {"BLOB"}))
                 return Value::lob_of(std::move(bytes), true);
             return Value::raw(std::move(bytes));

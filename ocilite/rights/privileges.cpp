@@ -195,6 +195,10 @@ int authorize_write(Conn& c, const char* table, const char* db, const char* priv
         // Only DDL writes the engine's own catalog of a schema: making objects in another's.
         return deny(c, 1031);
     } else if (!c.qualified.count({schema, object})) {
+        // A parent's DELETE cascades to its children or sets their keys NULL without a right
+        // on them; a table the statement does not name is never one it inserts into.
+        if (c.key_reads.count({schema, object}) && strcmp(privilege, "INSERT") != 0)
+            return SQLITE_OK;
         return deny(c, 942, object);
     }
     if (has_object_privilege(c, schema, object, privilege) ||

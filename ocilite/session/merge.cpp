@@ -260,12 +260,15 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
                 k = m.match(k);
         }
     }
-    if (m.word(into) != "INTO" || !using_at || !on || using_at - into < 2) {
+    // The target is [schema.]table [alias].
+    size_t name_end = 0;
+    const auto [owner, table] = m.object_name(into + 1, s.conn->schema, name_end);
+    if (m.word(into) != "INTO" || !using_at || !on || using_at < name_end) {
         err = ora_error(900);
         return false;
     }
-    std::string target = m.text_of(into + 1, into + 2);
-    std::string target_alias = using_at - into == 3 ? m.word(into + 2) : m.word(into + 1);
+    std::string target = m.text_of(into + 1, name_end);
+    std::string target_alias = using_at > name_end ? m.word(name_end) : m.word(name_end - 1);
     size_t source_end = on;
     std::string source_alias;
     if (on - using_at >= 2 && m.sig.size() > on &&
@@ -281,7 +284,8 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
     size_t cond_close = m.match(on + 1);
     std::string condition = m.text_of(on + 2, cond_close);
-    const ColumnTypes& target_columns = s.conn->schema_cache->columns("main", m.name(into + 1));
+    const ColumnTypes& target_columns =
+        s.conn->schema_cache->columns(owner == s.conn->schema ? std::string("main") : owner, table);
     auto refuse = [&](int code, size_t at) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, m.pos(at)));
         err = ora_error(code);
@@ -344,10 +348,9 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
             // The columns the list leaves out take their defaults by their rules.
             LeftOutDefaults left_out;
             if (listed) {
-                left_out =
-                    left_out_defaults(target_columns,
-                                      m.inserted_columns(listed, target_alias, target_columns),
-                                      s.conn->schema, m.name(into + 1));
+                left_out = left_out_defaults(
+                    target_columns, m.inserted_columns(listed, target_alias, target_columns), owner,
+                    table);
                 columns.insert(columns.size() - 1, left_out.names);
             }
             insert = "INSERT INTO " + target + columns + " SELECT " +
@@ -443,6 +446,8 @@ sword stmt_run_merge(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
     Conn& c = *s.conn;
     if (!c.begin_if_needed(err))
         return OCI_ERROR;
+    // Its parts compile under the rights of the MERGE's own names.
+    prepare_access_check(s);
     for (ub4 row = rowoff; row < iters; ++row) {
         if (c.breaking()) {
             err = ora_error(1013);

@@ -562,6 +562,7 @@ bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
     shape->lent = true;
     s.shape = shape;
     s.st = shape->st;
+    s.conn->set_access_names(shape->names);
     return true;
 }
 
@@ -571,8 +572,10 @@ void remember_shape(OCIStmt& s, ShapeEntry& shape)
         shape.unshareable = true;
     if (shape.st || shape.unshareable || shape.seen < 2 || !s.st)
         return;
+    AccessNames names = s.conn->access_names();
     shape.st = prepare_shared_shape(s, shape.params);
     shape.unshareable = !shape.st;
+    shape.names = std::move(names);
 }
 
 bool bind_shape_literals(OCIStmt& s)

@@ -168,6 +168,74 @@ TEST_F(SchemaRights, GranteesInsertsCheckForeignKeysWithoutReadingTheParent)
     });
 }
 
+// Every road a grantee's DML takes checks the foreign keys of another schema's tables in both
+// directions with no right on the other end: the parent is read without SELECT, and the children a
+// parent's DELETE cascades to, sets NULL or is stopped by need no grant of their own.
+TEST_F(SchemaRights, GranteesDmlKeepsForeignKeysWithoutRightsOnTheOtherEnd)
+{
+    const std::string o = owner_name + ".";
+    for (const char* sql : {
+             "create table kp (id number primary key)",
+             "insert into kp select level from dual connect by level <= 3",
+             "create table kc (id number primary key, p number references kp)",
+             "insert into kc values (1, 1)",
+             "create table kq (id number primary key)",
+             "insert into kq select level from dual connect by level <= 3",
+             "create table kx (p number references kq)",
+             "create table kcas (p number references kq on delete cascade)",
+             "create table knul (p number references kq on delete set null)",
+             "insert into kx values (1)",
+             "insert into kcas values (2)",
+             "insert into knul values (3)",
+             "commit",
+             "grant select, insert, update, delete on kc to scott",
+             "grant select, update, delete on kq to scott",
+         })
+        run(*owner, sql);
+    const struct {
+        std::string sql;
+        int code;
+    } kCases[] = {
+        {"insert into " + o + "kc values (5, 2)", 0},
+        {"insert into " + o + "kc values (5, 9)", 2291},
+        {"update " + o + "kc set p = 2 where id = 1", 0},
+        {"update " + o + "kc set p = 9 where id = 1", 2291},
+        {"merge into " + o +
+             "kc k using (select 1 i, 9 q from dual) s on (k.id = s.i) "
+             "when matched then update set k.p = s.q",
+         2291},
+        {"merge into " + o +
+             "kc k using (select 6 i, 3 q from dual) s on (k.id = s.i) "
+             "when not matched then insert values (s.i, s.q)",
+         0},
+        {"delete from " + o + "kc where id = 1", 0},
+        {"delete from " + o + "kq where id = 1", 2292},
+        {"update " + o + "kq set id = 7 where id = 1", 2292},
+        {"update " + o + "kq set id = 7 where id = 2", 2292},
+        {"delete from " + o + "kq where id = 2", 0},
+        {"delete from " + o + "kq where id = 3", 0},
+        {"delete from " + o + "kq where id > 1", 0},
+    };
+    for (const auto& road : {std::pair<std::string, std::string>{"", ""},
+                             {"begin ", "; end;"},
+                             {"begin execute immediate '", "'; end;"}}) {
+        for (const auto& c : kCases) {
+            const std::string sql = road.first + c.sql + road.second;
+            scott->exec(sql);
+            EXPECT_EQ(scott->error_code(), c.code) << sql << "\n" << scott->error_text();
+            run(*scott, "rollback");
+        }
+    }
+    // What a grantee's DELETE of parents did to children it has no right on, once committed.
+    run(*scott, "delete from " + o + "kq where id > 1");
+    run(*scott, "commit");
+    EXPECT_EQ(owner->one("select count(*) from kcas"), "0");
+    EXPECT_EQ(owner->one("select count(*) || ',' || count(p) from knul"), "1,0");
+    // The other ends stay closed to the grantee.
+    run_steps({{'B', "select count(*) from " + o + "kcas", 942},
+               {'B', "select count(*) from " + o + "kp", 942}});
+}
+
 // Inside a view across schemas the engine reads only what the view's owner may read itself: a
 // view of a third schema that the owner may read opens what it reads to that view alone, not to
 // the owner's query. The alias here is one that the query's names are read past, so the engine's
