@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "conn.h"
+#include "deep_stack.h"
 #include "owner_synonyms.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -20,8 +21,8 @@ namespace {
 TypeP formal_type(const TypeP& t)
 {
     const bool number = (t->base == Type::Number || t->base == Type::Integer) &&
-                         !is_pls_integer_type(*t) && t->name != "BINARY_DOUBLE" &&
-                         t->name != "BINARY_FLOAT";
+                        !is_pls_integer_type(*t) && t->name != "BINARY_DOUBLE" &&
+                        t->name != "BINARY_FLOAT";
     const bool text = t->base == Type::Varchar || t->base == Type::Char;
     if (!number && !text)
         return t;
@@ -36,17 +37,17 @@ TypeP formal_type(const TypeP& t)
     return open;
 }
 
-// A call may nest this deep before the session reports it out of stack.
-constexpr int kMaxDepth = 200;
+// The stack a call leaves for the work beneath it that is no call of its own: its statements,
+// the engine's, the units it compiles. A call that would leave less is out of stack.
+constexpr std::size_t kStackReserve = std::size_t{1} << 20;
 
 struct DepthGuard {
     Session& s;
     explicit DepthGuard(Session& session) : s(session)
     {
-        if (++s.depth > kMaxDepth) {
-            --s.depth;
+        if (stack_left() < kStackReserve)
             raise(6500, "PL/SQL: storage error");
-        }
+        ++s.depth;
     }
     ~DepthGuard() { --s.depth; }
 };
@@ -633,6 +634,15 @@ const std::string& Interp::running_schema() const
 }
 
 Value Interp::call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
+                        std::vector<Value>* outs)
+{
+    // Deep recursion goes on on a stack with room for thousands of calls.
+    Value result;
+    run_with_room([&] { result = call_here(c, in, outs); });
+    return result;
+}
+
+Value Interp::call_here(const Callee& c, const std::vector<std::optional<Value>>& in,
                         std::vector<Value>* outs)
 {
     DepthGuard depth(s_);

@@ -237,6 +237,8 @@ public:
     Value invoke_values(const Callee& c, const std::vector<Value>& args);
     Value call_with(const Callee& c, const std::vector<std::optional<Value>>& in,
                     std::vector<Value>* outs);
+    Value call_here(const Callee& c, const std::vector<std::optional<Value>>& in,
+                    std::vector<Value>* outs);
     [[noreturn]] std::shared_ptr<Unit> invalid_unit(const std::string& owner,
                                                     const std::string& name);
     // Keeps a unit alive while frames of this call may point into it.

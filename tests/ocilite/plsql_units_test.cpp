@@ -481,6 +481,24 @@ TEST_F(OciliteUnits, Oci7CreateWithErrorsRaisesTheCompileWarning)
     ologof(&lda);
 }
 
+// Calls nest thousands deep, functions and procedures, from SQL and from a block alike.
+TEST_F(OciliteUnits, RecursionGoesThousandsDeep)
+{
+    for (const char* ddl :
+         {"create function down(n number) return number is begin if n = 0 then return 0; end if; "
+          "return down(n - 1) + 1; end;",
+          "create procedure walk(n number, total in out number) is begin if n > 0 then "
+          "total := total + 1; walk(n - 1, total); end if; end;",
+          "create table depths (n number)"})
+        ASSERT_EQ(pl->run(ddl), OCI_SUCCESS) << ddl;
+    EXPECT_EQ(pl->sql().one("select down(2000) from dual"), "2000");
+    ASSERT_EQ(pl->run("declare t number := 0; begin walk(2500, t); insert into depths values (t); "
+                      "insert into depths values (down(2000)); end;"),
+              OCI_SUCCESS);
+    EXPECT_EQ(pl->sql().one("select listagg(n, ',') within group (order by n) from depths"),
+              "2000,2500");
+}
+
 TEST_F(OciliteUnits, RunawayLoopsAndRecursionEnd)
 {
     ASSERT_EQ(pl->run("create function deep(n number) return number is begin return deep(n + 1); "
