@@ -3,6 +3,7 @@
 // A block's work is undone when it ends with an error, as the server undoes a failed call.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -482,7 +483,11 @@ bool output_probe_binds(const OCIStmt& s, std::string& line, std::string& status
         const std::string_view form = kForm[at++];
         if (form == ":" ? t.kind != Token::Bind
                         : (t.kind != Token::Word && t.kind != Token::Op) || t.len != form.size() ||
-                              ascii_upper(s.text.substr(t.pos, t.len)) != form)
+                              !std::equal(form.begin(), form.end(), s.text.begin() + t.pos,
+                                          [](char f, char c) {
+                                              return f == (c >= 'a' && c <= 'z' ? c - 'a' + 'A'
+                                                                                : c);
+                                          }))
             return false;
     }
     if (at != kForms)

@@ -198,7 +198,7 @@ bool set_operand(const SignificantTokens& r, std::size_t k)
 // of conditions costs no more than its length.
 std::vector<std::string_view> clauses_of(const SignificantTokens& r)
 {
-    static const char* const kClauses[] = {
+    static constexpr std::string_view kClauses[] = {
         "WHERE",  "SET",  "SELECT", "FROM", "ON",    "HAVING",  "WHEN",  "THEN",
         "ELSE",   "CASE", "START",  "BY",   "USING", "VALUES",  "INTO",  "RETURNING",
         "RETURN", "OVER", "WITHIN", "KEEP", "PIVOT", "UNPIVOT", "MODEL", "MATCHED"};
@@ -222,7 +222,7 @@ std::vector<std::string_view> clauses_of(const SignificantTokens& r)
             while (++k < r.sig.size())
                 clauses[k] = {};
         } else {
-            for (const char* clause : kClauses)
+            for (std::string_view clause : kClauses)
                 if (r.is_word(k, clause)) {
                     levels.back() = clause;
                     break;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <cstring>
 
 namespace ocilite {
@@ -25,9 +26,10 @@ bool ident_char(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
 }
 
+// Views, so that the table's scan compares lengths before bytes.
 struct StatementCode {
-    const char* first;
-    const char* second; // null: any
+    std::string_view first;
+    std::string_view second; // empty: any
     unsigned type;
     unsigned fn;
 };
@@ -36,24 +38,24 @@ struct StatementCode {
 // the first match counts.
 const StatementCode kCodes[] = {
     {"CREATE", "ROLE", 5, 12},    {"DROP", "ROLE", 6, 6},          {"ALTER", "ROLE", 7, 79},
-    {"SELECT", nullptr, 1, 4},
-    {"WITH", nullptr, 1, 4},      {"INSERT", nullptr, 4, 3},       {"UPDATE", nullptr, 2, 5},
-    {"DELETE", nullptr, 3, 9},    {"MERGE", nullptr, 16, 189},     {"CREATE", "TABLE", 5, 1},
+    {"SELECT", {}, 1, 4},
+    {"WITH", {}, 1, 4},      {"INSERT", {}, 4, 3},       {"UPDATE", {}, 2, 5},
+    {"DELETE", {}, 3, 9},    {"MERGE", {}, 16, 189},     {"CREATE", "TABLE", 5, 1},
     {"CREATE", "VIEW", 5, 10},    {"CREATE", "INDEX", 5, 20},      {"CREATE", "SEQUENCE", 5, 13},
     {"CREATE", "SYNONYM", 5, 30}, {"CREATE", "PROCEDURE", 5, 24},  {"CREATE", "FUNCTION", 5, 91},
     {"CREATE", "PACKAGE", 5, 94}, {"CREATE", "TRIGGER", 5, 59},    {"CREATE", "TYPE", 5, 77},
-    {"CREATE", "USER", 5, 19},    {"CREATE", "DIRECTORY", 5, 157}, {"CREATE", nullptr, 5, 1},
+    {"CREATE", "USER", 5, 19},    {"CREATE", "DIRECTORY", 5, 157}, {"CREATE", {}, 5, 1},
     {"DROP", "TABLE", 6, 8},      {"DROP", "VIEW", 6, 7},          {"DROP", "INDEX", 6, 21},
     {"DROP", "SEQUENCE", 6, 16},  {"DROP", "SYNONYM", 6, 31},      {"DROP", "PROCEDURE", 6, 68},
     {"DROP", "FUNCTION", 6, 93},  {"DROP", "PACKAGE", 6, 96},      {"DROP", "TRIGGER", 6, 61},
-    {"DROP", "USER", 6, 11},      {"DROP", "TYPE", 6, 78},         {"DROP", nullptr, 6, 8},
+    {"DROP", "USER", 6, 11},      {"DROP", "TYPE", 6, 78},         {"DROP", {}, 6, 8},
     {"ALTER", "TABLE", 7, 26},    {"ALTER", "SESSION", 7, 52},     {"ALTER", "INDEX", 7, 41},
-    {"ALTER", "SEQUENCE", 7, 14}, {"ALTER", "USER", 7, 53},        {"ALTER", nullptr, 7, 26},
-    {"TRUNCATE", nullptr, 0, 85}, {"RENAME", nullptr, 0, 37},      {"COMMENT", nullptr, 0, 38},
-    {"GRANT", nullptr, 0, 28},    {"REVOKE", nullptr, 0, 29},      {"ANALYZE", nullptr, 0, 62},
-    {"COMMIT", nullptr, 0, 54},   {"ROLLBACK", nullptr, 0, 55},    {"SAVEPOINT", nullptr, 0, 56},
-    {"LOCK", nullptr, 0, 35},     {"EXPLAIN", nullptr, 0, 27},     {"PURGE", nullptr, 0, 197},
-    {"BEGIN", nullptr, 8, 34},    {"DECLARE", nullptr, 9, 34},     {"CALL", nullptr, 10, 34},
+    {"ALTER", "SEQUENCE", 7, 14}, {"ALTER", "USER", 7, 53},        {"ALTER", {}, 7, 26},
+    {"TRUNCATE", {}, 0, 85}, {"RENAME", {}, 0, 37},      {"COMMENT", {}, 0, 38},
+    {"GRANT", {}, 0, 28},    {"REVOKE", {}, 0, 29},      {"ANALYZE", {}, 0, 62},
+    {"COMMIT", {}, 0, 54},   {"ROLLBACK", {}, 0, 55},    {"SAVEPOINT", {}, 0, 56},
+    {"LOCK", {}, 0, 35},     {"EXPLAIN", {}, 0, 27},     {"PURGE", {}, 0, 197},
+    {"BEGIN", {}, 8, 34},    {"DECLARE", {}, 9, 34},     {"CALL", {}, 10, 34},
     {"SET", "ROLE", 0, 2},        {"SET", "CONSTRAINT", 0, 90},    {"SET", "CONSTRAINTS", 0, 90},
     {"SET", "TRANSACTION", 0, 48},
 };
@@ -143,6 +145,8 @@ std::vector<Token> tokenize(std::string_view sql)
 {
     std::vector<Token> out;
     size_t i = 0, n = sql.size();
+    // About a token per three characters: a script's short statements grow the list once.
+    out.reserve(std::min<size_t>(n / 3 + 1, 1024));
     auto at = [&](size_t k) -> unsigned char {
         return k < n ? static_cast<unsigned char>(sql[k]) : 0;
     };
@@ -328,7 +332,7 @@ StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
     for (const auto& c : kCodes) {
         if (words[0] != c.first)
             continue;
-        if (c.second && (words.size() < 2 || words[1] != c.second))
+        if (!c.second.empty() && (words.size() < 2 || words[1] != c.second))
             continue;
         info.stmt_type = c.type;
         info.fn_code = c.fn;
