@@ -17,7 +17,6 @@
 #include "editor/sql_edit_view.h"
 #include "editor/table_column_cache.h"
 #include "objects/object_bar.h"
-#include "oracle/connection_state.h"
 #include "oracle/identifier_utils.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
@@ -114,15 +113,10 @@ int main(int argc, char** argv)
         return 1;
     const std::string listing = home + "/tables.sql";
     std::ofstream(listing) << "SELECT name FROM sqlite_schema WHERE type = 'table';\n";
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
     SetModalAnswerer([](ModalRequest&) { return IDOK; });
     CPevraneApp app;
-    app.SetCommandLine({u"tarnwick", u"-USER=bench/bench@BENCH"});
-    if (!app.InitInstance() || app.MainFrame() == nullptr || g_connected == 0) {
-        std::fprintf(stderr, "the program did not start logged in\n");
+    if (!StartProgramOnBench(app, home))
         return 1;
-    }
     CMainFrame* frame = app.MainFrame();
     auto finish = [&app, &home](int code) {
         ClearTableColumnCache();

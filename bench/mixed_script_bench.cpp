@@ -15,9 +15,9 @@
 #include "app/pevrane_app.h"
 #include "bench_db.h"
 #include "bench_time.h"
+#include "bench_window.h"
 #include "document/pevrane_doc.h"
 #include "document/sql_logger.h"
-#include "oracle/connection_state.h"
 #include "oracle/main_session.h"
 #include "oracle/oci_exec.h"
 #include "oracle/oci_session.h"
@@ -273,8 +273,6 @@ int main(int argc, char** argv)
         if (!made)
             return 1;
     }
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
     const std::u16string file = utf8_to_u16(ours);
     SetModalAnswerer([&file](ModalRequest& request) {
         if (request.kind == "FileOpen")
@@ -282,11 +280,8 @@ int main(int argc, char** argv)
         return IDOK;
     });
     CPevraneApp app;
-    app.SetCommandLine({u"tarnwick", u"-USER=bench/bench@BENCH"});
-    if (!app.InitInstance() || app.MainFrame() == nullptr || g_connected == 0) {
-        std::fprintf(stderr, "the program did not start logged in\n");
+    if (!StartProgramOnBench(app, home))
         return 1;
-    }
     CMainFrame* frame = app.MainFrame();
     // A run that fails stops at once, so that a failure is never timed as a run.
     g_option.IGNORE_SQL_ERROR = 0;

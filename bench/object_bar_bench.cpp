@@ -9,8 +9,8 @@
 #include "app/pevrane_app.h"
 #include "bench_db.h"
 #include "bench_time.h"
+#include "bench_window.h"
 #include "objects/object_bar.h"
-#include "oracle/connection_state.h"
 #include "oracle/oci_exec.h"
 #include "platform/base/message_box.h"
 #include "platform/base/modal.h"
@@ -68,15 +68,10 @@ int main(int argc, char** argv)
         return 1;
     const std::string listing = home + "/tables.sql";
     std::ofstream(listing) << ".tables\n";
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
     SetModalAnswerer([](ModalRequest&) { return IDOK; });
     CPevraneApp app;
-    app.SetCommandLine({u"tarnwick", u"-USER=bench/bench@BENCH"});
-    if (!app.InitInstance() || app.MainFrame() == nullptr || g_connected == 0) {
-        std::fprintf(stderr, "the program did not start logged in\n");
+    if (!StartProgramOnBench(app, home))
         return 1;
-    }
     CMainFrame* frame = app.MainFrame();
     auto finish = [&app, &home](int code) {
         app.ExitInstance();

@@ -1,8 +1,13 @@
 #include "bench_window.h"
 
+#include "app/pevrane_app.h"
 #include "editor/sql_edit_view.h"
+#include "oracle/connection_state.h"
 #include "platform/ui/first_view.h"
 #include "platform/ui/frame_wnd.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& frameRect,
                       const CRect& viewRect)
@@ -22,4 +27,16 @@ CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc)
     if (doc != nullptr)
         *doc = active;
     return FirstViewOf<CSQLEditView>(active);
+}
+
+bool StartProgramOnBench(CPevraneApp& app, const std::string& home)
+{
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    app.SetCommandLine({u"tarnwick", u"-USER=bench/bench@BENCH"});
+    if (!app.InitInstance() || app.MainFrame() == nullptr || g_connected == 0) {
+        std::fprintf(stderr, "the program did not start logged in\n");
+        return false;
+    }
+    return true;
 }

@@ -5,7 +5,10 @@
 #include "document/pevrane_doc.h"
 #include "platform/ui/view.h"
 
+#include <string>
+
 class CFrameWnd;
+class CPevraneApp;
 class CSQLEditView;
 
 #include <QApplication>
@@ -18,6 +21,10 @@ bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& f
 // The SQL editor view of the active document of frame, that document in *doc (when doc is not
 // null); null when there is none.
 CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc = nullptr);
+
+// Starts app as a person starts the program on the bench database, logged in as its user, with
+// its settings and data in home; false (said on stderr) when it is not then logged in.
+bool StartProgramOnBench(CPevraneApp& app, const std::string& home);
 
 // The Qt application of a bench's child run, which has no command line of its own to give it.
 class BenchApplication {
