@@ -1,10 +1,11 @@
 # Runs the layering check on a small tree with upward includes and passes only when the check
 # fails (its exit status) and names each of them (EXPECT, a ;-list of texts): a check that merely
-# warned would pass a match of its text alone.
-execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${TREE} -P ${CHECKER}
+# warned would pass a match of its text alone. A check of objects is given them (NM, OBJECTS).
+execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${TREE} -DNM=${NM} "-DOBJECTS=${OBJECTS}"
+                        -P ${CHECKER}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(status EQUAL 0)
-  message(FATAL_ERROR "the layering check passed a tree with an upward include:\n${out}${err}")
+  message(FATAL_ERROR "the layering check passed a tree with an upward include or reference:\n${out}${err}")
 endif()
 string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
 foreach(expected ${EXPECT})

@@ -1,0 +1,3 @@
+#include "counter.h"
+
+int sessions_doubled() { return 2 * open_sessions(); }
