@@ -1,5 +1,6 @@
 // A dialog that ends, modal or modeless, gives the keys back to the window that was active when
 // it opened and to that window's control that had them, as the platform's dialogs do.
+#include "platform/base/message_box.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
 
@@ -270,6 +271,63 @@ TEST_F(KeysReturnTest, KeysTypedAfterAMenuChoiceAreTheModelessDialogsItShows)
     EXPECT_EQ(dialog.m_field.GetWindowText(), u"xy");
     EXPECT_EQ(m_edit.GetWindowText(), u"");
     dialog.DestroyWindow();
+}
+
+// Questions in a row, as closing several changed documents asks them: keys typed in one burst
+// answer each in turn, those typed after the key that ended one going to the next rather than
+// with it, and the keys after the last answer to the window below.
+TEST_F(KeysReturnTest, KeysTypedAfterAnAnswerGoToTheNextQuestionThenTheWindowBelow)
+{
+    CancelOnlyDialog* open = nullptr;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&open] {
+        if (open != nullptr)
+            open->EndDialog(IDABORT);
+    });
+    giveUp.start(5000);
+    INT_PTR answers[2] = {};
+    for (INT_PTR& answer : answers) {
+        CancelOnlyDialog dialog;
+        open = &dialog;
+        // The burst reaches the first question's window as soon as it shows.
+        if (&answer == &answers[0])
+            QTimer::singleShot(0, [&dialog] {
+                QWindow* window = dialog.GetWidget()->window()->windowHandle();
+                for (Qt::Key key : {Qt::Key_Return, Qt::Key_Return, Qt::Key_X})
+                    QueueKeyFromWindowSystem(window, key);
+            });
+        answer = dialog.DoModal();
+        open = nullptr;
+    }
+    EXPECT_EQ(answers[0], IDCANCEL);
+    EXPECT_EQ(answers[1], IDCANCEL) << "the second Return went with the first question";
+    EXPECT_TRUE(PumpEventsUntil([this] { return m_edit.GetWindowText() == u"x"; },
+                                std::chrono::seconds(5)));
+    EXPECT_EQ(m_edit.GetWindowText(), u"x");
+}
+
+// A message box takes a button's letter at once: another letter typed right after it neither
+// changes the answer nor is lost, but goes to the window below.
+TEST_F(KeysReturnTest, AMessageBoxAnswersByTheFirstLetterTyped)
+{
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (Qt::Key key : {Qt::Key_N, Qt::Key_Y})
+            QueueKeyFromWindowSystem(box->windowHandle(), key);
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    giveUp.start(5000);
+    EXPECT_EQ(MessageBox(m_window.m_hWnd, u"save?", u"keys", MB_YESNOCANCEL), IDNO);
+    EXPECT_TRUE(PumpEventsUntil([this] { return m_edit.GetWindowText() == u"y"; },
+                                std::chrono::seconds(5)));
+    EXPECT_EQ(m_edit.GetWindowText(), u"y");
 }
 
 // Each road hides the dialog while it has the keys; the dialog is shown again for the next one.

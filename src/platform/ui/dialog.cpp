@@ -18,6 +18,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/modal_block.h"
+#include "platform/ui/typed_ahead.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_impl.h"
 
@@ -282,6 +283,8 @@ void CDialog::EndDialog(int result)
     m_modalResult = result;
     m_ended = true;
     if (m_loop != nullptr) {
+        if (IsWindow(m_hWnd))
+            KeysAfterAnswer(GetWidget()->window());
         m_loop->quit();
         return;
     }

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QSpacerItem>
 #include <QString>
 #include <QThread>
@@ -24,6 +26,43 @@
 #include <limits>
 
 namespace {
+
+// A button's mnemonic, typed alone or with Alt, answers the box at once as the platform's box
+// does; the toolkit's button first shows itself pressed for a moment, and the keys typed
+// meanwhile went to the box (another button's letter changing the answer).
+class MnemonicAnswersAtOnce : public QObject {
+public:
+    explicit MnemonicAnswersAtOnce(QMessageBox& box) : QObject(&box), m_box(box)
+    {
+        box.installEventFilter(this);
+    }
+
+    void Watch(QAbstractButton* button) { button->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && watched != &m_box &&
+            !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            static_cast<QAbstractButton*>(watched)->click();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || watched != &m_box)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        for (QAbstractButton* button : m_box.buttons())
+            if (!button->shortcut().isEmpty() && button->shortcut()[0].key() == key->key()) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QMessageBox& m_box;
+};
 
 QMessageBox::Icon qt_icon(UINT type)
 {
@@ -117,9 +156,11 @@ int run_qt_box(const WCHAR* text, const WCHAR* title, UINT type)
     const Set& set = set_index < std::size(kSets) ? kSets[set_index] : kSets[0];
 
     QMessageBox box(qt_icon(type), ToQString(title), ToQString(text));
+    auto* atOnce = new MnemonicAnswersAtOnce(box);
     for (int i = 0; i < set.count; ++i) {
         QPushButton* b = box.addButton(set.choices[i].button);
         b->setText(ToQString(set.choices[i].text));
+        atOnce->Watch(b);
         if (i == static_cast<int>((type & MB_DEFMASK) >> 8))
             box.setDefaultButton(b);
     }

@@ -114,6 +114,8 @@ void InstallHiddenModalGuard()
 void ModalLoopStarted(QWidget* dialog)
 {
     InstallHiddenModalGuard();
+    // A dialog answered before is no longer the one that answered (it may be this one again).
+    KeysAfterAnswer(nullptr);
     ModalLoops().emplace_back(dialog);
     HandedOnKeysOpenedModalLoop();
     // Keys typed with the key that asked for the dialog may still wait in the window system's
@@ -134,7 +136,10 @@ void ModalLoopEnded(QWidget* dialog)
 int ExecAsModalLoop(QDialog& dialog)
 {
     ModalLoopStarted(&dialog);
+    const QMetaObject::Connection answered =
+        QObject::connect(&dialog, &QDialog::finished, [&dialog] { KeysAfterAnswer(&dialog); });
     const int result = dialog.exec();
+    QObject::disconnect(answered);
     ModalLoopEnded(&dialog);
     return result;
 }

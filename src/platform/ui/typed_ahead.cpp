@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 // The toolkit's entry for a key a program sends (its test library types keys through it): the
 // shortcut map sees the key as it sees one from the window system.
@@ -27,6 +28,7 @@ namespace {
 
 struct HeldKey {
     QPointer<QObject> target; // the window or widget the key was typed into
+    bool forHeir;             // typed into an answered dialog: for the window after it
     QEvent::Type type;
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -53,6 +55,23 @@ QPointer<QWidget> g_shown_window;
 QElapsedTimer g_shown_at;
 // A window the window manager never gives the keyboard does not take the keys for ever.
 constexpr int kShownWindowGiveUpMs = 3000;
+
+// A modal dialog whose answer is given, while it goes, and the keys whose press was held for the
+// window after it (their releases follow them there).
+QPointer<QWidget> g_answered_dialog;
+QElapsedTimer g_answered_at;
+std::vector<int> g_pressed_for_heir;
+
+// The window after an answered dialog is known once the dialog has gone and a window has the
+// keyboard again (a window without it does not take keys), or the window manager gave up.
+bool HeirKnown()
+{
+    const QWindow* keyboard = QGuiApplication::focusWindow();
+    const bool answeredGone = g_answered_dialog == nullptr || !g_answered_dialog->isVisible();
+    return (answeredGone && keyboard != nullptr &&
+            (g_answered_dialog == nullptr || keyboard != g_answered_dialog->windowHandle())) ||
+           g_answered_at.elapsed() > kShownWindowGiveUpMs;
+}
 
 bool IsKeyEvent(QEvent::Type type)
 {
@@ -164,9 +183,31 @@ void ScheduleHandBack(int delayMs)
     });
 }
 
+// The window that takes the keys now, for a key typed into a dialog answered since: as the window
+// system's key, it goes to the window, which gives it to its control with the keys.
+QObject* WindowTakingKeysNow()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr)
+        window = QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (window == nullptr && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip)
+            window = top;
+    return window != nullptr ? window->windowHandle() : nullptr;
+}
+
 void HandBack()
 {
     while (!Held().empty()) {
+        if (Held().front().forHeir) {
+            if (!HeirKnown()) {
+                ScheduleHandBack(kRetryMs);
+                return;
+            }
+            Held().front().target = WindowTakingKeysNow();
+            Held().front().forHeir = false;
+        }
         // A key typed into a window that is gone since goes nowhere.
         if (Held().front().target == nullptr) {
             Held().pop_front();
@@ -205,12 +246,42 @@ void HandBack()
         g_drop_after_click = false;
 }
 
-void Hold(QObject* watched, const QKeyEvent& key)
+void Hold(QObject* watched, const QKeyEvent& key, bool forHeir = false)
 {
     ScheduleHandBack(kRetryMs);
-    Held().push_back({watched, key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+    Held().push_back({watched, forHeir, key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
                       static_cast<ushort>(key.count())});
+}
+
+// A key on its way to a modal dialog answered since is for the window that takes the keys after
+// it (the next question, or the window below), as the window system would have sent it there.
+bool TakeKeyOfAnsweredDialog(QObject* watched, QEvent* event)
+{
+    QWidget* typedInto = g_answered_dialog != nullptr ? WidgetOf(watched) : nullptr;
+    if (typedInto == nullptr || typedInto->window() != g_answered_dialog)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (g_own_shortcut_check > 0)
+            return false;
+        // The key itself comes next and is held; its shortcut acts where it is handed.
+        event->accept();
+        return true;
+    }
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        !event->spontaneous())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto pressed = std::find(g_pressed_for_heir.begin(), g_pressed_for_heir.end(), key->key());
+    if (key->type() == QEvent::KeyPress) {
+        g_pressed_for_heir.push_back(key->key());
+    } else if (pressed != g_pressed_for_heir.end()) {
+        g_pressed_for_heir.erase(pressed);
+    } else {
+        return true; // its press went with the dialog: a release alone would act elsewhere
+    }
+    Hold(nullptr, *key, true);
+    return true;
 }
 
 } // namespace
@@ -238,6 +309,8 @@ bool HoldTypedKey(QObject* watched, QEvent* event)
 
 bool HoldKeyBehindWaitingOnes(QObject* watched, QEvent* event)
 {
+    if (TakeKeyOfAnsweredDialog(watched, event))
+        return true;
     // A click in another window chooses that one over the window shown to take the keys.
     if (IsClick(event->type()) && event->spontaneous() && g_shown_window != nullptr) {
         QWidget* clicked = WidgetOf(watched);
@@ -297,6 +370,18 @@ void HandBackTypedKeys()
 {
     if (!Held().empty() || g_drop_after_click)
         ScheduleHandBack(0);
+}
+
+void KeysAfterAnswer(QWidget* dialog)
+{
+    if (dialog == nullptr) {
+        g_answered_dialog = nullptr;
+        return;
+    }
+    if (g_answered_dialog == nullptr)
+        g_pressed_for_heir.clear();
+    g_answered_dialog = dialog;
+    g_answered_at.start();
 }
 
 void KeysFollowShownWindow(QWidget* window)

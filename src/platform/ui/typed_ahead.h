@@ -40,3 +40,8 @@ void HandBackTypedKeys();
 // windows do at once: until the window manager gives it the keyboard, the keys typed into the
 // program's other windows are held and handed to it, in their order.
 void KeysFollowShownWindow(QWidget* window);
+
+// A modal dialog has its answer: the keys still on their way to it (typed after the one that
+// answered, as when answering one question after another) go to the window that takes the keys
+// once it has gone, the next question above all.
+void KeysAfterAnswer(QWidget* dialog);

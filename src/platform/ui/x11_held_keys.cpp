@@ -60,40 +60,94 @@ public:
         const std::uint8_t kind = key->response_type & ~kSentEvent;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
-        if (key->response_type & kSentEvent) {
-            if (m_onTheirWay > 0 && --m_onTheirWay == 0)
-                SendBack(false);
-            return false;
-        }
+        if (key->response_type & kSentEvent)
+            return CameBack(*key);
         if (m_held.empty() && m_onTheirWay == 0 && !WouldBeDropped(*key))
             return false;
-        m_held.push_back(*key);
-        if (!m_giveUp.isActive())
-            m_giveUp.start(kGiveUpMs);
+        Hold(*key, m_held.size());
         return true;
     }
 
 private:
-    // The toolkit gives the key to the window with the keyboard, else to the one it was typed
-    // into, and drops it there when a shown modal dialog covers that window.
+    // One of ours back from the server. The window it went to may have gone or been covered
+    // while it travelled (the key before it answered a question, and the next one shows): then
+    // it waits again, ahead of the keys held since, and so do the rest of its batch.
+    bool CameBack(const xcb_key_press_event_t& key)
+    {
+        if (m_onTheirWay == 0)
+            return false; // not one of ours
+        --m_onTheirWay;
+        const bool waitAgain = !m_batchGaveUp && (m_backInLine > 0 || WouldBeDropped(key));
+        if (waitAgain)
+            Hold(key, m_backInLine++);
+        if (m_onTheirWay == 0) {
+            m_backInLine = 0;
+            SendBack(false);
+        }
+        return waitAgain;
+    }
+
+    void Hold(const xcb_key_press_event_t& key, std::size_t at)
+    {
+        m_held.insert(m_held.begin() + static_cast<std::ptrdiff_t>(at), key);
+        if (!m_giveUp.isActive())
+            m_giveUp.start(kGiveUpMs);
+    }
+
+    // The window the toolkit gives the key to: the one with the keyboard, else the one it was
+    // typed into. It drops the key when that window is gone, hidden (a question already
+    // answered) or covered by a shown modal dialog.
     static bool WouldBeDropped(const xcb_key_press_event_t& key)
     {
-        if (QApplication::activeModalWidget() == nullptr)
-            return false;
+        QWindow* typedInto = WindowOf(key.event);
+        if (typedInto == nullptr)
+            return true;
         QWindow* target = QGuiApplication::focusWindow();
         if (target == nullptr)
-            target = WindowOf(key.event);
+            target = typedInto;
+        if (!target->isVisible())
+            return true;
         QWidget* widget = WidgetOf(target);
-        return widget != nullptr && IsBlockedByModal(widget);
+        return QApplication::activeModalWidget() != nullptr && widget != nullptr &&
+               IsBlockedByModal(widget);
+    }
+
+    // Where a key typed into a window gone or hidden since goes: the window that takes the keys
+    // now, a shown modal dialog above all.
+    static QWindow* WindowTakingKeys()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal->windowHandle();
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            return focus;
+        if (QWidget* active = QApplication::activeWindow())
+            return active->windowHandle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowType() != Qt::Popup &&
+                top->windowType() != Qt::ToolTip)
+                return top->windowHandle();
+        return nullptr;
     }
 
     void SendBack(bool givingUp)
     {
+        if (givingUp) {
+            // Sent ones the server never returned (their window went first) are not waited for.
+            m_onTheirWay = 0;
+            m_backInLine = 0;
+        }
         if (m_held.empty() || m_onTheirWay > 0)
             return;
+        QWindow* heir = WindowTakingKeys();
+        for (xcb_key_press_event_t& key : m_held) {
+            QWindow* typedInto = WindowOf(key.event);
+            if ((typedInto == nullptr || !typedInto->isVisible()) && heir != nullptr &&
+                heir->handle() != nullptr)
+                key.event = static_cast<xcb_window_t>(heir->winId());
+        }
         if (!givingUp && WouldBeDropped(m_held.front()))
             return;
-        m_giveUp.stop();
+        m_batchGaveUp = givingUp;
         for (const xcb_key_press_event_t& key : m_held) {
             // With no event mask the server sends it to the client that made the window: us.
             xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT,
@@ -102,11 +156,14 @@ private:
         }
         m_held.clear();
         xcb_flush(m_connection);
+        m_giveUp.start(kGiveUpMs);
     }
 
     xcb_connection_t* m_connection;
     std::deque<xcb_key_press_event_t> m_held;
     int m_onTheirWay = 0;
+    std::size_t m_backInLine = 0; // of the batch on its way, those waiting again
+    bool m_batchGaveUp = false;   // the batch on its way goes on as the toolkit takes it
     QTimer m_giveUp;
 };
 
