@@ -411,10 +411,10 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     }
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
     static const char* kNumeric[] = {
-        "COUNT",  "SUM",   "AVG",       "LENGTH",  "LENGTHB",  "INSTR",      "ROUND",
-        "TRUNC",  "ABS",   "MOD",       "CEIL",    "FLOOR",    "POWER",      "SIGN",
-        "ROWNUM", "LEVEL", "TO_NUMBER", "STDDEV",  "VARIANCE", "SQRT",       "EXP",
-        "LN",     "LOG",   "LENGTHC",   "LENGTH2", "LENGTH4",  "BIN_TO_NUM", "GROUP_ID"};
+        "COUNT",   "SUM",       "AVG",     "LENGTH",     "LENGTHB", "INSTR", "INSTRB", "ROUND",
+        "TRUNC",   "ABS",       "MOD",     "CEIL",       "FLOOR",   "POWER", "SIGN",   "ROWNUM",
+        "LEVEL",   "TO_NUMBER", "STDDEV",  "VARIANCE",   "SQRT",    "EXP",   "LN",     "LOG",
+        "LENGTHC", "LENGTH2",   "LENGTH4", "BIN_TO_NUM", "GROUP_ID"};
     for (const char* n : kNumeric)
         if (head == n)
             number = true;

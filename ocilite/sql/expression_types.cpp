@@ -137,6 +137,8 @@ std::string StatementTypes::common_type(const std::vector<std::pair<size_t, size
         if (!found) {
             found = true;
             first_type = t;
+            if (type_family(t) == "NUMBER")
+                return number_precedence(branches, computed(t));
             if (type_family(t) != "TEXT")
                 return computed(t);
         }
@@ -147,6 +149,18 @@ std::string StatementTypes::common_type(const std::vector<std::pair<size_t, size
         fixed = fixed && is_char_type(t);
     }
     return found ? text_type(widest, fixed) : std::string();
+}
+
+// Numbers that meet take the type of highest precedence among them: BINARY_DOUBLE, then
+// BINARY_FLOAT, then NUMBER.
+std::string StatementTypes::number_precedence(
+    const std::vector<std::pair<size_t, size_t>>& branches, const std::string& first) const
+{
+    std::string binary = binary_type(first, "");
+    for (const auto& b : branches)
+        if (!null_word(b))
+            binary = binary_type(expression_type(b.first, b.second), binary);
+    return binary.empty() ? first : binary;
 }
 
 std::string StatementTypes::arithmetic_family(const std::string& sum, const std::string& term,

@@ -703,10 +703,35 @@ private:
                 ++value.first;
             meetings_.push_back({Rule::ListedText, {value}});
         }
+        if (name == "TRIM" && args.size() == 1) {
+            add_trim_operands(k + 1, args[0]);
+            return;
+        }
         if (auto it = kTextParameters.find(name); it != kTextParameters.end())
             for (size_t place : it->second)
                 if (place < args.size())
                     meetings_.push_back({Rule::TextArgument, {args[place]}});
+    }
+
+    // TRIM([LEADING | TRAILING | BOTH] [c] FROM s) reads c and s as text, each on its own.
+    void add_trim_operands(size_t open, Range arg)
+    {
+        size_t from = arg.first;
+        while (from <= arg.last && !(depth_[from] == depth_[open] + 1 && word(from) == "FROM" &&
+                                     tok(from).kind == Token::Word))
+            ++from;
+        if (from > arg.last) {
+            meetings_.push_back({Rule::TextArgument, {arg}});
+            return;
+        }
+        size_t first = arg.first;
+        const std::string mode = word(first);
+        if ((mode == "LEADING" || mode == "TRAILING" || mode == "BOTH") && tok(first).kind == Token::Word)
+            ++first;
+        if (first < from)
+            meetings_.push_back({Rule::TextArgument, {{first, from - 1}}});
+        if (from < arg.last)
+            meetings_.push_back({Rule::TextArgument, {{from + 1, arg.last}}});
     }
 
     // CAST(value AS a character type) writes a date as the other places of text do.

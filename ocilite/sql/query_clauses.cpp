@@ -74,7 +74,9 @@ void trim_from_call(Pass& p, size_t k, size_t close)
     }
     p.at(k).text = "OCILITE_TRIM";
     p.at(k + 1).after += mode + ", " + (chars == from ? "' '" : "") + " ";
+    // A comma now, so that the passes after this one take a sign after it as unary.
     p.at(from).text = ",";
+    p.at(from).kind = Token::Op;
 }
 
 // The whole numbers inside the parentheses at open (NUMBER(7, 2)); "*" reads as 38.
@@ -211,6 +213,7 @@ void function_syntax_pass(std::vector<OutTok>& toks)
             p.at(k).text = "OCILITE_EXTRACT";
             p.at(k + 2).text = "'" + p.at(k + 2).text + "'";
             p.at(k + 3).text = ",";
+            p.at(k + 3).kind = Token::Op;
         }
         if (p.word(k + 2, "UNIQUE") && (p.word(k, "COUNT") || p.word(k, "SUM") ||
                                         p.word(k, "AVG") || p.word(k, "MIN") || p.word(k, "MAX")))

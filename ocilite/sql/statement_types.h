@@ -106,6 +106,8 @@ protected:
     // giving `so_far`: BINARY_DOUBLE if either is one, else BINARY_FLOAT if either is; "" for
     // none.
     static std::string binary_type(const std::string& type, const std::string& so_far);
+    std::string number_precedence(const std::vector<std::pair<size_t, size_t>>& branches,
+                                  const std::string& first) const;
     // The type of a product or quotient [first, last] (its top joins factors with * and /): a
     // NUMBER, or the binary type of its factors.
     std::string product_type(size_t first, size_t last) const;

@@ -384,15 +384,69 @@ std::optional<std::string> model_number_text(const Conn& c, const std::string& s
     std::string fmt = ascii_upper(model);
     char point = fmt.find('D') != std::string::npos ? c.decimal_mark : '.';
     char group = fmt.find('G') != std::string::npos ? c.group_mark : ',';
-    if (!fits_number_model(fmt, s, point, group))
+    std::string text = s;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    // The sign a model writes after the digits (MI, a trailing S) or as angle brackets (PR)
+    // goes before them; a positive number has a blank or a plus there, or no brackets.
+    auto ends = [&](std::string_view end) {
+        return fmt.size() >= end.size() &&
+               fmt.compare(fmt.size() - end.size(), end.size(), end) == 0;
+    };
+    const bool trailing_sign = ends("MI") || (fmt.size() > 1 && fmt.back() == 'S');
+    if (trailing_sign) {
+        fmt.resize(fmt.size() - (ends("MI") ? 2 : 1));
+        if (!text.empty() && (text.back() == '-' || text.back() == '+'))
+            text = text.back() + text.substr(0, text.size() - 1);
+    } else if (ends("PR")) {
+        fmt.resize(fmt.size() - 2);
+        if (text.size() > 2 && text.front() == '<' && text.back() == '>')
+            text = "-" + text.substr(1, text.size() - 2);
+    }
+    if (!fits_number_model(fmt, text, point, group))
         return std::nullopt;
     std::string kept;
-    for (char ch : s)
+    for (char ch : text)
         if (ch == point)
             kept += '.';
         else if (ch != group && ch != ',' && ch != '$' && ch != ' ')
             kept += ch;
     return kept;
+}
+
+// Text of hexadecimal digits under a model of X (with leading 0s), no longer than the model:
+// its value in decimal digits; nothing for text that does not fit.
+std::optional<std::string> hexadecimal_text(const std::string& s, const std::string& model)
+{
+    const std::string fmt = ascii_upper(model);
+    const size_t digits = fmt.find_first_not_of('0');
+    if (digits == std::string::npos || fmt.find_first_not_of('X', digits) != std::string::npos)
+        return std::nullopt;
+    size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+    if (first == std::string::npos || last - first + 1 > fmt.size() || last - first + 1 > 31)
+        return std::nullopt;
+    unsigned __int128 value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        const char ch = s[i];
+        const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                          : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    std::string text;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value);
+    return text;
+}
+
+bool hexadecimal_model(const std::string& model)
+{
+    return model.find_first_of("Xx") != std::string::npos;
 }
 
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
@@ -401,7 +455,12 @@ void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     const Conn& c = conn_of(ctx);
-    if (argc > 1) {
+    if (argc > 1 && hexadecimal_model(text_of(v[1]))) {
+        std::optional<std::string> digits = hexadecimal_text(s, text_of(v[1]));
+        if (!digits)
+            return ora(ctx, 1722, "invalid number");
+        s = *digits;
+    } else if (argc > 1) {
         std::optional<std::string> plain = model_number_text(c, s, text_of(v[1]));
         if (!plain)
             return ora(ctx, 1722, "invalid number");
@@ -467,17 +526,25 @@ void number_to(sqlite3_context* ctx, int argc, sqlite3_value** v, bool round)
     // A REAL holds a NUMBER by its 15 digits: 1.005 rounds as written, not as its binary
     // neighbour just below.
     constexpr long long kDecimalPlaces = 100;
-    const long long asked = argc > 1 ? sqlite3_value_int64(v[1]) : 0;
+    // Text reads as TO_NUMBER reads it, all of it or ORA-01722, and exactly.
+    std::optional<Decimal> text[2];
+    for (int i = 0; i < argc && i < 2; ++i)
+        if (sqlite3_value_type(v[i]) == SQLITE_TEXT && !(text[i] = decimal_of(v[i])))
+            return ora(ctx, 1722, "invalid number");
+    auto toward_zero = [](const Decimal& d) { return d.negative() ? d.ceil() : d.floor(); };
+    const long long asked = argc < 2 ? 0
+                            : text[1] ? toward_zero(*text[1]).as_int64().value_or(0)
+                                      : sqlite3_value_int64(v[1]);
     const bool real = sqlite3_value_type(v[0]) == SQLITE_FLOAT &&
                       std::isfinite(sqlite3_value_double(v[0])) &&
                       std::llabs(asked) <= kDecimalPlaces;
-    if (is_wide_number(v[0]) || real) {
-        Decimal d = *decimal_of(v[0]);
-        long places = static_cast<long>(asked);
+    if (is_wide_number(v[0]) || real || text[0]) {
+        Decimal d = text[0] ? *text[0] : *decimal_of(v[0]);
+        // Past a NUMBER's digits either way, more places change nothing.
+        long places = static_cast<long>(std::clamp<long long>(asked, -400, 400));
         if (round)
             return result_decimal(ctx, d.rounded(places));
-        Decimal shifted = d * Decimal::scaled(1, places);
-        shifted = shifted.negative() ? shifted.ceil() : shifted.floor();
+        Decimal shifted = toward_zero(d * Decimal::scaled(1, places));
         return result_decimal(ctx, shifted * Decimal::scaled(1, -places));
     }
     double x = sqlite3_value_double(v[0]);
@@ -715,22 +782,33 @@ void fn_substrb(sqlite3_context* ctx, int argc, sqlite3_value** v)
     long long len = argc > 2 ? sqlite3_value_int64(v[2]) : n;
     if (len < 1)
         return sqlite3_result_null(ctx);
-    result_text(ctx, s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)));
+    const std::string part = s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+    // The blanks Oracle puts for the bytes of a character cut in two are not given.
+    auto continues = [&](size_t at) {
+        return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+    };
+    if (continues(static_cast<size_t>(pos - 1)) ||
+        continues(static_cast<size_t>(pos - 1) + part.size()))
+        return ora(ctx, 3001, "unimplemented feature: SUBSTRB cutting a character");
+    result_text(ctx, part);
 }
 
-void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+// INSTR counts characters, INSTRB bytes; an occurrence below 1 is out of range (ORA-01428).
+template <bool bytes> void fn_instr_in(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (any_null(argc, v))
         return sqlite3_result_null(ctx);
     std::string s = oracle_text(v[0]), find = oracle_text(v[1]);
     long long start = argc > 2 ? sqlite3_value_int64(v[2]) : 1;
     long long nth = argc > 3 ? sqlite3_value_int64(v[3]) : 1;
+    if (nth < 1)
+        return result_ora(ctx, ora_error(1428, std::to_string(nth)));
     std::vector<size_t> starts;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+        if (bytes || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
             starts.push_back(i);
     long long n = static_cast<long long>(starts.size());
-    if (start == 0 || nth < 1 || find.empty())
+    if (start == 0 || find.empty())
         return sqlite3_result_int(ctx, 0);
     long long found = 0;
     if (start > 0) {
@@ -743,6 +821,11 @@ void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
                 return sqlite3_result_int64(ctx, i + 1);
     }
     sqlite3_result_int(ctx, 0);
+}
+
+void fn_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
+{
+    fn_instr_in<false>(ctx, argc, v);
 }
 
 // DBMS_LOB.INSTR(lob, pattern, offset = 1, nth = 1): a CLOB's position in characters, a BLOB's
@@ -1196,6 +1279,9 @@ const OracleFn kOracleFunctions[] = {
     {"INSTR", 2, walled<fn_instr>},
     {"INSTR", 3, walled<fn_instr>},
     {"INSTR", 4, walled<fn_instr>},
+    {"INSTRB", 2, walled<fn_instr_in<true>>},
+    {"INSTRB", 3, walled<fn_instr_in<true>>},
+    {"INSTRB", 4, walled<fn_instr_in<true>>},
     {"REPLACE", 2, walled<fn_replace2<false>>},
     {"REPLACE", 3, walled<fn_replace2<false>>},
     {"OCILITE_VARCHAR2_REPLACE", 2, walled<fn_replace2<true>>},

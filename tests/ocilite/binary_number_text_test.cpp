@@ -117,4 +117,19 @@ TEST_F(OciliteBinaryText, ArithmeticKeepsTheType)
              });
 }
 
+// Where numbers meet (NVL, NVL2, COALESCE, CASE, DECODE, GREATEST), a binary one among them
+// gives its type to all, however the first is written.
+TEST_F(OciliteBinaryText, NumbersThatMeetTakeTheHighestType)
+{
+    SqlSession sql(*l);
+    check_cases(sql, {
+                         {"select nvl(1, 2.5d) || '', coalesce(1, 2.5d) || '', decode(1, 1, 1, "
+                          "2.5d) || '', greatest(1, 2.5f, 2) || '' from dual",
+                          {{"1.0E+000", "1.0E+000", "1.0E+000", "2.5E+000"}}},
+                         {"select case when 1 = 1 then 1 else 2.5d end || '', nvl2(1, 2, 1.5d) || "
+                          "'', nvl(1.5f, 2.5d) || '', nvl(1, 2) || '' from dual",
+                          {{"1.0E+000", "2.0E+000", "1.5E+000", "1"}}},
+                     });
+}
+
 } // namespace

@@ -41,6 +41,36 @@ TEST_F(NumberTextArguments, CharacterFunctionsReadANumbersOwnText)
         });
 }
 
+// TRIM's character and source are each text of their own, whatever the source begins with.
+TEST_F(NumberTextArguments, TrimFromANumberReadsItsText)
+{
+    check_cases(*sql, {
+                          {"select trim(both '5' from -.5), trim(leading '-' from -.5), trim('5' "
+                           "from -5), trim(trailing '0' from (1/3)*3) from dual",
+                           {{"-.", ".5", "-", ".9999999999999999999999999999999999999999"}}},
+                          {"select trim(5 from 545), trim(leading 1 from 1+1), trim(trailing from "
+                           "-1e125) from dual",
+                           {{"4", "2", "-1E+125"}}},
+                      });
+}
+
+// INSTRB counts bytes as INSTR counts characters; an occurrence below 1 is out of range, and
+// SUBSTRB refuses to cut a character in two rather than give a broken one.
+TEST_F(NumberTextArguments, BytePositions)
+{
+    check_cases(*sql, {
+                          {"select instrb(-.5, '5'), instrb('a\xE6\x97\xA5" "b', 'b'), "
+                           "instr('a\xE6\x97\xA5" "b', 'b'), instrb(1/3, 3, 3, 2) from dual",
+                           {{"3", "5", "3", "4"}}},
+                          {"select substrb('a\xE6\x97\xA5', 1, 4), substrb(-1/3, -3) from dual",
+                           {{"a\xE6\x97\xA5", "333"}}},
+                          {"select instr('abcabc', 'b', 1, 0) from dual", {}, 1428},
+                          {"select instrb(12, 2, 1, -1) from dual", {}, 1428},
+                          {"select substrb('a\xE6\x97\xA5', 1, 3) from dual", {}, 3001},
+                          {"select substrb('\xE6\x97\xA5', 2) from dual", {}, 3001},
+                      });
+}
+
 TEST_F(NumberTextArguments, ACharacterColumnStoresANumbersOwnText)
 {
     check_cases(*sql, {
