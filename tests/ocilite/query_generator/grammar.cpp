@@ -1270,6 +1270,8 @@ Case Grammar::next_case()
         return number_text_case();
     if (sw_.datetimes_under_session_formats && chance(6))
         return datetime_format_case();
+    if (sw_.modelled_value_text && chance(6))
+        return modelled_text_case();
     switch (pick(10)) {
     case 0:
     case 1:

@@ -48,6 +48,8 @@ struct GrammarSwitches {
     bool datetimes_under_session_formats = false; // DD-MON-RR text of dates, TO_DATE('05-mar-49')
     bool column_types = false; // CHAR, NVARCHAR2, NUMBER(p,s), BINARY_DOUBLE, TIMESTAMP(n) columns,
                                // WITH TIME ZONE and WITH LOCAL TIME ZONE
+    bool modelled_value_text = false; // SUBSTR(-.5, 0, 2), LPAD(1.5d, 9, 'ab'), '5.' * 2, ABS('x')
+                                      // against a model of Oracle's text of each value
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -120,6 +122,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"numbers_of_every_shape_as_text", &GrammarSwitches::numbers_of_every_shape_as_text},
     {"datetimes_under_session_formats", &GrammarSwitches::datetimes_under_session_formats},
     {"column_types", &GrammarSwitches::column_types},
+    {"modelled_value_text", &GrammarSwitches::modelled_value_text},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -246,6 +249,9 @@ private:
     Case pivot_case();
     Case number_text_case();
     Case datetime_format_case();
+    // Values' text through the character functions and text through the numeric ones, against
+    // a model of Oracle's rules (switch modelled_value_text).
+    Case modelled_text_case();
     // The columns of the types beyond NUMBER, VARCHAR2 and DATE (switch column_types), and a
     // value of one's type.
     void add_typed_columns();
