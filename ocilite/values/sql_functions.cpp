@@ -132,6 +132,29 @@ std::string value_text(sqlite3_value* v)
              : std::string();
 }
 
+// The columns a character takes on a terminal, which LPAD and RPAD count: two for the wide
+// characters of East Asian scripts, one for any other.
+int display_width(const std::string& s, size_t from, size_t to)
+{
+    if (to - from < 3)
+        return 1;
+    const auto byte = [&](size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
+    };
+    const char32_t c = to - from == 3 ? (byte(from) & 0x0F) << 12 | (byte(from + 1) & 0x3F) << 6 |
+                                            (byte(from + 2) & 0x3F)
+                                      : (byte(from) & 0x07) << 18 | (byte(from + 1) & 0x3F) << 12 |
+                                            (byte(from + 2) & 0x3F) << 6 | (byte(from + 3) & 0x3F);
+    static const char32_t kWide[][2] = {
+        {0x1100, 0x115F}, {0x2E80, 0x303E},   {0x3041, 0x33FF},  {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+        {0xA000, 0xA4CF}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+    for (const auto& range : kWide)
+        if (c >= range[0] && c <= range[1])
+            return 2;
+    return 1;
+}
+
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
@@ -155,9 +178,18 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
         return;
     }
     auto cs = char_starts(s);
-    long long have = static_cast<long long>(cs.size()) - 1;
-    if (have >= width) {
-        result_text(ctx, s.substr(0, cs[width]));
+    // The text's columns; it keeps the characters that fit in the width.
+    long long have = 0;
+    for (size_t i = 0; i + 1 < cs.size(); ++i) {
+        const int w = display_width(s, cs[i], cs[i + 1]);
+        if (have + w > width) {
+            result_text(ctx, s.substr(0, cs[i]));
+            return;
+        }
+        have += w;
+    }
+    if (have == width) {
+        result_text(ctx, s);
         return;
     }
     auto fs = char_starts(fill);
@@ -166,11 +198,17 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** v, bool left)
     const size_t longest = longest_text(ctx);
     size_t room = longest > s.size() ? longest - s.size() : 0;
     std::string padding;
-    for (long long k = 0; k < width - have; ++k) {
+    for (long long k = 0, columns = have; columns < width; ++k) {
         long long c = k % fill_chars;
         size_t bytes = fs[c + 1] - fs[c];
         if (padding.size() + bytes > room)
             break;
+        columns += display_width(fill, fs[c], fs[c + 1]);
+        if (columns > width)
+            return sqlite3_result_error(
+                ctx,
+                "ORA-03001: unimplemented feature: padding with a wide character past the width",
+                -1);
         padding.append(fill, fs[c], bytes);
     }
     result_text(ctx, left ? padding + s : s + padding);

@@ -71,6 +71,24 @@ TEST_F(NumberTextArguments, BytePositions)
                       });
 }
 
+// LPAD and RPAD count the columns a text takes on a terminal, two for a wide East Asian
+// character: a text keeps the characters that fit, and a wide pad that would pass the width is
+// refused rather than given a column too many or too few.
+TEST_F(NumberTextArguments, PaddingCountsColumns)
+{
+    const std::string sun = "\xE6\x97\xA5", book = "\xE6\x9C\xAC"; // two wide characters
+    const std::string both = sun + book;
+    const std::string padded = "select lpad('" + both + "', 5, '*'), rpad('" + both +
+                               "', 3), lpad(5, 5, '" + sun + "'), rpad(-.5, 7, 'a" + sun +
+                               "') from dual";
+    const std::string past = "select lpad(5, 4, '" + sun + "') from dual";
+    check_cases(*sql,
+                {
+                    {padded.c_str(), {{"*" + both, sun, sun + sun + "5", "-.5a" + sun + "a"}}},
+                    {past.c_str(), {}, 3001},
+                });
+}
+
 TEST_F(NumberTextArguments, ACharacterColumnStoresANumbersOwnText)
 {
     check_cases(*sql, {
