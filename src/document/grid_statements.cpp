@@ -5,6 +5,7 @@
 
 #include "controls/grid/grid_data.h"
 #include "document/copy_name.h"
+#include "document/select_list_sources.h"
 #include "document/shown_value.h"
 #include "document/sibling_launch.h"
 #include "document/table_export.h"
@@ -20,7 +21,6 @@
 #include "platform/base/msg_buf.h"
 #include "platform/base/wformat.h"
 #include "settings/option_data.h"
-#include "text/wstr.h"
 
 #include <algorithm>
 #include <iterator>
@@ -48,34 +48,6 @@ bool ShownNameIs(std::u16string_view shown, std::u16string_view column)
 {
     constexpr size_t kKeptLength = std::size(oci_col_info{}.wname) - 1;
     return shown == column || (shown.size() == kKeptLength && column.starts_with(shown));
-}
-
-// The one result column that shows name, or -1 (also when a cut name leaves two).
-int ResultColumnOf(CGridData& result, std::u16string_view name)
-{
-    int found = -1;
-    for (int col = 0; col < result.GetColCount(); ++col)
-        if (const WCHAR* column = result.GetColName(col);
-            column != nullptr && ShownNameIs(column, name)) {
-            if (found >= 0)
-                return -1;
-            found = col;
-        }
-    return found;
-}
-
-// The pseudo column, however the client spells its name.
-bool IsRowidName(const WCHAR* name)
-{
-    return name != nullptr && wstr_icmp(name, kRowidColumn) == 0;
-}
-
-int RowidColumnOf(CGridData& result)
-{
-    for (int col = 0; col < result.GetColCount(); ++col)
-        if (IsRowidName(result.GetColName(col)))
-            return col;
-    return -1;
 }
 
 void AppendQuotedLiteral(std::u16string* out, std::u16string_view text)
@@ -109,6 +81,10 @@ private:
         return false;
     }
     bool FindTable();
+    // What each result column shows, from the select list and the table's columns.
+    bool FindSources();
+    // The first result column showing the table's column name (or "ROWID"), or -1.
+    int ResultColumnOf(std::u16string_view name) const;
     bool FindLocator();
     bool ChooseColumns();
     void WriteRow(int row);
@@ -130,6 +106,8 @@ private:
     int m_qualify = 0;
     SqlDateFormats m_formats;
     std::vector<ExportColumn> m_tableColumns;
+    // By result column: the table's column it shows, "ROWID", or empty for an expression.
+    std::vector<std::u16string> m_sources;
     // The row is found by these result columns (the key's, or the ROWID); none: it cannot be.
     std::vector<WrittenColumn> m_locator;
     std::vector<WrittenColumn> m_columns;
@@ -159,6 +137,59 @@ bool StatementWriter::FindTable()
     return true;
 }
 
+bool StatementWriter::FindSources()
+{
+    std::vector<std::u16string> headings;
+    for (int col = 0; col < m_result.GetColCount(); ++col) {
+        const WCHAR* name = m_result.GetColName(col);
+        headings.emplace_back(name != nullptr ? name : u"");
+    }
+    std::vector<ShownColumn> shown;
+    if (!ReadShownColumns(m_request.sql, headings, &shown))
+        return Refuse(u"SELECT句の項目を結果の列に対応づけられないため、SQLにできません");
+    for (const ShownColumn& column : shown) {
+        std::u16string source;
+        switch (column.source) {
+        case ShownSource::Rowid:
+            source = kRowidColumn;
+            break;
+        case ShownSource::Column:
+            // Without the dictionary the name is taken as written.
+            if (m_tableColumns.empty() || std::any_of(m_tableColumns.begin(), m_tableColumns.end(),
+                                                      [&column](const ExportColumn& table) {
+                                                          return table.name == column.name.c_str();
+                                                      }))
+                source = column.name;
+            break;
+        case ShownSource::StarColumn: {
+            // The one table column that its heading, maybe cut, stands for.
+            source = column.name;
+            int matches = 0;
+            for (const ExportColumn& table : m_tableColumns)
+                if (ShownNameIs(column.name, table.name.str())) {
+                    source = table.name.str();
+                    ++matches;
+                }
+            if (!m_tableColumns.empty() && matches != 1)
+                source.clear();
+            break;
+        }
+        case ShownSource::Expression:
+            break;
+        }
+        m_sources.push_back(std::move(source));
+    }
+    return true;
+}
+
+int StatementWriter::ResultColumnOf(std::u16string_view name) const
+{
+    for (size_t col = 0; col < m_sources.size(); ++col)
+        if (m_sources[col] == name)
+            return static_cast<int>(col);
+    return -1;
+}
+
 bool StatementWriter::FindLocator()
 {
     const bool keyed = m_request.kind != GridStatementKind::Insert;
@@ -177,7 +208,7 @@ bool StatementWriter::FindLocator()
     CString missing;
     for (int k = 0; k < keys->row_cnt; ++k) {
         const WCHAR* key = oci_get_data(keys.get(), k, 0);
-        const int col = ResultColumnOf(m_result, key);
+        const int col = ResultColumnOf(key);
         if (col < 0) {
             missing = key;
             m_locator.clear();
@@ -195,7 +226,7 @@ bool StatementWriter::FindLocator()
                     .c_str());
     }
     if (m_locator.empty())
-        if (const int rowid = RowidColumnOf(m_result); rowid >= 0)
+        if (const int rowid = ResultColumnOf(kRowidColumn); rowid >= 0)
             m_locator.push_back({rowid, kRowidColumn, nullptr});
     if (m_locator.empty())
         m_noReadAgain = u"主キーの列もROWIDも検索されていないため、行を読み直せません";
@@ -219,25 +250,27 @@ bool StatementWriter::ChooseColumns()
     const int first = insert ? 0 : m_request.range.firstCol;
     const int last = insert ? m_result.GetColCount() - 1 : m_request.range.lastCol;
     for (int col = first; col <= last; ++col) {
-        const WCHAR* name = m_result.GetColName(col);
-        const std::u16string_view text = name != nullptr ? name : u"";
-        if (IsRowidName(name))
+        const std::u16string& source = m_sources[col];
+        if (source == kRowidColumn)
+            continue;
+        if (source.empty())
+            return Refuse(wfmt_format(u"列%sは表%sの列ではないため、SQLにできません",
+                                      FormatCopyName(m_result.GetColName(col)).GetString(),
+                                      m_tableText.GetString())
+                              .c_str());
+        // A column shown twice shows one value: it is written once.
+        if (std::any_of(
+                m_columns.begin(), m_columns.end(),
+                [&source](const WrittenColumn& written) { return written.name == source.c_str(); }))
             continue;
         const ExportColumn* table = nullptr;
-        int matches = 0;
         for (const ExportColumn& column : m_tableColumns)
-            if (ShownNameIs(text, column.name.str())) {
+            if (column.name == source.c_str())
                 table = &column;
-                ++matches;
-            }
-        if (!m_tableColumns.empty() && matches != 1)
-            return Refuse(wfmt_format(u"列%sは表%sの列ではないため、SQLにできません",
-                                      FormatCopyName(name).GetString(), m_tableText.GetString())
-                              .c_str());
         // The server computes these and refuses a value for them, as the export leaves them out.
         if (table != nullptr && !table->written)
             continue;
-        m_columns.push_back({col, table != nullptr ? table->name : CString(name), table});
+        m_columns.push_back({col, CString(source.c_str()), table});
     }
     if (m_columns.empty())
         return Refuse(u"値を書ける列がありません");
@@ -395,7 +428,7 @@ GridStatementText StatementWriter::Write()
         Refuse(u"データベースに接続していません");
         return m_out;
     }
-    if (!FindTable() || !FindLocator() || !ChooseColumns())
+    if (!FindTable() || !FindSources() || !FindLocator() || !ChooseColumns())
         return m_out;
     for (int row = m_request.range.firstRow; row <= m_request.range.lastRow; ++row)
         WriteRow(row);

@@ -8,6 +8,7 @@
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "document/grid_view.h"
+#include "oracle/object_queries.h"
 #include "oracle/oci_dataset.h"
 #include "platform/base/key_state.h"
 #include "platform/base/profile_store.h"
@@ -425,6 +426,112 @@ TEST_F(GridStatementsTest, ObjectValuesAreReadAgainByTheKeyAndWrittenAsConstruct
               "次の行はSQLにしませんでした。\n1行目: 列Pの値を書けません。オブジェクト型の値はグリッド"
               "に表示されません。主キーの列もROWIDも検索されていないため、行を読み直せません\n");
     EXPECT_EQ(Editor(), before);
+}
+
+// What a result column shows is read from the select list, not from its heading: a column may
+// stand under another column's name, be shown twice, stand under a quoted, lower-case or
+// Japanese alias, be an expression, or come through a star, a table alias, an owner, a synonym
+// or a view. Each statement run back must give again the rows the grid showed, or the command
+// refuses with the reason.
+class GridHeadingsTest : public GridStatementsTest {
+protected:
+    struct Case {
+        std::u16string query;
+        UINT command;
+        // Empty: the statements run back give the shown rows again.
+        const char* refusal;
+        // The rows compared, where the query's own would differ (new ROWIDs): query's if empty.
+        std::u16string check = {};
+    };
+
+    void SetUp() override
+    {
+        GridStatementsTest::SetUp();
+        Run(u"create table g53 (empno varchar2(4) primary key, ename varchar2(10), "
+            u"job varchar2(10), sal number);\n"
+            u"create synonym g53s for g53;\n"
+            u"create view g53v as select empno, job ename, ename job, sal from g53;\n");
+    }
+
+    void Expect(const std::vector<Case>& cases)
+    {
+        const std::u16string reset = u"delete from g53;\n"
+                                     u"insert into g53 values ('A', 'B', 'CLERK', 100);\n"
+                                     u"insert into g53 values ('B', 'A', 'MGR', 200.5);\n"
+                                     u"commit;\n";
+        // Every column of the stored rows changed, so that a statement that writes a column
+        // back from the wrong place leaves it changed.
+        const std::u16string scramble =
+            u"update g53 set ename = ename || 'x', job = job || 'y', sal = sal + 1;\n";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(to_utf8(c.query) + " / " + std::to_string(c.command));
+            const std::u16string check = c.check.empty() ? c.query : c.check;
+            Run(reset + check + u";\n");
+            const std::string shown = Rows();
+            Run(c.query);
+            ASSERT_EQ(m_doc->m_dataset->row_cnt, c.command == ID_GRID_MAKE_DELETE ? 1 : 2)
+                << shown;
+            ModalRecorder modal(IDOK);
+            const std::u16string made = MakeStatements(c.command);
+            if (*c.refusal != 0) {
+                EXPECT_EQ(modal.requests().empty() ? to_utf8(made)
+                                                   : to_utf8(modal.requests()[0].text.c_str()),
+                          c.refusal);
+                continue;
+            }
+            if (!modal.requests().empty()) {
+                ADD_FAILURE() << to_utf8(modal.requests()[0].text.c_str());
+                continue;
+            }
+            const std::u16string before =
+                c.command == ID_GRID_MAKE_INSERT ? u"delete from g53;\n" : scramble;
+            Run(before + made + check + u";\n");
+            EXPECT_EQ(Rows(), shown) << Editor();
+        }
+    }
+};
+
+TEST_F(GridHeadingsTest, ColumnsUnderOtherHeadingsAreWrittenUnderTheirOwnNames)
+{
+    Expect({
+        {u"select empno, job ename from g53", ID_GRID_MAKE_UPDATE, ""},
+        {u"select empno, job ename from g53", ID_GRID_MAKE_INSERT, ""},
+        {u"select empno, ename, ename e2, job \"ename\", sal 給与 from g53", ID_GRID_MAKE_UPDATE,
+         ""},
+        {u"select empno, ename, ename e2, job \"ename\", sal 給与 from g53", ID_GRID_MAKE_INSERT,
+         ""},
+        {u"select e.job ename, e.empno \"K\" from g53 e", ID_GRID_MAKE_UPDATE, ""},
+        {u"select rowid \"ENAME\", e.job ename2, e.sal, empno from g53 e", ID_GRID_MAKE_INSERT,
+         "", u"select job, sal, empno from g53"},
+    });
+}
+
+TEST_F(GridHeadingsTest, StarsOwnersSynonymsAndViewsAreWrittenAsShown)
+{
+    Expect({
+        {u"select e.*, e.job empno2, sal from g53 e", ID_GRID_MAKE_UPDATE, ""},
+        {u"select distinct empno, sal ename from " + std::u16string(g_user.GetString()) + u".g53",
+         ID_GRID_MAKE_UPDATE, ""},
+        {u"select empno, job ename from g53s", ID_GRID_MAKE_INSERT, ""},
+        {u"select * from g53v", ID_GRID_MAKE_INSERT, ""},
+    });
+}
+
+TEST_F(GridHeadingsTest, KeysUnderOtherHeadingsAndExpressionsAreRefused)
+{
+    Expect({
+        // The key under another column's heading is not the key.
+        {u"select ename empno, job from g53", ID_GRID_MAKE_UPDATE,
+         "Primary Key(EMPNO)が検索されていないため、この機能を利用できません"},
+        {u"select ename empno from g53 where empno = 'A'", ID_GRID_MAKE_DELETE,
+         "Primary Key(EMPNO)が検索されていないため、この機能を利用できません"},
+        {u"select empno, sal * 2 sal from g53", ID_GRID_MAKE_UPDATE,
+         "列SALは表g53の列ではないため、SQLにできません"},
+        {u"select empno, lower(job) job from g53", ID_GRID_MAKE_INSERT,
+         "列JOBは表g53の列ではないため、SQLにできません"},
+        {u"select empno, 'MGR' job from g53", ID_GRID_MAKE_INSERT,
+         "列JOBは表g53の列ではないため、SQLにできません"},
+    });
 }
 
 } // namespace
