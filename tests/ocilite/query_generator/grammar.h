@@ -84,6 +84,7 @@ inline GrammarSwitches answered_classes()
     answered.hierarchy_forms = true;
     answered.numbers_of_every_shape_as_text = true;
     answered.datetimes_under_session_formats = true;
+    answered.modelled_value_text = true;
     return answered;
 }
 
