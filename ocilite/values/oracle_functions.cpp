@@ -294,8 +294,14 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
             return ora(ctx, code, error_text(code));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }
-    if (argc > 1 && sqlite3_value_numeric_type(v[0]) != SQLITE_TEXT)
-        return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
+    // Text under a number model is read as a number, all of it (an interval keeps its text).
+    IntervalValue interval;
+    if (argc > 1 && !read_interval(text_of(v[0]), interval)) {
+        const std::optional<Decimal> read = decimal_of(v[0]);
+        if (!read)
+            return ora(ctx, 1722, "invalid number");
+        return result_number_model(ctx, read->as_double(), text_of(v[1]));
+    }
     result_text(ctx, text_of(v[0]));
 }
 

@@ -1,4 +1,5 @@
-// Text where a number is wanted: ROUND and TRUNC read it whole and exactly, TO_NUMBER under models
+// Text where a number is wanted: ROUND and TRUNC read it whole and exactly, TO_CHAR under a number
+// model reads it as a number, TO_NUMBER under models
 // that put the sign after the digits or in angle brackets and models of hexadecimal digits; what
 // does not read as a number is ORA-01722.
 #include <gtest/gtest.h>
@@ -19,6 +20,17 @@ TEST_F(TextAsNumber, RoundAndTruncReadTheWholeTextExactly)
                           {"select round('1 2', 1) from dual", {}, 1722},
                           {"select trunc('1,5') from dual", {}, 1722},
                           {"select round(1, 'x') from dual", {}, 1722},
+                      });
+}
+
+TEST_F(TextAsNumber, ToCharUnderANumberModelReadsANumber)
+{
+    check_cases(*sql, {
+                          {"select to_char(' 12 ', '99'), to_char('1e3', '9999'), to_char('-.5', "
+                           "'0.9'), to_char('12.50') from dual",
+                           {{" 12", " 1000", "-0.5", "12.50"}}},
+                          {"select to_char('abc', '99') from dual", {}, 1722},
+                          {"select to_char('1 2', '99') from dual", {}, 1722},
                       });
 }
 
