@@ -22,9 +22,11 @@
 #include "support/u16.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,98 @@ TEST_F(CellBurstTest, CommentCellsTakeABurstAndTheScriptHoldsIt)
     EXPECT_NE(script.find("EMP." + columns[1] + " IS 'second';"), std::string::npos) << script;
     EXPECT_EQ(script.find(columns[2] + " IS"), std::string::npos) << script;
     EXPECT_EQ(script.find("gone"), std::string::npos) << script;
+}
+
+// One step of what a person types: a text, or a key with its modifiers.
+struct Typed {
+    QString text;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// In one burst, or at a person's pace: everything a key posted handled before the next.
+void Play(QWindow* window, const std::vector<Typed>& steps, bool burst)
+{
+    for (const Typed& step : steps) {
+        if (step.key == Qt::Key_unknown)
+            for (QChar c : step.text) {
+                TypeBurst(window, QString(c));
+                if (!burst)
+                    QCoreApplication::processEvents();
+            }
+        else
+            PressInBurst(window, step.key, step.modifiers);
+        if (!burst)
+            QCoreApplication::processEvents();
+    }
+}
+
+// F2, the caret keys, Backspace and Delete, Return, Esc and the arrows act in the order typed,
+// whether the keys come in one burst or one by one: the script is the same and holds them.
+TEST_F(CellBurstTest, EditingKeysActInOrderInABurstAsOneByOne)
+{
+    ASSERT_EQ(g_object_bar.SelectObjectByName(u"EMP"), 1);
+    const std::vector<Typed> steps = {
+        // Row 0: F2 keeps the cell's text; the caret moves back one and Backspace takes the b.
+        {{}, Qt::Key_F2},
+        {"abc"},
+        {{}, Qt::Key_Left},
+        {{}, Qt::Key_Backspace},
+        {{}, Qt::Key_Return},
+        // Row 1: Japanese text, then cleared by Delete after coming back to it.
+        {QString::fromUtf8("日本語")},
+        {{}, Qt::Key_Return},
+        // Row 2: dropped by Esc, then typed again.
+        {"zz"},
+        {{}, Qt::Key_Escape},
+        {{}, Qt::Key_Up},
+        {{}, Qt::Key_Delete},
+        {{}, Qt::Key_Down},
+        {"q"},
+        {{}, Qt::Key_Return},
+        // Row 3: the first key both opens the editor and is typed.
+        {"x"},
+        {{}, Qt::Key_Backspace},
+        {"y"},
+        {{}, Qt::Key_Down},
+        {{}, Qt::Key_Return},
+    };
+    std::string scripts[2];
+    std::string columns[5];
+    for (bool burst : {true, false}) {
+        SCOPED_TRACE(burst ? "burst" : "one by one");
+        WhenShown editor(ModalTitled(u"コメントの編集"), [&](QWidget* shown) {
+            auto* dialog = dynamic_cast<CCommentEditorDlg*>(WndFromWidget(shown));
+            ASSERT_NE(dialog, nullptr);
+            auto* grid = FindWnd<CGridCtrl>(shown);
+            ASSERT_NE(grid, nullptr);
+            for (int row = 0; row < 5; ++row)
+                columns[row] = to_utf8(dialog->GetGridData().GetCellText(row, 0));
+            ClickCell(grid, {1, 0});
+            QWindow* window = KeyWindow();
+            ASSERT_NE(window, nullptr);
+            Play(window, steps, burst);
+            EXPECT_TRUE(PumpEventsUntil(
+                [&] { return !grid->IsEditing() && grid->GetGridData()->m_cursor.y == 4; },
+                std::chrono::seconds(10)))
+                << grid->GetGridData()->m_cursor.y;
+            QTest::mouseClick(dialog->GetDlgItem(IDC_COMMENT_OK)->GetClientWidget(),
+                              Qt::LeftButton);
+        });
+        {
+            ModalDeadline deadline;
+            m_frame->SendMessage(WM_COMMAND, ID_OBJECT_EDIT_COMMENT, 0);
+        }
+        // Each script comes in a document of its own.
+        scripts[burst ? 0 : 1] = to_utf8(ActiveDoc()->m_sqlText.GetAllText());
+    }
+    const std::string& script = scripts[0];
+    EXPECT_NE(script.find("EMP." + columns[0] + " IS 'ac';"), std::string::npos) << script;
+    EXPECT_NE(script.find("EMP." + columns[1] + " IS '';"), std::string::npos) << script;
+    EXPECT_NE(script.find("EMP." + columns[2] + " IS 'q';"), std::string::npos) << script;
+    EXPECT_NE(script.find("EMP." + columns[3] + " IS 'y';"), std::string::npos) << script;
+    EXPECT_EQ(script.find("zz"), std::string::npos) << script;
+    EXPECT_EQ(scripts[1], scripts[0]);
 }
 
 // The bind editor opens on the first value: the values typed with Return after each, and the
