@@ -696,18 +696,27 @@ public:
         default: {
             refusal = 1722;
             const std::string bad = one_of(kNotNumbers);
-            switch (pick(5)) {
-            case 0:
-                return {bad + " + " + literal_of(b), ""};
-            case 1:
-                return {"ABS(" + bad + ")", ""};
-            case 2:
-                return {"TO_NUMBER(" + bad + ")", ""};
-            case 3:
-                return {"CASE WHEN " + literal_of(b) + " = " + bad + " THEN 1 ELSE 0 END", ""};
-            default:
-                return {"ROUND(" + bad + ", 1)", ""};
-            }
+            // Wherever a number is read: an operator, a numeric function, a conversion, a
+            // comparison with a number, a character function's position or length.
+            static const std::vector<std::string> kPlaces = {
+                "? + 1",
+                "ABS(?)",
+                "TO_NUMBER(?)",
+                "CASE WHEN 1 = ? THEN 1 ELSE 0 END",
+                "ROUND(?, 1)",
+                "TRUNC(?)",
+                "MOD(7, ?)",
+                "POWER(?, 2)",
+                "CHR(?)",
+                "SUBSTR('abc', ?)",
+                "LPAD('a', ?)",
+                "INSTR('abc', 'b', 1, ?)",
+                "TO_CHAR(?, '999')",
+                "CASE WHEN 1 IN (2, ?) THEN 1 ELSE 0 END",
+                "SIGN(-?)"};
+            std::string place = one_of(kPlaces);
+            place.replace(place.find('?'), 1, bad);
+            return {place, ""};
         }
         }
     }
