@@ -330,7 +330,8 @@ bool broken(Conn& c, const ForeignKey& k)
 const std::set<std::string> kPureCalls = {
     "NULL",        "OCILITE_NUMBER_VALUE", "OCILITE_TEXT_VALUE",  "OCILITE_ADD",
     "OCILITE_SUB", "OCILITE_MUL",          "OCILITE_DIV",         "OCILITE_BLANK_PADDED",
-    "OCILITE_RAW_VALUE",  "OCILITE_BINARY_DOUBLE_STORED", "OCILITE_BINARY_FLOAT_STORED"};
+    "OCILITE_RAW_VALUE",  "OCILITE_BINARY_DOUBLE_STORED", "OCILITE_BINARY_FLOAT_STORED",
+    "OCILITE_NEGATE"};
 
 // The engine's value each column gets from the one row of an INSERT ... VALUES, by the column's
 // upper-cased name: an expression of literals and kPureCalls ("" for any other, which only

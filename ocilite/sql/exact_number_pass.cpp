@@ -101,7 +101,7 @@ void multiply_pass(std::vector<OutTok>& toks)
             ++k;
         if (k + 1 >= p.size())
             break;
-        p.at(k).text = "OCILITE_SUB(0,";
+        p.at(k).text = "OCILITE_NEGATE(0,";
         p.at(operand_last(p, k + 1, false)).after += ")";
     }
 }

@@ -24,11 +24,9 @@ std::string_view blank_trimmed(std::string_view s, bool front, bool back)
 // The operator that the rewrite made a call of.
 const char* infix_operator(std::string_view name)
 {
-    static const std::pair<const char*, const char*> kCalls[] = {{"OCILITE_ADD", "+"},
-                                                                 {"OCILITE_SUB", "-"},
-                                                                 {"OCILITE_MUL", "*"},
-                                                                 {"OCILITE_DIV", "/"},
-                                                                 {"OCILITE_CONCAT", "||"}};
+    static const std::pair<const char*, const char*> kCalls[] = {
+        {"OCILITE_ADD", "+"}, {"OCILITE_SUB", "-"}, {"OCILITE_NEGATE", "-"},
+        {"OCILITE_MUL", "*"}, {"OCILITE_DIV", "/"}, {"OCILITE_CONCAT", "||"}};
     for (const auto& [call, op] : kCalls)
         if (name == call)
             return op;
@@ -132,7 +130,8 @@ std::string condition_as_written(const std::string& condition)
                    (name == "OCILITE_BETWEEN" ? " BETWEEN " : " NOT BETWEEN ") +
                    std::string(blank_trimmed(arg[1], true, true)) + " AND " +
                    std::string(blank_trimmed(arg[2], true, false));
-        } else if (name == "OCILITE_SUB" && arg[0] == "0" && args == 2) {
+        } else if ((name == "OCILITE_SUB" || name == "OCILITE_NEGATE") && arg[0] == "0" &&
+                   args == 2) {
             out += "-" + arg[1]; // a unary minus: nothing stood around its zero
         } else {
             for (size_t i = 0; i < args; ++i)

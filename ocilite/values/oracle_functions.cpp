@@ -1156,6 +1156,17 @@ void fn_sub(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     add_or_sub(ctx, v, true);
 }
+// A unary minus, OCILITE_NEGATE(0, x): 0 - x, which an interval has too.
+void fn_negate(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    IntervalValue interval;
+    if (sqlite3_value_type(v[1]) == SQLITE_TEXT && read_interval(text_of(v[1]), interval)) {
+        interval.months = -interval.months;
+        interval.nanos = -interval.nanos;
+        return result_text(ctx, stored_interval(interval));
+    }
+    add_or_sub(ctx, v, true);
+}
 
 // The settings an NLS parameter argument gives: "NLS_DATE_LANGUAGE = FRENCH
 // NLS_NUMERIC_CHARACTERS = ',.'", in any case, values quoted or not. False for a parameter or
@@ -1246,6 +1257,7 @@ const OracleFn kOracleFunctions[] = {
     {"CONCAT", 2, walled<fn_concat<false>>},
     {"OCILITE_ADD", 2, walled<fn_add>},
     {"OCILITE_SUB", 2, walled<fn_sub>},
+    {"OCILITE_NEGATE", 2, walled<fn_negate>},
     {"TO_DATE", 1, walled<fn_to_date>},
     {"TO_DATE", 2, walled<fn_to_date>},
     {"TO_TIMESTAMP", 1, walled<fn_to_timestamp>},

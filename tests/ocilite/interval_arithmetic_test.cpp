@@ -1,7 +1,7 @@
 // INTERVAL values in arithmetic, as Oracle types it: two of one kind add and subtract, a number
-// scales one, a date or timestamp moves by one; an interval with a number added, a number divided
-// by one or the two kinds mixed are ORA-30081. RANGE frames take NUMTOYMINTERVAL and
-// NUMTODSINTERVAL offsets as they take interval literals.
+// scales one, a sign negates one, a date or timestamp moves by one; an interval with a number
+// added, a number divided by one or the two kinds mixed are ORA-30081. RANGE frames take
+// NUMTOYMINTERVAL and NUMTODSINTERVAL offsets as they take interval literals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,10 @@ const Operation kOperations[] = {
     {"timestamp '2024-01-31 10:00:00' + X", "2025-01-31 10:00:00.000000",
      "2024-02-01 10:00:00.000000"},
     {"date '2024-01-31' + (X + Y)", "2026-01-31 00:00:00", "2024-02-02 00:00:00"},
+    {"-X", "-01-00", "-01 00:00:00.000000"},
+    {"-(X + Y) + X", "-01-00", "-01 00:00:00.000000"},
+    {"date '2024-01-31' + -X", "2023-01-31 00:00:00", "2024-01-30 00:00:00"},
+    {"0 - X", "", "", 30081},
     {"X + 1", "", "", 30081},
     {"1 + X", "", "", 30081},
     {"X - 1", "", "", 30081},
