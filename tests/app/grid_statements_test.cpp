@@ -428,6 +428,50 @@ TEST_F(GridStatementsTest, ObjectValuesAreReadAgainByTheKeyAndWrittenAsConstruct
     EXPECT_EQ(Editor(), before);
 }
 
+// The types and values the other round trips leave out, each written by INSERT and UPDATE and
+// compared stored byte for byte: binary numbers' infinities and negative zero, the extremes of
+// NUMBER, local time zones, intervals, a LONG, CHAR padding and text that is only blanks.
+TEST_F(GridStatementsTest, EdgeValuesOfEveryTypeComeBackByteForByte)
+{
+    Run(u"create table g54 (id number primary key, n number, n52 number(5,2), bd binary_double, "
+        u"bf binary_float, c char(6), nv nvarchar2(10), v varchar2(20), "
+        u"lt timestamp(6) with local time zone, ym interval year(3) to month, "
+        u"ds interval day(2) to second(6), r raw(4), l long);\n"
+        u"insert into g54 values (1, 1e125, -999.99, binary_double_infinity, "
+        u"-binary_float_infinity, 'a', 'ｎ ', '   ', "
+        u"to_timestamp('2024-02-29 23:59:59.123456', 'YYYY-MM-DD HH24:MI:SS.FF6'), "
+        u"interval '-123-11' year(3) to month, interval '-9 23:59:59.999999' day(2) to second(6), "
+        u"hextoraw('00FF'), 'long ' || chr(10) || 'text''');\n"
+        u"insert into g54 values (2, -1e-130, 0.01, -binary_double_infinity, 1.5f, null, null, "
+        u"' x ', null, interval '0-0' year to month, interval '0 0:0:0' day to second, null, "
+        u"null);\n"
+        u"insert into g54 values (3, 123456789012345678901234567890123456789, -0.5, -0.0d, "
+        u"3.4e38f, 'ab', 'がく', chr(9) || 'tab', null, null, null, hextoraw('01020304'), "
+        u"null);\n"
+        u"commit;\n"
+        u"alter session set nls_date_format = 'DD-MON-RR';\n");
+    const std::u16string stored =
+        u"select id, dump(n), dump(n52), dump(bd), dump(bf), dump(c), nv || '|', dump(v), "
+        u"to_char(lt, 'YYYY-MM-DD HH24:MI:SS.FF9'), to_char(ym), to_char(ds), dump(r), l "
+        u"from g54 order by id;\n";
+    Run(stored);
+    const std::string fetched = Rows();
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 3) << fetched;
+
+    const std::u16string query = u"select * from g54 order by id";
+    Run(query);
+    const std::u16string inserts = MakeStatements(ID_GRID_MAKE_INSERT);
+    Run(u"delete from g54;\n" + inserts + stored);
+    EXPECT_EQ(Rows(), fetched) << Editor();
+
+    Run(query);
+    const std::u16string updates = MakeStatements(ID_GRID_MAKE_UPDATE);
+    Run(u"update g54 set n = 0, n52 = 0, bd = 0, bf = 0, c = 'z', nv = 'z', v = 'z', "
+        u"lt = null, ym = null, ds = null, r = null, l = 'z';\n" +
+        updates + stored);
+    EXPECT_EQ(Rows(), fetched) << Editor();
+}
+
 // What a result column shows is read from the select list, not from its heading: a column may
 // stand under another column's name, be shown twice, stand under a quoted, lower-case or
 // Japanese alias, be an expression, or come through a star, a table alias, an owner, a synonym
