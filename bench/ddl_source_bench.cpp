@@ -5,7 +5,10 @@
 // text pane offscreen). Beside them, in the same run, the sqlite3 shell reads the engine's own
 // stored CREATE text of the same tables from the same file. Medians of three runs; beside the
 // wall times, the processor time of the whole process a table (the machine may be loaded).
-// Usage: ddl_source_bench [tables, default 1000]
+// With "stored", the tables are the simpler ones of AddStoredTables (a key and checks, every
+// tenth commented), put in the schema file at once: a schema of 10,000 tables made by DDL one
+// statement at a time takes far longer than the bench.
+// Usage: ddl_source_bench [tables, default 1000] [stored]
 #include "bench_window.h"
 #include "document/object_source_generator.h"
 #include "document/pevrane_doc.h"
@@ -111,10 +114,11 @@ double shell_read(const std::string& db)
 int main(int argc, char** argv)
 {
     const int count = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1000;
+    const bool stored = argc > 2 && std::string(argv[2]) == "stored";
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const std::string home = MakeBenchDatabase(0);
-    if (home.empty())
+    if (home.empty() || (stored && !AddStoredTables(home, "DT", count)))
         return 1;
     g_session = BenchLogin();
     g_sql_token.initSqlToken();
@@ -128,7 +132,9 @@ int main(int argc, char** argv)
     // As the program's start-up registers them: the command writes all of a type as one batch.
     SetObjectSourceGenerator(create_object_source);
     SetObjectSourceBatchMaker(make_ddl_batch);
-    if (!make_tables(count) || !run(u"commit"))
+    // The first DDL takes stored tables into the dictionary.
+    if (!(stored ? run(u"create table dt_taken_in (id number)") : make_tables(count)) ||
+        !run(u"commit"))
         return 1;
 
     CPevraneDoc doc;

@@ -1,12 +1,14 @@
 // One table's DDL in schemas of growing size: CREATE TABLE, CREATE INDEX and two COMMENTs, then
 // DROP TABLE, through OCI on a schema already holding 10 / 1,000 / 10,000 / 50,000 tables. The
 // peer, in the same run, is the engine alone doing the same CREATE, index and DROP on a copy of
-// the schema file. The tables are put in the schema file directly, and the first statement
-// after the login takes them into the dictionary (timed apart, once per schema).
+// the schema file. The tables are put in the schema file directly, in time linear in their
+// count, and the first statement after the login takes them into the dictionary (timed apart,
+// once per schema).
 // Usage: ocilite_ddl_scale_bench [tables ...]
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,21 +31,74 @@ std::string stored_table(const std::string& name)
            "NULL), NAME VARCHAR2(30) NOT NULL, NOTE VARCHAR2(100));";
 }
 
-bool fill(const std::string& file, long tables)
+bool exec_all(sqlite3* db, const std::string& sql)
 {
-    sqlite3* db = nullptr;
-    // The engine reads its whole schema table for each CREATE: a cache that holds it keeps the
-    // set-up of 50,000 tables from reading it from the file each time.
-    std::string sql = "PRAGMA cache_size = -262144; BEGIN;";
-    for (long i = 0; i < tables; ++i)
-        sql += stored_table("OLD_" + std::to_string(i));
-    sql += "COMMIT;";
     char* msg = nullptr;
-    const bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK;
     if (!ok)
         std::fprintf(stderr, "fill failed: %s\n", msg ? msg : sqlite3_errmsg(db));
     sqlite3_free(msg);
+    return ok;
+}
+
+struct SchemaRow {
+    std::string type, name, table, sql;
+    long long root = 0;
+};
+
+// Each CREATE makes the engine read its whole schema table and walk every table it holds in
+// memory, so tables made one after another cost time in the square of their count. They are
+// made in chunks instead, each on a schema table and a connection holding only that chunk; the
+// rows come back at the end, and a table made and dropped moves the schema's version so that
+// every connection reads the whole schema again.
+bool fill(const std::string& file, long tables)
+{
+    constexpr long kChunk = 500;
+    std::vector<SchemaRow> rows;
+    bool ok = true;
+    for (long first = 0; ok && first < tables; first += kChunk) {
+        sqlite3* db = nullptr;
+        ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+        std::string sql = "BEGIN; PRAGMA writable_schema = ON;";
+        for (long i = first; i < std::min(tables, first + kChunk); ++i)
+            sql += stored_table("OLD_" + std::to_string(i));
+        ok = ok && exec_all(db, sql);
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, rootpage, sql FROM "
+                                          "main.sqlite_schema", -1, &st, nullptr) == SQLITE_OK;
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+            auto text = [st](int k) {
+                auto* p = sqlite3_column_text(st, k);
+                return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+            };
+            rows.push_back({text(0), text(1), text(2), text(4), sqlite3_column_int64(st, 3)});
+        }
+        sqlite3_finalize(st);
+        ok = ok && exec_all(db, "DELETE FROM main.sqlite_schema; COMMIT;");
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+    ok = ok && sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+         exec_all(db, "BEGIN; PRAGMA writable_schema = ON;");
+    sqlite3_stmt* put = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO main.sqlite_schema VALUES (?1, ?2, ?3, ?4, ?5)",
+                                  -1, &put, nullptr) == SQLITE_OK;
+    for (const SchemaRow& row : rows) {
+        if (!ok)
+            break;
+        sqlite3_bind_text(put, 1, row.type.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(put, 2, row.name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(put, 3, row.table.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(put, 4, row.root);
+        if (row.sql.empty())
+            sqlite3_bind_null(put, 5);
+        else
+            sqlite3_bind_text(put, 5, row.sql.c_str(), -1, SQLITE_STATIC);
+        ok = sqlite3_step(put) == SQLITE_DONE && sqlite3_reset(put) == SQLITE_OK;
+    }
+    sqlite3_finalize(put);
+    ok = ok && exec_all(db, "PRAGMA writable_schema = OFF; COMMIT; CREATE TABLE fill_done (x); "
+                            "DROP TABLE fill_done;");
     sqlite3_close(db);
     return ok;
 }

@@ -68,11 +68,27 @@ oci_session* BenchLogin()
 bool AddStoredTables(const std::string& home, const std::string& prefix, int count)
 {
     const std::string folder = home + "/BENCH";
-    // The engine reads its whole schema table for each CREATE: a cache that holds it keeps 50,000
-    // tables from reading it from the file each time.
+    const std::string schemaFile = folder + "/BENCH.db", side = home + "/stored_rows.db";
+    // Each CREATE makes the engine read its whole schema table and walk every table it holds in
+    // memory, so tables made one after another cost time in the square of their count. Here the
+    // tables are made in chunks, each on a schema table and a connection holding only that
+    // chunk: after a chunk its schema rows move to a side file and the shell opens the file
+    // anew. The rows go back at the end, and a last table made and dropped moves the schema's
+    // version, so that every connection reads the whole schema again.
+    constexpr int kChunk = 500;
+    const std::string open = ".open '" + schemaFile + "'\nATTACH '" + side + "' AS side;\n";
+    const std::string moveRows =
+        "INSERT INTO side.schema_rows SELECT type, name, tbl_name, rootpage, sql FROM "
+        "main.sqlite_schema;\nDELETE FROM main.sqlite_schema;\nCOMMIT;\n";
     std::string script =
-        "PRAGMA cache_size = -262144;\nATTACH '" + folder + "/catalog.db' AS catalog;\nBEGIN;\n";
+        open + "CREATE TABLE side.schema_rows (type, name, tbl_name, rootpage, sql);\n";
     for (int i = 0; i < count; ++i) {
+        if (i % kChunk == 0) {
+            if (i > 0)
+                script += moveRows;
+            script += open + "ATTACH '" + folder +
+                      "/catalog.db' AS catalog;\nBEGIN;\nPRAGMA writable_schema = ON;\n";
+        }
         char name[64];
         std::snprintf(name, sizeof name, "%s_%05d", prefix.c_str(), i);
         script += std::string("CREATE TABLE ") + name +
@@ -85,11 +101,17 @@ bool AddStoredTables(const std::string& home, const std::string& prefix, int cou
             script += std::string("INSERT INTO catalog.comments VALUES ('BENCH', '") + name +
                       "', '', 'table " + name + "');\n";
     }
-    script += "COMMIT;\n";
+    if (count > 0)
+        script += moveRows;
+    script += open +
+              "BEGIN;\nPRAGMA writable_schema = ON;\nINSERT INTO main.sqlite_schema SELECT * FROM "
+              "side.schema_rows ORDER BY rowid;\nPRAGMA writable_schema = OFF;\nCOMMIT;\n"
+              "CREATE TABLE stored_tables_made (x);\nDROP TABLE stored_tables_made;\n";
     const std::string file = home + "/stored_tables.sql";
     std::ofstream(file) << script;
-    const bool made = RunSqliteShell(folder + "/BENCH.db", file) >= 0;
+    const bool made = RunSqliteShell(schemaFile, file) >= 0;
     std::filesystem::remove(file);
+    std::filesystem::remove(side);
     if (!made)
         std::fprintf(stderr, "the sqlite3 shell could not add the tables\n");
     return made;

@@ -20,7 +20,8 @@ oci_session* BenchLogin();
 // Puts count tables straight into BENCH's schema file (the database made above, under home),
 // each stored as ocilite stores "create table <name> (id number(10) primary key, name
 // varchar2(40), born date)", named <prefix>_00000 on, every tenth with the table comment
-// "table <name>"; a session's next statement takes them into the dictionary. Made one DDL
-// statement at a time, a schema of 50,000 tables takes far longer than the bench it serves.
+// "table <name>"; a session's next statement takes them into the dictionary. Takes time in
+// proportion to count (50,000 tables in seconds), where one DDL statement after another would
+// take time in its square.
 // False, saying why on stderr, when the sqlite3 shell fails.
 bool AddStoredTables(const std::string& home, const std::string& prefix, int count);
