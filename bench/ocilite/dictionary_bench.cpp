@@ -100,6 +100,10 @@ const Case kCases[] = {
      "object_type \nfrom all_objects \nwhere owner = 'PUBLIC' \nand object_type = 'SYNONYM' \nand "
      "object_name not like '%/%' \n",
      {}},
+    {"completion: a schema's objects after \".\"",
+     "select distinct object_name, object_type \nfrom all_objects \nwhere owner = :X0 \norder by "
+     "object_name \n",
+     {"BENCH"}},
     {"completion: columns",
      "select distinct column_name, column_name as org_column_name, data_type \nfrom "
      "all_tab_columns \nwhere owner = :X0",

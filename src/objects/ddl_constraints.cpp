@@ -93,6 +93,7 @@ const WCHAR kNotNullColumnsQuery[] = u"select b.column_name, a.search_condition,
                                      u"and a.table_name = :X1 \n"
                                      u"and a.constraint_type = 'C' \n"
                                      u"and b.owner = a.owner \n"
+                                     u"and b.table_name = a.table_name \n"
                                      u"and b.constraint_name = a.constraint_name \n";
 
 const WCHAR kOwnerNotNullColumnsQuery[] =
