@@ -771,7 +771,8 @@ private:
                         return {npos, npos};
                     continue;
                 }
-                if (ends_operand(prev) || joint(prev))
+                // A sign where no operand ends before it is the term's own.
+                if (ends_operand(prev) || (joint(prev) && !unary_sign(prev)))
                     break;
             }
             j = prev;
@@ -939,6 +940,18 @@ private:
         if (last == npos)
             return {npos, npos};
         return {first, last};
+    }
+
+    bool unary_sign(size_t k) const
+    {
+        if (!op(k, "-") && !op(k, "+"))
+            return false;
+        if (k == 0)
+            return true;
+        const Token& before = tok(k - 1);
+        return (before.kind == Token::Op && !op(k - 1, ")")) ||
+               (before.kind == Token::Word && kOperandEnds.count(word(k - 1)) &&
+                word(k - 1) != "END");
     }
 
     bool ends_operand(size_t k) const

@@ -129,6 +129,10 @@ TEST_F(OciliteBinaryText, NumbersThatMeetTakeTheHighestType)
                          {"select case when 1 = 1 then 1 else 2.5d end || '', nvl2(1, 2, 1.5d) || "
                           "'', nvl(1.5f, 2.5d) || '', nvl(1, 2) || '' from dual",
                           {{"1.0E+000", "2.0E+000", "1.5E+000", "1"}}},
+                         // A sign before the first term of a concatenation is the term's.
+                         {"select -1.5d || '', 'a' || -1.5d || 'b', -to_binary_double(.5) || '', "
+                          "-.5 || 'x' from dual",
+                          {{"-1.5E+000", "a-1.5E+000b", "-5.0E-001", "-.5x"}}},
                      });
 }
 
