@@ -3,12 +3,13 @@
 # A suite instantiated from a table of cases ("Prefix/Suite") is where the long cases are: each of
 # its tests gets an entry of its own ("<program>:<suite>.<test>"), so no entry adds up several;
 # with EACH_TEST every test does (programs whose tests each run the program a while), and every
-# test of the suites EACH_SUITES names (a comma between two). VARIANTS_FILE lists suites whose
-# tests run once more each, under another environment (tarnwick_test_variant).
+# test of the suites EACH_SUITES names (a comma between two); the suites SHARED_SUITES names keep
+# one entry even with EACH_TEST. VARIANTS_FILE lists suites whose tests run once more each, under
+# another environment (tarnwick_test_variant).
 # Entries holding "threads" tests carry that label; in the ThreadSanitizer build such an entry
 # runs only those tests of its suite.
 # Arguments: TEST_EXECUTABLE, WORKING_DIR, CTEST_FILE, PATTERN, THREADS_ONLY, TIMEOUT, EACH_TEST,
-# EACH_SUITES, VARIANTS_FILE.
+# EACH_SUITES, SHARED_SUITES, VARIANTS_FILE.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -65,6 +66,13 @@ foreach(name IN LISTS names)
 endforeach()
 
 string(REPLACE "," ";" each_suites "${EACH_SUITES}")
+string(REPLACE "," ";" shared_suites "${SHARED_SUITES}")
+# The ThreadSanitizer build leaves out the sources of tests it does not run.
+foreach(suite IN LISTS shared_suites)
+  if(NOT THREADS_ONLY AND NOT suite IN_LIST suites)
+    message(FATAL_ERROR "${program}: no suite \"${suite}\" to keep in one entry")
+  endif()
+endforeach()
 set(script "")
 macro(add_entry name filter is_threaded)
   set(labels "")
@@ -81,7 +89,8 @@ macro(add_entry name filter is_threaded)
          " ENVIRONMENT [==[${environment}]==]${labels})\n")
 endmacro()
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "/" OR EACH_TEST OR suite IN_LIST each_suites)
+  if(suite MATCHES "/" OR (EACH_TEST AND NOT suite IN_LIST shared_suites) OR
+     suite IN_LIST each_suites)
     foreach(test IN LISTS tests_${suite})
       set(threaded FALSE)
       if(test IN_LIST threaded_${suite})
