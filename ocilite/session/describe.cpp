@@ -200,7 +200,9 @@ std::vector<std::pair<size_t, size_t>> select_items(const OCIStmt& s, size_t fro
             continue;
         }
         if (w == "DISTINCT" || w == "UNIQUE" || w == "ALL") {
-            if (start == i)
+            // Only where it leads the list, with blanks and comments before it.
+            if (std::all_of(t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(i),
+                            [](const Token& x) { return x.kind == Token::Space || x.kind == Token::Comment; }))
                 start = i + 1;
             continue;
         }
@@ -269,12 +271,15 @@ std::string compound_column_type(const std::vector<std::string>& types,
             fixed = fixed && is_char_type(t) && (widest == 0 || length == widest);
             widest = std::max(widest, length);
         }
-        // WITH TIME ZONE above a plain TIMESTAMP, then the widest fraction.
+        // WITH TIME ZONE above WITH LOCAL TIME ZONE above a plain TIMESTAMP, then the widest
+        // fraction.
         auto rank = [](const std::string& x) {
-            return (x.find("WITH TIME ZONE") != std::string::npos ? 10 : 0) + declared_fraction(x);
+            return (x.find("LOCAL") != std::string::npos  ? 10
+                    : x.find("ZONE") != std::string::npos ? 20
+                                                          : 0) +
+                   declared_fraction(x);
         };
-        if (t.rfind("TIMESTAMP", 0) == 0 && t.find("LOCAL") == std::string::npos &&
-            (stamp.empty() || rank(t) > rank(stamp)))
+        if (t.rfind("TIMESTAMP", 0) == 0 && (stamp.empty() || rank(t) > rank(stamp)))
             stamp = t;
         binary_double = binary_double || t == "BINARY_DOUBLE";
         binary_float = binary_float || t == "BINARY_FLOAT";

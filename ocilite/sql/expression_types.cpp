@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ascii.h"
+#include "datetime.h"
 #include "expression_lengths.h"
 #include "statement_types.h"
 #include "time_zone.h"
@@ -247,6 +248,23 @@ std::string StatementTypes::binary_type(const std::string& type, const std::stri
     if (type == "BINARY_DOUBLE" || so_far == "BINARY_DOUBLE")
         return "BINARY_DOUBLE";
     return type == "BINARY_FLOAT" ? type : so_far;
+}
+
+std::string StatementTypes::datetime_type(const std::string& type, const std::string& so_far)
+{
+    auto rank = [](const std::string& t) {
+        return t.rfind("TIMESTAMP", 0) != 0          ? 0
+               : t.find("LOCAL") != std::string::npos ? 2
+               : t.find("ZONE") != std::string::npos  ? 3
+                                                      : 1;
+    };
+    auto digits = [&](const std::string& t) { return rank(t) == 0 ? 0 : declared_fraction(t); };
+    const int kind = std::max(rank(type), rank(so_far));
+    if (kind == 0)
+        return "DATE";
+    static const char* const kSuffix[] = {"", "", " WITH LOCAL TIME ZONE", " WITH TIME ZONE"};
+    return "TIMESTAMP(" + std::to_string(std::max(digits(type), digits(so_far))) + ")" +
+           kSuffix[kind];
 }
 
 std::string StatementTypes::product_type(size_t first, size_t last) const

@@ -206,8 +206,14 @@ private:
             if (decide(m, wrapped, out))
                 return out;
         }
-        for (const auto& [range, function] : wrapped)
-            out.wraps.push_back({at_[range.first], at_[range.second], function, {}, true});
+        for (const auto& [range, function] : wrapped) {
+            auto name = named_.find(range);
+            if (name == named_.end())
+                out.wraps.push_back({at_[range.first], at_[range.second], function, {}, true});
+            else
+                out.wraps.push_back({at_[range.first], at_[range.second], std::string(function) + "(",
+                                     ") " + name->second, false, true});
+        }
         // A wrap inside another goes on first, so that the outer one closes outside it.
         std::stable_sort(out.wraps.begin(), out.wraps.end(), [](const Wrap& a, const Wrap& b) {
             return a.last - a.first < b.last - b.first;
@@ -392,6 +398,31 @@ private:
                 if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
                     f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind && kind(f[0]) != kind(f[i]))
                     return fail(1790, i, f[0], f[i]);
+            }
+            // A DATE or TIMESTAMP in a column with a zone's value is one of the zone's kind, at
+            // its time in the session's zone.
+            {
+                auto kept = [&](const Range& r, const std::set<std::pair<size_t, size_t>>& kind) {
+                    return kind.count({r.first, r.last}) != 0;
+                };
+                bool local = false, zoned = false;
+                for (const Range& r : m.operands) {
+                    local = local || kept(r, local_);
+                    zoned = zoned || (kept(r, zoned_) && !kept(r, local_));
+                }
+                for (size_t i = 0; i < f.size() && (local || zoned); ++i) {
+                    const Range& r = m.operands[i];
+                    if (!dated(f[i]) || kept(r, zoned_))
+                        continue;
+                    wrapped.emplace(std::make_pair(r.first, r.last),
+                                    zoned ? "OCILITE_ZONED_VALUE" : "OCILITE_LOCAL_ZONE_VALUE");
+                    // A column keeps its name, which the compound's column takes.
+                    const bool column = is_name(r.last) &&
+                                        (r.first == r.last || (r.last == r.first + 2 && op(r.first + 1, ".")));
+                    if (column && (op(r.last + 1, ",") || word(r.last + 1) == "FROM"))
+                        named_.emplace(std::make_pair(r.first, r.last),
+                                       s_.text.substr(tok(r.last).pos, tok(r.last).len));
+                }
             }
             return false;
         }
@@ -1036,6 +1067,8 @@ private:
     std::map<std::pair<size_t, size_t>, const char*> binary_; // operands of a binary type
     std::set<std::pair<size_t, size_t>> zoned_;               // operands of a type with a zone
     std::set<std::pair<size_t, size_t>> local_;               // those WITH LOCAL TIME ZONE
+    // Columns of a compound's branch wrapped where they stand alone, with the name they keep.
+    std::map<std::pair<size_t, size_t>, std::string> named_;
     std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares
     size_t too_many_values_ = 0;                // the SELECT of a scalar subquery of several
 };

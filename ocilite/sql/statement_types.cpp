@@ -279,6 +279,11 @@ bool StatementTypes::type_view_columns(size_t source, size_t open)
                     type = binary;
                 continue;
             }
+            if (type_family(type) == "DATE" || type_family(type) == "TIMESTAMP") {
+                if (t != type && (type_family(t) == "DATE" || type_family(t) == "TIMESTAMP"))
+                    type = datetime_type(t, type);
+                continue;
+            }
             if (type_family(type) != "TEXT")
                 break;
             const long length = text_length(t);

@@ -108,6 +108,10 @@ protected:
     static std::string binary_type(const std::string& type, const std::string& so_far);
     std::string number_precedence(const std::vector<std::pair<size_t, size_t>>& branches,
                                   const std::string& first) const;
+    // The type DATE and the TIMESTAMP kinds meet in, as a compound query's branches: the kind
+    // that keeps the most (WITH TIME ZONE, then WITH LOCAL TIME ZONE, then TIMESTAMP) with the
+    // most fraction digits of any timestamp among them.
+    static std::string datetime_type(const std::string& type, const std::string& so_far);
     // The type of a product or quotient [first, last] (its top joins factors with * and /): a
     // NUMBER, or the binary type of its factors.
     std::string product_type(size_t first, size_t last) const;

@@ -223,9 +223,9 @@ namespace {
 
 // Walks the model's elements as format_datetime reads them; false at one it lacks. zone tells
 // whether a time zone element (TZH, TZM, TZR, TZD) is among them.
-bool walk_format(std::string_view fmt, bool& zone)
+bool walk_format(std::string_view fmt, bool& zone, bool& fraction)
 {
-    zone = false;
+    zone = fraction = false;
     for (size_t i = 0; i < fmt.size();) {
         char c = fmt[i];
         if (c == '"') {
@@ -247,6 +247,7 @@ bool walk_format(std::string_view fmt, bool& zone)
         for (const char* el : kElements)
             if (starts(fmt, i, el)) {
                 zone = zone || (el[0] == 'T' && el[1] == 'Z');
+                fraction = fraction || (el[0] == 'F' && el[1] == 'F');
                 i += std::strlen(el);
                 known = true;
                 break;
@@ -265,8 +266,8 @@ bool walk_format(std::string_view fmt, bool& zone)
 
 bool valid_format(std::string_view fmt)
 {
-    bool zone;
-    return walk_format(fmt, zone);
+    bool zone, fraction;
+    return walk_format(fmt, zone, fraction);
 }
 
 int date_model_error(std::string_view fmt)
@@ -277,13 +278,13 @@ int date_model_error(std::string_view fmt)
     return valid_format(fmt) ? 0 : 1821;
 }
 
-int shown_model_error(std::string_view fmt, bool zoned)
+int shown_model_error(std::string_view fmt, bool zoned, bool date)
 {
     if (int code = date_model_error(fmt))
         return code;
-    bool zone;
-    walk_format(fmt, zone);
-    return zone && !zoned ? 1821 : 0;
+    bool zone, fraction;
+    walk_format(fmt, zone, fraction);
+    return (zone && !zoned) || (fraction && date) ? 1821 : 0;
 }
 
 namespace {

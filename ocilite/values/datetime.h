@@ -55,8 +55,8 @@ bool valid_format(std::string_view fmt);
 // the server's buffer for a model, ORA-01821 for one with an element format_datetime lacks.
 int date_model_error(std::string_view fmt);
 // As date_model_error for a model that writes a value: a zone element (TZH, TZM, TZR, TZD) is
-// ORA-01821 too where the value has no zone (a DATE or a TIMESTAMP).
-int shown_model_error(std::string_view fmt, bool zoned);
+// ORA-01821 too where the value has no zone (a DATE or a TIMESTAMP), and FF where it is a DATE.
+int shown_model_error(std::string_view fmt, bool zoned, bool date = false);
 // Month, day and meridian names are the date language's.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
                             const DateLanguage& language = american_dates());

@@ -15,8 +15,10 @@
 #include "conn.h"
 #include "decimal_quotient.h"
 #include "decimal_sum.h"
+#include "interval.h"
 #include "interval_arithmetic.h"
 #include "number_math.h"
+#include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "statement.h"
 
@@ -466,7 +468,35 @@ struct SumState {
     bool wide;
     unsigned char total[sizeof(Scaled)]; // a Scaled; SQLite's context memory is 8-byte aligned
     DecimalSum exact;
+    // A total of intervals: no number is among its terms.
+    enum class Intervals : unsigned char { None, DayToSecond, YearToMonth } intervals;
+    long long months;
+    unsigned char nanos[sizeof(IntervalNanos)]; // an IntervalNanos, kept as total is
 };
+
+IntervalNanos nanos_of(const SumState& s)
+{
+    IntervalNanos n;
+    std::memcpy(&n, s.nanos, sizeof n);
+    return n;
+}
+
+// Adds (or takes away) an interval term; false when it meets terms of another kind (a number
+// or the other kind of interval), which no statement Oracle accepts holds.
+bool add_interval(SumState& s, const IntervalValue& term, bool remove)
+{
+    using Kind = SumState::Intervals;
+    const Kind kind = term.year_to_month ? Kind::YearToMonth : Kind::DayToSecond;
+    if ((s.intervals != Kind::None && s.intervals != kind) ||
+        (s.intervals == Kind::None && s.count != 0))
+        return false;
+    s.intervals = kind;
+    s.count += remove ? -1 : 1;
+    s.months += remove ? -term.months : term.months;
+    const IntervalNanos total = nanos_of(s) + (remove ? -term.nanos : term.nanos);
+    std::memcpy(s.nanos, &total, sizeof total);
+    return true;
+}
 
 Scaled total_of(const SumState& s)
 {
@@ -496,6 +526,8 @@ void sum_take(sqlite3_context* ctx, const SumTerm& term, bool remove)
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
+    if (s->intervals != SumState::Intervals::None)
+        return result_ora(ctx, ora_error(932));
     s->count += remove ? -1 : 1;
     if (!s->wide && term.plain) {
         Scaled t = total_of(*s), x = *term.plain;
@@ -541,6 +573,14 @@ void sum_add(sqlite3_context* ctx, sqlite3_value* v, bool remove)
         term.length = static_cast<size_t>(sqlite3_value_bytes(v));
     } else if ((d = decimal_of(v))) {
         term.wide = &*d;
+    } else if (IntervalValue interval; type == SQLITE_TEXT && read_interval(text_of(v), interval)) {
+        // Intervals add up to an interval of their kind.
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+        if (!s)
+            return sqlite3_result_error_nomem(ctx);
+        if (!add_interval(*s, interval, remove))
+            result_ora(ctx, ora_error(932));
+        return;
     }
     sum_take(ctx, term, remove);
 }
@@ -589,11 +629,39 @@ void sum_inverse(sqlite3_context* ctx, int, sqlite3_value** v)
     sum_add(ctx, v[0], true);
 }
 
+// The total of intervals, or their average: a day-to-second one to the nanosecond, rounded half
+// away from zero; a year-to-month one only where it comes out in whole months.
+void interval_result(sqlite3_context* ctx, const SumState& s, bool average)
+{
+    IntervalValue out;
+    out.year_to_month = s.intervals == SumState::Intervals::YearToMonth;
+    out.months = s.months;
+    out.nanos = nanos_of(s);
+    if (average && out.year_to_month) {
+        if (out.months % s.count != 0)
+            return result_ora(ctx, unbuilt_feature("AVG of INTERVAL YEAR TO MONTH in parts of a month"));
+        out.months /= s.count;
+    } else if (average) {
+        const IntervalNanos n = out.nanos < 0 ? -out.nanos : out.nanos;
+        const IntervalNanos q = (n + s.count / 2) / s.count;
+        out.nanos = out.nanos < 0 ? -q : q;
+    }
+    // Nine digits of days or years at most, as the types hold.
+    constexpr long long kMaxMonths = 12LL * 1000000000;
+    constexpr IntervalNanos kMaxNanos = static_cast<IntervalNanos>(1000000000LL) * 86400 * kNanosPerSecond;
+    if (out.year_to_month ? out.months >= kMaxMonths || out.months <= -kMaxMonths
+                          : out.nanos >= kMaxNanos || out.nanos <= -kMaxNanos)
+        return result_ora(ctx, ora_error(1873));
+    result_text(ctx, stored_interval(out));
+}
+
 void sum_result(sqlite3_context* ctx, bool average)
 {
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!s || s->count == 0)
         return sqlite3_result_null(ctx);
+    if (s->intervals != SumState::Intervals::None)
+        return interval_result(ctx, *s, average);
     if (!average && !s->wide)
         return result_scaled(ctx, total_of(*s));
     Decimal total = s->wide ? s->exact.total() : decimal_of_scaled(total_of(*s));

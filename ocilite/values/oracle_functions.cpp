@@ -286,11 +286,13 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
-        std::string fmt = argc > 1                    ? text_of(v[1])
-                          : dt.zoned                  ? c.timestamp_tz_format
-                          : text_of(v[0]).size() > 19 ? c.timestamp_format
-                                                      : c.date_format;
-        if (int code = shown_model_error(fmt, dt.zoned))
+        // A DATE's stored text has no fraction; every timestamp's has one.
+        const bool date = !dt.zoned && text_of(v[0]).size() <= 19;
+        std::string fmt = argc > 1   ? text_of(v[1])
+                          : dt.zoned ? c.timestamp_tz_format
+                          : date     ? c.date_format
+                                     : c.timestamp_format;
+        if (int code = shown_model_error(fmt, dt.zoned, date))
             return ora(ctx, code, error_text(code));
         return result_text(ctx, format_datetime(dt, fmt, *c.date_language));
     }

@@ -4,6 +4,8 @@
 // any branch is one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "described_columns.h"
 #include "dialect_fixture.h"
 
@@ -108,6 +110,43 @@ TEST_F(OciliteCompoundColumns, NumbersTakeTheBinaryTypeOfAnyBranch)
     EXPECT_EQ(fetch_described("select * from (select 'UP' a from dual union all select 'DOWN' "
                               "from dual)"),
               (std::vector<std::string>{"UP", "DOWN"}));
+}
+
+// DATE beside a TIMESTAMP kind is a value of that kind, its time taken in the session's zone:
+// the same text with and without an ORDER BY, whichever branch comes first, with DISTINCT
+// leading a branch, in a session whose zone is not the database's.
+TEST_F(OciliteCompoundColumns, DatesBesideTimestampsTakeTheTimestampsKind)
+{
+    run({{"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF'", {}},
+         {"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SSXFF TZH:TZM'", {}},
+         {"alter session set time_zone = '+05:00'", {}},
+         {"create table mixed (d date, ts timestamp(3), tl timestamp with local time zone, "
+          "tz timestamp(2) with time zone)",
+          {}},
+         {"insert into mixed values (date '2024-03-04', timestamp '2024-01-02 03:04:05.123', "
+          "timestamp '2024-02-15 22:55:01.5', timestamp '2024-02-15 22:55:01.25 +02:00')",
+          {}}});
+    struct Shape {
+        const char* query;
+        Rows rows; // in the order ORDER BY 1 gives
+    };
+    const Shape shapes[] = {
+        {"select d from mixed union select ts from mixed",
+         {{"2024-01-02 03:04:05.123000"}, {"2024-03-04 00:00:00.000000"}}},
+        {"select distinct d from mixed union select tl from mixed",
+         {{"2024-02-15 22:55:01.500000"}, {"2024-03-04 00:00:00.000000"}}},
+        {"select tl x from mixed union all select d from mixed",
+         {{"2024-02-15 22:55:01.500000"}, {"2024-03-04 00:00:00.000000"}}},
+        {"select d from mixed union all select tz from mixed",
+         {{"2024-02-15 22:55:01.250000 +02:00"}, {"2024-03-04 00:00:00.000000 +05:00"}}},
+    };
+    for (const Shape& shape : shapes) {
+        const std::string ordered = std::string(shape.query) + " order by 1";
+        EXPECT_EQ(sql->query(ordered), shape.rows) << ordered << " " << sql->error_text();
+        Rows unordered = sql->query(shape.query);
+        std::sort(unordered.begin(), unordered.end());
+        EXPECT_EQ(unordered, shape.rows) << shape.query << " " << sql->error_text();
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // values of a column then compare and sort as their instants.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dialect_fixture.h"
 
 namespace {
@@ -63,6 +65,24 @@ TEST_F(FractionalSeconds, NanosecondsCompareAndSortAsInstants)
         {"select to_char(max(c), 'FF9'), to_char(min(c), 'FF9') from fso",
          {{"123457000", "123456000"}}},
     });
+}
+
+// A DATE has no fraction to show: FF in any form is ORA-01821 for it, and for what date
+// arithmetic gives (a timestamp plus days, a date plus an interval), while a timestamp whose
+// fraction is nought shows its noughts.
+TEST_F(FractionalSeconds, FractionElementsWantATimestamp)
+{
+    run({{"create table fsd (d date, t timestamp(0))", {}},
+         {"insert into fsd values (date '2024-03-04', timestamp '2024-01-02 03:04:05')", {}}});
+    for (const char* date : {"d", "sysdate", "t + 1", "d + interval '1' second", "trunc(t)"})
+        for (const char* model : {"FF", "HH24:MI:SSXFF", "FF3", "\"x\" ff9"}) {
+            const std::string query = std::string("select to_char(") + date + ", '" + model + "') from fsd";
+            sql->query(query);
+            EXPECT_EQ(sql->error_code(), 1821) << query << " " << sql->error_text();
+        }
+    run({{"select to_char(cast(d as timestamp), 'FF3'), to_char(t, 'SSXFF2'), "
+          "to_char(timestamp '2024-01-02 03:04:05', 'FF4'), to_char(d, 'DD \"FF\"') from fsd",
+          {{"000", "05.00", "0000", "04 FF"}}}});
 }
 
 } // namespace

@@ -118,6 +118,33 @@ TEST_F(IntervalArithmetic, RangeFramesTakeIntervalsMadeByFunctions)
                   3001);
 }
 
+// SUM and AVG of intervals are an interval of their kind, as a grouped total, over a window and
+// of timestamps' differences; an average of years and months in parts of a month is refused
+// by name, never taken for a number.
+TEST_F(IntervalArithmetic, IntervalsSumAndAverageToAnInterval)
+{
+    for (const char* statement :
+         {"create table it (id number, a timestamp(3), b timestamp, y interval year to month)",
+          "insert into it values (1, timestamp '2024-01-02 03:04:05.5', timestamp '2024-01-01 "
+          "00:00:00', interval '1-2' year to month)",
+          "insert into it values (2, timestamp '2024-01-03 03:04:05.25', timestamp '2024-01-01 "
+          "00:00:00', interval '0-4' year to month)",
+          "insert into it values (3, timestamp '2024-01-03 03:04:05', timestamp '2024-01-01 "
+          "00:00:01', null)"})
+        ASSERT_EQ(sql->exec(statement), OCI_SUCCESS) << statement << "\n" << sql->error_text();
+    check_cases(
+        *sql,
+        {{"select sum(a - b), avg(a - b) from it", {{"+05 09:12:14.750000", "+01 19:04:04.916666667"}}},
+         {"select sum(y), avg(y), count(y) from it", {{"+01-06", "+00-09", "2"}}},
+         {"select sum(numtodsinterval(id, 'second')), avg(b - a) from it where id < 3",
+          {{"+00 00:00:03.000000", "-01 15:04:05.375000"}}},
+         {"select id, sum(a - b) over (order by id rows between 1 preceding and current row) from "
+          "it order by id",
+          {{"1", "+01 03:04:05.500000"}, {"2", "+03 06:08:10.750000"}, {"3", "+04 06:08:09.250000"}}},
+         {"select sum(a - b) from it where id > 5", {{"NULL"}}},
+         {"select avg(case id when 1 then y + interval '1' month else y end) from it", {}, 3001}});
+}
+
 // The unit closing an INTERVAL literal in the select list is no alias, so the same unit in the
 // WHERE clause is no reference to one; a real alias of that name still is.
 TEST_F(IntervalArithmetic, IntervalUnitsAreNoNames)
