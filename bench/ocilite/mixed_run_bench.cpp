@@ -5,7 +5,9 @@
 // its end. The peer, in the same run, is plain SQLite preparing and stepping the same texts (a
 // block's body for the block) in one transaction. Prints each kind's processor time per statement
 // beside the peer's, so that one kind can be timed, or counted under callgrind, on its own.
-// Usage: ocilite_mixed_run_bench [rounds, default 20000] [kinds, letters of i b u s d]
+// An UPDATE of a table without a key (k) is handed to the session's worker, so that "k" alone
+// times the hand-off of statements in a row, and "ibusdk" one among statements run in line.
+// Usage: ocilite_mixed_run_bench [rounds, default 20000] [kinds, letters of i b u s d k]
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -26,6 +28,9 @@ const char kCreate[] = "create table t (id number(10) primary key, name varchar2
                        "number(12,2), born date)";
 const char kPlainCreate[] =
     "create table t (id integer primary key, name text, amount real, born text)";
+// The table without a key, of one row.
+const char kCreateCounter[] = "create table c (n number)";
+const char kPlainCreateCounter[] = "create table c (n integer)";
 
 struct Statement {
     std::string ours, plain;
@@ -66,6 +71,11 @@ std::vector<Statement> round_of(long k, const std::string& kinds)
         }
         case 'd': {
             std::string text = "delete from t where id = " + next;
+            out.push_back({text, text});
+            break;
+        }
+        case 'k': {
+            std::string text = "update c set n = n + " + id;
             out.push_back({text, text});
             break;
         }
@@ -158,7 +168,8 @@ bool run_text(BenchSession& s, const char* text)
 
 bool through_ocilite(BenchSession& s, long rounds, const std::string& kinds, Timing& cost)
 {
-    if (!run_text(s, kCreate))
+    if (!run_text(s, kCreate) || !run_text(s, kCreateCounter) ||
+        !run_text(s, "insert into c values (0)"))
         return false;
     std::vector<char> cells;
     std::vector<sb2> inds;
@@ -170,7 +181,7 @@ bool through_ocilite(BenchSession& s, long rounds, const std::string& kinds, Tim
     if (!run_text(s, "commit"))
         return false;
     cost = watch.elapsed();
-    return run_text(s, "drop table t");
+    return run_text(s, "drop table t") && run_text(s, "drop table c");
 }
 
 // Every row's every column read as text, as a shell prints it.
@@ -190,6 +201,8 @@ bool plain_sqlite(const std::string& file, long rounds, const std::string& kinds
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, kPlainCreate, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kPlainCreateCounter, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "insert into c values (0)", nullptr, nullptr, nullptr);
     Stopwatch watch;
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     bool ok = true;
@@ -219,7 +232,7 @@ int main(int argc, char** argv)
     const long rounds = BenchCount(argc, argv, 20000);
     std::string kinds;
     for (const char* c = argc > 2 ? argv[2] : "ibusd"; *c; ++c)
-        if (std::strchr("ibusd", *c) && kinds.find(*c) == std::string::npos)
+        if (std::strchr("ibusdk", *c) && kinds.find(*c) == std::string::npos)
             kinds += *c;
     if (kinds.empty())
         kinds = "ibusd";
