@@ -426,15 +426,14 @@ public:
 
     // The shared statement lent, or null.
     sqlite3_stmt* lent() const { return sub_.shape ? sub_.st : nullptr; }
-    // The statement compiled for the caller to own.
-    sqlite3_stmt* compile(Conn& c)
+    // The statement compiled for the caller to own, and the names it compiled under.
+    sqlite3_stmt* compile(Conn& c, AccessNames& compiled_under)
     {
-        AccessNames compiled_under;
         sqlite3_stmt* st = compile_read_statement(c, sub_, &compiled_under);
         if (entry_) {
             // The shared statement compiles under the names this one did.
             AccessNames outer = c.access_names();
-            c.set_access_names(std::move(compiled_under));
+            c.set_access_names(compiled_under);
             sub_.st = st;
             remember_shape(sub_, *entry_);
             sub_.st = nullptr;
@@ -452,6 +451,27 @@ private:
     OwnNames names_; // a statement lent sets its own
     OCIStmt sub_{nullptr};
     std::shared_ptr<ShapeEntry> entry_;
+};
+
+// A kept statement's own names in force while it runs, the caller's again at its end.
+class NamesInForce {
+public:
+    NamesInForce(Conn& c, AccessNames& names) : c_(c), names_(names) { swap(); }
+    ~NamesInForce() { swap(); }
+    NamesInForce(const NamesInForce&) = delete;
+    NamesInForce& operator=(const NamesInForce&) = delete;
+
+private:
+    void swap()
+    {
+        c_.qualified.swap(names_.qualified);
+        c_.view_reads.swap(names_.view_reads);
+        c_.view_query_reads.swap(names_.view_query_reads);
+        c_.key_reads.swap(names_.key_reads);
+        c_.insert_columns.swap(names_.insert_columns);
+    }
+    Conn& c_;
+    AccessNames& names_;
 };
 
 } // namespace
@@ -1049,12 +1069,23 @@ void Interp::run_sql(const Sql& q, Scope& sc)
         st = loan->lent();
         plan.borrowed = st != nullptr;
     }
+    // A statement runs under the names it compiled under: the engine compiles it again by
+    // itself when another session changed a schema it reads.
+    AccessNames own_names;
+    auto compile_own = [&](AccessNames& names) {
+        OCIStmt sub(nullptr);
+        read_statement(sub, c, plan.text, false, plan.hole_types);
+        return compile_read_statement(c, sub, &names);
+    };
     if (!st) {
-        plan.st = st = loan ? loan->compile(c) : compile_sql(c, plan.text, false, plan.hole_types);
+        plan.st = st = loan ? loan->compile(c, plan.names) : compile_own(plan.names);
         plan.compiled_under = c.schema_generation;
     } else if (!loan && (stale || sqlite3_stmt_busy(st))) {
-        own.st = st = compile_sql(c, plan.text, false, plan.hole_types);
+        own.st = st = compile_own(own_names);
     }
+    std::optional<NamesInForce> names;
+    if (st == plan.st || st == own.st)
+        names.emplace(c, st == plan.st ? plan.names : own_names);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     bind_values(st, values);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "access_names.h"
 #include "plsql/ast.h"
 #include "plsql/value.h"
 
@@ -36,6 +37,9 @@ struct SqlPlan {
     };
     std::vector<Literal> literals;
     sqlite3_stmt* st = nullptr; // compiled once, reused while not busy
+    // The names st compiled under, in force while it runs: the engine compiles it again by
+    // itself when another session changed a schema it reads.
+    AccessNames names;
     // The session's schema count st was compiled under: after the session's own DDL names and
     // rights are checked again (SQLite's own recompile checks no count(*) read).
     unsigned long long compiled_under = 0;

@@ -3,8 +3,11 @@
 // them; owner-qualified synonyms inside PL/SQL; the errors a missing grant gives.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ocilite/api/admin_api.h"
 #include "plsql_fixture.h"
+#include "support/wait_until.h"
 #include "two_schema_fixture.h"
 
 namespace {
@@ -313,6 +316,42 @@ TEST_F(DefinerRightsCalls, DbaCallerHasTheOwnersRightsInsideTheCode)
     PlsqlSession dba(*dba_login);
     ASSERT_EQ(dba.run("begin dbms_output.enable(null); end;"), OCI_SUCCESS);
     run_ora_block_cases(dba, {{peek, "2|", 0}});
+}
+
+// A statement the owner's code keeps and runs again in a loop compiles again in the engine when
+// another session changed a schema it reads meanwhile: it does so under its own names, so the
+// caller's table read through the owner's grant stays readable.
+TEST_F(DefinerRightsCalls, KeptStatementCompiledAgainMidRunKeepsItsOwnNames)
+{
+    make_shared_table();
+    run(*owner, "create table gate (n number)");
+    run(*owner, "insert into gate values (0)");
+    run(*owner, "commit");
+    // The third round waits at the gate; the fourth runs the kept statement again.
+    run(*owner, "create procedure count_through_gate(total out number) is k number; begin "
+                "total := 0; for i in 1 .. 4 loop select count(*) into k from scott.t; "
+                "total := total + k; if i = 3 then update gate set n = n + 1; end if; "
+                "end loop; end;");
+    grant("execute on count_through_gate");
+    auto holder_login = db.login();
+    auto scott_ddl_login = db.login("SCOTT", "tiger");
+    SqlSession holder(*holder_login), scott_ddl(*scott_ddl_login);
+    run(holder, "update gate set n = 5");
+    ocilite_set_knob("writer_waiting", "");
+    std::thread call([&] {
+        run_ora_block_cases(*scott_pl, {{"declare n number; begin " + o("count_through_gate") +
+                                             "(n); dbms_output.put_line(n); end;",
+                                         "4|", 0}});
+    });
+    EXPECT_TRUE(WaitUntil([] {
+        char value[8] = {};
+        ocilite_get_knob("writer_waiting", value, sizeof value);
+        return value[0] == '1';
+    }));
+    run(scott_ddl, "create table t_meanwhile (n number)");
+    run(holder, "rollback");
+    call.join();
+    run(*scott, "rollback");
 }
 
 } // namespace
