@@ -202,6 +202,7 @@ const Message kMessages[] = {
     {1792, "maximum number of columns in a table or view is 1000"},
     {1785, "ORDER BY item must be the number of a SELECT-list expression"},
     {1436, "CONNECT BY loop in user data"},
+    {30004, "when using SYS_CONNECT_BY_PATH function, cannot have seperator as part of column value"},
     {1449, "column contains NULL values; cannot alter to NOT NULL"},
     {1760, "illegal argument for function"},
     {1481, "invalid number format model"},

@@ -15,6 +15,7 @@ struct Clauses {
     size_t from = Pass::npos, where = Pass::npos, start = Pass::npos, connect = Pass::npos;
     size_t siblings = Pass::npos; // ORDER of ORDER SIBLINGS BY
     size_t order = Pass::npos;    // ORDER of a plain ORDER BY
+    size_t group = Pass::npos;    // GROUP BY or HAVING, which follow the walk
     size_t end = 0;               // first token after the level's clauses
     bool grouped = false;
 };
@@ -45,8 +46,10 @@ Clauses clauses_of(Pass& p, size_t select)
             c.siblings = j;
         else if (p.word(j, "ORDER"))
             c.order = j;
-        else if (p.word(j, "GROUP"))
+        else if ((p.word(j, "GROUP") && p.word(j + 1, "BY")) || p.word(j, "HAVING")) {
             c.grouped = true;
+            c.group = std::min(c.group, j);
+        }
         else if (p.word(j, "UNION") || p.word(j, "EXCEPT") || p.word(j, "INTERSECT") ||
                  p.word(j, "FETCH") || p.word(j, "OFFSET") || p.word(j, "FOR")) {
             if (c.connect != Pass::npos) {
@@ -62,7 +65,7 @@ Clauses clauses_of(Pass& p, size_t select)
 size_t clause_end_of(const Clauses& c, size_t first)
 {
     size_t e = c.end;
-    for (size_t x : {c.where, c.start, c.connect, c.siblings, c.order})
+    for (size_t x : {c.where, c.start, c.connect, c.siblings, c.order, c.group})
         if (x != Pass::npos && x > first && x < e)
             e = x;
     return e;
@@ -98,6 +101,8 @@ public:
             bool prior = !inside && p_.word(m, "PRIOR");
             if (prior) {
                 uses_prior_ = true;
+                // What earlier passes put around the word (a call's opening) stays.
+                out += p_.at(m).before + p_.at(m).after;
                 ++m;
                 if (m < last && p_.is(m, "("))
                     prior_end = p_.match(m);
@@ -220,9 +225,8 @@ bool carry_columns(Pass& p, size_t select, const Clauses& c, Walk& w, const std:
             std::string value = w.qualified(k + 2, comma, false, "(OCILITE_H.LEVEL + 1)");
             std::string sep = p.take(comma + 1, close);
             std::string col = "OCILITE_P" + std::to_string(++carried);
-            extra.anchor += ", OCILITE_VARCHAR2_CONCAT(" + sep + ", " + first_value + ") AS " + col;
-            extra.step +=
-                ", OCILITE_VARCHAR2_CONCAT(OCILITE_H." + col + ", " + sep + ", " + value + ")";
+            extra.anchor += ", OCILITE_PATH_STEP(NULL, " + sep + ", " + first_value + ") AS " + col;
+            extra.step += ", OCILITE_PATH_STEP(OCILITE_H." + col + ", " + sep + ", " + value + ")";
             // What earlier passes put after the call (a concatenation's end) stays after it.
             std::string kept = p.at(close).after;
             p.take(k + 1, close + 1);
@@ -412,6 +416,43 @@ void prior_operand_pass(std::vector<OutTok>& toks)
         std::vector<OutTok> open = TokenBuilder(toks[it->first]).op("(").out;
         toks.insert(toks.begin() + static_cast<std::ptrdiff_t>(it->first), open.begin(),
                     open.end());
+    }
+}
+
+void connect_rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
+{
+    Pass p(toks);
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (!p.word(k, "SELECT"))
+            continue;
+        Clauses c = clauses_of(p, k);
+        if (c.connect == Pass::npos || c.from == Pass::npos)
+            continue;
+        const size_t first = c.connect + 2, last = clause_end_of(c, first);
+        std::vector<size_t> rownums;
+        bool prior = false;
+        for (size_t j = first; j < last; ++j) {
+            if (p.depth(j) < p.depth(c.connect))
+                break;
+            prior = prior || p.word(j, "PRIOR");
+            if (p.word(j, "ROWNUM") && p.depth(j) == p.depth(c.connect) && !p.is(j + 1, "."))
+                rownums.push_back(j);
+        }
+        if (rownums.empty())
+            continue;
+        // On DUAL's one row with no PRIOR and no WHERE, each row the walk adds is the next
+        // level and the next row: ROWNUM counts as LEVEL does. Elsewhere it counts rows that
+        // the walk's order and the WHERE decide, which is not followed here.
+        const size_t from_end = std::min({c.where, c.start, c.connect});
+        const bool dual = p.word(c.from + 1, "DUAL") &&
+                          (from_end == c.from + 2 || (from_end == c.from + 3 && p.at(c.from + 2).kind == Token::Word));
+        if (!dual || prior || c.where != Pass::npos) {
+            if (!error.code)
+                error = {kUnimplemented, p.at(rownums[0]).pos, "ROWNUM in CONNECT BY"};
+            return;
+        }
+        for (size_t j : rownums)
+            p.at(j).text = "LEVEL";
     }
 }
 

@@ -92,6 +92,9 @@ size_t operand_first(Pass& p, size_t k, bool through_products)
             k = start - 2;
             continue;
         }
+        // PRIOR and CONNECT_BY_ROOT take the operand after them, as a sign does.
+        while (start >= 1 && (p.word(start - 1, "PRIOR") || p.word(start - 1, "CONNECT_BY_ROOT")))
+            --start;
         // A sign belongs to its operand.
         if (start >= 1 && (p.is(start - 1, "-") || p.is(start - 1, "+")) &&
             (start < 2 || !ends_operand_here(p, start - 2)))
@@ -103,7 +106,7 @@ size_t operand_first(Pass& p, size_t k, bool through_products)
 size_t operand_last(Pass& p, size_t k, bool through_products)
 {
     for (;;) {
-        while (k < p.size() && (p.is(k, "-") || p.is(k, "+")))
+        while (k < p.size() && (p.is(k, "-") || p.is(k, "+") || p.word(k, "PRIOR") || p.word(k, "CONNECT_BY_ROOT")))
             ++k;
         if (k >= p.size())
             return p.size() - 1;

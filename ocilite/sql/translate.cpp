@@ -1381,6 +1381,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     time_zone_pass(toks);
     interval_difference_pass(toks, error);
     outer_join_pass(toks);
+    connect_rownum_pass(toks, error);
     prior_operand_pass(toks);
     // Before the passes that make calls of operators, so that the copies it makes get them too.
     exact_order_pass(toks, error);

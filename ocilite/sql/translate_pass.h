@@ -116,7 +116,9 @@ inline bool primary(Pass& p, size_t k)
     case Token::Bind:
         return true;
     case Token::Word:
-        return !kBoundaryWords.count(t.text);
+        // CONNECT BY NOCYCLE -1 + ...: the word is the clause's, no operand of the sign after it.
+        return !kBoundaryWords.count(t.text) &&
+               !(t.text == "NOCYCLE" && k >= 2 && p.word(k - 1, "BY") && p.word(k - 2, "CONNECT"));
     default:
         return false;
     }
@@ -191,6 +193,8 @@ void grouping_sets_pass(std::vector<OutTok>& toks);
 // PRIOR or CONNECT_BY_ROOT and its operand in a select list in parentheses of their own, so
 // that the operators around them take the two as one operand.
 void prior_operand_pass(std::vector<OutTok>& toks);
+// ROWNUM in CONNECT BY: LEVEL where the two count alike (DUAL's one row), else refused.
+void connect_rownum_pass(std::vector<OutTok>& toks, TranslateError& error);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);

@@ -410,7 +410,7 @@ private:
         if (from == npos)
             return {};
         // Each clause past FROM: its word and where it ends.
-        size_t from_end = end, group = npos, having = npos, order = npos, connect = npos;
+        size_t from_end = end, group = npos, having = npos, order = npos;
         std::vector<size_t> starts;
         for (size_t j = from + 1; j < end; ++j) {
             if (depth_[j] == d && tok(j).kind == Token::Word && kOtherColumns.count(word(j)))
@@ -425,11 +425,7 @@ private:
                 having = j;
             else if (keyword(j, "ORDER"))
                 order = j;
-            else if (keyword(j, "CONNECT"))
-                connect = j;
         }
-        if (group != npos && connect != npos)
-            return {at_[group], 3001, "GROUP BY of a hierarchical query"};
         auto clause_end = [&](size_t start) {
             for (size_t j : starts)
                 if (j > start)

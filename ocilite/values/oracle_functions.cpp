@@ -97,6 +97,23 @@ template <bool varchar2> void fn_concat(sqlite3_context* ctx, int argc, sqlite3_
         result_text(ctx, s);
 }
 
+// SYS_CONNECT_BY_PATH's step: the path so far (NULL at a root), the separator and the row's
+// value. A value holding the separator would make the path ambiguous: ORA-30004.
+void fn_path_step(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const std::string sep = oracle_text(v[1], conn_of(ctx).decimal_mark);
+    const std::string value = oracle_text(v[2], conn_of(ctx).decimal_mark);
+    if (!sep.empty() && value.find(sep) != std::string::npos)
+        return result_ora(ctx, ora_error(30004));
+    std::string s = oracle_text(v[0], conn_of(ctx).decimal_mark) + sep + value;
+    if (s.size() > longest_text(ctx))
+        return result_ora(ctx, ora_error(1489));
+    if (s.empty())
+        sqlite3_result_null(ctx);
+    else
+        result_text(ctx, s);
+}
+
 const char* error_text(int code)
 {
     switch (code) {
@@ -1256,6 +1273,7 @@ const OracleFn kOracleFunctions[] = {
     {"OCILITE_TIMESTAMP_TEXT", 1, walled<fn_timestamp_text>},
     {"OCILITE_CONCAT", -1, walled<fn_concat<false>>},
     {"OCILITE_VARCHAR2_CONCAT", -1, walled<fn_concat<true>>},
+    {"OCILITE_PATH_STEP", 3, walled<fn_path_step>},
     {"CONCAT", 2, walled<fn_concat<false>>},
     {"OCILITE_ADD", 2, walled<fn_add>},
     {"OCILITE_SUB", 2, walled<fn_sub>},

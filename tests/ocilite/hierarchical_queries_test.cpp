@@ -149,4 +149,66 @@ TEST_F(HierarchicalQueries, OperatorsAndRowLimitsAroundTheWalk)
     }
 }
 
+TEST_F(HierarchicalQueries, PriorAsTheRightOperandOfAnOperator)
+{
+    const Rows walked = {{"1", "1"}, {"2", "2"}, {"3", "2"}, {"4", "2"}, {"5", "3"}};
+    for (const char* connect : {"0 + prior id = parent", "parent = 0 + prior id", "parent - 1 = -1 + prior id",
+                                "parent = prior id * 1", "parent * 2 = 2 * prior id",
+                                "nocycle -1 + prior id = parent - 1", "nocycle prior id = parent"}) {
+        const std::string q = std::string("select id, level from hq start with parent is null connect by ") + connect +
+                              " order siblings by id";
+        run({{q.c_str(), walked}});
+    }
+    run({{walk("id, 1 + prior id, 'x' || prior name, 2 * connect_by_root id", "order siblings by id").c_str(),
+          {{"1", "NULL", "x", "2"}, {"2", "2", "xr", "2"}, {"3", "2", "xr", "2"}, {"4", "2", "xr", "2"},
+           {"5", "5", "xa", "2"}}}});
+}
+
+// A separator met in a value of the path would make the path ambiguous.
+TEST_F(HierarchicalQueries, SeparatorInAPathsValueIsRefused)
+{
+    run({
+        {walk("sys_connect_by_path(id - 3, '-')", "").c_str(), {}, 30004},
+        {walk("sys_connect_by_path(name || '/', '/')", "").c_str(), {}, 30004},
+        {walk("sys_connect_by_path(id - 3, '/')", "order siblings by id").c_str(),
+         {{"/-2"}, {"/-2/-1"}, {"/-2/0"}, {"/-2/1"}, {"/-2/1/2"}}},
+        // Only the rows walked count: a value off every path may hold it.
+        {"select sys_connect_by_path(id, '-') from hq where id < 3 start with id = 1 connect by prior id = parent "
+         "and id < 3",
+         {{"-1"}, {"-1-2"}}},
+    });
+}
+
+// GROUP BY and HAVING come after the walk and its WHERE, over the rows they leave.
+TEST_F(HierarchicalQueries, GroupByOverTheWalk)
+{
+    run({
+        {"select level, count(*) from hq start with parent is null connect by prior id = parent group by level "
+         "order by 1",
+         {{"1", "1"}, {"2", "3"}, {"3", "1"}}},
+        {"select level l, count(*) from hq connect by prior id = parent group by level having count(*) > 1 "
+         "order by level desc",
+         {{"2", "4"}, {"1", "5"}}},
+        {"select parent, count(*), max(level) from hq where id > 1 start with parent is null connect by prior id = "
+         "parent group by parent order by 1",
+         {{"1", "3", "2"}, {"4", "1", "3"}}},
+        {"select connect_by_root name, count(*), max(sys_connect_by_path(id, '/')) from hq connect by prior id = "
+         "parent group by connect_by_root name order by 1 nulls first",
+         {{"NULL", "1", "/2"}, {"a", "2", "/4/5"}, {"b", "1", "/3"}, {"r", "5", "/1/4/5"}, {"x", "1", "/5"}}},
+        {"select level, name from hq start with parent is null connect by prior id = parent group by level", {}, 979},
+    });
+}
+
+// On DUAL's one row ROWNUM in CONNECT BY counts the rows as LEVEL does; over more rows the count
+// depends on an order not followed here, and is refused.
+TEST_F(HierarchicalQueries, RownumInConnectBy)
+{
+    run({
+        {"select rownum from dual connect by rownum <= 3", {{"1"}, {"2"}, {"3"}}},
+        {"select level, rownum from dual d connect by rownum < 3 order by 1 desc", {{"2", "2"}, {"1", "1"}}},
+        {"select rownum from hq connect by rownum <= 3", {}, 3001},
+        {"select rownum from dual where 1 = 1 connect by rownum <= 3", {}, 3001},
+    });
+}
+
 } // namespace

@@ -77,15 +77,14 @@ TEST_F(UngroupedColumns, AreRefusedAtTheColumn)
         {"select sum(avg(sal)) from emp group by deptno", 3001, "sum"},
         {"select count(*) from emp group by deptno having max(count(*)) > 1", 3001, "max"},
         {"select count(*) from emp group by deptno order by sum(min(sal))", 3001, "sum"},
-        // Grouping a hierarchy's rows.
-        {"select level, count(*) from emp connect by prior empno = mgr group by level", 3001,
-         "group"},
-        {"select level, count(*) from emp start with mgr is null connect by prior empno = mgr "
-         "group by level having count(*) > 1",
-         3001, "group"},
+        // A hierarchy's rows grouped: its columns as any query's.
+        {"select level, count(*) from emp connect by prior empno = mgr group by level", 0, nullptr},
         {"select level, count(*) from emp connect by prior empno = mgr start with mgr is null "
+         "group by level having count(*) > 1",
+         0, nullptr},
+        {"select level, ename, count(*) from emp start with mgr is null connect by prior empno = mgr "
          "group by level",
-         3001, "group"},
+         979, nullptr},
     };
     for (const Case& c : kCases) {
         Rows rows = sql->query(c.sql);
@@ -105,9 +104,6 @@ TEST_F(UngroupedColumns, AreRefusedAtTheColumn)
     EXPECT_EQ(sql->error_text(), "ORA-00978: nested group function without GROUP BY\n");
     sql->query("select max(count(*)) from emp group by deptno");
     EXPECT_EQ(sql->error_text(), "ORA-03001: unimplemented feature: nested aggregates\n");
-    sql->query("select level, count(*) from emp connect by prior empno = mgr group by level");
-    EXPECT_EQ(sql->error_text(),
-              "ORA-03001: unimplemented feature: GROUP BY of a hierarchical query\n");
 }
 
 TEST_F(UngroupedColumns, WhatTheGroupsGiveStillRuns)
