@@ -1261,7 +1261,7 @@ Case Grammar::next_case()
     if (sw_.having_without_group_by && chance(8))
         return having_case();
     if (sw_.hierarchical_queries && chance(8))
-        return hierarchy_case();
+        return sw_.hierarchies_against_a_model && chance(60) ? modelled_hierarchy_case() : hierarchy_case();
     if (sw_.writes_through_views && chance(6))
         return view_write_case();
     if (sw_.pivots && chance(6))

@@ -50,6 +50,7 @@ struct GrammarSwitches {
                                // WITH TIME ZONE and WITH LOCAL TIME ZONE
     bool modelled_value_text = false; // SUBSTR(-.5, 0, 2), LPAD(1.5d, 9, 'ab'), '5.' * 2, ABS('x')
                                       // against a model of Oracle's text of each value
+    bool hierarchies_against_a_model = false; // walks checked against one done over the rows
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -124,6 +125,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"datetimes_under_session_formats", &GrammarSwitches::datetimes_under_session_formats},
     {"column_types", &GrammarSwitches::column_types},
     {"modelled_value_text", &GrammarSwitches::modelled_value_text},
+    {"hierarchies_against_a_model", &GrammarSwitches::hierarchies_against_a_model},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -246,6 +248,10 @@ private:
     Case keep_case();
     Case hierarchy_case();
     Case row_generator_case();
+    // A walk against the model's walk of the same rows (hierarchy_model.cpp); false when the
+    // one drawn is not one the model tells.
+    Case modelled_hierarchy_case();
+    bool modelled_walk(Case& c);
     Case view_write_case();
     Case pivot_case();
     Case number_text_case();
