@@ -47,7 +47,6 @@ struct Job {
     std::atomic<bool> finished{false}; // done, for a caller that waits without the lock
     bool started = false; // the worker has taken it up, at started_at (under state_mutex)
     std::chrono::steady_clock::time_point started_at;
-    std::chrono::steady_clock::time_point queued_at;
     sword rc = OCI_SUCCESS;
     ErrorRecord err;
 };

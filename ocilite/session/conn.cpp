@@ -78,10 +78,11 @@ constexpr std::chrono::microseconds kCallSpin{50};
 constexpr std::chrono::microseconds kPickupWait{20000};
 // How long a worker that ran a job looks for the next one before it sleeps: a script hands its
 // statements over one after another, and taking the next up without the wake-up of a sleeping
-// thread saves more than the statement costs on a busy machine. It looks only while jobs come
-// so, each within this while of the one before ending: where statements run in line between
-// them, looking would only take processor time from the caller and the window.
+// thread saves more than the statement costs on a busy machine. Only a job that came within
+// kJobsInARow of the one before is taken for a script's: a session used now and then costs no
+// processor between its calls.
 constexpr std::chrono::microseconds kWorkerSpin{50};
+constexpr std::chrono::microseconds kJobsInARow{5000};
 
 int progress(void* arg)
 {
@@ -635,7 +636,6 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     job->owner = owner;
     job->kind = kind;
     job->fn = fn;
-    job->queued_at = std::chrono::steady_clock::now();
     queue.push_back(job.get());
     queued.store(queue.size(), std::memory_order_release);
     jobs.push_back(job);
@@ -648,7 +648,7 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     // Most statements of a script end within moments: their result goes back at once, so the
     // caller's poll loop never sleeps on them. A short spin without the lock keeps the hand-over
     // cheap; a longer wait sleeps, so that it leaves the processor to the worker.
-    const auto pushed = job->queued_at;
+    const auto pushed = std::chrono::steady_clock::now();
     auto now = pushed;
     while (!job->finished.load(std::memory_order_acquire) && now - pushed < kCallSpin) {
         std::this_thread::yield();
@@ -715,7 +715,7 @@ void Conn::await_next_job()
 void Conn::worker_loop()
 {
     std::unique_lock lock(state_mutex);
-    std::chrono::steady_clock::time_point previous_end;
+    std::chrono::steady_clock::time_point previous_start;
     bool in_a_row = false;
     for (;;) {
         if (in_a_row && queue.empty() && !stopping) {
@@ -733,7 +733,8 @@ void Conn::worker_loop()
         queued.store(queue.size(), std::memory_order_release);
         job->started = true;
         job->started_at = std::chrono::steady_clock::now();
-        in_a_row = job->queued_at - previous_end < kWorkerSpin;
+        in_a_row = job->started_at - previous_start < kJobsInARow;
+        previous_start = job->started_at;
         lock.unlock();
         ErrorRecord err;
         sword rc;
@@ -747,7 +748,6 @@ void Conn::worker_loop()
             }
         }
         lock.lock();
-        previous_end = std::chrono::steady_clock::now();
         job->rc = rc;
         job->err = std::move(err);
         job->done = true;
