@@ -335,8 +335,6 @@ int alter_constraint_states(OCIStmt& s, ErrorRecord& err);
 // Before CREATE TABLE: each foreign key's parent is there with the key it names, else the
 // server's error (ORA-00942, 00904, 02270) at the parent's name. 0 or -1 (err set).
 int check_created_parents(OCIStmt& s, ErrorRecord& err);
-// The dictionary's object id of a table (0 when it has none yet).
-long long table_object_id(Conn& c, const std::string& owner, const std::string& table);
 // Makes table `name` of attached database `database` anew from the CREATE TABLE text
 // `definition`, keeping its rows (unchecked), row ids, indexes and triggers.
 bool rebuild_table(Conn& c, const std::string& database, const std::string& name,

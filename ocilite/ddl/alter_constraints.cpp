@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "object_ids.h"
 #include "quoted_name.h"
 #include "statement.h"
 #include "table_constraints.h"

@@ -9,6 +9,7 @@
 
 #include "dictionary_sync.h"
 #include "dictionary_views.h"
+#include "object_ids.h"
 #include "quoted_name.h"
 #include "significant_tokens.h"
 #include "sqlite_query.h"
@@ -376,16 +377,6 @@ size_t read_options(OCIStmt& s, const SignificantTokens& w, size_t k, StateChang
 }
 
 } // namespace
-
-long long table_object_id(Conn& c, const std::string& owner, const std::string& table)
-{
-    InternalScope internal(c);
-    SqliteQuery id(c.db, std::string("SELECT object_id FROM ") + kDictionaryAlias +
-                             ".dict_objects WHERE owner = ?1 AND object_name = ?2 AND "
-                             "object_type = 'TABLE'");
-    id.bind(1, owner).bind(2, table);
-    return id.row() ? id.num(0) : 0;
-}
 
 ErrorRecord missing_parent_key(Conn& c, const std::string& owner, const Constraint& con)
 {

@@ -8,6 +8,7 @@
 
 #include "conn.h"
 #include "dictionary_views.h"
+#include "object_ids.h"
 #include "quoted_name.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"

@@ -6,12 +6,14 @@
 #include "constraint_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "ascii.h"
 #include "dictionary_views.h"
+#include "object_ids.h"
 #include "quoted_name.h"
 #include "sql_rewrite.h"
 #include "sqlite_query.h"
