@@ -1,4 +1,4 @@
-// The tokenizer and the identifier-level rewrite of statements.
+// The classifying and the identifier-level rewrite of statements (their tokens: tokens.cpp).
 #include "sql_rewrite.h"
 #include "ascii.h"
 
@@ -16,15 +16,6 @@
 
 namespace ocilite {
 namespace {
-
-bool ident_start(unsigned char c)
-{
-    return std::isalpha(c) || c == '_' || c >= 0x80;
-}
-bool ident_char(unsigned char c)
-{
-    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
-}
 
 // Views, so that the table's scan compares lengths before bytes.
 struct StatementCode {
@@ -79,10 +70,6 @@ bool engine_keyword_in_query(const std::string& w)
            w == "NOTNULL";
 }
 
-} // namespace
-
-namespace {
-
 // The bare words that name a value of the session or its clock, which become calls.
 bool session_value(const std::string& w)
 {
@@ -91,210 +78,80 @@ bool session_value(const std::string& w)
            w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP";
 }
 
-// The end of an N'...' or [N]Q'<delimiter>...<delimiter>' literal starting at i, or 0.
-size_t quoted_literal_end(std::string_view sql, size_t i)
+// The word w (a Word token upper-cased, nx the next significant token) as the engine is to read
+// it: a value of the session or a binary constant as its call or literal, the own schema as
+// main, a name the engine keeps as a keyword quoted, a table's LONG column as text.
+void rewrite_word(OutTok& o, const std::string& w, std::string_view sql,
+                  const std::vector<Token>& tokens, size_t nx, size_t last, bool after_dot,
+                  const std::string& own_schema, const std::vector<std::string>& lead,
+                  bool table_ddl)
 {
-    size_t k = i;
-    if (k < sql.size() && (sql[k] == 'n' || sql[k] == 'N'))
-        ++k;
-    bool q = k < sql.size() && (sql[k] == 'q' || sql[k] == 'Q');
-    if (q)
-        ++k;
-    if (k == i || k + 1 >= sql.size() || sql[k] != '\'')
-        return 0;
-    if (!q) {
-        for (size_t j = k + 1; j < sql.size(); ++j) {
-            if (sql[j] == '\'' && j + 1 < sql.size() && sql[j + 1] == '\'')
-                ++j;
-            else if (sql[j] == '\'')
-                return j + 1;
-        }
-        return sql.size();
+    bool before_dot =
+        nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
+    bool before_paren =
+        nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
+    if (!after_dot && !before_dot && !before_paren && session_value(w)) {
+        o.text = "OCILITE_" + w + "()";
+    } else if (const char* constant = binary_constant_literal(w);
+               constant && !after_dot && !before_dot && !before_paren) {
+        o.text = constant;
+    } else if (!after_dot && before_paren &&
+               (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
+        o.text = "OCILITE_" + w;
+    } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
+        o.text = "main";
+    } else if (w.find('#') != std::string::npos ||
+               (after_dot && engine_keyword_after_dot(w)) ||
+               (!after_dot && !before_paren && !lead.empty() &&
+                (lead[0] == "SELECT" || lead[0] == "WITH") && engine_keyword_in_query(w))) {
+        // A quoted name from here on, so that the passes read it as one.
+        o.text = "\"" + w + "\"";
+        o.kind = Token::Quoted;
+    } else if (table_ddl && w == "LONG" &&
+               !(nx < last && token_word(sql, tokens[nx]) == "RAW")) {
+        // LONG would get numeric affinity and turn "1.50" into 1.5; keep it text.
+        o.text = "LONG VARCHAR";
+    } else {
+        o.text = w;
     }
-    char open = sql[k + 1];
-    if (std::isspace(static_cast<unsigned char>(open)))
-        return 0;
-    const char* pairs = "[]{}()<>";
-    const char* at = std::strchr(pairs, open);
-    char close = at && (at - pairs) % 2 == 0 ? at[1] : open;
-    for (size_t j = k + 2; j + 1 < sql.size(); ++j)
-        if (sql[j] == close && sql[j + 1] == '\'')
-            return j + 2;
-    return sql.size();
+}
+
+// The wraps put around out's tokens (the inner ones before the translation, the others around
+// its result), the translation, and the text joined with its map back to the original.
+Rewritten translated(std::vector<OutTok>& out, std::string_view sql, size_t first, size_t last,
+                     const std::string& own_schema, const std::vector<Wrap>& wraps)
+{
+    std::vector<size_t> at(out.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = i;
+    auto apply = [&](bool inner) {
+        for (const auto& w : wraps) {
+            if (w.inner != inner || w.first < first || w.last >= last)
+                continue;
+            out[at[w.first - first]].before.insert(0, w.bare ? w.function : w.function + "(");
+            out[at[w.last - first]].after += w.bare ? w.more_args : w.more_args + ")";
+        }
+    };
+    apply(true);
+    Rewritten r;
+    TranslateError error = translate_oracle(out, own_schema, r.rownum);
+    // Passes may add tokens: the statement's own keep their order.
+    at.clear();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!out[i].added)
+            at.push_back(i);
+    // The other wraps go outside whatever the translation put around the same tokens.
+    apply(false);
+    r.error = error;
+    r.sql.reserve(sql.size() + 64);
+    for (const auto& o : out) {
+        r.map.push_back({r.sql.size(), o.pos, o.len});
+        r.sql += o.full();
+    }
+    return r;
 }
 
 } // namespace
-
-std::string standard_string_literal(std::string_view literal)
-{
-    size_t k = 0;
-    if (k < literal.size() && (literal[k] == 'n' || literal[k] == 'N'))
-        ++k;
-    if (k < literal.size() && literal[k] == '\'')
-        return std::string(literal.substr(k));
-    // Q'<d>text<d>': the text between the delimiters, its quotes doubled.
-    if (literal.size() < k + 5)
-        return std::string(literal);
-    std::string out = "'";
-    for (char ch : literal.substr(k + 3, literal.size() - k - 5))
-        out += ch == '\'' ? std::string("''") : std::string(1, ch);
-    return out + "'";
-}
-
-std::vector<Token> tokenize(std::string_view sql)
-{
-    std::vector<Token> out;
-    size_t i = 0, n = sql.size();
-    // About a token per three characters: a script's short statements grow the list once.
-    out.reserve(std::min<size_t>(n / 3 + 1, 1024));
-    auto at = [&](size_t k) -> unsigned char {
-        return k < n ? static_cast<unsigned char>(sql[k]) : 0;
-    };
-    while (i < n) {
-        size_t start = i;
-        unsigned char c = at(i);
-        Token::Kind kind;
-        if (std::isspace(c)) {
-            while (i < n && std::isspace(at(i)))
-                ++i;
-            kind = Token::Space;
-        } else if (c == '-' && at(i + 1) == '-') {
-            while (i < n && at(i) != '\n')
-                ++i;
-            kind = Token::Comment;
-        } else if (c == '/' && at(i + 1) == '*') {
-            i += 2;
-            while (i < n && !(at(i) == '*' && at(i + 1) == '/'))
-                ++i;
-            i = std::min(n, i + 2);
-            kind = Token::Comment;
-        } else if (size_t end = quoted_literal_end(sql, i); end != 0) {
-            i = end;
-            kind = Token::String;
-        } else if (c == '\'') {
-            ++i;
-            while (i < n) {
-                if (at(i) == '\'' && at(i + 1) == '\'')
-                    i += 2;
-                else if (at(i) == '\'') {
-                    ++i;
-                    break;
-                } else
-                    ++i;
-            }
-            kind = Token::String;
-        } else if (c == '"') {
-            ++i;
-            while (i < n && at(i) != '"')
-                ++i;
-            i = std::min(n, i + 1);
-            kind = Token::Quoted;
-        } else if (std::isdigit(c) || (c == '.' && std::isdigit(at(i + 1)))) {
-            while (i < n && (std::isdigit(at(i)) || at(i) == '.'))
-                ++i;
-            if ((at(i) == 'e' || at(i) == 'E') &&
-                (std::isdigit(at(i + 1)) ||
-                 ((at(i + 1) == '+' || at(i + 1) == '-') && std::isdigit(at(i + 2))))) {
-                i += 2;
-                while (i < n && std::isdigit(at(i)))
-                    ++i;
-            }
-            // 1.5d and 2f are BINARY_DOUBLE and BINARY_FLOAT literals.
-            if ((at(i) | 0x20) == 'd' || (at(i) | 0x20) == 'f')
-                if (!ident_char(at(i + 1)))
-                    ++i;
-            kind = Token::Number;
-        } else if (c == ':' && (ident_char(at(i + 1)) || at(i + 1) == '"')) {
-            ++i;
-            if (at(i) == '"') {
-                ++i;
-                while (i < n && at(i) != '"')
-                    ++i;
-                i = std::min(n, i + 1);
-            } else {
-                while (i < n && ident_char(at(i)))
-                    ++i;
-            }
-            kind = Token::Bind;
-        } else if (ident_start(c)) {
-            while (i < n && ident_char(at(i)))
-                ++i;
-            kind = Token::Word;
-        } else {
-            ++i;
-            // Two-character operators stay one token.
-            static const char* kPairs[] = {
-                "||", "<=", ">=", "<>", "!=", "^=", ":=", "=>", "**", ".."};
-            for (const char* p : kPairs)
-                if (c == static_cast<unsigned char>(p[0]) &&
-                    at(i) == static_cast<unsigned char>(p[1])) {
-                    ++i;
-                    break;
-                }
-            kind = Token::Op;
-        }
-        out.push_back({kind, start, i - start});
-    }
-    return out;
-}
-
-std::vector<const Token*> significant_tokens(const std::vector<Token>& tokens, size_t first,
-                                             size_t last)
-{
-    std::vector<const Token*> sig;
-    for (size_t i = first; i < tokens.size() && i < last; ++i)
-        if (is_significant(tokens[i].kind))
-            sig.push_back(&tokens[i]);
-    return sig;
-}
-
-std::vector<size_t> significant_indices(const std::vector<Token>& tokens)
-{
-    std::vector<size_t> at;
-    for (size_t i = 0; i < tokens.size(); ++i)
-        if (is_significant(tokens[i].kind))
-            at.push_back(i);
-    return at;
-}
-
-bool is_op(std::string_view text, const Token& t, char c)
-{
-    return t.kind == Token::Op && text[t.pos] == c;
-}
-
-std::vector<ListItem> list_items(std::string_view text, const std::vector<const Token*>& sig)
-{
-    std::vector<ListItem> items;
-    size_t open = 0;
-    while (open < sig.size() && !is_op(text, *sig[open], '('))
-        ++open;
-    int depth = 0;
-    size_t item = open + 1;
-    for (size_t k = open; k < sig.size(); ++k) {
-        if (is_op(text, *sig[k], '('))
-            ++depth;
-        bool closes_list = is_op(text, *sig[k], ')') && --depth == 0;
-        if (!closes_list && !(is_op(text, *sig[k], ',') && depth == 1))
-            continue;
-        if (item < k)
-            items.push_back({item, k});
-        item = k + 1;
-        if (closes_list)
-            break;
-    }
-    return items;
-}
-
-std::string token_word(std::string_view sql, const Token& t)
-{
-    return t.kind == Token::Word ? ascii_upper(sql.substr(t.pos, t.len)) : std::string();
-}
-
-std::string token_name(std::string_view sql, const Token& t)
-{
-    return t.kind == Token::Quoted ? std::string(sql.substr(t.pos + 1, t.len - 2))
-                                   : token_word(sql, t);
-}
 
 StatementInfo classify(std::string_view sql, const std::vector<Token>& tokens)
 {
@@ -460,39 +317,10 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
             }
         }
         switch (t.kind) {
-        case Token::Word: {
-            std::string w = ascii_upper(text);
-            size_t nx = next_sig(k);
-            bool before_dot =
-                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '.';
-            bool before_paren =
-                nx < last && tokens[nx].kind == Token::Op && sql[tokens[nx].pos] == '(';
-            if (!after_dot && !before_dot && !before_paren && session_value(w)) {
-                o.text = "OCILITE_" + w + "()";
-            } else if (const char* constant = binary_constant_literal(w);
-                       constant && !after_dot && !before_dot && !before_paren) {
-                o.text = constant;
-            } else if (!after_dot && before_paren &&
-                       (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP")) {
-                o.text = "OCILITE_" + w;
-            } else if (before_dot && !after_dot && !own_schema.empty() && w == own_schema) {
-                o.text = "main";
-            } else if (w.find('#') != std::string::npos ||
-                       (after_dot && engine_keyword_after_dot(w)) ||
-                       (!after_dot && !before_paren && !lead.empty() &&
-                        (lead[0] == "SELECT" || lead[0] == "WITH") && engine_keyword_in_query(w))) {
-                // A quoted name from here on, so that the passes read it as one.
-                o.text = "\"" + w + "\"";
-                o.kind = Token::Quoted;
-            } else if (table_ddl && w == "LONG" &&
-                       !(nx < last && token_word(sql, tokens[nx]) == "RAW")) {
-                // LONG would get numeric affinity and turn "1.50" into 1.5; keep it text.
-                o.text = "LONG VARCHAR";
-            } else {
-                o.text = w;
-            }
+        case Token::Word:
+            rewrite_word(o, ascii_upper(text), sql, tokens, next_sig(k), last, after_dot,
+                         own_schema, lead, table_ddl);
             break;
-        }
         case Token::Quoted: {
             // The own schema written in quotes ("SCOTT"."EMP") is the own schema too.
             size_t nx = next_sig(k);
@@ -537,34 +365,7 @@ Rewritten rewrite(std::string_view sql, const std::vector<Token>& tokens, size_t
         if (is_significant(t.kind))
             prev_sig = k;
     }
-    std::vector<size_t> at(out.size());
-    for (size_t i = 0; i < at.size(); ++i)
-        at[i] = i;
-    auto apply = [&](bool inner) {
-        for (const auto& w : wraps) {
-            if (w.inner != inner || w.first < first || w.last >= last)
-                continue;
-            out[at[w.first - first]].before.insert(0, w.bare ? w.function : w.function + "(");
-            out[at[w.last - first]].after += w.bare ? w.more_args : w.more_args + ")";
-        }
-    };
-    apply(true);
-    Rewritten r;
-    TranslateError error = translate_oracle(out, own_schema, r.rownum);
-    // Passes may add tokens: the statement's own keep their order.
-    at.clear();
-    for (size_t i = 0; i < out.size(); ++i)
-        if (!out[i].added)
-            at.push_back(i);
-    // The other wraps go outside whatever the translation put around the same tokens.
-    apply(false);
-    r.error = error;
-    r.sql.reserve(sql.size() + 64);
-    for (const auto& o : out) {
-        r.map.push_back({r.sql.size(), o.pos, o.len});
-        r.sql += o.full();
-    }
-    return r;
+    return translated(out, sql, first, last, own_schema, wraps);
 }
 
 } // namespace ocilite
