@@ -9,6 +9,7 @@
 #include <vector>
 
 struct OCIParam;
+struct sqlite3_stmt;
 struct OCIStmt;
 struct OCIType;
 
@@ -19,6 +20,14 @@ struct Conn;
 struct ErrorRecord;
 
 struct RegisteredCalls {
+    // The session (session): what a connection (Conn, conn.h) does with the engine that the
+    // session alone knows whole: another schema's file reached, a statement stepped, a plain
+    // statement run, the transaction ended.
+    bool (*reach_schema)(Conn& c, const std::string& name) = nullptr;
+    int (*step)(Conn& c, sqlite3_stmt* st) = nullptr;
+    bool (*exec)(Conn& c, const char* sql, ErrorRecord& err) = nullptr;
+    bool (*commit)(Conn& c, ErrorRecord& err) = nullptr;
+    bool (*rollback)(Conn& c, ErrorRecord& err) = nullptr;
     // The client interface's object cache (api): describe of a column declared with an object,
     // collection or REF type (false when decl names none; database is the column's schema),
     // of a select-list item that makes such a value (false for others), and the type facts of
@@ -28,6 +37,8 @@ struct RegisteredCalls {
     bool (*describe_object_item)(OCIStmt& s, size_t first, size_t last, Column& c,
                                  OCIType*& tdo) = nullptr;
     void (*set_column_type)(OCIParam& p, OCIType* tdo) = nullptr;
+    // File faults (storage): the test knob "file_fault" set (file_faults.h).
+    void (*set_file_fault)(const std::string& spec) = nullptr;
     // DDL (ddl): DBMS_MVIEW.REFRESH of a materialized view by its name.
     bool (*refresh_materialized_view)(Conn& c, const std::string& name,
                                       ErrorRecord& err) = nullptr;

@@ -30,6 +30,7 @@
 #include "object_values.h"
 #include "privileges.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
 #include "sqlite_query.h"
@@ -169,37 +170,6 @@ public:
 private:
     sqlite3* db_;
 };
-
-std::string after(const char* msg, const char* prefix)
-{
-    const char* p = std::strstr(msg, prefix);
-    return p ? std::string(p + std::strlen(prefix)) : std::string();
-}
-
-// The engine's "table.column, ..." with each table by its own name.
-std::string named_columns(const std::string& engine)
-{
-    std::string out;
-    for (size_t at = 0; at < engine.size();) {
-        size_t end = std::min(engine.find(", ", at), engine.size());
-        std::string one = engine.substr(at, end - at);
-        size_t dot = one.find('.');
-        out +=
-            (out.empty() ? "" : ", ") +
-            (dot == std::string::npos ? one
-                                      : oracle_object_name(one.substr(0, dot)) + one.substr(dot));
-        at = end + 2;
-    }
-    return out;
-}
-
-std::string in_quotes(const std::string& name)
-{
-    std::string q(1, '"');
-    q.append(name);
-    q.push_back('"');
-    return q;
-}
 
 } // namespace
 
@@ -375,152 +345,142 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     return true;
 }
 
-bool Conn::reach_schema(const std::string& name)
+namespace {
+
+bool session_reach_schema(Conn& c, const std::string& name)
 {
     if (name.empty())
         return false;
-    if (sqlite3_db_filename(db, name.c_str()))
+    if (sqlite3_db_filename(c.db, name.c_str()))
         return true;
-    if (name == schema || name == kDictionaryAlias || name == kDictionaryRowsAlias)
+    if (name == c.schema || name == kDictionaryAlias || name == kDictionaryRowsAlias)
         return false;
     // Only an account's schema has a file: a name from a statement never makes a path.
     ErrorRecord err;
-    sqlite3* catalog = catalog_connection(*this, err);
+    sqlite3* catalog = catalog_connection(c, err);
     if (!catalog)
         return false;
-    const long long version = schema_cache->data_version("main", catalog);
-    if (version < 0 || static_cast<unsigned long long>(version) != not_schemas_version) {
-        not_schemas.clear();
-        not_schemas_version = static_cast<unsigned long long>(version);
+    const long long version = c.schema_cache->data_version("main", catalog);
+    if (version < 0 || static_cast<unsigned long long>(version) != c.not_schemas_version) {
+        c.not_schemas.clear();
+        c.not_schemas_version = static_cast<unsigned long long>(version);
     }
-    if (not_schemas.count(name))
+    if (c.not_schemas.count(name))
         return false;
     {
         SqliteQuery q(catalog, "SELECT 1 FROM accounts WHERE name = ?1");
         if (!q.bind(1, name).row()) {
-            not_schemas.insert(name);
+            c.not_schemas.insert(name);
             return false;
         }
     }
     // One place stays free for the catalog's second name.
-    if (attached_schemas >= sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) - 2)
+    if (c.attached_schemas >= sqlite3_limit(c.db, SQLITE_LIMIT_ATTACHED, -1) - 2)
         return false;
     {
-        InternalScope internal(*this);
-        const std::string file = database->schema_file(name);
-        if (int rc = attach(db, file, name.c_str()); rc != SQLITE_OK) {
+        InternalScope internal(c);
+        const std::string file = c.database->schema_file(name);
+        if (int rc = attach(c.db, file, name.c_str()); rc != SQLITE_OK) {
             // A file that fails to be read is told of, never taken for a schema without objects.
             if (engine_file_failure(rc))
-                schema_fault = engine_file_error(rc, file, sqlite3_system_errno(db));
+                c.schema_fault = engine_file_error(rc, file, sqlite3_system_errno(c.db));
             return false;
         }
     }
-    ++attached_schemas;
+    ++c.attached_schemas;
     // A file from before the exact order is brought up to it, as at its owner's login.
-    if (!in_transaction())
-        upgrade_check_order(*this);
+    if (!c.in_transaction())
+        upgrade_check_order(c);
     // The schema's synonyms and temporary tables are the session's at once.
-    dictionary_dirty = true;
-    if (!reading_names)
-        refresh_session_names(*this, true);
+    c.dictionary_dirty = true;
+    if (!c.reading_names)
+        refresh_session_names(c, true);
     return true;
 }
 
-std::string owner_database(Conn& c, const std::string& owner)
+int session_step(Conn& c, sqlite3_stmt* st)
 {
-    if (owner.empty() || owner == c.schema)
-        return "main";
-    c.reach_schema(owner);
-    return owner;
-}
-
-int Conn::step(sqlite3_stmt* st)
-{
-    const bool was_writing = writing;
-    const bool had_transaction = in_transaction();
+    const bool was_writing = c.writing;
+    const bool had_transaction = c.in_transaction();
     if (!sqlite3_stmt_readonly(st)) {
         if (!sqlite3_stmt_busy(st))
-            breakable_write = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE ? st : nullptr;
-        writing = breakable_write != st;
+            c.breakable_write = sqlite3_txn_state(c.db, nullptr) != SQLITE_TXN_WRITE ? st : nullptr;
+        c.writing = c.breakable_write != st;
     }
-    if (stepping == 0) {
-        deadlocked = false;
+    if (c.stepping == 0) {
+        c.deadlocked = false;
         if (!sqlite3_stmt_busy(st))
-            read_newest_commits(*this);
+            read_newest_commits(c);
     }
-    ++stepping;
-    const long long outer_partition = insert_partition;
-    insert_partition = sqlite3_stmt_readonly(st) ? 0 : marked_insert_partition(sqlite3_sql(st));
+    ++c.stepping;
+    const long long outer_partition = c.insert_partition;
+    c.insert_partition = sqlite3_stmt_readonly(st) ? 0 : marked_insert_partition(sqlite3_sql(st));
     int rc = sqlite3_step(st);
     // The engine asks no busy handler for a file that the transaction has read already: the
     // wait is made here, and the statement stepped again resumes where the lock was refused.
     // Once the holder has committed, the transaction's read of the file is older than the file:
     // the statement starts again on the newest rows, as the server restarts a write that waited.
     // Where the read cannot move, the statement stepped again answers as before.
-    bool restarts = stepping == 1;
-    for (int count = 0; !sqlite3_stmt_readonly(st) && in_transaction(); ++count) {
-        if (rc == SQLITE_BUSY && wait_for_other_writer(this, count)) {
+    bool restarts = c.stepping == 1;
+    for (int count = 0; !sqlite3_stmt_readonly(st) && c.in_transaction(); ++count) {
+        if (rc == SQLITE_BUSY && wait_for_other_writer(&c, count)) {
             rc = sqlite3_step(st);
-        } else if (rc == SQLITE_BUSY_SNAPSHOT && restarts && !breaking()) {
+        } else if (rc == SQLITE_BUSY_SNAPSHOT && restarts && !c.breaking()) {
             sqlite3_reset(st);
-            restarts = read_newest_commits(*this);
+            restarts = read_newest_commits(c);
             rc = sqlite3_step(st);
         } else {
             break;
         }
     }
-    end_wait(*this);
-    --stepping;
-    insert_partition = outer_partition;
-    writing = was_writing;
-    if (rc == SQLITE_INTERRUPT && had_transaction && !in_transaction())
-        transaction_broken = true;
+    end_wait(c);
+    --c.stepping;
+    c.insert_partition = outer_partition;
+    c.writing = was_writing;
+    if (rc == SQLITE_INTERRUPT && had_transaction && !c.in_transaction())
+        c.transaction_broken = true;
     // A statement run inside another one's steps leaves the bookkeeping to the outer one, which
     // the break ends too.
-    if (stepping == 0 && std::exchange(transaction_broken, false))
-        rolled_back();
+    if (c.stepping == 0 && std::exchange(c.transaction_broken, false))
+        c.rolled_back();
     return rc;
 }
 
-bool Conn::exec(const char* sql, ErrorRecord& err)
+bool session_exec(Conn& c, const char* sql, ErrorRecord& err)
 {
     // The catalog under its second name can be attached only outside a transaction. It is
     // read-only there, so that a transaction never takes the file's write lock twice.
-    if (!dictionary_rows_attached && std::strncmp(sql, "BEGIN", 5) == 0) {
-        InternalScope internal(*this);
-        dictionary_rows_attached = attach(db, read_only_uri(database->folder() + "/catalog.db"),
-                                          kDictionaryRowsAlias) == SQLITE_OK;
+    if (!c.dictionary_rows_attached && std::strncmp(sql, "BEGIN", 5) == 0) {
+        InternalScope internal(c);
+        c.dictionary_rows_attached =
+            attach(c.db, read_only_uri(c.database->folder() + "/catalog.db"),
+                   kDictionaryRowsAlias) == SQLITE_OK;
     }
-    deadlocked = false;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    end_wait(*this);
+    c.deadlocked = false;
+    int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr);
+    end_wait(c);
     if (std::strncmp(sql, "ROLLBACK", 8) == 0)
-        restore_dictionary_views(*this);
+        restore_dictionary_views(c);
     if (rc == SQLITE_OK)
         return true;
-    err = (rc & 0xFF) == SQLITE_BUSY && std::exchange(deadlocked, false) ? ora_error(kDeadlock)
-          : std::strncmp(sql, "COMMIT", 6) == 0 ? write_error(*this, rc, Writing::Rows, nullptr)
-                                                : sqlite_error(db, rc);
+    err = (rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false) ? ora_error(kDeadlock)
+          : std::strncmp(sql, "COMMIT", 6) == 0 ? write_error(c, rc, Writing::Rows, nullptr)
+                                                : sqlite_error(c.db, rc);
     return false;
 }
 
-bool Conn::begin_if_needed(ErrorRecord& err)
+bool session_commit(Conn& c, ErrorRecord& err)
 {
-    return in_transaction() || exec("BEGIN", err);
-}
-
-bool Conn::commit(ErrorRecord& err)
-{
-    ++transactions_ended;
-    if (!in_transaction()) {
-        end_constraint_modes(*this);
+    ++c.transactions_ended;
+    if (!c.in_transaction()) {
+        end_constraint_modes(c);
         return true;
     }
-    if (!clear_transaction_rows(*this, err))
+    if (!clear_transaction_rows(c, err))
         return false;
     ErrorRecord broken;
-    if (deferred_constraints_hold(*this, broken) && exec("COMMIT", err)) {
-        end_constraint_modes(*this);
+    if (deferred_constraints_hold(c, broken) && c.exec("COMMIT", err)) {
+        end_constraint_modes(c);
         return true;
     }
     if (!broken.empty())
@@ -530,22 +490,34 @@ bool Conn::commit(ErrorRecord& err)
     if (!broken.empty() || err.code == 2291 || err.code == 2292) {
         const ErrorRecord cause = err;
         ErrorRecord ignored;
-        rollback(ignored);
+        c.rollback(ignored);
         err = ora_error(kTransactionRolledBack);
         err.text += cause.text;
     }
     return false;
 }
 
-bool Conn::rollback(ErrorRecord& err)
+bool session_rollback(Conn& c, ErrorRecord& err)
 {
-    ++transactions_ended;
-    if (!in_transaction())
+    ++c.transactions_ended;
+    if (!c.in_transaction())
         return true;
-    bool ok = exec("ROLLBACK", err);
-    rolled_back();
+    bool ok = c.exec("ROLLBACK", err);
+    c.rolled_back();
     return ok;
 }
+
+} // namespace
+
+// What Conn (conn.h) does with the engine for every folder, the session alone knows whole.
+[[maybe_unused]] const bool session_steps_registered = [] {
+    g_registered_calls.reach_schema = &session_reach_schema;
+    g_registered_calls.step = &session_step;
+    g_registered_calls.exec = &session_exec;
+    g_registered_calls.commit = &session_commit;
+    g_registered_calls.rollback = &session_rollback;
+    return true;
+}();
 
 void Conn::rolled_back()
 {
@@ -778,207 +750,6 @@ void Conn::reset()
     }
     jobs.clear();
     break_requested = false;
-}
-
-void Conn::forget(const void* owner)
-{
-    std::unique_lock lock(state_mutex);
-    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-        if ((*it)->owner != owner)
-            continue;
-        Job* j = it->get();
-        if (!j->done) {
-            // Not started yet: take it off the queue; running: let it end.
-            for (auto q = queue.begin(); q != queue.end(); ++q)
-                if (*q == j) {
-                    queue.erase(q);
-                    queued.store(queue.size(), std::memory_order_release);
-                    --busy;
-                    j->done = true;
-                    j->finished.store(true, std::memory_order_release);
-                    break;
-                }
-            state_cv.wait(lock, [j] { return j->done; });
-        }
-        jobs.erase(it);
-        return;
-    }
-}
-
-bool Conn::sleep_interruptible(double seconds)
-{
-    auto until = std::chrono::steady_clock::now() +
-                 std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
-    std::unique_lock lock(state_mutex);
-    return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
-}
-
-Writing writing_of(unsigned fn_code)
-{
-    constexpr unsigned kUpdate = 5, kDelete = 9;
-    return fn_code == kUpdate   ? Writing::Updating
-           : fn_code == kDelete ? Writing::Deleting
-                                : Writing::Rows;
-}
-
-Writing writing_of(sqlite3_stmt* st)
-{
-    const char* sql = st ? sqlite3_sql(st) : nullptr;
-    if (!sql)
-        return Writing::Rows;
-    while (std::isspace(static_cast<unsigned char>(*sql)))
-        ++sql;
-    auto starts = [&](const char* word) { return sqlite3_strnicmp(sql, word, 6) == 0; };
-    return starts("UPDATE")   ? Writing::Updating
-           : starts("DELETE") ? Writing::Deleting
-                              : Writing::Rows;
-}
-
-ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
-{
-    // A NULL that an UPDATE writes is refused in its own words.
-    const int null_refused = writing == Writing::Updating ? 1407 : 1400;
-    const char* msg = sqlite3_errmsg(db);
-    // Our SQL functions raise Oracle errors as "ORA-nnnnn: text".
-    if (std::strncmp(msg, "ORA-", 4) == 0)
-        return ErrorRecord{std::atoi(msg + 4), std::string(msg) + "\n"};
-    int primary = rc & 0xFF;
-    if (primary == SQLITE_INTERRUPT)
-        return ora_error(1013);
-    // The failing file is one of the connection's own or attached ones, or a temporary file: the
-    // file layer knows which; the main file stands for them when it does not.
-    if (engine_file_failure(rc)) {
-        const char* main = sqlite3_db_filename(db, "main");
-        return engine_file_error(rc, main ? main : "", sqlite3_system_errno(db));
-    }
-    if (primary == SQLITE_AUTH)
-        return ora_error(1031);
-    if (primary == SQLITE_TOOBIG)
-        return ora_error(1489);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return ora_error(54);
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return ora_error(1, named_columns(after(msg, "failed: ")));
-    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
-        std::string col;
-        for (char c : named_columns(after(msg, "failed: ")))
-            col += c == '.' ? std::string("\".\"") : std::string(1, c);
-        return ora_error(null_refused, in_quotes(col));
-    }
-    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return ora_error(writing == Writing::Deleting ? 2292 : 2291, "FOREIGN KEY");
-    if (rc == SQLITE_CONSTRAINT_CHECK) {
-        std::string name = after(msg, "failed: ");
-        // The checks that stand for NUMBER columns' rules raise the server's errors for them.
-        if (name.rfind("OCILITE_01722_", 0) == 0)
-            return ora_error(1722);
-        if (name.rfind("OCILITE_01438_", 0) == 0)
-            return ora_error(1438);
-        if (name.rfind("OCILITE_01400_", 0) == 0)
-            return ora_error(null_refused, in_quotes(name.substr(14)));
-        return ora_error(2290, name);
-    }
-    if (std::strstr(msg, "no such table") || std::strstr(msg, "no such view"))
-        return ora_error(942);
-    if (std::strstr(msg, "non-deterministic functions prohibited in generated columns"))
-        return ora_error(54002);
-    if (std::strstr(msg, "cannot INSERT into generated column"))
-        return ora_error(54013);
-    if (std::strstr(msg, "cannot UPDATE generated column"))
-        return ora_error(54017);
-    if (std::strstr(msg, "no such index"))
-        return ora_error(1418);
-    if (std::strstr(msg, "no such column: ")) {
-        // The server quotes a qualified name's parts one by one: "E"."DEPTNO".
-        std::string parts = after(msg, "no such column: ");
-        for (size_t dot = parts.find('.'); dot != std::string::npos; dot = parts.find('.', dot + 3))
-            parts.replace(dot, 1, "\".\"");
-        return ora_error(904, in_quotes(parts));
-    }
-    if (std::strstr(msg, " has no column named "))
-        return ora_error(904, in_quotes(after(msg, " has no column named ")));
-    if (std::strstr(msg, "no such function: "))
-        return ora_error(904, in_quotes(after(msg, "no such function: ")));
-    if (std::strstr(msg, "ORDER BY term out of range"))
-        return ora_error(1785);
-    if (std::strstr(msg, "argument of ntile must be a positive integer"))
-        return ora_error(1428, "0");
-    if (std::strstr(msg, "too many arguments on function "))
-        return ora_error(939);
-    // The engine's bounds on a statement's size: the server runs out of memory for such a one.
-    if (std::strstr(msg, "Expression tree is too large") || std::strstr(msg, "Recursion limit") ||
-        std::strstr(msg, "too many terms in compound SELECT"))
-        return statement_bound_error();
-    // The authorizer's refusals met where no statement of ours maps them (PL/SQL's SQL).
-    if (std::strstr(msg, "not authorized to use function: "))
-        return ora_error(904, in_quotes(after(msg, "not authorized to use function: ")));
-    if (std::strstr(msg, "access to ") && std::strstr(msg, " is prohibited"))
-        return ora_error(942);
-    // A schema no account has: the engine has no file of that name to reach.
-    if (std::strstr(msg, "unknown database ")) {
-        std::string schema = after(msg, "unknown database ");
-        if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
-            schema = schema.substr(1, schema.size() - 2);
-        return ora_error(1918, schema);
-    }
-    // The engine keeps indexes in one namespace with tables and views, where the server keeps
-    // them apart: the name is taken all the same.
-    if (std::strstr(msg, "already exists") || std::strstr(msg, "there is already a"))
-        return ora_error(955);
-    if (std::strstr(msg, "incomplete input"))
-        return ora_error(921);
-    if (std::strstr(msg, "syntax error"))
-        return ora_error(933);
-    if (std::strstr(msg, "unrecognized token"))
-        return ora_error(911);
-    if (std::strstr(msg, "datatype mismatch"))
-        return ora_error(1722);
-    if (std::strstr(msg, "wrong number of arguments"))
-        return ora_error(909);
-    if (std::strstr(msg, "ambiguous column name"))
-        return ora_error(918);
-    if (const char* has = std::strstr(msg, " has ");
-        has && std::strstr(msg, "values were supplied")) {
-        long columns = std::atol(has + 5);
-        const char* but = std::strstr(has, " but ");
-        return ora_error(but && std::atol(but + 5) > columns ? 913 : 947);
-    }
-    if (const char* values = std::strstr(msg, " values for ")) {
-        long count = std::atol(msg), columns = std::atol(values + 12);
-        return ora_error(count > columns ? 913 : 947);
-    }
-    // A subquery of more or fewer columns than the place it stands in takes.
-    if (const char* returns = std::strstr(msg, "sub-select returns ")) {
-        const char* expected = std::strstr(returns, "expected ");
-        return ora_error(expected && std::atol(returns + 19) < std::atol(expected + 9) ? 947 : 913);
-    }
-    if (std::strstr(msg, "do not have the same number of result columns"))
-        return ora_error(1789);
-    // A row of values where one value goes: a subquery of two columns compared with one.
-    if (std::strstr(msg, "row value misused"))
-        return ora_error(913);
-    if (std::strstr(msg, "misuse of aggregate") || std::strstr(msg, "aggregate functions are"))
-        return ora_error(934);
-    if (std::strstr(msg, " is circularly defined"))
-        return ora_error(1731);
-    // The engine keeps a view in its schema's file, which cannot name another file's tables.
-    if (std::strstr(msg, "cannot reference objects in database")) {
-        ErrorRecord e = ora_error(3001);
-        e.text.insert(e.text.size() - 1, ": a view of another schema's objects");
-        return e;
-    }
-    if (std::strstr(msg, "duplicate column name"))
-        return ora_error(957);
-    if (std::strstr(msg, "because it is a view"))
-        return ora_error(1732);
-    if (std::strstr(msg, "no such savepoint"))
-        return ora_error(1086, after(msg, "no such savepoint: "));
-    if (primary == SQLITE_NOMEM)
-        return ora_error(4030, "a work area");
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        return ora_error(1578, "0");
-    // The engine's own words never reach the caller: its code says enough to a maintainer.
-    return ora_error(600, "ocilite], [engine " + std::to_string(rc));
 }
 
 } // namespace ocilite
