@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "registered_calls.h"
 #include "write_locks.h"
 
 namespace ocilite {
@@ -451,5 +452,11 @@ void set_file_fault(const std::string& spec)
     i.part = b == std::string::npos ? "" : spec.substr(b + 1);
     g_armed.store(i.error != 0, std::memory_order_relaxed);
 }
+
+// The knobs (core) set the fault through this.
+[[maybe_unused]] const bool file_fault_knob_registered = [] {
+    g_registered_calls.set_file_fault = &set_file_fault;
+    return true;
+}();
 
 } // namespace ocilite

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "conn.h"
-#include "file_faults.h"
+#include "registered_calls.h"
 
 namespace ocilite {
 
@@ -56,7 +56,7 @@ void load_environment(Knobs& k)
     if (const char* f = std::getenv("OCILITE_FAULT"))
         parse_fault(k, f);
     if (const char* f = std::getenv("OCILITE_FILE_FAULT"))
-        set_file_fault(f);
+        g_registered_calls.set_file_fault(f);
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void knob_set(const std::string& name, const std::string& value)
     if (name == "fault")
         parse_fault(k, value);
     else if (name == "file_fault")
-        set_file_fault(value);
+        g_registered_calls.set_file_fault(value);
     else
         k.values[name] = value;
     if (name == "break_hold")
