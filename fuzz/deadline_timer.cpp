@@ -30,7 +30,10 @@ void DeadlineTimer::run()
         cv_.wait(lock, [this] { return armed_; });
         if (cv_.wait_until(lock, deadline_, [this] { return !armed_; }))
             continue;
+        // A break that lands between two calls (an execute that ended as it came, before the
+        // fetch that runs on for ever) ends nothing: the input is broken off again, as a user
+        // presses the cancel key again.
         on_expiry_();
-        armed_ = false;
+        deadline_ = std::chrono::steady_clock::now() + after_;
     }
 }

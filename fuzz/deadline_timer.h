@@ -1,7 +1,7 @@
 // The harnesses' timer: breaks off an input that runs too long, as a user would (OCIBreak, the
-// cancel key). Armed before an input and disarmed after it, its thread runs the action at most
-// once per arming, under the timer's lock. Made once per process and never destroyed: its
-// thread waits on it until the process ends.
+// cancel key). Armed before an input and disarmed after it, its thread runs the action under the
+// timer's lock each time the period passes while it is armed. Made once per process and never
+// destroyed: its thread waits on it until the process ends.
 #pragma once
 
 #include <chrono>
