@@ -389,18 +389,27 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     }
 }
 
+// Each query block that walks a hierarchy: its SELECT and its clauses.
+std::vector<std::pair<size_t, Clauses>> walks_of(Pass& p)
+{
+    std::vector<std::pair<size_t, Clauses>> walks;
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (!p.word(k, "SELECT"))
+            continue;
+        Clauses c = clauses_of(p, k);
+        if (c.connect != Pass::npos && c.from != Pass::npos)
+            walks.emplace_back(k, c);
+    }
+    return walks;
+}
+
 } // namespace
 
 void prior_operand_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
     std::vector<std::pair<size_t, size_t>> operands; // raw indices of an operand's ends
-    for (size_t k = 0; k < p.size(); ++k) {
-        if (!p.word(k, "SELECT"))
-            continue;
-        Clauses c = clauses_of(p, k);
-        if (c.connect == Pass::npos || c.from == Pass::npos)
-            continue;
+    for (const auto& [k, c] : walks_of(p)) {
         for (size_t j = k + 1; j + 1 < c.from; ++j) {
             if (!p.word(j, "PRIOR") && !p.word(j, "CONNECT_BY_ROOT"))
                 continue;
@@ -422,12 +431,7 @@ void prior_operand_pass(std::vector<OutTok>& toks)
 void connect_rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
 {
     Pass p(toks);
-    for (size_t k = 0; k < p.size(); ++k) {
-        if (!p.word(k, "SELECT"))
-            continue;
-        Clauses c = clauses_of(p, k);
-        if (c.connect == Pass::npos || c.from == Pass::npos)
-            continue;
+    for (const auto& [k, c] : walks_of(p)) {
         const size_t first = c.connect + 2, last = clause_end_of(c, first);
         std::vector<size_t> rownums;
         bool prior = false;
@@ -444,8 +448,10 @@ void connect_rownum_pass(std::vector<OutTok>& toks, TranslateError& error)
         // level and the next row: ROWNUM counts as LEVEL does. Elsewhere it counts rows that
         // the walk's order and the WHERE decide, which is not followed here.
         const size_t from_end = std::min({c.where, c.start, c.connect});
-        const bool dual = p.word(c.from + 1, "DUAL") &&
-                          (from_end == c.from + 2 || (from_end == c.from + 3 && p.at(c.from + 2).kind == Token::Word));
+        const bool dual =
+            p.word(c.from + 1, "DUAL") &&
+            (from_end == c.from + 2 ||
+             (from_end == c.from + 3 && p.at(c.from + 2).kind == Token::Word));
         if (!dual || prior || c.where != Pass::npos) {
             if (!error.code)
                 error = {kUnimplemented, p.at(rownums[0]).pos, "ROWNUM in CONNECT BY"};
