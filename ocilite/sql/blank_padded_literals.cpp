@@ -22,6 +22,8 @@ public:
     {
         ResolvedNames out;
         for (size_t k = 0; k < at_.size(); ++k) {
+            if (assigned(k))
+                continue;
             if (char_bind(k)) {
                 pad_bind(k);
                 continue;
@@ -41,14 +43,43 @@ public:
                 continue;
             if (sources_.empty())
                 collect_sources();
-            if (size_t width = char_width(type_of(col)))
-                out[at_[k]] = quoted(blank_padded(literal_value(k), width));
+            const std::string type = type_of(col);
+            if (size_t width = char_width(type))
+                out[at_[k]] = quoted(blank_padded(literal_value(k), width, type[0] != 'N'));
         }
         return out;
     }
 
     // The binds padded as the values they meet: the engine's text of each, as it pads it.
     std::vector<Wrap> bind_pads;
+
+    // Whether the value at k is what UPDATE ... SET (or MERGE's) gives a column: a store, which
+    // the column's own rule pads and measures, not a comparison.
+    bool assigned(size_t k) const
+    {
+        if (k < 3 || !op(k - 1, "=") || (k + 1 < at_.size() && !ends_assignment(k + 1)))
+            return false;
+        const size_t first = reference_ending_at(k - 2);
+        if (first == npos || first == 0 || depth_[first] != 0)
+            return false;
+        if (!op(first - 1, ","))
+            return keyword(first - 1, "SET") && keyword(first - 2, "UPDATE");
+        for (size_t j = first - 1; j-- > 0;)
+            if (depth_[j] == 0 && keyword(j, "SET"))
+                return j > 0 && keyword(j - 1, "UPDATE");
+            else if (depth_[j] == 0 &&
+                     (keyword(j, "WHERE") || keyword(j, "WHEN") || keyword(j, "SELECT")))
+                return false;
+        return false;
+    }
+
+    // Whether the token at k closes a SET assignment's value.
+    bool ends_assignment(size_t k) const
+    {
+        return op(k, ",") || keyword(k, "WHERE") || keyword(k, "WHEN") ||
+               keyword(k, "DELETE") || keyword(k, "RETURNING") || keyword(k, "RETURN") ||
+               keyword(k, "LOG");
+    }
 
     bool char_bind(size_t k) const
     {
@@ -82,10 +113,11 @@ public:
         return q + "'";
     }
 
-    // v with blanks added up to width characters, or its trailing blanks past width cut.
-    static std::string blank_padded(std::string v, size_t width)
+    // v with blanks added up to width characters (bytes, for a column of byte length), or its
+    // trailing blanks past width cut.
+    static std::string blank_padded(std::string v, size_t width, bool bytes = false)
     {
-        size_t n = utf8_characters(v);
+        size_t n = bytes ? v.size() : utf8_characters(v);
         if (n < width)
             return v.append(width - n, ' ');
         while (n > width && !v.empty() && v.back() == ' ') {

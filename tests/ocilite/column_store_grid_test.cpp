@@ -50,6 +50,11 @@ const Value kValues[] = {
     {"c", "'ab'", "[ab ]"},
     {"c", "'abc'", "[abc]"},
     {"c", "'abcd'", "", 12899},
+    {"c", "'日'", "[日]"},
+    {"c", "'é'", "[é ]"},
+    {"c", "'日a'", "", 12899},
+    {"v", "'日'", "日"},
+    {"v", "'日a'", "", 12899},
     {"n", "99.94", "99.9"},
     {"n", "-99.94", "-99.9"},
     {"n", "99.95", "", 1438},
@@ -73,6 +78,8 @@ const Value kValues[] = {
     {"r", "'ABCDEF'", "", 12899},
     {"nv", "'äö'", "äö"},
     {"nv", "'äöü'", "", 12899},
+    {"nv", "'日本'", "日本"},
+    {"nv", "'日本a'", "", 12899},
     {"b", "2/3", "6.666666666666666E-001"},
     {"b", "'Inf'", "Inf"},
     {"b", "'-1.5'", "-1.5E+000"},
@@ -341,6 +348,40 @@ TEST_F(ColumnDefaults, ObjectAttributesKeepTheirDeclaredTypes)
                                std::to_string(id)),
                       attribute.stored);
         }
+}
+
+// A CHAR of byte length holds wide text to its bytes, whether INSERT, UPDATE or MERGE stores it,
+// and a literal compared with it is padded to the bytes the stored values have.
+TEST_F(ColumnDefaults, ByteLengthCharTakesWideTextOnEveryRoad)
+{
+    ASSERT_EQ(sql->exec("create table sgw (id number, c char(6))"), OCI_SUCCESS)
+        << sql->error_text();
+    struct Step {
+        const char* statement;
+        const char* stored; // '[' || c || ']' of row 1 afterwards
+        int code = 0;
+    };
+    const Step kSteps[] = {
+        {"insert into sgw values (1, '日本')", "[日本]"},
+        {"update sgw set c = '日' where id = 1", "[日   ]"},
+        {"update sgw set c = 'x' where c = '日'", "[x     ]"},
+        {"update sgw set c = '日本'", "[日本]"},
+        {"update sgw set id = 1, c = 'é' where c = '日本'", "[é    ]"},
+        {"merge into sgw t using (select 1 id from dual) s on (t.id = s.id) when matched then "
+         "update set t.c = '日本'",
+         "[日本]"},
+        {"update sgw set c = '日本a'", "", 12899},
+        {"merge into sgw t using (select 1 id from dual) s on (t.id = s.id) when matched then "
+         "update set t.c = '日本a'",
+         "", 12899},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.statement);
+        sql->exec(step.statement);
+        EXPECT_EQ(sql->error_code(), step.code) << sql->error_text();
+        if (!step.code)
+            EXPECT_EQ(sql->one("select '[' || c || ']' from sgw where id = 1"), step.stored);
+    }
 }
 
 } // namespace column_store_grid
