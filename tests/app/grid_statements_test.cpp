@@ -101,7 +101,7 @@ protected:
     // Selects the whole result and makes the statements of command id into the emptied editor.
     std::u16string MakeStatements(UINT id)
     {
-        m_doc->m_sqlText.SetText(u"");
+        SetEditorText(m_doc, u"");
         FocusGrid();
         Command(ID_EDIT_SELECT_ALL);
         Command(id);
@@ -446,7 +446,7 @@ TEST_F(GridStatementsTest, EdgeValuesOfEveryTypeComeBackByteForByte)
         u"' x ', null, interval '0-0' year to month, interval '0 0:0:0' day to second, null, "
         u"null);\n"
         u"insert into g54 values (3, 123456789012345678901234567890123456789, -0.5, -0.0d, "
-        u"3.4e38f, 'ab', 'がく', chr(9) || 'tab', null, null, null, hextoraw('01020304'), "
+        u"3.4e38f, '日本', 'がく', chr(9) || 'tab', null, null, null, hextoraw('01020304'), "
         u"null);\n"
         u"commit;\n"
         u"alter session set nls_date_format = 'DD-MON-RR';\n");

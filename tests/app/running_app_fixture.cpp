@@ -7,6 +7,7 @@
 
 #include "app/main_frame.h"
 #include "document/grid_view.h"
+#include "document/view_hints.h"
 #include "oracle/connection_state.h"
 #include "platform/base/message_box.h"
 #include "platform/ui/command_ids.h"
@@ -60,11 +61,19 @@ CMainFrame* RunningAppTest::ShowFrame()
     return frame;
 }
 
+void RunningAppTest::SetEditorText(CPevraneDoc* doc, const std::u16string& text)
+{
+    doc->m_sqlText.SetText(text.c_str());
+    // As the program does after replacing a document's text: the views lay their lines out
+    // again, or they keep the old text's lines until a key moves the caret through them.
+    doc->UpdateAllViews(nullptr, HINT_RELAYOUT);
+}
+
 void RunningAppTest::RunInEditor(const std::u16string& sql)
 {
     CPevraneDoc* doc = ActiveDoc();
     ASSERT_NE(doc, nullptr);
-    doc->m_sqlText.SetText(sql.c_str());
+    SetEditorText(doc, sql);
     m_app->MainFrame()->SendMessage(WM_COMMAND, ID_SQL_EXECUTE, 0);
 }
 

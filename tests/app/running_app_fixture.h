@@ -33,6 +33,8 @@ protected:
     // The program ended as a person ends it and started again, logged in, on the same settings
     // and database.
     void Restart();
+    // The document's text replaced as the program replaces it, its views laid out again.
+    static void SetEditorText(CPevraneDoc* doc, const std::u16string& text);
     // The active document's text replaced by sql and run by the execute command of the frame.
     void RunInEditor(const std::u16string& sql);
     // The active document's first result grid view; null when none.
