@@ -167,14 +167,15 @@ std::string translated_query(const std::string& owner, const std::string& view,
     return {};
 }
 
-// The same tokens, whatever blanks stand between them.
-bool same_tokens(const std::string& a, const std::string& b)
+// The same tokens as the stored text, whatever blanks stand between them. Earlier versions
+// wrote a sign as OCILITE_SUB(0, x), which is OCILITE_NEGATE(0, x) now.
+bool same_tokens(const std::string& now, const std::string& stored)
 {
-    ViewTextTokens x(a), y(b);
+    ViewTextTokens x(now), y(stored);
     if (x.sig.size() != y.sig.size())
         return false;
     for (size_t k = 0; k < x.sig.size(); ++k)
-        if (x.at(k) != y.at(k))
+        if (x.at(k) != y.at(k) && !(x.at(k) == "OCILITE_NEGATE" && y.at(k) == "OCILITE_SUB"))
             return false;
     return true;
 }

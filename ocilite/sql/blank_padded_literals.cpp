@@ -43,9 +43,8 @@ public:
                 continue;
             if (sources_.empty())
                 collect_sources();
-            const std::string type = type_of(col);
-            if (size_t width = char_width(type))
-                out[at_[k]] = quoted(blank_padded(literal_value(k), width, type[0] != 'N'));
+            if (const CharWidth w = char_width(type_of(col)); w.width)
+                out[at_[k]] = quoted(blank_padded(literal_value(k), w.width, w.bytes));
         }
         return out;
     }
@@ -98,7 +97,7 @@ public:
         else if (size_t col = column_compared_with(k); col != npos && bare_operand(k)) {
             if (sources_.empty())
                 collect_sources();
-            width = char_width(type_of(col));
+            width = char_width(type_of(col)).width;
         }
         if (width)
             bind_pads.push_back(
@@ -127,13 +126,23 @@ public:
         return v;
     }
 
-    // The length of a CHAR or NCHAR column's type, or 0 for any other type.
-    static size_t char_width(const std::string& type)
+    // The length of a CHAR or NCHAR column's type and whether it counts bytes; a width of 0 for
+    // any other type. A CHAR of character length is stored as "CHAR CHAR(n)".
+    struct CharWidth {
+        size_t width = 0;
+        bool bytes = false;
+    };
+    static CharWidth char_width(const std::string& type)
     {
+        constexpr std::string_view kCharacterLength = "CHAR CHAR(";
+        if (type.rfind(kCharacterLength, 0) == 0)
+            return {std::strtoul(type.c_str() + kCharacterLength.size(), nullptr, 10), false};
         size_t head = type.rfind("NCHAR", 0) == 0 ? 5 : type.rfind("CHAR", 0) == 0 ? 4 : 0;
         if (!head || (type.size() > head && type[head] != '('))
-            return 0;
-        return type.size() > head ? std::strtoul(type.c_str() + head + 1, nullptr, 10) : 1;
+            return {};
+        const size_t width =
+            type.size() > head ? std::strtoul(type.c_str() + head + 1, nullptr, 10) : 1;
+        return {width, type[0] != 'N'};
     }
 
     // Whether the literal at k is a whole operand, not part of an expression around it.

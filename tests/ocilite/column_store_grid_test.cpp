@@ -379,8 +379,39 @@ TEST_F(ColumnDefaults, ByteLengthCharTakesWideTextOnEveryRoad)
         SCOPED_TRACE(step.statement);
         sql->exec(step.statement);
         EXPECT_EQ(sql->error_code(), step.code) << sql->error_text();
-        if (!step.code)
+        if (!step.code) {
             EXPECT_EQ(sql->one("select '[' || c || ']' from sgw where id = 1"), step.stored);
+        }
+    }
+}
+
+// A CHAR of character length pads a literal compared with it to its characters, as one of byte
+// length pads to its bytes: the stored blanks do not keep the rows from matching.
+TEST_F(ColumnDefaults, CharacterLengthCharMatchesLiteralsPaddedToItsCharacters)
+{
+    ASSERT_EQ(sql->exec("create table sgc (id number, c char(4 char), v varchar2(8))"),
+              OCI_SUCCESS)
+        << sql->error_text();
+    ASSERT_EQ(sql->exec("insert into sgc values (1, 'ab', 'ab')"), OCI_SUCCESS);
+    ASSERT_EQ(sql->exec("insert into sgc values (2, '日本', '日本')"), OCI_SUCCESS);
+    const struct {
+        const char* where;
+        const char* ids;
+    } kCases[] = {
+        {"c = 'ab'", "1"},
+        {"'日本' = c", "2"},
+        {"c in ('ab', '日本')", "1,2"},
+        {"c = 'ab  '", "1"},
+        {"c = v", "NULL"}, // a VARCHAR2 beside it compares without padding
+        {"c <> 'ab'", "2"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(sql->one(std::string("select listagg(id, ',') within group (order by id) from "
+                                       "sgc where ") +
+                           c.where),
+                  c.ids)
+            << sql->error_text();
     }
 }
 

@@ -45,7 +45,7 @@ protected:
             std::u16string short_txt = i % 7 == 0    ? u"NULL"
                                        : i % 11 == 0 ? u"''"
                                                      : u"'s" + num(i) + u"'";
-            std::u16string long_txt = i == 123 ? u"rpad('長', 3000, 'y')" : u"'値 " + num(i) + u"'";
+            std::u16string long_txt = i == 123 ? u"rpad('長', 3001, 'y')" : u"'値 " + num(i) + u"'";
             exec(u"insert into t values (" + num(i) + u", " + short_txt + u", " + long_txt + u")");
         }
     }

@@ -100,8 +100,9 @@ TEST_F(LobTest, ClobCellsHoldTheirHeadAndTellWhetherItIsWhole)
 {
     ASSERT_EQ(g_clob_read_buf_size, 4096);
     ASSERT_EQ(g_oci_code_page, 65001) << "ocilite speaks UTF-8";
-    exec(u"insert into docs (id, body) values (1, rpad('日', 1500, 'x'))");
-    exec(u"insert into docs (id, body) values (2, rpad('日', 1000, 'x'))");
+    // RPAD's length counts the columns a text takes, two for 日.
+    exec(u"insert into docs (id, body) values (1, rpad('日', 1501, 'x'))");
+    exec(u"insert into docs (id, body) values (2, rpad('日', 1001, 'x'))");
     exec(u"insert into docs (id, body) values (3, NULL)");
     ASSERT_EQ(fill(u"select id, body from docs order by id"), ORARC_OK) << to_utf8(msg);
     ASSERT_EQ(ds->row_cnt, 3);
@@ -201,7 +202,7 @@ TEST_F(LobTest, DownloadsMatchByteForByte)
         for (int b = 0; b < 256; ++b)
             all_bytes.push_back(static_cast<char>(b));
     std::ofstream(folder + "/bytes.bin", std::ios::binary) << all_bytes;
-    exec(u"update docs set f = bfilename('DOCS', 'bytes.bin'), body = rpad('本', 1300, '文') "
+    exec(u"update docs set f = bfilename('DOCS', 'bytes.bin'), body = rpad('本', 2600, '文') "
          u"where id = 1");
     ASSERT_EQ(fill(u"select bin, f, body from docs"), ORARC_OK) << to_utf8(msg);
 
