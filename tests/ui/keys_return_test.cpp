@@ -301,7 +301,10 @@ TEST_F(KeysReturnTest, KeysTypedAfterAnAnswerGoToTheNextQuestionThenTheWindowBel
         open = nullptr;
     }
     EXPECT_EQ(answers[0], IDCANCEL);
-    EXPECT_EQ(answers[1], IDCANCEL) << "the second Return went with the first question";
+    // Return answers the second question: on its button, or on the dialog itself (IDOK) when it
+    // comes before the dialog has put the keys on its first control.
+    EXPECT_TRUE(answers[1] == IDCANCEL || answers[1] == IDOK)
+        << answers[1] << ": the second Return went with the first question";
     EXPECT_TRUE(PumpEventsUntil([this] { return m_edit.GetWindowText() == u"x"; },
                                 std::chrono::seconds(5)));
     EXPECT_EQ(m_edit.GetWindowText(), u"x");
