@@ -76,12 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the scripts\n");
         return 1;
     }
-    const std::u16string file = utf8_to_u16(ours);
-    SetModalAnswerer([&file](ModalRequest& request) {
-        if (request.kind == "FileOpen")
-            request.fields["file"] = file;
-        return IDOK;
-    });
+    AnswerFileOpenWith(utf8_to_u16(ours));
     CPevraneApp app;
     if (!StartProgramOnBench(app, home))
         return 1;

@@ -3,6 +3,8 @@
 #include "app/pevrane_app.h"
 #include "editor/sql_edit_view.h"
 #include "oracle/connection_state.h"
+#include "platform/base/message_box.h"
+#include "platform/base/modal.h"
 #include "platform/ui/first_view.h"
 #include "platform/ui/frame_wnd.h"
 
@@ -27,6 +29,15 @@ CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc)
     if (doc != nullptr)
         *doc = active;
     return FirstViewOf<CSQLEditView>(active);
+}
+
+void AnswerFileOpenWith(const std::u16string& file)
+{
+    SetModalAnswerer([file](ModalRequest& request) {
+        if (request.kind == "FileOpen")
+            request.fields["file"] = file;
+        return IDOK;
+    });
 }
 
 bool StartProgramOnBench(CPevraneApp& app, const std::string& home)

@@ -22,6 +22,9 @@ bool ShowDocumentView(CPevraneDoc& doc, CWnd& frame, CView& view, const CRect& f
 // null); null when there is none.
 CSQLEditView* ActiveEditorView(CFrameWnd* frame, CPevraneDoc** doc = nullptr);
 
+// Answers every question OK, and the file dialog of File → Open with file.
+void AnswerFileOpenWith(const std::u16string& file);
+
 // Starts app as a person starts the program on the bench database, logged in as its user, with
 // its settings and data in home; false (said on stderr) when it is not then logged in.
 bool StartProgramOnBench(CPevraneApp& app, const std::string& home);
