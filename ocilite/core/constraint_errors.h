@@ -13,5 +13,8 @@ namespace ocilite {
 // sqlite_error() for what ended a write, with the constraint named from the catalog. st is the
 // statement that wrote (already reset), or null at COMMIT, where the deferred keys are checked.
 ErrorRecord write_error(Conn& c, int rc, Writing writing, sqlite3_stmt* st);
+// Why a statement's run failed; a wait for another session's write that the caller broke is a
+// cancelled statement. st: the statement that wrote, whose constraints the error names.
+ErrorRecord run_error(Conn& c, int rc, Writing writing = Writing::Rows, sqlite3_stmt* st = nullptr);
 
 } // namespace ocilite

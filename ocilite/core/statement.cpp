@@ -117,4 +117,21 @@ std::string unquote_literal(const std::string& literal)
     return out;
 }
 
+std::string bind_type_at(const OCIStmt& s, size_t token)
+{
+    if (s.bind_types.empty() || token >= s.tokens.size())
+        return {};
+    size_t occurrence = 0, count = 0;
+    for (size_t k = 0; k < s.tokens.size(); ++k)
+        if (s.tokens[k].kind == Token::Bind) {
+            if (k < token)
+                ++occurrence;
+            ++count;
+        }
+    // A text rewritten before the translation (a PIVOT expanded) may not keep the occurrences.
+    if (count != s.bind_types.size() || s.tokens[token].kind != Token::Bind)
+        return {};
+    return s.bind_types[occurrence];
+}
+
 } // namespace ocilite

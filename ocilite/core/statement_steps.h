@@ -45,8 +45,5 @@ std::optional<sword> run_session_statement(OCIStmt& s, ub4 mode, ErrorRecord& er
 // Empty when the statement is left to the engine as it stands.
 std::optional<sword> run_composite_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode,
                                              ShapeEntry* fresh_shape, ErrorRecord& err);
-// Why a statement's run failed; a wait for another session's write that the caller broke is a
-// cancelled statement. st: the statement that wrote, whose constraints the error names.
-ErrorRecord run_error(Conn& c, int rc, Writing writing = Writing::Rows, sqlite3_stmt* st = nullptr);
 
 } // namespace ocilite

@@ -138,23 +138,6 @@ std::vector<std::string> bound_types(const OCIStmt& s)
     return types;
 }
 
-std::string bind_type_at(const OCIStmt& s, size_t token)
-{
-    if (s.bind_types.empty() || token >= s.tokens.size())
-        return {};
-    size_t occurrence = 0, count = 0;
-    for (size_t k = 0; k < s.tokens.size(); ++k)
-        if (s.tokens[k].kind == Token::Bind) {
-            if (k < token)
-                ++occurrence;
-            ++count;
-        }
-    // A text rewritten before the translation (a PIVOT expanded) may not keep the occurrences.
-    if (count != s.bind_types.size() || s.tokens[token].kind != Token::Bind)
-        return {};
-    return s.bind_types[occurrence];
-}
-
 bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                    ErrorRecord& err)
 {

@@ -22,19 +22,6 @@
 
 namespace ocilite {
 
-ErrorRecord run_error(Conn& c, int rc, Writing writing, sqlite3_stmt* st)
-{
-    if ((rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false))
-        return ora_error(60);
-    if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
-        return ora_error(1013);
-    // The transaction's snapshot of the file is older than what another session committed there
-    // while this one waited for its lock.
-    if (rc == SQLITE_BUSY_SNAPSHOT)
-        return ora_error(8177);
-    return st ? write_error(c, rc, writing, st) : sqlite_error(c.db, rc, writing);
-}
-
 namespace {
 
 // The schemas a DDL statement may have changed: the session's own, the owner's whose stored

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "constraint_errors.h"
 #include "knobs.h"
 #include "newest_reads.h"
 #include "session_stats.h"

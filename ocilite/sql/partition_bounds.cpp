@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "conn.h"
+#include "constraint_errors.h"
 #include "dictionary_views.h"
 #include "object_ids.h"
 #include "quoted_name.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
 #include "statement.h"
-#include "statement_steps.h"
 
 namespace ocilite {
 namespace {

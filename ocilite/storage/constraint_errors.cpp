@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ascii.h"
@@ -582,6 +583,19 @@ ErrorRecord write_error(Conn& c, int rc, Writing writing, sqlite3_stmt* st)
         named = quoted_column(w.owner, w.table, detail.substr(std::strlen("OCILITE_01400_")));
     }
     return named.empty() ? err : ora_error(err.code, named);
+}
+
+ErrorRecord run_error(Conn& c, int rc, Writing writing, sqlite3_stmt* st)
+{
+    if ((rc & 0xFF) == SQLITE_BUSY && std::exchange(c.deadlocked, false))
+        return ora_error(60);
+    if ((rc & 0xFF) == SQLITE_BUSY && c.breaking())
+        return ora_error(1013);
+    // The transaction's snapshot of the file is older than what another session committed there
+    // while this one waited for its lock.
+    if (rc == SQLITE_BUSY_SNAPSHOT)
+        return ora_error(8177);
+    return st ? write_error(c, rc, writing, st) : sqlite_error(c.db, rc, writing);
 }
 
 } // namespace ocilite
