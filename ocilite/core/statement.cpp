@@ -134,4 +134,14 @@ std::string bind_type_at(const OCIStmt& s, size_t token)
     return s.bind_types[occurrence];
 }
 
+bool may_read_tables(const OCIStmt& s)
+{
+    if (s.info.fn_code != 3)
+        return true;
+    for (const Token& t : s.tokens)
+        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
+            return true;
+    return false;
+}
+
 } // namespace ocilite

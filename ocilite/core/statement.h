@@ -133,10 +133,6 @@ namespace ocilite {
 
 // Makes st from the text for the statement's current session; errors carry the offset.
 bool stmt_compile(OCIStmt& s, ErrorRecord& err);
-// A stored function named without parentheses (Oracle's form for one that takes no arguments)
-// reads to the engine as a column it lacks: after the engine refused the translation so, when
-// the name is such a function, its tokens become one call and true says to translate again.
-bool stmt_resolve_bare_call(OCIStmt& s);
 // Translates the text into s.rewritten (PIVOTs expanded, store rules and date comparisons put
 // on); false with err and the offset set when the statement is refused. The targets of the
 // owner-qualified synonyms it used go to synonym_named, for the access check.
@@ -149,9 +145,6 @@ bool past_oracle_numbers(std::string_view t);
 // Whether s may read another schema's table: only a statement with a query in it can; an
 // INSERT ... VALUES has none, and is the bulk of a script, so it is spared the plan walk.
 bool may_read_tables(const OCIStmt& s);
-// Readies the session's authorizer for compiling s: the names s writes with a schema (and the
-// targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
-void prepare_access_check(const OCIStmt& s);
 // Describes the compiled select list into s.cols and s.params.
 void stmt_describe(OCIStmt& s);
 // Binds the values of array row `row` to st (or to sub, a statement compiled from part of the
@@ -172,8 +165,6 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
 // ORA-03001 naming a client date, time or interval type that ocilite takes no value of (in a
 // bind or a define); empty for every other type.
 ErrorRecord unbuilt_type_refusal(ub2 dty);
-// The value of a "SELECT ?1" that stmt_bind_one bound a bind of type dty to, as PL/SQL holds it.
-plsql::Value bound_value(sqlite3_stmt* probe, ub2 dty);
 sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err);
 sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err);
 sword stmt_run_block(OCIStmt& s, ErrorRecord& err);

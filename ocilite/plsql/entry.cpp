@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ascii.h"
 #include "conn.h"
 #include "exact_numbers.h"
 #include "knobs.h"
@@ -20,6 +21,7 @@
 #include "plsql/unit_store.h"
 #include "privileges.h"
 #include "registered_calls.h"
+#include "significant_tokens.h"
 #include "statement.h"
 #include "translation_break.h"
 
@@ -437,6 +439,52 @@ bool register_stored_function(Conn& c, const std::string& sql_name)
             [](void* p) { delete static_cast<StoredFunction*>(p); }) != SQLITE_OK)
         return false;
     c.callable_functions.insert(ascii_upper(sql_name));
+    return true;
+}
+
+Value bound_value(sqlite3_stmt* probe, ub2 dty)
+{
+    Value v = column_value(probe, 0, is_raw_bind(dty));
+    // A date comes as its stored form, which is the date itself.
+    if ((dty == SQLT_DAT || dty == SQLT_ODT) && v.kind == Value::Text)
+        v = Value::date(v.s);
+    return v;
+}
+
+bool stmt_resolve_bare_call(OCIStmt& s)
+{
+    Conn& c = *s.conn;
+    const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
+    int offset = sqlite3_error_offset(c.db);
+    if (!at || offset < 0)
+        return false;
+    const std::string name = at + 16;
+    // A name of ocilite's own for a stored function is none of the user's.
+    if (name.find('"') != std::string::npos ||
+        ascii_upper(name).find(kStoredFunctionPrefix) != std::string::npos)
+        return false;
+    const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
+    SignificantTokens r(s);
+    size_t k = 0;
+    while (k < r.sig.size() && !(r.pos(k) == origin && r.is_name(k)))
+        ++k;
+    // Where the translation wrapped the name (the conversion of a value stored into a column),
+    // the offset falls at the end of the name's token rather than at its start.
+    for (k = k < r.sig.size() ? k : 0; k < r.sig.size(); ++k)
+        if (r.pos(k) <= origin && origin <= r.pos(k) + r.token(k).len && r.is_name(k))
+            break;
+    const size_t parts = static_cast<size_t>(std::count(name.begin(), name.end(), '.')) + 1;
+    const size_t last = k + 2 * (parts - 1);
+    if (last >= r.sig.size() || r.op(last + 1, '(') || s.bare_calls.count(r.sig[k]))
+        return false;
+    for (size_t j = k; j <= last; j += 2)
+        if (!r.is_name(j) || (j < last && !r.op(j + 1, '.')))
+            return false;
+    if (!register_stored_function(c, name))
+        return false;
+    s.bare_calls[r.sig[k]] = "\"" + name + "\"()";
+    for (size_t j = k + 1; j <= last; ++j)
+        s.bare_calls[r.sig[j]] = "";
     return true;
 }
 

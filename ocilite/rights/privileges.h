@@ -11,6 +11,8 @@
 
 #include "conn.h"
 
+struct OCIStmt;
+
 namespace ocilite {
 
 // The session's own scratch table that a multi-table INSERT reads its subquery into: the one
@@ -45,6 +47,10 @@ void add_views_read_through(Conn& c, const std::set<std::string>& unowned);
 // Once the statement's names are noted: Conn::key_reads of a statement (its text `written`)
 // that writes rows.
 void add_key_reads(Conn& c, const std::string& written);
+
+// Readies the session's authorizer for compiling s: the names s writes with a schema (and the
+// targets of the synonyms it uses) may reach other schemas; no refusal recorded yet.
+void prepare_access_check(const OCIStmt& s);
 
 // True when the session may use owner.object for privilege (SELECT, INSERT, UPDATE, DELETE,
 // EXECUTE, ALTER, INDEX, REFERENCES): its own object, SYSDBA, or a grant to the session's

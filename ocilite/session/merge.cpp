@@ -11,6 +11,7 @@
 #include "constraint_errors.h"
 #include "implicit_conversions.h"
 #include "plsql/entry.h"
+#include "privileges.h"
 #include "schema_cache.h"
 #include "significant_tokens.h"
 #include "statement.h"

@@ -274,15 +274,6 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
     }
 }
 
-plsql::Value bound_value(sqlite3_stmt* probe, ub2 dty)
-{
-    plsql::Value v = plsql::column_value(probe, 0, is_raw_bind(dty));
-    // A date comes as its stored form, which is the date itself.
-    if ((dty == SQLT_DAT || dty == SQLT_ODT) && v.kind == plsql::Value::Text)
-        v = plsql::Value::date(v.s);
-    return v;
-}
-
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
 {
     sqlite3_stmt* probe = nullptr;
@@ -304,7 +295,7 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
                 err = ora_error(1036);
             return false;
         }
-        values.push_back(bound_value(probe, b->dty));
+        values.push_back(plsql::bound_value(probe, b->dty));
     }
     return true;
 }

@@ -230,102 +230,6 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
-bool may_read_tables(const OCIStmt& s)
-{
-    if (s.info.fn_code != 3)
-        return true;
-    for (const Token& t : s.tokens)
-        if (t.kind == Token::Word && token_word(s.text, t) == "SELECT")
-            return true;
-    return false;
-}
-
-namespace {
-
-// The columns INSERT INTO [schema.]table [alias] (a, b, ...) names; empty when it names none.
-std::vector<std::string> inserted_columns(const OCIStmt& s)
-{
-    std::vector<std::string> words = statement_words(s), out;
-    auto query_at = [&](size_t k) {
-        return k < words.size() &&
-               (words[k] == "VALUES" || words[k] == "SELECT" || words[k] == "WITH");
-    };
-    size_t open = 3;
-    if (open + 1 < words.size() && words[open] == ".")
-        open += 2;
-    if (open < words.size() && words[open] != "(" && !query_at(open))
-        ++open;
-    if (open >= words.size() || words[open] != "(" || query_at(open + 1))
-        return out;
-    for (size_t i = open + 1; i < words.size() && words[i] != ")"; ++i)
-        if (words[i] != ",")
-            out.push_back(words[i]);
-    return out;
-}
-
-} // namespace
-
-void prepare_access_check(const OCIStmt& s)
-{
-    Conn& c = *s.conn;
-    refresh_session_names(c);
-    c.qualified = qualified_names(s);
-    c.view_reads = c.view_query_reads = s.view_reads;
-    add_views_read_through(c, s.unowned_names);
-    c.insert_columns = s.info.fn_code == 3 ? inserted_columns(s) : std::vector<std::string>{};
-    // A synonym the statement uses names its target.
-    for (const auto& t : s.tokens)
-        if (t.kind == Token::Word)
-            if (auto it = c.synonym_targets.find(token_word(s.text, t));
-                it != c.synonym_targets.end())
-                c.qualified.insert(it->second);
-    const unsigned fn = s.info.fn_code;
-    if (fn == kInsertCode || fn == kUpdateCode || fn == kDeleteCode || fn == kMergeCode)
-        add_key_reads(c, s.text);
-    else
-        c.key_reads.clear();
-    c.auth_code = 0;
-    c.auth_detail.clear();
-    c.touched_dictionary = false;
-}
-
-bool stmt_resolve_bare_call(OCIStmt& s)
-{
-    Conn& c = *s.conn;
-    const char* at = std::strstr(sqlite3_errmsg(c.db), "no such column: ");
-    int offset = sqlite3_error_offset(c.db);
-    if (!at || offset < 0)
-        return false;
-    const std::string name = at + 16;
-    // A name of ocilite's own for a stored function is none of the user's.
-    if (name.find('"') != std::string::npos ||
-        ascii_upper(name).find(kStoredFunctionPrefix) != std::string::npos)
-        return false;
-    const size_t origin = s.rewritten.original_offset(static_cast<size_t>(offset));
-    SignificantTokens r(s);
-    size_t k = 0;
-    while (k < r.sig.size() && !(r.pos(k) == origin && r.is_name(k)))
-        ++k;
-    // Where the translation wrapped the name (the conversion of a value stored into a column),
-    // the offset falls at the end of the name's token rather than at its start.
-    for (k = k < r.sig.size() ? k : 0; k < r.sig.size(); ++k)
-        if (r.pos(k) <= origin && origin <= r.pos(k) + r.token(k).len && r.is_name(k))
-            break;
-    const size_t parts = static_cast<size_t>(std::count(name.begin(), name.end(), '.')) + 1;
-    const size_t last = k + 2 * (parts - 1);
-    if (last >= r.sig.size() || r.op(last + 1, '(') || s.bare_calls.count(r.sig[k]))
-        return false;
-    for (size_t j = k; j <= last; j += 2)
-        if (!r.is_name(j) || (j < last && !r.op(j + 1, '.')))
-            return false;
-    if (!plsql::register_stored_function(c, name))
-        return false;
-    s.bare_calls[r.sig[k]] = "\"" + name + "\"()";
-    for (size_t j = k + 1; j <= last; ++j)
-        s.bare_calls[r.sig[j]] = "";
-    return true;
-}
-
 bool stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
     if (s.st)
@@ -361,7 +265,7 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
                                         &tail);
                 break;
             }
-        } else if (stmt_resolve_bare_call(s)) {
+        } else if (plsql::stmt_resolve_bare_call(s)) {
             if (!stmt_translate(s, err, &synonym_named))
                 return false;
             prepare_access_check(s);
