@@ -3,11 +3,16 @@
 // run; the lower one calls through the pointer and never includes the higher one's headers.
 #pragma once
 #include <cstddef>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "oci_abi_exported.h"
+
+struct OCIBind;
 struct OCIParam;
 struct sqlite3_stmt;
 struct OCIStmt;
@@ -15,9 +20,14 @@ struct OCIType;
 
 namespace ocilite {
 
+namespace plsql {
+struct Value;
+}
+
 struct Column;
 struct Conn;
 struct ErrorRecord;
+struct ShapeEntry;
 
 struct RegisteredCalls {
     // The session (session): what a connection (Conn, conn.h) does with the engine that the
@@ -28,6 +38,26 @@ struct RegisteredCalls {
     bool (*exec)(Conn& c, const char* sql, ErrorRecord& err) = nullptr;
     bool (*commit)(Conn& c, ErrorRecord& err) = nullptr;
     bool (*rollback)(Conn& c, ErrorRecord& err) = nullptr;
+    // The statement's steps (session), which PL/SQL's SQL, DDL and the translation take too:
+    // as statement.h, statement_shapes.h and bounded_statements.h declare them, which core
+    // defines by calling these.
+    bool (*stmt_translate)(OCIStmt& s, ErrorRecord& err,
+                           std::set<std::pair<std::string, std::string>>* synonym_named) = nullptr;
+    bool (*stmt_compile)(OCIStmt& s, ErrorRecord& err) = nullptr;
+    ErrorRecord (*compile_error)(OCIStmt& s, int rc, int offset) = nullptr;
+    void (*stmt_describe)(OCIStmt& s) = nullptr;
+    bool (*stmt_bind_one)(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
+                          ErrorRecord& err) = nullptr;
+    sword (*stmt_execute)(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err) = nullptr;
+    bool (*statement_runs_bounded)(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode) = nullptr;
+    int (*run_multi_table_insert)(Conn& c, const std::string& text,
+                                  const std::vector<plsql::Value>& values, long long& rows,
+                                  ErrorRecord& err) = nullptr;
+    std::shared_ptr<ShapeEntry> (*statement_shape)(OCIStmt& s) = nullptr;
+    bool (*compile_from_shape)(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape) = nullptr;
+    void (*remember_shape)(OCIStmt& s, ShapeEntry& shape) = nullptr;
+    bool (*bind_shape_literals)(OCIStmt& s) = nullptr;
+    void (*return_shape)(OCIStmt& s) = nullptr;
     // The client interface's object cache (api): describe of a column declared with an object,
     // collection or REF type (false when decl names none; database is the column's schema),
     // of a select-list item that makes such a value (false for others), and the type facts of
@@ -54,5 +84,9 @@ struct RegisteredCalls {
 
 // Constant-initialized, so a registration at load finds it ready in any order.
 extern constinit RegisteredCalls g_registered_calls;
+
+// The name of a call no folder registered, empty when all are: a connection refuses to open
+// then, rather than have its first statement call through a null pointer.
+std::string unregistered_call();
 
 } // namespace ocilite

@@ -10,6 +10,7 @@
 #include "ascii.h"
 #include "plsql/bounded_blocks.h"
 #include "plsql/entry.h"
+#include "registered_calls.h"
 #include "statement.h"
 #include "statement_shapes.h"
 #include "translate.h"
@@ -178,7 +179,9 @@ StatementFootprint statement_footprint(Conn& c, sqlite3_stmt* st)
     return f;
 }
 
-bool statement_runs_bounded(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode)
+namespace {
+
+bool session_statement_runs_bounded(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode)
 {
     if (!s.conn || !s.prepared || mode != OCI_DEFAULT || rowoff != 0)
         return false;
@@ -196,6 +199,8 @@ bool statement_runs_bounded(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode)
     return dml_runs_bounded(s);
 }
 
+} // namespace
+
 bool fetch_runs_bounded(OCIStmt& s)
 {
     if (!s.conn || !s.st || !s.cursor_open || s.conn->internal)
@@ -205,5 +210,11 @@ bool fetch_runs_bounded(OCIStmt& s)
     return footprint && footprint->bounded && footprint->writes.empty() &&
            !footprint->reads.empty() && holds_files(*s.conn, *footprint);
 }
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool bounded_statements_registered = [] {
+    g_registered_calls.statement_runs_bounded = &session_statement_runs_bounded;
+    return true;
+}();
 
 } // namespace ocilite

@@ -237,6 +237,10 @@ bool Conn::open_attached(const std::string& schema_name)
 
 bool Conn::open(const std::string& schema_name, const std::string& user_name, ErrorRecord& err)
 {
+    if (std::string missing = unregistered_call(); !missing.empty()) {
+        err = ora_error(600, "ocilite], [unregistered call " + missing);
+        return false;
+    }
     schema = schema_name;
     user = user_name;
     const bool attached = db != nullptr;

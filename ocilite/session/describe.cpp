@@ -539,9 +539,7 @@ Column compound_column(const Column& first, const std::string& type, bool first_
     return c;
 }
 
-} // namespace
-
-void stmt_describe(OCIStmt& s)
+void session_stmt_describe(OCIStmt& s)
 {
     s.cols.clear();
     s.params.clear();
@@ -660,5 +658,13 @@ void stmt_describe(OCIStmt& s)
     }
     s.described = true;
 }
+
+} // namespace
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool describe_registered = [] {
+    g_registered_calls.stmt_describe = &session_stmt_describe;
+    return true;
+}();
 
 } // namespace ocilite

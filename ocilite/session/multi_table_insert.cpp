@@ -12,6 +12,7 @@
 #include "plsql/triggers.h"
 #include "privileges.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "significant_tokens.h"
 #include "statement.h"
 
@@ -366,9 +367,11 @@ bool is_multi_table_insert(const OCIStmt& s)
     return false;
 }
 
-int run_multi_table_insert(Conn& c, const std::string& text,
-                           const std::vector<plsql::Value>& values, long long& rows,
-                           ErrorRecord& err)
+namespace {
+
+int session_run_multi_table_insert(Conn& c, const std::string& text,
+                                   const std::vector<plsql::Value>& values, long long& rows,
+                                   ErrorRecord& err)
 {
     OCIStmt sub(nullptr);
     sub.text = sub.client_text = text;
@@ -393,6 +396,8 @@ int run_multi_table_insert(Conn& c, const std::string& text,
     rows = ok ? sub.row_count : 0;
     return ok ? 0 : -1;
 }
+
+} // namespace
 
 sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord& err)
 {
@@ -425,5 +430,11 @@ sword stmt_run_multi_table_insert(OCIStmt& s, ub4 iters, ub4 rowoff, ErrorRecord
     s.executed = ok;
     return ok ? OCI_SUCCESS : OCI_ERROR;
 }
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool multi_table_insert_registered = [] {
+    g_registered_calls.run_multi_table_insert = &session_run_multi_table_insert;
+    return true;
+}();
 
 } // namespace ocilite

@@ -9,6 +9,7 @@
 #include "datetime.h"
 #include "exact_numbers.h"
 #include "plsql/entry.h"
+#include "registered_calls.h"
 #include "statement_shapes.h"
 
 namespace ocilite {
@@ -138,8 +139,10 @@ std::vector<std::string> bound_types(const OCIStmt& s)
     return types;
 }
 
-bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
-                   ErrorRecord& err)
+namespace {
+
+bool session_stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
+                           ErrorRecord& err)
 {
     auto* base = static_cast<char*>(b.value);
     ub4 skip = b.skip_value ? b.skip_value : static_cast<ub4>(b.value_sz > 0 ? b.value_sz : 0);
@@ -274,6 +277,8 @@ bool stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub
     }
 }
 
+} // namespace
+
 bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, ErrorRecord& err)
 {
     sqlite3_stmt* probe = nullptr;
@@ -327,5 +332,11 @@ bool stmt_bind_row(OCIStmt& s, sqlite3_stmt* target, ub4 row, ErrorRecord& err)
     }
     return true;
 }
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool statement_binds_registered = [] {
+    g_registered_calls.stmt_bind_one = &session_stmt_bind_one;
+    return true;
+}();
 
 } // namespace ocilite

@@ -14,6 +14,7 @@
 #include "owner_synonyms.h"
 #include "plsql/entry.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "significant_tokens.h"
 #include "view_errors.h"
 
@@ -177,9 +178,7 @@ std::pair<size_t, std::string> unresolved_qualified_call(const OCIStmt& s, size_
     return {before[first - 1]->pos, written};
 }
 
-} // namespace
-
-ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
+ErrorRecord session_compile_error(OCIStmt& s, int rc, int offset)
 {
     ErrorRecord e = sqlite_error(s.conn->db, rc);
     size_t off = 0;
@@ -230,7 +229,7 @@ ErrorRecord compile_error(OCIStmt& s, int rc, int offset)
     return e;
 }
 
-bool stmt_compile(OCIStmt& s, ErrorRecord& err)
+bool session_stmt_compile(OCIStmt& s, ErrorRecord& err)
 {
     if (s.st)
         return true;
@@ -319,5 +318,14 @@ bool stmt_compile(OCIStmt& s, ErrorRecord& err)
     }
     return true;
 }
+
+} // namespace
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool statement_compile_registered = [] {
+    g_registered_calls.compile_error = &session_compile_error;
+    g_registered_calls.stmt_compile = &session_stmt_compile;
+    return true;
+}();
 
 } // namespace ocilite

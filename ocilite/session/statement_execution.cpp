@@ -11,6 +11,7 @@
 #include "dictionary_sync.h"
 #include "knobs.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "segment_attributes.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
@@ -162,9 +163,7 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
     return run_compiled(s, iters, rowoff, mode, err);
 }
 
-} // namespace
-
-sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
+sword session_stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
     s.engine_reach_passed_at = -1;
     // A statement that never runs keeps no shape looked up for it.
@@ -240,5 +239,13 @@ sword stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err
     }
     return rc;
 }
+
+} // namespace
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool statement_execution_registered = [] {
+    g_registered_calls.stmt_execute = &session_stmt_execute;
+    return true;
+}();
 
 } // namespace ocilite

@@ -11,6 +11,7 @@
 #include "engine_reach.h"
 #include "plsql/triggers.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "significant_tokens.h"
 #include "statement.h"
 #include "translate_pass.h"
@@ -523,7 +524,9 @@ std::shared_ptr<ShapeEntry> ShapeCache::entry(const std::string& key, const Stam
     return e;
 }
 
-std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
+namespace {
+
+std::shared_ptr<ShapeEntry> session_statement_shape(OCIStmt& s)
 {
     std::string key;
     s.shape_literals.clear();
@@ -546,6 +549,8 @@ std::shared_ptr<ShapeEntry> statement_shape(OCIStmt& s)
     return e;
 }
 
+} // namespace
+
 ShapeEntry* look_up_shape(OCIStmt& s)
 {
     if (!s.shape_looked_up) {
@@ -555,7 +560,9 @@ ShapeEntry* look_up_shape(OCIStmt& s)
     return s.shape_lookup.get();
 }
 
-bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
+namespace {
+
+bool session_compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
 {
     if (!shape || !shape->st || shape->lent)
         return false;
@@ -566,7 +573,7 @@ bool compile_from_shape(OCIStmt& s, const std::shared_ptr<ShapeEntry>& shape)
     return true;
 }
 
-void remember_shape(OCIStmt& s, ShapeEntry& shape)
+void session_remember_shape(OCIStmt& s, ShapeEntry& shape)
 {
     if (s.rewritten_whole)
         shape.unshareable = true;
@@ -578,7 +585,7 @@ void remember_shape(OCIStmt& s, ShapeEntry& shape)
     shape.names = std::move(names);
 }
 
-bool bind_shape_literals(OCIStmt& s)
+bool session_bind_shape_literals(OCIStmt& s)
 {
     const std::vector<int>& params = s.shape->params;
     if (params.size() != s.shape_literals.size())
@@ -626,7 +633,7 @@ bool bind_shape_literals(OCIStmt& s)
     return true;
 }
 
-void return_shape(OCIStmt& s)
+void session_return_shape(OCIStmt& s)
 {
     sqlite3_reset(s.st);
     sqlite3_clear_bindings(s.st);
@@ -634,6 +641,8 @@ void return_shape(OCIStmt& s)
     s.shape.reset();
     s.st = nullptr;
 }
+
+} // namespace
 
 bool dml_fires_triggers(OCIStmt& s, ShapeEntry* fresh)
 {
@@ -643,5 +652,15 @@ bool dml_fires_triggers(OCIStmt& s, ShapeEntry* fresh)
         fresh->has_triggers = plsql::dml_has_triggers(*s.conn, s.text);
     return *fresh->has_triggers;
 }
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool statement_shapes_registered = [] {
+    g_registered_calls.statement_shape = &session_statement_shape;
+    g_registered_calls.compile_from_shape = &session_compile_from_shape;
+    g_registered_calls.remember_shape = &session_remember_shape;
+    g_registered_calls.bind_shape_literals = &session_bind_shape_literals;
+    g_registered_calls.return_shape = &session_return_shape;
+    return true;
+}();
 
 } // namespace ocilite

@@ -15,6 +15,7 @@
 #include "partition_bounds.h"
 #include "plsql/entry.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "session_dictionary.h"
 #include "significant_tokens.h"
 #include "temporary_tables.h"
@@ -270,8 +271,10 @@ bool reach_named_schemas(const OCIStmt& s, ErrorRecord& err)
     return false;
 }
 
-bool stmt_translate(OCIStmt& s, ErrorRecord& err,
-                    std::set<std::pair<std::string, std::string>>* synonym_named)
+namespace {
+
+bool session_stmt_translate(OCIStmt& s, ErrorRecord& err,
+                            std::set<std::pair<std::string, std::string>>* synonym_named)
 {
     if (const Token* t = past_engine_bounds(s)) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, t->pos));
@@ -309,5 +312,13 @@ bool stmt_translate(OCIStmt& s, ErrorRecord& err,
         return false;
     }
 }
+
+} // namespace
+
+// The steps every folder reaches through core (registered_calls.h).
+[[maybe_unused]] const bool statement_translation_registered = [] {
+    g_registered_calls.stmt_translate = &session_stmt_translate;
+    return true;
+}();
 
 } // namespace ocilite
