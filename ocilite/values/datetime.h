@@ -70,11 +70,6 @@ bool format_stored_date(std::string_view stored, std::string_view fmt, char* out
 // the result zoned (a wall-clock time in that zone).
 int parse_datetime(std::string_view text, std::string_view fmt, DateTime& out,
                    const DateLanguage& language = american_dates());
-// Oracle's TO_CHAR of a number with a model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN;
-// "#" when it does not fit. D and G write the decimal and group marks. 0, or the ORA error
-// number of a model it cannot write.
-int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark = '.',
-                        char group_mark = ',');
 // Oracle's calendar: Julian up to 1582-10-04, Gregorian from 1582-10-15 (the days between are
 // none), years 1 to 9999.
 int days_in_month(int year, int month);

@@ -349,6 +349,12 @@ double Decimal::as_double() const
     return std::strtod(text().c_str(), nullptr);
 }
 
+std::string Decimal::coefficient_digits() const
+{
+    char buf[64];
+    return std::string(buf, static_cast<size_t>(decimal_digits(digits_, buf)));
+}
+
 std::string Decimal::text() const
 {
     if (is_zero())

@@ -43,6 +43,8 @@ public:
     static std::optional<Decimal> from_bytes(const unsigned char* p, size_t n);
 
     std::string text() const;
+    // The coefficient's decimal digits ("0" for zero): the value is them times 10^exponent().
+    std::string coefficient_digits() const;
     std::string bytes() const;
     // The byte form into `out` (kMaxBytes at most); its length.
     size_t write_bytes(unsigned char* out) const;

@@ -1,12 +1,14 @@
 // TO_CHAR of a number with an Oracle number format model: digits (9 0 , . G D $ B V), fill
 // mode (FM), the sign forms (S first or last, MI, PR), scientific (EEEE), hexadecimal (X) and
 // Roman numerals (RN). Currency symbols that follow the territory (L C U) are refused.
-#include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <string>
+#include "number_format.h"
 
-#include "datetime.h"
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace ocilite {
 namespace {
@@ -117,12 +119,77 @@ std::string padded(const NumberModel& m, const std::string& text, size_t width)
     return std::string(width - text.size(), ' ') + text;
 }
 
-std::string roman_numeral(const NumberModel& m, double v)
+// |v| as its significant digits: the value is 0.sig times 10^point; sig is empty for zero.
+struct ModelDigits {
+    std::string sig;
+    long point = 0;
+};
+
+ModelDigits model_digits_of(const Decimal& v)
 {
-    long n = std::lround(v);
-    if (n < 1 || n > 3999)
+    if (v.is_zero())
+        return {};
+    ModelDigits d{v.coefficient_digits(), 0};
+    d.point = static_cast<long>(d.sig.size()) + v.exponent();
+    d.sig.erase(d.sig.find_last_not_of('0') + 1);
+    return d;
+}
+
+// Rounded half away from zero to `keep` significant digits, as a NUMBER rounds.
+void round_to(ModelDigits& d, long keep)
+{
+    if (keep < 0 || d.sig.empty()) {
+        d = {};
+        return;
+    }
+    if (static_cast<long>(d.sig.size()) <= keep)
+        return;
+    const bool up = d.sig[static_cast<size_t>(keep)] >= '5';
+    d.sig.resize(static_cast<size_t>(keep));
+    if (up) {
+        size_t k = d.sig.size();
+        while (k > 0 && d.sig[k - 1] == '9')
+            d.sig[--k] = '0';
+        if (k == 0) {
+            d.sig.insert(d.sig.begin(), '1');
+            ++d.point;
+        } else {
+            ++d.sig[k - 1];
+        }
+    }
+    d.sig.erase(d.sig.find_last_not_of('0') + 1);
+    if (d.sig.empty())
+        d = {};
+}
+
+// The digit at 10^(point - 1 - index) of the value, '0' outside its significant digits.
+char digit_at(const ModelDigits& d, long index)
+{
+    return index >= 0 && index < static_cast<long>(d.sig.size()) ? d.sig[static_cast<size_t>(index)]
+                                                                   : '0';
+}
+
+// The whole number the value rounds to, when below 2^64.
+std::optional<unsigned long long> whole_number(ModelDigits d)
+{
+    round_to(d, d.point);
+    if (d.point > 20)
+        return std::nullopt;
+    unsigned __int128 n = 0;
+    for (long i = 0; i < d.point; ++i)
+        n = n * 10 + static_cast<unsigned>(digit_at(d, i) - '0');
+    if (n > std::numeric_limits<unsigned long long>::max())
+        return std::nullopt;
+    return static_cast<unsigned long long>(n);
+}
+
+std::string roman_numeral(const NumberModel& m, const ModelDigits& d, bool negative)
+{
+    const std::optional<unsigned long long> whole = whole_number(d);
+    if (negative || !whole || *whole < 1 || *whole > 3999)
         return std::string(15, '#');
-    static const std::pair<int, const char*> kNumerals[] = {
+    unsigned long long n = *whole;
+    static const std::pair<unsigned, const char*> kNumerals[] = {
         {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
         {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     std::string out;
@@ -135,14 +202,13 @@ std::string roman_numeral(const NumberModel& m, double v)
     return padded(m, out, 15);
 }
 
-std::string hexadecimal(const NumberModel& m, double v)
+std::string hexadecimal(const NumberModel& m, const ModelDigits& d, bool negative)
 {
-    double whole = std::round(v);
-    if (whole < 0 || whole >= 1.8e19)
+    const std::optional<unsigned long long> whole = whole_number(d);
+    if (!whole || (negative && *whole != 0))
         return std::string(m.width, '#');
     char buf[32];
-    std::snprintf(buf, sizeof buf, m.lower ? "%llx" : "%llX",
-                  static_cast<unsigned long long>(whole));
+    std::snprintf(buf, sizeof buf, m.lower ? "%llx" : "%llX", *whole);
     std::string out = buf;
     if (out.size() > static_cast<size_t>(m.hex_places))
         return std::string(m.width, '#');
@@ -151,25 +217,27 @@ std::string hexadecimal(const NumberModel& m, double v)
     return padded(m, out, m.width);
 }
 
-// The digits of |v| laid into the 9 0 , . model, blanks where no digit goes; empty when the
-// number has more whole digits than the model.
-bool lay_digits(const std::string& digits, double v, std::string& body, bool& zero)
+// The digits laid into the 9 0 , . model, blanks where no digit goes; false when the number
+// has more whole digits than the model. Fill mode drops the fraction's trailing zeros that
+// only 9s ask for.
+bool lay_digits(const std::string& digits, bool fill, ModelDigits d, std::string& body, bool& zero)
 {
     size_t dot = digits.find('.');
     std::string int_model = digits.substr(0, dot);
     std::string frac_model = dot == std::string::npos ? "" : digits.substr(dot + 1);
-    int frac_digits = static_cast<int>(frac_model.size());
-    double scaled = std::round(std::fabs(v) * std::pow(10.0, frac_digits));
-    zero = scaled == 0;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string all = buf;
-    while (static_cast<int>(all.size()) <= frac_digits)
-        all.insert(all.begin(), '0');
-    std::string int_part = all.substr(0, all.size() - frac_digits);
-    std::string frac_part = all.substr(all.size() - frac_digits);
-    if (int_part == "0")
-        int_part.clear();
+    const long frac_digits = static_cast<long>(frac_model.size());
+    round_to(d, d.point + frac_digits);
+    zero = d.sig.empty();
+    std::string int_part, frac_part;
+    for (long i = 0; i < d.point; ++i)
+        int_part += digit_at(d, i);
+    for (long j = 0; j < frac_digits; ++j)
+        frac_part += digit_at(d, d.point + j);
+    if (fill) {
+        const size_t kept = frac_model.find_last_of('0') + 1;
+        while (frac_part.size() > kept && frac_part.back() == '0')
+            frac_part.pop_back();
+    }
     std::string out_int;
     int di = static_cast<int>(int_part.size()) - 1;
     size_t zero_from = int_model.find('0');
@@ -187,7 +255,9 @@ bool lay_digits(const std::string& digits, double v, std::string& body, bool& ze
     }
     if (di >= 0)
         return false;
-    if (out_int.find_first_not_of(' ') == std::string::npos && frac_digits == 0 && !out_int.empty())
+    // A number that shows no digit at all shows its zero.
+    if (out_int.find_first_not_of(' ') == std::string::npos && frac_part.empty() &&
+        !out_int.empty())
         out_int.back() = '0';
     body = out_int;
     if (dot != std::string::npos)
@@ -196,40 +266,53 @@ bool lay_digits(const std::string& digits, double v, std::string& body, bool& ze
 }
 
 // d.dddE+xx with the model's places after the point.
-bool lay_scientific(const std::string& digits, double v, std::string& body, bool& zero)
+void lay_scientific(const std::string& digits, ModelDigits d, std::string& body, bool& zero)
 {
     size_t dot = digits.find('.');
-    int places = dot == std::string::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", places, std::fabs(v));
-    body = buf;
-    zero = v == 0;
-    // printf writes at least two exponent digits, as Oracle does.
-    return true;
+    const long places = dot == std::string::npos ? 0 : static_cast<long>(digits.size() - dot - 1);
+    round_to(d, 1 + places);
+    zero = d.sig.empty();
+    const long exponent = zero ? 0 : d.point - 1;
+    body = digit_at(d, 0);
+    if (places > 0)
+        body += '.';
+    for (long i = 1; i <= places; ++i)
+        body += digit_at(d, i);
+    char e[32];
+    // At least two exponent digits, as Oracle writes them.
+    std::snprintf(e, sizeof e, "E%c%02ld", exponent < 0 ? '-' : '+', std::labs(exponent));
+    body += e;
 }
 
 } // namespace
 
-int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark,
-                        char group_mark)
+int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
+                        char decimal_mark, char group_mark)
 {
     NumberModel m;
     if (int code = read_model(fmt, m))
         return code;
+    if (!v) {
+        out = std::string(m.roman ? 15 : m.width, '#');
+        return 0;
+    }
+    ModelDigits d = model_digits_of(*v);
+    const bool negative = v->negative();
     if (m.roman) {
-        out = roman_numeral(m, v);
+        out = roman_numeral(m, d, negative);
         return 0;
     }
     if (m.hex) {
-        out = hexadecimal(m, v);
+        out = hexadecimal(m, d, negative);
         return 0;
     }
-    v *= std::pow(10.0, m.shift);
+    if (!d.sig.empty())
+        d.point += m.shift;
     std::string body;
     bool zero = false;
-    bool fits = m.scientific ? lay_scientific(m.digits, v, body, zero)
-                             : lay_digits(m.digits, v, body, zero);
-    if (!fits) {
+    if (m.scientific)
+        lay_scientific(m.digits, d, body, zero);
+    else if (!lay_digits(m.digits, m.fill, d, body, zero)) {
         out = std::string(m.width, '#');
         return 0;
     }
@@ -244,7 +327,6 @@ int format_number_model(double v, std::string_view fmt, std::string& out, char d
             ch = group_mark;
     size_t lead = body.find_first_not_of(' ');
     std::string text = (m.dollar ? "$" : "") + body.substr(lead == std::string::npos ? 0 : lead);
-    bool negative = v < 0;
     if (m.sign_first)
         text = (negative ? "-" : "+") + text;
     else if (m.sign_last)

@@ -18,6 +18,7 @@
 #include "conn.h"
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "number_format.h"
 #include "number_text.h"
 #include "interval.h"
 #include "interval_arithmetic.h"
@@ -244,7 +245,8 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 constexpr int kUnbuiltFeature = 3001;
 
-void result_number_model(sqlite3_context* ctx, double v, const std::string& fmt)
+void result_number_model(sqlite3_context* ctx, const std::optional<Decimal>& v,
+                         const std::string& fmt)
 {
     std::string out;
     const Conn& c = conn_of(ctx);
@@ -282,24 +284,10 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
     const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT || is_wide_number(v[0]);
     if (number && argc > 1 && text_minimum_model(v[1]))
         return result_text(ctx, oracle_text(v[0], c.decimal_mark));
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        if (argc > 1)
-            return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
-        return result_text(ctx, oracle_text(v[0], c.decimal_mark));
-    }
-    if (is_wide_number(v[0])) {
+    if (number) {
         if (argc == 1)
             return result_text(ctx, oracle_text(v[0], c.decimal_mark));
-        // A format shows few digits: the value rounded to its places, where a double holds it.
-        std::string fmt = text_of(v[1]);
-        auto point = fmt.find_first_of(".Dd");
-        long places = 0;
-        for (size_t i = point == std::string::npos ? fmt.size() : point + 1; i < fmt.size(); ++i)
-            places += fmt[i] == '9' || fmt[i] == '0' ? 1 : 0;
-        Decimal shown = decimal_of(v[0])->rounded(places);
-        if (shown.significant_digits() > 15 || fmt.find("EEEE") != std::string::npos)
-            return result_ora(ctx, ora_error(3001));
-        return result_number_model(ctx, std::strtod(shown.text().c_str(), nullptr), fmt);
+        return result_number_model(ctx, decimal_of(v[0]), text_of(v[1]));
     }
     DateTime dt;
     if (as_date(v[0], dt)) {
@@ -319,7 +307,7 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         const std::optional<Decimal> read = decimal_of(v[0]);
         if (!read)
             return ora(ctx, 1722, "invalid number");
-        return result_number_model(ctx, read->as_double(), text_of(v[1]));
+        return result_number_model(ctx, read, text_of(v[1]));
     }
     result_text(ctx, text_of(v[0]));
 }

@@ -470,6 +470,27 @@ TEST_F(OciliteDialect, EverydayNumberFormatModels)
     });
 }
 
+// A model rounds the NUMBER's decimal value (half away from zero), not its nearest double, and
+// fill mode drops the trailing zeros only 9s ask for.
+TEST_F(OciliteDialect, NumberModelsRoundTheDecimalValue)
+{
+    run({
+        {"select to_char(1.005, '9.99'), to_char(0.285, '0.99'), to_char(-2.675, '9.99'), "
+         "to_char(1.005, '9.99EEEE'), to_char(9.995, '9.99'), to_char(1e15 + 0.5, "
+         "'9999999999999999'), to_char(1234567890123456789.125, '9999999999999999999.99') "
+         "from dual",
+         {{" 1.01", " 0.29", "-2.68", " 1.01E+00", "#####", " 1000000000000001",
+           " 1234567890123456789.13"}}},
+        {"select to_char(1.5, 'FM999.99'), to_char(1.5, 'FM990.00'), to_char(0.5, 'FM990.999'), "
+         "to_char(10, 'FM99.99'), to_char(0, 'FM99.99'), to_char(0.05, 'FM9.99'), "
+         "to_char(1.25, 'FM9.909') from dual",
+         {{"1.5", "1.50", "0.5", "10.", "0.", ".05", "1.25"}}},
+        {"select to_char(18446744073709551615, 'XXXXXXXXXXXXXXXX'), to_char(3999.4, 'RN'), "
+         "to_char(binary_double_infinity, '999.99'), to_char(0, '99.99') from dual",
+         {{" FFFFFFFFFFFFFFFF", "      MMMCMXCIX", "#######", "   .00"}}},
+    });
+}
+
 TEST_F(OciliteDialect, CastKeepsTheValueToItsType)
 {
     run({

@@ -1,0 +1,18 @@
+// Oracle's TO_CHAR of a number with a format model.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "decimal.h"
+
+namespace ocilite {
+
+// A model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN, rounded in decimal as the server
+// rounds a NUMBER; "#" when it does not fit. D and G write the decimal and group marks. 0, or
+// the ORA error number of a model it cannot write. No value (a binary infinity or NaN) fits no
+// model.
+int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
+                        char decimal_mark = '.', char group_mark = ',');
+
+} // namespace ocilite
