@@ -1376,6 +1376,7 @@ TranslateError translate_oracle(std::vector<OutTok>& toks, const std::string& ow
     function_syntax_pass(toks);
     null_treatment_pass(toks);
     ratio_to_report_pass(toks, error);
+    rank_ratio_pass(toks);
     // Before AT TIME ZONE becomes a call, so that the comparisons see where it is.
     zoned_comparison_pass(toks);
     time_zone_pass(toks);

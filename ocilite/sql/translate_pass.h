@@ -186,6 +186,7 @@ void ddl_clause_pass(std::vector<OutTok>& toks, const std::string& own_schema,
 void function_syntax_pass(std::vector<OutTok>& toks);
 void null_treatment_pass(std::vector<OutTok>& toks);
 void ratio_to_report_pass(std::vector<OutTok>& toks, TranslateError& error);
+void rank_ratio_pass(std::vector<OutTok>& toks);
 void time_zone_pass(std::vector<OutTok>& toks);
 void zoned_comparison_pass(std::vector<OutTok>& toks);
 void interval_difference_pass(std::vector<OutTok>& toks, TranslateError& error);

@@ -65,6 +65,28 @@ TEST_F(OciliteDialect, RatioToReportAndApproximateCounts)
     });
 }
 
+// The engine reckons these in binary doubles; Oracle's are NUMBER quotients, every digit.
+TEST_F(OciliteDialect, CumeDistAndPercentRankOverAWindowAreExact)
+{
+    run({
+        {"select empno, cume_dist() over (order by deptno), percent_rank() over (order by sal), "
+         "cume_dist() over (partition by deptno order by sal desc), "
+         "percent_rank() over (partition by job order by sal), cume_dist() over () * 3 "
+         "from emp where empno in (7369, 7499, 7521, 7566, 7782, 7839, 7902) order by empno",
+         {{"7369", ".7142857142857142857142857142857142857143", "0", "1", "0", "3"},
+          {"7499", "1", ".3333333333333333333333333333333333333333", ".5", "1", "3"},
+          {"7521", "1", ".1666666666666666666666666666666666666667", "1", "0", "3"},
+          {"7566", ".7142857142857142857142857142857142857143",
+           ".6666666666666666666666666666666666666667",
+           ".6666666666666666666666666666666666666667", "1", "3"},
+          {"7782", ".2857142857142857142857142857142857142857", ".5", "1", "0", "3"},
+          {"7839", ".2857142857142857142857142857142857142857", "1", ".5", "0", "3"},
+          {"7902", ".7142857142857142857142857142857142857143",
+           ".8333333333333333333333333333333333333333",
+           ".3333333333333333333333333333333333333333", "0", "3"}}},
+    });
+}
+
 // Where a row of the given value would stand; NULLs come first going down unless told.
 // An analytic or ordered-set call with its OVER, KEEP or WITHIN GROUP clause is one operand of
 // the arithmetic around it, on either side.
