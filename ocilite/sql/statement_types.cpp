@@ -309,11 +309,45 @@ void StatementTypes::add_inline_view(size_t open, size_t level_first, size_t lev
         return;
     // A view with no alias is read by its columns' names alone.
     std::string alias = name(close + 1) && !not_alias(close + 1) ? word(close + 1) : std::string();
-    Rewritten body = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
-    if (body.error.code)
-        return;
-    add_query_source(open, "SELECT * FROM (" + body.sql + ")",
+    std::optional<std::string> body = nested_body(open, close);
+    if (!body) {
+        Rewritten whole = rewrite(s_.text, s_.tokens, at_[open] + 1, at_[close], s_.conn->schema);
+        if (whole.error.code)
+            return;
+        body = whole.sql;
+        rewritten_views_.push_back({open, close, std::move(whole)});
+    }
+    add_query_source(open, "SELECT * FROM (" + *body + ")",
                      Source{alias, {}, level_first, level_last, d});
+}
+
+std::optional<std::string> StatementTypes::nested_body(size_t open, size_t close) const
+{
+    const size_t from = tok(open).pos, to = tok(close).pos;
+    for (const RewrittenView& view : rewritten_views_) {
+        if (view.open >= open || view.close <= close)
+            continue;
+        const std::string& sql = view.body.sql;
+        const auto& map = view.body.map;
+        auto text = [&](size_t i) {
+            const size_t end = i + 1 < map.size() ? map[i + 1].out : sql.size();
+            return std::string_view(sql).substr(map[i].out, end - map[i].out);
+        };
+        auto inside = [&](size_t i) { return map[i].in >= from && map[i].in <= to; };
+        size_t first = 0;
+        while (first < map.size() && !inside(first))
+            ++first;
+        size_t last = first;
+        while (last + 1 < map.size() && inside(last + 1) && map[last + 1].in > map[last].in)
+            ++last;
+        bool one_run = first < map.size() && map[first].in == from && map[last].in == to;
+        for (size_t i = last + 1; one_run && i < map.size(); ++i)
+            one_run = !inside(i);
+        if (!one_run || text(first) != "(" || text(last) != ")")
+            return std::nullopt;
+        return sql.substr(map[first].out + 1, map[last].out - map[first].out - 1);
+    }
+    return std::nullopt;
 }
 
 void StatementTypes::add_query_source(size_t open, const std::string& sql, Source src)

@@ -11,6 +11,7 @@
 
 #include "depth_walk.h"
 #include "schema_cache.h"
+#include "sql_rewrite.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -143,6 +144,18 @@ private:
     // depth squared or worse.
     mutable std::map<std::pair<size_t, size_t>, std::string> typed_;
     mutable int typing_depth_ = 0;
+    // The inline views rewritten whole, by their "(" and ")": a view nested in one of them is
+    // read from its text instead of being rewritten again, so that a nest of views costs its
+    // length, not its depth times its length.
+    struct RewrittenView {
+        size_t open, close;
+        Rewritten body;
+    };
+    std::vector<RewrittenView> rewritten_views_;
+    // The engine text of the body of the view from open to close within a view rewritten
+    // whole, where the passes left its tokens in one run and in their order between its own
+    // parentheses; else none.
+    std::optional<std::string> nested_body(size_t open, size_t close) const;
 };
 
 } // namespace ocilite

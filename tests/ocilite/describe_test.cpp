@@ -108,4 +108,45 @@ TEST(OciliteDescribe, RowidIsTheRowAddressForEveryTable)
     }
 }
 
+// A view inside views reads its columns as the query it wraps does, however it is nested: each
+// level is typed from the text of the one around it, not by translating the level again.
+TEST(OciliteDescribe, InlineViewsInsideInlineViewsDescribeAsTheQueryTheyWrap)
+{
+    OciliteDb db;
+    ASSERT_TRUE(db.ok()) << db.error();
+    auto l = db.login();
+    const char* const kQueries[] = {
+        "select empno e, ename, ename_kanji, hiredate, sal, deptno from emp",
+        "select sal * 2 doubled, 'ab' || ename named, hiredate + 1 next_day, 7 seven from emp",
+        "select rownum r, d.dname from dept d where rownum < 3",
+        "select deptno, count(*) n, max(hiredate) latest from emp group by deptno",
+        "select sal from emp union all select comm from emp",
+    };
+    for (const char* query : kQueries) {
+        const auto plain = describe(*l, query);
+        std::string names;
+        for (const ColumnCase& c : plain)
+            names += (names.empty() ? "" : ", ") + c.name;
+        const std::string q = query;
+        for (const std::string& nest :
+             {"select " + names + " from (select " + names + " from (select " + names +
+                  " from (" + q + ") a) b) c",
+              "select " + names + " from ( /* ( */ select " + names + " from (\n" + q +
+                  "\n) c where 1 = 1 ) v",
+              "select " + names + " from dual, (select " + names + " from (select " + names +
+                  " from (" + q + "))) w"}) {
+            const auto nested = describe(*l, nest);
+            ASSERT_EQ(nested.size(), plain.size()) << nest;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                EXPECT_EQ(nested[i].name, plain[i].name) << nest;
+                EXPECT_EQ(nested[i].type, plain[i].type) << nest << "\n" << plain[i].name;
+                EXPECT_EQ(nested[i].size, plain[i].size) << nest << "\n" << plain[i].name;
+                EXPECT_EQ(nested[i].precision, plain[i].precision) << nest << "\n" << plain[i].name;
+                EXPECT_EQ(nested[i].scale, plain[i].scale) << nest << "\n" << plain[i].name;
+                EXPECT_EQ(nested[i].csform, plain[i].csform) << nest << "\n" << plain[i].name;
+            }
+        }
+    }
+}
+
 } // namespace
