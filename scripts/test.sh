@@ -9,8 +9,10 @@ export QT_QPA_PLATFORM=offscreen
 # first frame it looks at is the allocator's, and symbolising that reads the debug information
 # of every module loaded: more than half a second of processor in each test process that drew
 # text. So the run symbolises nothing, and the entries that failed run once more with symbols
-# for reports a person can read.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:symbolize=0}
+# for reports a person can read. A freed block waits in a quarantine of 64 MB rather than 256
+# before it is handed out again: a test that churns memory otherwise touches fresh pages for
+# every block, a fifth of its processor in page faults, for a window few stale reads outlast.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:symbolize=0:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/tsan.supp}
 

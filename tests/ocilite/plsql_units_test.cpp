@@ -499,13 +499,17 @@ TEST_F(OciliteUnits, RecursionGoesThousandsDeep)
               "2000,2500");
 }
 
-TEST_F(OciliteUnits, RunawayLoopsAndRecursionEnd)
+TEST_F(OciliteUnits, RunawayRecursionEnds)
 {
     ASSERT_EQ(pl->run("create function deep(n number) return number is begin return deep(n + 1); "
                       "end;"),
               OCI_SUCCESS);
     EXPECT_EQ(pl->run("begin dbms_output.put_line(deep(1)); end;"), OCI_ERROR);
     EXPECT_EQ(pl->error_code(), 6500);
+}
+
+TEST_F(OciliteUnits, RunawayLoopsEndAtABreak)
+{
     for (const char* block : {"begin loop null; end loop; end;",
                               "declare n number := 0; begin while true loop begin n := n + 1; "
                               "exception when others then null; end; end loop; end;"}) {
