@@ -4,21 +4,21 @@
 #include "oracle/oci_exec.h"
 #include "oracle/oci_session.h"
 
-#include <chrono>
-
 int g_completion_wait_ms = 500;
+CompletionClock g_completion_clock = &std::chrono::steady_clock::now;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TimePoint = std::chrono::steady_clock::time_point;
 
 int g_guardDepth = 0;
-Clock::time_point g_deadline;
+TimePoint g_deadline;
+TimePoint g_wholeDeadline;
 bool g_cancelled = false;
 
 int CompletionCancelWanted(int)
 {
-    if (oci_esc_key_pressed(0) || Clock::now() >= g_deadline)
+    if (oci_esc_key_pressed(0) || g_completion_clock() >= g_deadline)
         g_cancelled = true;
     return g_cancelled ? 1 : 0;
 }
@@ -29,7 +29,9 @@ CancelHookGuard::CancelHookGuard(oci_session* session) : m_session(session)
 {
     if (g_guardDepth++ > 0)
         return;
-    g_deadline = Clock::now() + std::chrono::milliseconds(g_completion_wait_ms);
+    const TimePoint start = g_completion_clock();
+    g_deadline = start + std::chrono::milliseconds(g_completion_wait_ms);
+    g_wholeDeadline = start + std::chrono::milliseconds(g_completion_wait_ms) * kWholeListWaits;
     g_cancelled = false;
     if (m_session != nullptr) {
         m_session->cancel_cb = CompletionCancelWanted;
@@ -48,4 +50,10 @@ CancelHookGuard::~CancelHookGuard()
 bool CancelHookGuard::Cancelled()
 {
     return g_cancelled;
+}
+
+void CancelHookGuard::WaitForWholeList()
+{
+    if (g_guardDepth > 0)
+        g_deadline = g_wholeDeadline;
 }

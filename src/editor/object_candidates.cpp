@@ -199,6 +199,8 @@ int QuerySchemaObjects(oci_dataset* ds, const CString& schema, const WCHAR* cons
         sql += clause.data();
     }
     sql += kSchemaObjectsOrder;
+    // A large schema's list is sorted whole before its first row comes: completion waits for it.
+    CancelHookGuard::WaitForWholeList();
     if (count > 0)
         return oci_select_ex(g_session, ds, sql.c_str(), DICT_NAME_LIST_FETCH_ROWS, msg, nullptr,
                              nullptr, u"SA", schema.GetString(), types, count);
