@@ -5,8 +5,8 @@
 // its end. The peer, in the same run, is plain SQLite preparing and stepping the same texts (a
 // block's body for the block) in one transaction. Prints each kind's processor time per statement
 // beside the peer's, so that one kind can be timed, or counted under callgrind, on its own.
-// An UPDATE of a table without a key (k) is handed to the session's worker, so that "k" alone
-// times the hand-off of statements in a row, and "ibusdk" one among statements run in line.
+// An UPDATE of a table without a key (k) walks its one row: it runs in line, as the table is held
+// on a single page.
 // Usage: ocilite_mixed_run_bench [rounds, default 20000] [kinds, letters of i b u s d k]
 #include <sqlite3.h>
 

@@ -82,3 +82,61 @@ SQLITE_API int ocilite_named_objects(sqlite3 *db, const char *zDb, const char *z
   sqlite3_mutex_leave(db->mutex);
   return rc;
 }
+
+/* Whether page iPg of btree p, in a transaction already, is a leaf: a tree held on that one
+** page. */
+static int ocilite_root_is_leaf(Btree *p, Pgno iPg){
+  DbPage *pPage = 0;
+  int leaf = 0;
+  if( p==0 || iPg<2 ) return 0;
+  sqlite3BtreeEnter(p);
+  if( sqlite3BtreeTxnState(p)!=SQLITE_TXN_NONE && iPg<=sqlite3BtreeLastPage(p)
+   && sqlite3PagerGet(sqlite3BtreePager(p), iPg, &pPage, PAGER_GET_READONLY)==SQLITE_OK ){
+    u8 flags = ((const u8*)sqlite3PagerGetData(pPage))[0];
+    leaf = flags==(PTF_LEAFDATA|PTF_INTKEY|PTF_LEAF) || flags==(PTF_ZERODATA|PTF_LEAF);
+    sqlite3PagerUnref(pPage);
+  }
+  sqlite3BtreeLeave(p);
+  return leaf;
+}
+
+/* 1 when the program of pStmt, as it would run now, walks the rows of one table or index at
+** most, besides its own ephemeral ones, and that tree is held on its root page alone. An expired
+** program is compiled again before it runs, so it answers 0. */
+SQLITE_API int ocilite_walks_one_page(sqlite3_stmt *pStmt){
+  Vdbe *v = (Vdbe*)pStmt;
+  sqlite3 *db;
+  int i, iWalked = -1, nTrees = 0, ok = 1;
+  if( v==0 || v->expired ) return 0;
+  db = v->db;
+  sqlite3_mutex_enter(db->mutex);
+  for(i=0; ok && i<v->nOp; i++){
+    const Op *pOp = &v->aOp[i];
+    int j, bEphemeral = 0;
+    if( pOp->opcode!=OP_Rewind && pOp->opcode!=OP_Last && pOp->opcode!=OP_Next
+     && pOp->opcode!=OP_Prev && pOp->opcode!=OP_Count ) continue;
+    for(j=0; j<v->nOp; j++){
+      const Op *pOpen = &v->aOp[j];
+      if( (pOpen->opcode==OP_OpenEphemeral || pOpen->opcode==OP_OpenAutoindex)
+       && pOpen->p1==pOp->p1 ) bEphemeral = 1;
+    }
+    if( bEphemeral || pOp->p1==iWalked ) continue;
+    if( iWalked>=0 ){ ok = 0; break; }
+    iWalked = pOp->p1;
+    for(j=0; ok && j<v->nOp; j++){
+      const Op *pOpen = &v->aOp[j];
+      if( pOpen->p1!=iWalked ) continue;
+      if( pOpen->opcode==OP_OpenRead || pOpen->opcode==OP_OpenWrite
+       || pOpen->opcode==OP_ReopenIdx ){
+        ok = (pOpen->p5 & OPFLAG_P2ISREG)==0 && pOpen->p3>=0 && pOpen->p3<db->nDb
+          && ocilite_root_is_leaf(db->aDb[pOpen->p3].pBt, (Pgno)pOpen->p2);
+        nTrees++;
+      }else if( pOpen->opcode==OP_OpenPseudo || pOpen->opcode==OP_SorterOpen
+             || pOpen->opcode==OP_OpenDup || pOpen->opcode==OP_VOpen ){
+        ok = 0;
+      }
+    }
+  }
+  sqlite3_mutex_leave(db->mutex);
+  return ok && nTrees>0;
+}

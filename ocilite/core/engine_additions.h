@@ -20,4 +20,8 @@ int ocilite_table_objects(sqlite3* db, const char* db_name, const char* table, v
 // be read.
 int ocilite_named_objects(sqlite3* db, const char* db_name, const char* name, void* arg,
                           void (*each)(void*, const char*, const char*));
+// 1 when the program of st, as it would run now, walks the rows of one table or index at most,
+// besides its own ephemeral ones, and that tree is held on its root page alone; 0 otherwise.
+// Call with the files it reads in a transaction.
+int ocilite_walks_one_page(sqlite3_stmt* st);
 }

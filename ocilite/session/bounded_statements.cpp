@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "engine_additions.h"
 #include "plsql/bounded_blocks.h"
 #include "plsql/entry.h"
 #include "registered_calls.h"
@@ -18,11 +19,16 @@
 namespace ocilite {
 namespace {
 
-// Engine operations that walk a cursor's rows: their cost grows with the table.
+// Engine operations that walk a cursor's rows or pages: their cost grows with the table.
 bool engine_op_walks(std::string_view op)
 {
-    return op == "Rewind" || op == "Last" || op == "Next" || op == "Prev" || op == "SorterSort" ||
-           op == "SorterNext";
+    return op == "Rewind" || op == "Last" || op == "Next" || op == "Prev" || op == "Count";
+}
+
+// Engine operations that walk sorted rows: never bounded here.
+bool engine_op_sorts(std::string_view op)
+{
+    return op == "SorterSort" || op == "SorterNext";
 }
 
 // Engine operations that run a trigger, a coroutine or a virtual table: never bounded here.
@@ -71,6 +77,13 @@ bool engine_function_bounded(std::string_view call)
     return false;
 }
 
+// The walks of a bounded footprint: none, or one over a tree the program's run finds on a
+// single page.
+bool walks_bounded(const StatementFootprint& f, sqlite3_stmt* st)
+{
+    return !f.walks || (st && ocilite_walks_one_page(st) != 0);
+}
+
 bool holds_files(Conn& c, const StatementFootprint& f)
 {
     for (const std::string& name : f.writes)
@@ -82,12 +95,12 @@ bool holds_files(Conn& c, const StatementFootprint& f)
     return true;
 }
 
-// The footprint of the engine statement a run of s takes: its own, or its shape's shared one,
-// which is looked up here for the run to take over; null when neither is to be had.
-const StatementFootprint* footprint_to_run(OCIStmt& s, ShapeEntry*& shape)
+// The footprint of the engine statement st a run of s takes: its own, or its shape's shared
+// one, which is looked up here for the run to take over; null when neither is to be had.
+const StatementFootprint* footprint_to_run(OCIStmt& s, ShapeEntry*& shape, sqlite3_stmt*& st)
 {
     Conn& c = *s.conn;
-    sqlite3_stmt* st = s.st;
+    st = s.st;
     shape = s.shape.get();
     if (!st) {
         shape = look_up_shape(s);
@@ -109,11 +122,13 @@ bool dml_runs_bounded(OCIStmt& s)
     if (c.internal || c.refreshing_view || s.writes_identity)
         return false;
     ShapeEntry* shape = nullptr;
-    const StatementFootprint* footprint = footprint_to_run(s, shape);
+    sqlite3_stmt* st = nullptr;
+    const StatementFootprint* footprint = footprint_to_run(s, shape, st);
     // A shape entry looked up for this run stays valid only while no catalog commit happened,
     // so it keeps the answer; a statement compiled for its handle alone asks on every run.
     return footprint && footprint->bounded && !footprint->writes.empty() &&
-           holds_files(c, *footprint) && !dml_fires_triggers(s, s.st ? nullptr : shape);
+           holds_files(c, *footprint) && walks_bounded(*footprint, st) &&
+           !dml_fires_triggers(s, s.st ? nullptr : shape);
 }
 
 // A query that reads a row or so through a key from files the transaction reads already: it
@@ -124,9 +139,11 @@ bool query_runs_bounded(OCIStmt& s)
     if (c.internal || c.refreshing_view || locks_rows(s.text, s.tokens))
         return false;
     ShapeEntry* shape = nullptr;
-    const StatementFootprint* footprint = footprint_to_run(s, shape);
+    sqlite3_stmt* st = nullptr;
+    const StatementFootprint* footprint = footprint_to_run(s, shape, st);
     return footprint && footprint->bounded && footprint->writes.empty() &&
-           !footprint->reads.empty() && holds_files(c, *footprint);
+           !footprint->reads.empty() && holds_files(c, *footprint) &&
+           walks_bounded(*footprint, st);
 }
 
 } // namespace
@@ -159,11 +176,11 @@ StatementFootprint statement_footprint(Conn& c, sqlite3_stmt* st)
         std::string_view op = column(1);
         if (op == "OpenEphemeral") {
             ephemeral.push_back(sqlite3_column_int(program, 2));
-        } else if (engine_op_unbounded(op) ||
-                   (engine_op_walks(op) &&
-                    std::find(ephemeral.begin(), ephemeral.end(), sqlite3_column_int(program, 2)) ==
-                        ephemeral.end())) {
+        } else if (engine_op_unbounded(op) || engine_op_sorts(op)) {
             bounded = false;
+        } else if (engine_op_walks(op)) {
+            f.walks = f.walks || std::find(ephemeral.begin(), ephemeral.end(),
+                                           sqlite3_column_int(program, 2)) == ephemeral.end();
         } else if (op == "Function" || op == "PureFunc") {
             bounded = bounded && engine_function_bounded(column(5));
         } else if (op == "Transaction") {
@@ -208,7 +225,8 @@ bool fetch_runs_bounded(OCIStmt& s)
     // Only a query whose execution was found bounded has its footprint read.
     const std::optional<StatementFootprint>& footprint = s.shape ? s.shape->footprint : s.footprint;
     return footprint && footprint->bounded && footprint->writes.empty() &&
-           !footprint->reads.empty() && holds_files(*s.conn, *footprint);
+           !footprint->reads.empty() && holds_files(*s.conn, *footprint) &&
+           walks_bounded(*footprint, s.st);
 }
 
 // The steps every folder reaches through core (registered_calls.h).

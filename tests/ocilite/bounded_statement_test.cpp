@@ -1,6 +1,6 @@
 // Non-blocking calls of bounded statements (a one-row INSERT, or an UPDATE, DELETE or query of a
-// row found through its key, in files the transaction holds already, and such a query's fetches;
-// a DBMS_OUTPUT-only block) answer on the first call; everything else is handed to the
+// row found through its key or in a table held on one page, in files the transaction holds
+// already, and such a query's fetches; a DBMS_OUTPUT-only block) answer on the first call; everything else is handed to the
 // session's worker as before and still answers correctly, and a lock held by another session
 // never makes the caller wait.
 #include <gtest/gtest.h>
@@ -117,11 +117,12 @@ TEST_F(OciliteBoundedStatements, BoundedStatementsAnswerAtOnceAndAllAnswerCorrec
         {"insert into bnd_dates values (bnd_fn(3), DATE '2024-01-31')", false},
         {"insert into bnd values (bnd_seq.nextval, 'seq')", false},
         {"insert into bnd select id + 1000, name from bnd where id = 1", false},
-        {"update bnd set name = 'upd' where id = 1", false},
+        {"update bnd set name = 'upd' where id = 1", true},
         {"update bnd_key set name = name || 'u' where id = 1", true},
         {"delete from bnd_key where id = 5", true},
         {"select name from bnd_key where id = 1", true},
-        {"select name from bnd where id = 1", false},
+        {"select name from bnd where id = 1", true},
+        {"select count(*) from bnd a, bnd b", false},
         {"select bnd_fn(id) from bnd_key where id = 1", false},
         {"select name from bnd_key where id = 1 for update", false},
         {"begin dbms_output.put_line('hello'); end;", true},
