@@ -4,19 +4,15 @@
 #include "object_cache.h"
 #include "statement.h"
 
+#include "registered_calls.h"
+
 using namespace ocilite;
 
-OCIDefine::~OCIDefine()
-{
-    if (env)
-        for (void* p : made)
-            free_cached(env, p);
-}
-
 namespace ocilite {
+namespace {
 
-WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row,
-                               sqlite3_stmt* st, int at)
+WriteResult write_cached_object(Conn& c, OCIDefine& d, const Column& col, ub4 row,
+                                sqlite3_stmt* st, int at)
 {
     if (!d.objects)
         return WriteResult::BadType;
@@ -69,6 +65,14 @@ WriteResult write_object_value(Conn& c, OCIDefine& d, const Column& col, ub4 row
     return v ? WriteResult::Ok : WriteResult::Null;
 }
 
+// A define's objects come from the object cache and go back to it.
+[[maybe_unused]] const bool object_fetch_registered = [] {
+    g_registered_calls.write_object_value = &write_cached_object;
+    g_registered_calls.free_cached = &free_cached;
+    return true;
+}();
+
+} // namespace
 } // namespace ocilite
 
 extern "C" {

@@ -31,6 +31,8 @@ std::string unregistered_call()
         {r.describe_object_column != nullptr, "describe_object_column"},
         {r.describe_object_item != nullptr, "describe_object_item"},
         {r.set_column_type != nullptr, "set_column_type"},
+        {r.write_object_value != nullptr, "write_object_value"},
+        {r.free_cached != nullptr, "free_cached"},
         {r.set_file_fault != nullptr, "set_file_fault"},
         {r.refresh_materialized_view != nullptr, "refresh_materialized_view"},
         {r.view_reads_elsewhere != nullptr, "view_reads_elsewhere"},

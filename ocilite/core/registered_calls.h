@@ -13,6 +13,8 @@
 #include "oci_abi_exported.h"
 
 struct OCIBind;
+struct OCIDefine;
+struct OCIEnv;
 struct OCIParam;
 struct sqlite3_stmt;
 struct OCIStmt;
@@ -28,6 +30,7 @@ struct Column;
 struct Conn;
 struct ErrorRecord;
 struct ShapeEntry;
+enum class WriteResult;
 
 struct RegisteredCalls {
     // The session (session): what a connection (Conn, conn.h) does with the engine that the
@@ -67,6 +70,11 @@ struct RegisteredCalls {
     bool (*describe_object_item)(OCIStmt& s, size_t first, size_t last, Column& c,
                                  OCIType*& tdo) = nullptr;
     void (*set_column_type)(OCIParam& p, OCIType* tdo) = nullptr;
+    // The object cache (api) for a define: a fetched object, collection or REF value written
+    // into the define's instance slot of the row, and an instance the define made freed.
+    WriteResult (*write_object_value)(Conn& c, OCIDefine& d, const Column& col, ub4 row,
+                                      sqlite3_stmt* st, int at) = nullptr;
+    bool (*free_cached)(OCIEnv* env, const void* instance) = nullptr;
     // File faults (storage): the test knob "file_fault" set (file_faults.h).
     void (*set_file_fault)(const std::string& spec) = nullptr;
     // DDL (ddl): DBMS_MVIEW.REFRESH of a materialized view by its name.
