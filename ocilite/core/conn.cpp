@@ -33,6 +33,11 @@ bool Conn::rollback(ErrorRecord& err)
     return g_registered_calls.rollback(*this, err);
 }
 
+sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
+{
+    return g_registered_calls.catalog_connection(c, err);
+}
+
 std::string owner_database(Conn& c, const std::string& owner)
 {
     if (owner.empty() || owner == c.schema)
@@ -77,6 +82,20 @@ bool Conn::sleep_interruptible(double seconds)
                  std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     std::unique_lock lock(state_mutex);
     return !state_cv.wait_until(lock, until, [this] { return break_requested.load() || stopping; });
+}
+
+bool numeric_characters(std::string_view value, char& decimal_mark, char& group_mark)
+{
+    // Two different single-byte characters, neither a digit nor a sign nor < >.
+    if (value.size() != 2 || value[0] == value[1])
+        return false;
+    for (char ch : value)
+        if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '<' || ch == '>' ||
+            static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    decimal_mark = value[0];
+    group_mark = value[1];
+    return true;
 }
 
 } // namespace ocilite

@@ -15,6 +15,7 @@ std::string unregistered_call()
         {r.exec != nullptr, "exec"},
         {r.commit != nullptr, "commit"},
         {r.rollback != nullptr, "rollback"},
+        {r.catalog_connection != nullptr, "catalog_connection"},
         {r.stmt_translate != nullptr, "stmt_translate"},
         {r.stmt_compile != nullptr, "stmt_compile"},
         {r.compile_error != nullptr, "compile_error"},

@@ -16,6 +16,7 @@ struct OCIBind;
 struct OCIDefine;
 struct OCIEnv;
 struct OCIParam;
+struct sqlite3;
 struct sqlite3_stmt;
 struct OCIStmt;
 struct OCIType;
@@ -41,6 +42,8 @@ struct RegisteredCalls {
     bool (*exec)(Conn& c, const char* sql, ErrorRecord& err) = nullptr;
     bool (*commit)(Conn& c, ErrorRecord& err) = nullptr;
     bool (*rollback)(Conn& c, ErrorRecord& err) = nullptr;
+    // The catalog (ddl): the session's second connection to it (conn.h's catalog_connection).
+    sqlite3* (*catalog_connection)(Conn& c, ErrorRecord& err) = nullptr;
     // The statement's steps (session), which PL/SQL's SQL, DDL and the translation take too:
     // as statement.h, statement_shapes.h and bounded_statements.h declare them, which core
     // defines by calling these.

@@ -11,6 +11,7 @@
 #include "identity_options.h"
 #include "io_errors.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "sqlite_query.h"
@@ -28,9 +29,7 @@ ErrorRecord write_error(sqlite3* db, int rc)
     return engine_file_error(rc, file ? file : "", sqlite3_system_errno(db));
 }
 
-} // namespace
-
-sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
+sqlite3* open_catalog_connection(Conn& c, ErrorRecord& err)
 {
     if (c.sequence_db)
         return c.sequence_db;
@@ -53,7 +52,11 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
     return c.sequence_db;
 }
 
-namespace {
+// Every folder reaches the catalog through core (conn.h).
+[[maybe_unused]] const bool catalog_connection_registered = [] {
+    g_registered_calls.catalog_connection = &open_catalog_connection;
+    return true;
+}();
 
 std::string owner(const Conn& c, const std::string& schema)
 {

@@ -49,20 +49,6 @@ void nls_parameters_function(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
-bool numeric_characters(std::string_view value, char& decimal_mark, char& group_mark)
-{
-    // Two different single-byte characters, neither a digit nor a sign nor < >.
-    if (value.size() != 2 || value[0] == value[1])
-        return false;
-    for (char ch : value)
-        if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '<' || ch == '>' ||
-            static_cast<unsigned char>(ch) >= 0x80)
-            return false;
-    decimal_mark = value[0];
-    group_mark = value[1];
-    return true;
-}
-
 bool create_nls_tables(Conn& c, ErrorRecord& err)
 {
     // A client language without date names here writes dates as AMERICAN does.
