@@ -68,6 +68,8 @@ bool type_has_dependents(sqlite3* cat, const std::string& owner, const std::stri
 bool type_oid_taken(sqlite3* cat, const std::string& oid, const std::string& owner,
                     const std::string& name);
 
+// Whether name (upper case, without length) is a scalar type an attribute or element may have.
+bool is_scalar_type(const std::string& name);
 // The type a column's declared type names, seen from the table owner's schema; read through the
 // session's own connection, where the catalog is attached.
 std::optional<TypeDef> column_type(Conn& c, const std::string& schema, const std::string& decl);

@@ -17,20 +17,6 @@
 #include "sqlite_query.h"
 
 namespace ocilite {
-std::string column_decl(const TypeRef& t)
-{
-    // The engine reads no dotted type name; a column's type is looked up from its table's schema.
-    if (t.user_type())
-        return t.is_ref ? "REF " + t.name : t.name;
-    std::string d = t.name;
-    if (t.length > 0)
-        d += "(" + std::to_string(t.length) + ")";
-    else if (t.precision > 0)
-        d += "(" + std::to_string(t.precision) +
-             (t.scale > 0 ? "," + std::to_string(t.scale) : std::string()) + ")";
-    return d;
-}
-
 namespace {
 
 // A statement run in place of the caller's is this file's own, already checked: set while it
@@ -383,22 +369,6 @@ int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
     if (run_instead(s, sql, mode, err) != OCI_SUCCESS)
         return -1;
     return record_nested_stores(c, owner, table, stores, err) ? 0 : -1;
-}
-
-std::optional<std::pair<std::string, std::string>> object_table_type(Conn& c,
-                                                                    const std::string& owner,
-                                                                    const std::string& table)
-{
-    ErrorRecord ignored;
-    sqlite3* cat = catalog_connection(c, ignored);
-    if (!cat)
-        return std::nullopt;
-    SqliteQuery q(cat, "SELECT type_owner, type_name FROM object_tables WHERE owner = ?1 AND "
-                       "table_name = ?2");
-    q.bind(1, owner).bind(2, table);
-    if (!q.row())
-        return std::nullopt;
-    return std::make_pair(q.text(0), q.text(1));
 }
 
 } // namespace ocilite
