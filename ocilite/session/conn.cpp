@@ -30,6 +30,7 @@
 #include "object_values.h"
 #include "privileges.h"
 #include "quoted_name.h"
+#include "range_frames.h"
 #include "registered_calls.h"
 #include "session_dictionary.h"
 #include "session_stats.h"
@@ -323,6 +324,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     register_exact_number_functions(*this);
     register_number_math_functions(*this);
     register_exact_order_functions(*this);
+    register_range_frame_functions(*this);
     register_session(*this);
     register_session_context(*this);
     register_random_functions(*this);

@@ -3,6 +3,8 @@
 // OCILITE_RANGE_KEY, which gives dates as days and refuses wide numbers, whose nearest double
 // would tie with other keys; an INTERVAL DAY TO SECOND offset becomes its days. With an INTERVAL
 // YEAR TO MONTH offset the key is OCILITE_RANGE_MONTH_KEY, which counts whole months apart.
+#include "range_frames.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>

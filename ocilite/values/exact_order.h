@@ -10,8 +10,6 @@ struct Conn;
 // OCILITE_MIN_OVER / OCILITE_MAX_OVER (MIN and MAX as window functions) and
 // OCILITE_BETWEEN / OCILITE_NOT_BETWEEN, all with wide numbers in their place among the others.
 void register_exact_order_functions(Conn& c);
-// OCILITE_RANGE_KEY: the key of an offset RANGE frame as SQLite can measure it.
-void register_range_frame_functions(Conn& c);
 
 // A CHECK condition with OCILITE_COMPARE(a, b) op 0 and OCILITE_[NOT_]BETWEEN(a, l, h) written
 // back as a op b and a [NOT] BETWEEN l AND h, the arithmetic calls as their operators and wide

@@ -126,7 +126,6 @@ void register_exact_order_functions(Conn& c)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(c.db, "OCILITE_NOT_BETWEEN", 3, flags, &c, walled<fn_between<true>>,
                                nullptr, nullptr, nullptr);
-    register_range_frame_functions(c);
 }
 
 } // namespace ocilite
