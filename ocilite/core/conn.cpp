@@ -38,6 +38,11 @@ sqlite3* catalog_connection(Conn& c, ErrorRecord& err)
     return g_registered_calls.catalog_connection(c, err);
 }
 
+ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
+{
+    return g_registered_calls.sqlite_error(db, rc, writing);
+}
+
 std::string owner_database(Conn& c, const std::string& owner)
 {
     if (owner.empty() || owner == c.schema)

@@ -16,6 +16,7 @@ std::string unregistered_call()
         {r.commit != nullptr, "commit"},
         {r.rollback != nullptr, "rollback"},
         {r.catalog_connection != nullptr, "catalog_connection"},
+        {r.sqlite_error != nullptr, "sqlite_error"},
         {r.stmt_translate != nullptr, "stmt_translate"},
         {r.stmt_compile != nullptr, "stmt_compile"},
         {r.compile_error != nullptr, "compile_error"},
@@ -38,6 +39,7 @@ std::string unregistered_call()
         {r.refresh_materialized_view != nullptr, "refresh_materialized_view"},
         {r.view_reads_elsewhere != nullptr, "view_reads_elsewhere"},
         {r.own_function_exists != nullptr, "own_function_exists"},
+        {r.refused_default_call != nullptr, "refused_default_call"},
         {r.refuses_dictionary_view != nullptr, "refuses_dictionary_view"},
     };
     // A call added to RegisteredCalls is added to this list too.

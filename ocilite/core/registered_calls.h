@@ -31,7 +31,9 @@ struct Column;
 struct Conn;
 struct ErrorRecord;
 struct ShapeEntry;
+struct Token;
 enum class WriteResult;
+enum class Writing;
 
 struct RegisteredCalls {
     // The session (session): what a connection (Conn, conn.h) does with the engine that the
@@ -44,6 +46,9 @@ struct RegisteredCalls {
     bool (*rollback)(Conn& c, ErrorRecord& err) = nullptr;
     // The catalog (ddl): the session's second connection to it (conn.h's catalog_connection).
     sqlite3* (*catalog_connection)(Conn& c, ErrorRecord& err) = nullptr;
+    // The engine's errors (storage): a failed engine call as the Oracle error (conn.h's
+    // sqlite_error).
+    ErrorRecord (*sqlite_error)(sqlite3* db, int rc, Writing writing) = nullptr;
     // The statement's steps (session), which PL/SQL's SQL, DDL and the translation take too:
     // as statement.h, statement_shapes.h and bounded_statements.h declare them, which core
     // defines by calling these.
@@ -89,6 +94,10 @@ struct RegisteredCalls {
         Conn& c, const std::string& owner, const std::string& view) = nullptr;
     // PL/SQL (plsql): whether the running schema has a stored function of this name.
     bool (*own_function_exists)(Conn& c, const std::string& name) = nullptr;
+    // Tables' DDL (ddl): a column DEFAULT of CREATE or ALTER TABLE that calls a stored function
+    // (ORA-04044), no function at all (ORA-00904) or a sequence the session cannot reach
+    // (ORA-02289); empty when none does. sig: the statement's significant tokens.
+    ErrorRecord (*refused_default_call)(OCIStmt& s, const std::vector<const Token*>& sig) = nullptr;
     // Rights (rights): the session may not read the dictionary's view `view`.
     bool (*refuses_dictionary_view)(const Conn& c, std::string_view view) = nullptr;
 };

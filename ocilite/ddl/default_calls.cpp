@@ -2,12 +2,11 @@
 // checks it: a stored PL/SQL function is not allowed there (ORA-04044), a function that is none
 // at all is ORA-00904, and a sequence the table's owner cannot reach (missing, or another
 // schema's without a grant) is ORA-02289.
-#include "declared_types.h"
-
 #include <algorithm>
 
 #include "plsql/entry.h"
 #include "privileges.h"
+#include "registered_calls.h"
 #include "statement.h"
 
 namespace ocilite {
@@ -26,8 +25,6 @@ ErrorRecord unknown_call(Conn& c, const std::string& text, const Token& from, co
     }
     return {};
 }
-
-} // namespace
 
 ErrorRecord refused_default_call(OCIStmt& s, const std::vector<const Token*>& sig)
 {
@@ -94,5 +91,13 @@ ErrorRecord refused_default_call(OCIStmt& s, const std::vector<const Token*>& si
     }
     return {};
 }
+
+} // namespace
+
+// The rights' refusals ask it of every CREATE and ALTER TABLE.
+[[maybe_unused]] const bool default_calls_registered = [] {
+    g_registered_calls.refused_default_call = &refused_default_call;
+    return true;
+}();
 
 } // namespace ocilite

@@ -446,7 +446,7 @@ ErrorRecord refused_words(OCIStmt& s)
     }
     if (ErrorRecord refusal = refused_declared_type(s, sig); !refusal.empty())
         return refusal;
-    if (ErrorRecord refusal = refused_default_call(s, sig); !refusal.empty())
+    if (ErrorRecord refusal = g_registered_calls.refused_default_call(s, sig); !refusal.empty())
         return refusal;
     return reached_engine(s);
 }

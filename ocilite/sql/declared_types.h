@@ -16,8 +16,5 @@ namespace ocilite {
 
 // sig: the statement's significant tokens.
 ErrorRecord refused_declared_type(OCIStmt& s, const std::vector<const Token*>& sig);
-// A column DEFAULT of CREATE or ALTER TABLE that calls a stored function (ORA-04044) or a
-// sequence the session cannot reach (ORA-02289) (default_calls.cpp).
-ErrorRecord refused_default_call(OCIStmt& s, const std::vector<const Token*>& sig);
 
 } // namespace ocilite

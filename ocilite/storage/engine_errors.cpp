@@ -11,6 +11,7 @@
 #include "file_faults.h"
 #include "io_errors.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 
 namespace ocilite {
 namespace {
@@ -214,7 +215,9 @@ Writing writing_of(sqlite3_stmt* st)
                               : Writing::Rows;
 }
 
-ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
+namespace {
+
+ErrorRecord engine_error(sqlite3* db, int rc, Writing writing)
 {
     const char* msg = sqlite3_errmsg(db);
     // Our SQL functions raise Oracle errors as "ORA-nnnnn: text".
@@ -241,5 +244,13 @@ ErrorRecord sqlite_error(sqlite3* db, int rc, Writing writing)
         return *e;
     return statement_error(rc, msg);
 }
+
+} // namespace
+
+// Every folder maps the engine's failures through core (conn.h).
+[[maybe_unused]] const bool engine_errors_registered = [] {
+    g_registered_calls.sqlite_error = &engine_error;
+    return true;
+}();
 
 } // namespace ocilite
