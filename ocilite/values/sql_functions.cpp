@@ -262,7 +262,10 @@ void fn_chr(sqlite3_context* ctx, int, sqlite3_value** v)
         }
         // Bytes that are no character would reach the client as text it cannot read.
         if (!one_utf8_character(bytes))
-            return result_ora(ctx, ora_error(3001));
+            return sqlite3_result_error(ctx,
+                                        "ORA-03001: unimplemented feature: CHR of a code that "
+                                        "is no character of the database character set",
+                                        -1);
         s = bytes;
     }
     result_text(ctx, s);

@@ -103,6 +103,20 @@ TEST_F(OciliteHostileInput, ValuesPastOraclesRangesAreErrors)
     EXPECT_EQ(sql->one("select count(*) from emp where rownum <= 9e125"), all);
 }
 
+// CHR gives the bytes of its code in the database character set; a code whose bytes are no
+// one character there is refused, and the refusal names CHR.
+TEST_F(OciliteHostileInput, ChrOfBytesThatAreNoCharacterIsRefusedByName)
+{
+    EXPECT_EQ(sql->one("select chr(50089) || chr(15112101) || chr(4036991104) from dual"),
+              "é日\xF0\x9F\x98\x80");
+    for (const char* code : {"255", "256", "49920", "14909761", "15112101 * 256"}) {
+        sql->query(std::string("select chr(") + code + ") from dual");
+        EXPECT_EQ(sql->error_text().rfind("ORA-03001: unimplemented feature: CHR of ", 0), 0u)
+            << code << "\n"
+            << sql->error_text();
+    }
+}
+
 TEST_F(OciliteHostileInput, PaddingIsCutAtTheLongestSqlText)
 {
     EXPECT_EQ(sql->one("select length(lpad('x', 1000000000, 'yz')) from dual"), "4000");
