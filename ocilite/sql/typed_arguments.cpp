@@ -48,8 +48,10 @@ public:
     // The type code of the expression at [first, last], or 0 when it does not tell.
     int argument_type(size_t first, size_t last)
     {
+        // N'...' is national text, whose literal's form is not shown.
         if (first == last && tok(first).kind == Token::String)
-            return kTypeChar;
+            return ascii_upper(s_.text.substr(tok(first).pos, 1)) == "N" ? kTypeUnshown
+                                                                        : kTypeChar;
         static const char* kDateMakers[] = {"SYSDATE",    "CURRENT_DATE", "TO_DATE",
                                             "ADD_MONTHS", "LAST_DAY",     "NEXT_DAY"};
         std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
@@ -65,12 +67,41 @@ public:
             return kTypeComputedDate;
         if ((head == "HEXTORAW" || head == "SYS_GUID") && whole_call)
             return kTypeRaw;
-        if (reference_ending_at(last) != first)
-            return 0;
         if (sources_.empty())
             collect_sources();
+        // National text and intervals made by an expression have forms of their own, which
+        // their text does not show.
+        if (reference_ending_at(last) != first) {
+            const int code = declared_type_code(expression_type(first, last));
+            const bool text = code == kTypeVarchar || code == kTypeChar || code == kTypeUnshown;
+            return code == kTypeNationalVarchar || code == kTypeNationalChar ||
+                           code == kTypeIntervalYearToMonth ||
+                           code == kTypeIntervalDayToSecond || (text && national(first, last))
+                       ? kTypeUnshown
+                       : 0;
+        }
         std::string type = type_of(first);
         return type.empty() ? 0 : declared_type_code(type);
+    }
+
+    // Whether national text takes part in [first, last]: an N'...' literal, a call that makes
+    // some, or a national column.
+    bool national(size_t first, size_t last)
+    {
+        for (size_t k = first; k <= last; ++k) {
+            if (tok(k).kind == Token::String && ascii_upper(s_.text.substr(tok(k).pos, 1)) == "N")
+                return true;
+            if (!name(k) || op(k + 1, "."))
+                continue;
+            const std::string w = word(k);
+            if (op(k + 1, "(") && (w == "TO_NCHAR" || w == "NCHR" || w == "UNISTR"))
+                return true;
+            const size_t ref = reference_ending_at(k);
+            const int code = ref == npos ? 0 : declared_type_code(type_of(ref));
+            if (code == kTypeNationalVarchar || code == kTypeNationalChar)
+                return true;
+        }
+        return false;
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include "datetime.h"
 #include "exact_numbers.h"
+#include "interval.h"
 #include "sql_function_values.h"
 #include "sql_function_wall.h"
 #include "typed_values.h"
@@ -26,6 +27,7 @@ namespace {
 struct Internal {
     int type = 0;
     std::string bytes;
+    bool national = false; // text in the national character set
 };
 
 std::string date_bytes(const DateTime& dt)
@@ -67,6 +69,59 @@ template <class Bits> std::string binary_float_bytes(Bits bits)
     return b;
 }
 
+// Text in the national character set, AL16UTF16: UTF-16 with the high byte first.
+std::string national_bytes(const std::string& utf8)
+{
+    std::string out;
+    auto unit = [&](char32_t u) {
+        out += static_cast<char>(u >> 8 & 0xFF);
+        out += static_cast<char>(u & 0xFF);
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t j = 1; j < n && i + j < utf8.size(); ++j)
+            c = c << 6 | (static_cast<unsigned char>(utf8[i + j]) & 0x3F);
+        i += n;
+        if (c < 0x10000) {
+            unit(c);
+        } else {
+            unit(0xD800 | (c - 0x10000) >> 10);
+            unit(0xDC00 | (c & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// An interval column's bytes: each field offset from zero, years, days and the fraction's
+// nanoseconds by 2^31 in four bytes, months, hours, minutes and seconds by 60 in one. A negative
+// interval has every field negative.
+std::string interval_bytes(const IntervalValue& iv)
+{
+    std::string b;
+    auto wide = [&](long long v) {
+        auto u = static_cast<uint32_t>(v + 0x80000000LL);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b += static_cast<char>(u >> shift & 0xFF);
+    };
+    auto narrow = [&](long long v) { b += static_cast<char>(v + 60); };
+    if (iv.year_to_month) {
+        wide(iv.months / 12);
+        narrow(iv.months % 12);
+        return b;
+    }
+    constexpr long long kSecondsPerDay = 86400;
+    const IntervalNanos second = kNanosPerSecond;
+    const IntervalNanos seconds = iv.nanos / second;
+    wide(static_cast<long long>(seconds / kSecondsPerDay));
+    narrow(static_cast<long long>(seconds % kSecondsPerDay / 3600));
+    narrow(static_cast<long long>(seconds % 3600 / 60));
+    narrow(static_cast<long long>(seconds % 60));
+    wide(static_cast<long long>(iv.nanos % second));
+    return b;
+}
+
 std::string blob_bytes(sqlite3_value* v)
 {
     const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
@@ -79,9 +134,11 @@ std::optional<Internal> internal_form(sqlite3_value* v, int type, int& error)
 {
     int engine = sqlite3_value_type(v);
     bool number = engine == SQLITE_INTEGER || engine == SQLITE_FLOAT || is_wide_number(v);
-    if (type == 0)
+    const bool marked = type != 0;
+    if (!marked)
         type = number ? kTypeNumber : engine == SQLITE_BLOB ? kTypeRaw : kTypeVarchar;
     DateTime dt;
+    IntervalValue interval;
     switch (type) {
     case kTypeNumber:
         if (auto d = decimal_of(v))
@@ -112,10 +169,24 @@ std::optional<Internal> internal_form(sqlite3_value* v, int type, int& error)
     case kTypeChar:
         if (number)
             break;
-        // A date's text would pass for a VARCHAR2 whose bytes are not the date's.
-        if (engine == SQLITE_TEXT && type == kTypeVarchar && parse_iso(text_of(v), dt))
+        // A date's text would pass for a VARCHAR2 whose bytes are not the date's, as would an
+        // interval's that an expression made.
+        if (engine == SQLITE_TEXT && type == kTypeVarchar &&
+            (parse_iso(text_of(v), dt) || (!marked && read_interval(text_of(v), interval))))
             break;
         return Internal{type, text_of(v)};
+    case kTypeNationalVarchar:
+    case kTypeNationalChar:
+        if (engine != SQLITE_TEXT)
+            break;
+        return Internal{type == kTypeNationalChar ? kTypeChar : kTypeVarchar,
+                        national_bytes(text_of(v)), true};
+    case kTypeIntervalYearToMonth:
+    case kTypeIntervalDayToSecond:
+        if (engine != SQLITE_TEXT || !read_interval(text_of(v), interval) ||
+            interval.year_to_month != (type == kTypeIntervalYearToMonth))
+            break;
+        return Internal{type, interval_bytes(interval)};
     case kTypeClob:
     case kTypeBlob:
         error = 932;
@@ -181,7 +252,7 @@ void fn_dump(sqlite3_context* ctx, int argc, sqlite3_value** v)
     long long end = start > length ? length : std::min(length, start - 1 + count);
     std::string out = "Typ=" + std::to_string(form->type) + " Len=" + std::to_string(length);
     if (format >= 1000 && is_character_type(form->type))
-        out += " CharacterSet=AL32UTF8";
+        out += form->national ? " CharacterSet=AL16UTF16" : " CharacterSet=AL32UTF8";
     out += ": ";
     for (long long i = start - 1; i < end; ++i) {
         std::string b = dumped_byte(static_cast<unsigned char>(bytes[i]), notation);

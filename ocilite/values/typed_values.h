@@ -17,7 +17,13 @@ constexpr int kTypeBinaryDouble = 101;
 constexpr int kTypeClob = 112;
 constexpr int kTypeBlob = 113;
 constexpr int kTypeTimestamp = 180;
-// A declared type whose internal form ocilite does not show (NVARCHAR2, LONG, ROWID, ...).
+constexpr int kTypeIntervalYearToMonth = 182;
+constexpr int kTypeIntervalDayToSecond = 183;
+// Marks of national text (NVARCHAR2, NCHAR), whose bytes are the national character set's;
+// DUMP shows them with VARCHAR2's and CHAR's codes.
+constexpr int kTypeNationalVarchar = 201;
+constexpr int kTypeNationalChar = 202;
+// A declared type whose internal form ocilite does not show (LONG, ROWID, ...).
 constexpr int kTypeUnshown = 255;
 
 // The code of a column declared with this type (upper case, "VARCHAR2(20)").
@@ -29,6 +35,13 @@ inline int declared_type_code(std::string_view declared)
         return declared.size() == head.size() || declared[head.size()] == '(' ||
                declared[head.size()] == ' ';
     };
+    if (is("NVARCHAR2"))
+        return kTypeNationalVarchar;
+    if (is("NCHAR"))
+        return kTypeNationalChar;
+    if (is("INTERVAL"))
+        return declared.find("MONTH") != std::string_view::npos ? kTypeIntervalYearToMonth
+                                                                 : kTypeIntervalDayToSecond;
     if (is("VARCHAR2") || is("VARCHAR"))
         return kTypeVarchar;
     if (is("CHAR"))

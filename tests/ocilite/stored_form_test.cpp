@@ -54,6 +54,44 @@ TEST_F(OciliteDialect, DumpShowsTheInternalBytesOfEachType)
         << sql->error_text();
 }
 
+// National character columns hold AL16UTF16, two bytes a character; an interval column holds
+// its fields each offset from zero (2^31 for days, years and the fraction, 60 for the rest). An
+// interval or national text made by an expression has another form: refused, by name.
+TEST_F(OciliteDialect, DumpShowsNationalTextAndIntervalColumns)
+{
+    run({
+        {"create table dn (id number, nv nvarchar2(4), nc nchar(3), ym interval year to month, "
+         "ds interval day(3) to second(3))",
+         {}},
+        {"insert into dn values (1, 'ab', 'é', interval '1-2' year to month, "
+         "interval '1 2:03:04.5' day to second)",
+         {}},
+        {"insert into dn values (2, n'日', 'a', interval '-3-4' year to month, "
+         "interval '-0 0:0:1.25' day to second)",
+         {}},
+        {"select dump(nv), dump(nc), dump(ym), dump(ds) from dn order by id",
+         {{"Typ=1 Len=4: 0,97,0,98", "Typ=96 Len=6: 0,233,0,32,0,32",
+           "Typ=182 Len=5: 128,0,0,1,62", "Typ=183 Len=11: 128,0,0,1,62,63,64,157,205,101,0"},
+          {"Typ=1 Len=2: 101,229", "Typ=96 Len=6: 0,97,0,32,0,32",
+           "Typ=182 Len=5: 127,255,255,253,56",
+           "Typ=183 Len=11: 128,0,0,0,60,60,59,113,25,77,128"}}},
+        {"select dump(nv, 1017), dump(ym, 16), vsize(nc), vsize(ds) from dn where id = 1",
+         {{"Typ=1 Len=4 CharacterSet=AL16UTF16: 0,a,0,b", "Typ=182 Len=5: 80,0,0,1,3e", "6",
+           "11"}}},
+    });
+    for (const char* refused :
+         {"select dump(interval '1-2' year to month) from dual",
+          "select dump(ds + ds) from dn where id = 1", "select dump(n'ab') from dual",
+          "select dump(upper(nv)) from dn where id = 1"}) {
+        sql->query(refused);
+        EXPECT_EQ(sql->error_text().rfind(
+                      "ORA-03001: unimplemented feature: DUMP of an expression of this type", 0),
+                  0u)
+            << refused << "\n"
+            << sql->error_text();
+    }
+}
+
 TEST_F(OciliteDialect, HashesGuidsAndReversal)
 {
     run({
