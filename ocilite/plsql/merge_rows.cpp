@@ -168,6 +168,11 @@ private:
                 k = close(k);
                 continue;
             }
+            // A CASE's WHEN starts no branch of the MERGE.
+            if (word(k, "CASE")) {
+                k = case_end(k);
+                continue;
+            }
             if (op(k, ")"))
                 fail(933);
             if (comma && op(k, ","))
@@ -175,6 +180,21 @@ private:
             for (const char* w : stops)
                 if (word(k, w))
                     return k;
+        }
+        return k;
+    }
+    // The END of the CASE at k, or the statement's end.
+    size_t case_end(size_t k) const
+    {
+        for (int open = 0; tok(k).kind != Tok::End; ++k) {
+            if (op(k, "(")) {
+                k = close(k);
+                continue;
+            }
+            if (word(k, "CASE"))
+                ++open;
+            else if (word(k, "END") && --open == 0)
+                return k;
         }
         return k;
     }

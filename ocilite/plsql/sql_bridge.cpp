@@ -310,6 +310,8 @@ const char* bind_type_of(char placeholder)
         return "BINARY_FLOAT";
     case 'c':
         return "VARCHAR2";
+    case 'C':
+        return "CHAR";
     case 'd':
         return "DATE";
     default:
@@ -327,7 +329,7 @@ void read_statement(OCIStmt& sub, Conn& c, const std::string& text, bool writes_
     sub.info = classify(sub.text, sub.tokens);
     sub.conn = std::shared_ptr<Conn>(std::shared_ptr<Conn>(), &c);
     sub.prepared = true;
-    if (placeholder_types.find_first_of("nfscd") != std::string::npos)
+    if (placeholder_types.find_first_of("nfscCd") != std::string::npos)
         for (char type : placeholder_types)
             sub.bind_types.push_back(bind_type_of(type));
 }
@@ -498,7 +500,7 @@ char placeholder_type(const Value& v)
         return v.form != Value::Binary ? 'n' : v.single ? 's' : 'f';
     case Value::Text:
         // An empty BLOB's no bytes cannot read as a number, nor go through hex as no NULL.
-        return v.bytes && !v.s.empty() ? 'r' : 'c';
+        return v.bytes && !v.s.empty() ? 'r' : v.fixed ? 'C' : 'c';
     case Value::Date:
         return v.zoned ? 'z' : v.timestamp ? 't' : 'd';
     default:

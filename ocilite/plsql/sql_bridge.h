@@ -70,7 +70,8 @@ void bind_values(sqlite3_stmt* st, const std::vector<Value>& values);
 // How a placeholder of a value's type is written so that SQL reads the value as the type it
 // is, whatever format the session reads text by: a DATE or TIMESTAMP by the model of its
 // stored form, a RAW as bytes. ' ' for a value that binds as itself, 'n' a NUMBER, 'f' a
-// BINARY_DOUBLE, 's' a BINARY_FLOAT, 'c' text, 'd' a DATE, 't' a TIMESTAMP, 'r' a RAW.
+// BINARY_DOUBLE, 's' a BINARY_FLOAT, 'c' text, 'C' text bound as CHAR, 'd' a DATE, 't' a
+// TIMESTAMP, 'r' a RAW.
 char placeholder_type(const Value& v);
 // placeholder_type() of each value.
 std::string placeholder_types(const std::vector<Value>& values);

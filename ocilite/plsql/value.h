@@ -102,6 +102,8 @@ struct Value {
     std::string s;                        // text; a date as "YYYY-MM-DD HH:MM:SS"
     // A RAW or BLOB value: s holds its bytes, which go back to the engine as bytes, not text.
     bool bytes = false;
+    // Text a client bound as CHAR: SQL compares it blank-padded with CHAR values.
+    bool fixed = false;
     // A CLOB or BLOB: text past 32,767 bytes, and one of no characters or bytes (EMPTY_CLOB, a
     // new temporary LOB) is no NULL.
     bool lob = false;

@@ -55,6 +55,20 @@ struct Merge : SignificantTokens {
                        conversions, resolved)
             .sql;
     }
+    // The END of the CASE at k (a CASE's WHEN starts no branch of the MERGE); sig.size() when
+    // none closes it.
+    size_t case_end(size_t k) const
+    {
+        for (int open = 0; k < sig.size(); ++k) {
+            if (op(k, '('))
+                k = match(k);
+            else if (word(k) == "CASE")
+                ++open;
+            else if (word(k) == "END" && --open == 0)
+                return k;
+        }
+        return sig.size();
+    }
     // The items of the comma-separated list [a, b) at its own depth, each as [first, end).
     std::vector<std::pair<size_t, size_t>> items(size_t a, size_t b) const
     {
@@ -244,7 +258,9 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
     std::vector<Wrap> wraps = merge_targets(s);
     for (Wrap& w : implicit_conversions(s).wraps)
         wraps.push_back(std::move(w));
+    ResolvedNames padded = blank_padded_literals(s, wraps);
     Merge m(s, std::move(wraps));
+    m.resolved.merge(padded);
     if (!m.balanced()) {
         err = ora_error(907);
         return false;
@@ -300,6 +316,8 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         while (end < m.sig.size() && m.word(end) != "WHEN") {
             if (m.op(end, '('))
                 end = m.match(end);
+            else if (m.word(end) == "CASE")
+                end = m.case_end(end);
             ++end;
         }
         bool matched = m.word(k + 1) == "MATCHED";

@@ -301,6 +301,7 @@ bool stmt_bind_values(OCIStmt& s, ub4 row, std::vector<plsql::Value>& values, Er
             return false;
         }
         values.push_back(plsql::bound_value(probe, b->dty));
+        values.back().fixed = b->dty == SQLT_AFC && values.back().kind == plsql::Value::Text;
     }
     return true;
 }

@@ -22,6 +22,10 @@ public:
     {
         ResolvedNames out;
         for (size_t k = 0; k < at_.size(); ++k) {
+            if (comparison(k) || keyword(k, "IN")) {
+                pad_columns(k);
+                continue;
+            }
             if (assigned(k))
                 continue;
             if (char_bind(k)) {
@@ -39,6 +43,8 @@ public:
                 continue;
             }
             size_t col = column_compared_with(k);
+            if (col == npos)
+                col = column_matched_with(k);
             if (col == npos || !bare_operand(k))
                 continue;
             if (sources_.empty())
@@ -49,8 +55,80 @@ public:
         return out;
     }
 
-    // The binds padded as the values they meet: the engine's text of each, as it pads it.
+    // The column that a simple CASE or a DECODE matches against the literal at k: "CASE c WHEN
+    // 'x' THEN", "DECODE(c, 'x', ...)" whose first search value is a literal too (the searches
+    // take its type); or npos.
+    size_t column_matched_with(size_t k) const
+    {
+        if (keyword(k - 1, "WHEN") && keyword(k + 1, "THEN")) {
+            int nested = 0;
+            for (size_t j = k - 1; j-- > 0 && depth_[j] >= depth_[k];) {
+                if (depth_[j] != depth_[k])
+                    continue;
+                if (keyword(j, "END")) {
+                    ++nested;
+                } else if (keyword(j, "CASE") && nested-- == 0) {
+                    size_t when = j + 1;
+                    while (when < k && !(depth_[when] == depth_[k] && keyword(when, "WHEN")))
+                        ++when;
+                    return when > j + 1 && reference_ending_at(when - 1) == j + 1 ? j + 1 : npos;
+                }
+            }
+            return npos;
+        }
+        if (k < 3 || !op(k - 1, ",") || depth_[k] < 1)
+            return npos;
+        size_t open = k - 1;
+        while (open > 0 && depth_[open] >= depth_[k])
+            --open;
+        if (!op(open, "(") || !keyword(open - 1, "DECODE") || op(open - 2, "."))
+            return npos;
+        const auto args = arguments(open);
+        size_t at = 0;
+        while (at < args.size() && args[at].first != k)
+            ++at;
+        const bool search = at % 2 == 1 && at + (args.size() % 2 == 0 ? 1 : 0) < args.size();
+        if (!search || args[at].second != k || args[1].first != args[1].second ||
+            !plain_literal(args[1].first))
+            return npos;
+        return reference_ending_at(args[0].second) == args[0].first ? args[0].first : npos;
+    }
+
+    // The binds and columns padded as the values they meet: the engine's text of each, as it
+    // pads it.
     std::vector<Wrap> bind_pads;
+
+    // Two CHAR columns compared whose values are padded to other lengths (or one to bytes, one
+    // to characters) are both padded to as many characters as either may hold.
+    // "c IN (SELECT d FROM ...)" compares as "c = d" does.
+    void pad_columns(size_t k)
+    {
+        if (k == 0)
+            return;
+        const size_t left = reference_ending_at(before_not(k - 1));
+        size_t right = k + 1;
+        if (keyword(k, "IN")) {
+            if (!op(k + 1, "(") || !keyword(k + 2, "SELECT"))
+                return;
+            right = k + 3;
+        }
+        const size_t right_last = name(right) && op(right + 1, ".") ? right + 2 : right;
+        if (keyword(k, "IN") && !keyword(right_last + 1, "FROM"))
+            return;
+        if (left == npos || reference_ending_at(right_last) != right ||
+            (left > 0 && (operator_joined(left - 1) || keyword(left - 1, "PRIOR"))) ||
+            operator_joined(right_last + 1) || op(right_last + 1, "(") || set_item(k))
+            return;
+        if (sources_.empty())
+            collect_sources();
+        const CharWidth a = char_width(type_of(left)), b = char_width(type_of(right));
+        if (!a.width || !b.width || (a.width == b.width && a.bytes == b.bytes))
+            return;
+        const std::string width = ", " + std::to_string(std::max(a.width, b.width)) + ", 0";
+        const size_t left_last = left + (op(left + 1, ".") ? 2 : 0);
+        bind_pads.push_back({at_[left], at_[left_last], "OCILITE_BLANK_PADDED", width, true});
+        bind_pads.push_back({at_[right], at_[right_last], "OCILITE_BLANK_PADDED", width, true});
+    }
 
     // Whether the value at k is what UPDATE ... SET (or MERGE's) gives a column: a store, which
     // the column's own rule pads and measures, not a comparison.
@@ -72,6 +150,23 @@ public:
         return false;
     }
 
+    // Whether the "=" at k assigns a column in UPDATE's (or MERGE's) SET.
+    bool set_item(size_t k) const
+    {
+        if (depth_[k] != 0)
+            return false;
+        for (size_t j = k; j-- > 0;) {
+            if (depth_[j] != 0)
+                continue;
+            if (keyword(j, "SET"))
+                return true;
+            if (keyword(j, "WHERE") || keyword(j, "WHEN") || keyword(j, "SELECT") ||
+                keyword(j, "ON") || keyword(j, "DELETE"))
+                return false;
+        }
+        return false;
+    }
+
     // Whether the token at k closes a SET assignment's value.
     bool ends_assignment(size_t k) const
     {
@@ -89,19 +184,20 @@ public:
     // too) at the literal's length; a VARCHAR2 bind or column keeps the plain comparison.
     void pad_bind(size_t k)
     {
-        size_t width = 0;
+        CharWidth w;
         if (comparison(k + 1) && plain_literal(k + 2) && stands_alone(k, k + 2))
-            width = utf8_characters(literal_value(k + 2));
+            w.width = utf8_characters(literal_value(k + 2));
         else if (k >= 2 && comparison(k - 1) && plain_literal(k - 2) && stands_alone(k - 2, k))
-            width = utf8_characters(literal_value(k - 2));
+            w.width = utf8_characters(literal_value(k - 2));
         else if (size_t col = column_compared_with(k); col != npos && bare_operand(k)) {
             if (sources_.empty())
                 collect_sources();
-            width = char_width(type_of(col)).width;
+            w = char_width(type_of(col));
         }
-        if (width)
-            bind_pads.push_back(
-                {at_[k], at_[k], "OCILITE_BLANK_PADDED", ", " + std::to_string(width), true});
+        if (w.width)
+            bind_pads.push_back({at_[k], at_[k], "OCILITE_BLANK_PADDED",
+                                 ", " + std::to_string(w.width) + (w.bytes ? ", 1" : ", 0"),
+                                 true});
     }
 
     static std::string quoted(const std::string& v)

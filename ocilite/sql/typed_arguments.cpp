@@ -38,7 +38,8 @@ public:
             // A DATE literal is put in a call of its own by the translation: the mark goes
             // around that call.
             bool date_literal = word(first) == "DATE" && tok(first).kind == Token::Word;
-            if (int type = argument_type(first, last - 1))
+            const bool stored_form = word(k) == "DUMP" || word(k) == "VSIZE";
+            if (int type = argument_type(first, last - 1, stored_form))
                 wraps.push_back({at_[first], at_[last - 1], "OCILITE_TYPED",
                                  ", " + std::to_string(type), !date_literal});
         }
@@ -46,12 +47,13 @@ public:
     }
 
     // The type code of the expression at [first, last], or 0 when it does not tell.
-    int argument_type(size_t first, size_t last)
+    int argument_type(size_t first, size_t last, bool stored_form)
     {
         // N'...' is national text, whose literal's form is not shown.
         if (first == last && tok(first).kind == Token::String)
-            return ascii_upper(s_.text.substr(tok(first).pos, 1)) == "N" ? kTypeUnshown
-                                                                        : kTypeChar;
+            return stored_form && ascii_upper(s_.text.substr(tok(first).pos, 1)) == "N"
+                       ? kTypeUnshown
+                       : kTypeChar;
         static const char* kDateMakers[] = {"SYSDATE",    "CURRENT_DATE", "TO_DATE",
                                             "ADD_MONTHS", "LAST_DAY",     "NEXT_DAY"};
         std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
@@ -67,11 +69,13 @@ public:
             return kTypeComputedDate;
         if ((head == "HEXTORAW" || head == "SYS_GUID") && whole_call)
             return kTypeRaw;
-        if (sources_.empty())
-            collect_sources();
         // National text and intervals made by an expression have forms of their own, which
         // their text does not show.
         if (reference_ending_at(last) != first) {
+            if (!stored_form)
+                return 0;
+            if (sources_.empty())
+                collect_sources();
             const int code = declared_type_code(expression_type(first, last));
             const bool text = code == kTypeVarchar || code == kTypeChar || code == kTypeUnshown;
             return code == kTypeNationalVarchar || code == kTypeNationalChar ||
@@ -80,6 +84,8 @@ public:
                        ? kTypeUnshown
                        : 0;
         }
+        if (sources_.empty())
+            collect_sources();
         std::string type = type_of(first);
         return type.empty() ? 0 : declared_type_code(type);
     }

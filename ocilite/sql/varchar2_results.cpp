@@ -107,7 +107,10 @@ public:
             return word(first + 1) == "SELECT" || may_be_lob({first + 1, last - 1});
         if (reference_ending_at(last) == first) {
             int code = declared_type_code(type_of(first));
-            return type_of(first).empty() || code == kTypeClob || code == kTypeUnshown;
+            // The types DUMP alone tells apart are kept as the ones it does not show.
+            return type_of(first).empty() || code == kTypeClob || code == kTypeUnshown ||
+                   code == kTypeNationalVarchar || code == kTypeNationalChar ||
+                   code == kTypeIntervalYearToMonth || code == kTypeIntervalDayToSecond;
         }
         if (!name(first) || !op(first + 1, "(") || group_end(first + 1) != last + 1 ||
             (first > 0 && op(first - 1, ".")))

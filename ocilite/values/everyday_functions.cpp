@@ -294,15 +294,16 @@ void fn_cast_text(sqlite3_context* ctx, int, sqlite3_value** v)
     result_text(ctx, text);
 }
 
-// OCILITE_BLANK_PADDED(v, width): a CHAR bind as a blank-padded comparison with a CHAR(width)
-// value reads it, padded with blanks to width characters or cut of its trailing blanks past it.
+// OCILITE_BLANK_PADDED(v, width, bytes): a CHAR bind as a blank-padded comparison with a
+// CHAR(width) value reads it, padded with blanks to width characters (bytes, when bytes is 1) or
+// cut of its trailing blanks past it.
 void fn_blank_padded(sqlite3_context* ctx, int, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
         return sqlite3_result_value(ctx, v[0]);
     std::string text = text_of(v[0]);
     auto width = static_cast<size_t>(sqlite3_value_int64(v[1]));
-    size_t length = utf8_characters(text);
+    size_t length = sqlite3_value_int(v[2]) ? text.size() : utf8_characters(text);
     if (length < width)
         text.append(width - length, ' ');
     for (; length > width && !text.empty() && text.back() == ' '; --length)
@@ -327,7 +328,7 @@ void register_everyday_functions(Conn& c)
           Entry{"RTRIM", 1, walled<fn_trim_set<'T'>>}, Entry{"RTRIM", 2, walled<fn_trim_set<'T'>>},
           Entry{"TRIM", 1, walled<fn_trim_set<'B'>>},
           Entry{"OCILITE_CAST_TEXT", 4, walled<fn_cast_text>},
-          Entry{"OCILITE_BLANK_PADDED", 2, walled<fn_blank_padded>},
+          Entry{"OCILITE_BLANK_PADDED", 3, walled<fn_blank_padded>},
           Entry{"NUMTODSINTERVAL", 2, walled<fn_numtodsinterval>},
           Entry{"NUMTOYMINTERVAL", 2, walled<fn_numtoyminterval>}})
         sqlite3_create_function_v2(c.db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c,

@@ -53,11 +53,28 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 
 } // namespace
 
+void Checker::bind(const std::string& sql, OCIStmt* stmt, OCIError* err) const
+{
+    for (const CaseBind& b : *binds_) {
+        if (sql.find(b.name) == std::string::npos)
+            continue;
+        OCIBind* handle = nullptr;
+        OCIBindByName(stmt, &handle, err, reinterpret_cast<const OraText*>(b.name.c_str()),
+                      static_cast<sb4>(b.name.size()), const_cast<char*>(b.value.data()),
+                      static_cast<sb4>(b.value.size()), b.fixed ? SQLT_AFC : SQLT_CHR, nullptr, nullptr,
+                      nullptr, 0, nullptr, OCI_DEFAULT);
+    }
+}
+
 Checker::Result Checker::run(const std::string& sql)
 {
     ++statements_;
     Result r;
-    r.rows = oracle_.query(implicit_form(sql), 64);
+    if (binds_ && !binds_->empty())
+        r.rows = oracle_.query_bound(
+            implicit_form(sql), [&](OCIStmt* stmt, OCIError* err) { bind(sql, stmt, err); }, 64);
+    else
+        r.rows = oracle_.query(implicit_form(sql), 64);
     r.code = oracle_.error_code();
     r.error = oracle_.error_text();
     return r;
@@ -113,7 +130,9 @@ Outcome Checker::check(const Case& c)
 {
     for (const std::string& sql : c.session)
         oracle_.exec(sql);
+    binds_ = &c.binds;
     Outcome out = check_kind(c);
+    binds_ = nullptr;
     for (const std::string& sql : c.restore)
         oracle_.exec(sql);
     return out;
@@ -334,7 +353,9 @@ Outcome Checker::same_write(const Case& c)
     Result results[2];
     for (int i = 0; i < 2; ++i) {
         ++statements_;
-        oracle_.exec(implicit_form(c.parts[static_cast<size_t>(i)].render()));
+        const std::string write = c.parts[static_cast<size_t>(i)].render();
+        oracle_.exec_bound(implicit_form(write),
+                           [&](OCIStmt* stmt, OCIError* err) { bind(write, stmt, err); });
         results[i].code = oracle_.error_code();
         results[i].error = oracle_.error_text();
         if (!results[i].code)

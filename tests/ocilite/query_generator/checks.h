@@ -17,6 +17,8 @@
 
 class SqlSession;
 struct sqlite3;
+struct OCIStmt;
+struct OCIError;
 
 namespace querygen {
 
@@ -64,10 +66,13 @@ private:
     Outcome same_write(const Case& c);
     Outcome runs(const Case& c);
     Outcome partition_name(const Case& c);
+    // Binds the case's values that sql names, each as its kind.
+    void bind(const std::string& sql, OCIStmt* stmt, OCIError* err) const;
 
     SqlSession& oracle_;
     sqlite3* engine_;
     int statements_ = 0;
+    const std::vector<CaseBind>* binds_ = nullptr; // of the case being checked
 };
 
 // Makes the seed's tables in the session's schema and in engine, then checks `cases` cases;

@@ -110,11 +110,13 @@ std::vector<Table> Grammar::make_tables()
             t.rows.push_back(row);
         }
     }
-    if (!sw_.partition_extended_names)
-        return tables_;
-    make_partitioned_table();
+    if (sw_.partition_extended_names)
+        make_partitioned_table();
+    if (sw_.blank_padded_comparisons)
+        make_char_table();
     std::vector<Table> all = tables_;
     all.insert(all.end(), partitioned_.begin(), partitioned_.end());
+    all.insert(all.end(), char_tables_.begin(), char_tables_.end());
     return all;
 }
 
@@ -1272,6 +1274,8 @@ Case Grammar::next_case()
         return datetime_format_case();
     if (sw_.modelled_value_text && chance(6))
         return modelled_text_case();
+    if (sw_.blank_padded_comparisons && chance(6))
+        return char_comparison_case();
     switch (pick(10)) {
     case 0:
     case 1:

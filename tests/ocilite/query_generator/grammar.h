@@ -51,6 +51,8 @@ struct GrammarSwitches {
     bool modelled_value_text = false; // SUBSTR(-.5, 0, 2), LPAD(1.5d, 9, 'ab'), '5.' * 2, ABS('x')
                                       // against a model of Oracle's text of each value
     bool hierarchies_against_a_model = false; // walks checked against one done over the rows
+    bool blank_padded_comparisons = false; // CHAR, NCHAR of wide text against literals, CHAR and
+                                           // VARCHAR2 binds, columns, in every clause
 };
 
 // The classes ocilite answers today: what CI's seeds and scripts/sqlcheck.sh generate.
@@ -86,6 +88,7 @@ inline GrammarSwitches answered_classes()
     answered.numbers_of_every_shape_as_text = true;
     answered.datetimes_under_session_formats = true;
     answered.modelled_value_text = true;
+    answered.blank_padded_comparisons = true;
     return answered;
 }
 
@@ -126,6 +129,7 @@ inline constexpr NamedSwitch kNamedSwitches[] = {
     {"column_types", &GrammarSwitches::column_types},
     {"modelled_value_text", &GrammarSwitches::modelled_value_text},
     {"hierarchies_against_a_model", &GrammarSwitches::hierarchies_against_a_model},
+    {"blank_padded_comparisons", &GrammarSwitches::blank_padded_comparisons},
 };
 
 // Every class, for a run that looks at what is still wrong.
@@ -169,6 +173,14 @@ enum class CheckKind {
     SameWrite,          // parts: write, the same write on the tables beneath, query of the table
 };
 
+// A value a case binds by name to the statements that name it, as the client's fixed-length
+// CHAR or as VARCHAR2.
+struct CaseBind {
+    std::string name; // ":C0"
+    std::string value;
+    bool fixed = false;
+};
+
 struct Case {
     CheckKind kind = CheckKind::Runs;
     std::vector<Node> parts;
@@ -177,6 +189,7 @@ struct Case {
     bool ordered = false;  // SameAsRewrite: the rows come in an order both define
     std::vector<std::string> session; // statements that set the session up for the case
     std::vector<std::string> restore; // and those that put it back after it
+    std::vector<CaseBind> binds;
 };
 
 class Grammar {
@@ -262,6 +275,10 @@ private:
     // The columns of the types beyond NUMBER, VARCHAR2 and DATE (switch column_types), and a
     // value of one's type.
     void add_typed_columns();
+    // GC, of CHAR, NCHAR and VARCHAR2 columns of wide text, and CHAR comparisons over it (switch
+    // blank_padded_comparisons; char_comparison_cases.cpp).
+    void make_char_table();
+    Case char_comparison_case();
     std::string typed_value(const Column& c);
     // SELECT one to three items FROM a FROM clause of its own, WHERE a condition when one is
     // made: a case checked against the same query with its conversions written out.
@@ -288,6 +305,7 @@ private:
     GrammarSwitches sw_;
     std::vector<Table> tables_;
     std::vector<Table> partitioned_; // apart from tables_, which the other cases read
+    std::vector<Table> char_tables_; // likewise
     // A flag of the grammar's raised while a part is made. Arguments of aggregates and window
     // functions hold no subqueries.
     struct Raised {
