@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bounded_statements.h"
@@ -234,6 +235,9 @@ std::vector<std::string> expression_types(OCIStmt& s,
                                           const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
+// A condition's operator where a query or DML statement takes only an expression: its token and
+// the server's parse error there; code 0 when none.
+std::pair<size_t, int> misplaced_condition(OCIStmt& s);
 // A column of a grouped query's own FROM that its select list, HAVING or ORDER BY reads outside
 // every aggregate and GROUP BY expression: its token and the server's refusal (ORA-00937 without
 // GROUP BY, ORA-00979 with); code 0 when none.

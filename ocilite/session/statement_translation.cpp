@@ -113,6 +113,11 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(refusal);
         return false;
     }
+    if (auto [token, code] = misplaced_condition(s); code) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, s.tokens[token].pos));
+        err = ora_error(code);
+        return false;
+    }
     drop_insert_alias(s);
     if (int code = drop_default_values(s)) {
         err = ora_error(code);

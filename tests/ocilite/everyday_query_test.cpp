@@ -112,8 +112,9 @@ TEST_F(OciliteDialect, AnalyticCallsInsideArithmetic)
 TEST_F(OciliteDialect, SessionContextAndUserId)
 {
     run({
-        {"select sys_context('USERENV', 'SESSION_USER') = user, sys_context('userenv', "
-         "'current_schema') = user, sys_context('USERENV', 'NLS_DATE_FORMAT'), "
+        {"select decode(sys_context('USERENV', 'SESSION_USER'), user, 1), "
+         "decode(sys_context('userenv', 'current_schema'), user, 1), "
+         "sys_context('USERENV', 'NLS_DATE_FORMAT'), "
          "sys_context('USERENV', 'IP_ADDRESS'), sys_context('MY_APP', 'X') from dual",
          {{"1", "1", "YYYY-MM-DD HH24:MI:SS", "NULL", "NULL"}}},
         {"select count(*) from all_users where user_id = uid and username = user", {{"1"}}},

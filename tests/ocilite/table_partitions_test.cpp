@@ -42,9 +42,9 @@ TEST_F(TablePartitions, RangeListAndHashPartitionsAreInTheDictionary)
           {"TP_REGIONS", "2", "DEFAULT", "USERS"},
           {"TP_SALES", "1", "DATE '2020-01-01', 0", "TOOLS"},
           {"TP_SALES", "2", "MAXVALUE, MAXVALUE", "USERS"}}},
-        {"select count(*), count(distinct partition_name), min(partition_name) like 'SYS_P%', "
-         "sum(case when tablespace_name = 'TOOLS' then 1 end) from user_tab_partitions where "
-         "table_name = 'TP_HASHED'",
+        {"select count(*), count(distinct partition_name), count(case when partition_name like "
+         "'SYS_P%' then 1 end) / 3, sum(case when tablespace_name = 'TOOLS' then 1 end) from "
+         "user_tab_partitions where table_name = 'TP_HASHED'",
          {{"3", "3", "1", "1"}}},
         {"select subobject_name from user_objects where object_type = 'TABLE PARTITION' and "
          "object_name = 'TP_SALES' order by 1",
