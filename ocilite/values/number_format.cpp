@@ -286,6 +286,27 @@ void lay_scientific(const std::string& digits, ModelDigits d, std::string& body,
 
 } // namespace
 
+int number_model_reading(std::string_view fmt, std::string& unread)
+{
+    NumberModel m;
+    const int code = read_model(fmt, m);
+    if (code == kUnimplementedModel) {
+        for (size_t i = 0; i < fmt.size() && unread.empty(); ++i)
+            if (at(fmt, i, "TM"))
+                unread = "TM";
+            else if (at(fmt, i, "L") || at(fmt, i, "C") || at(fmt, i, "U"))
+                unread = std::string(1, static_cast<char>(std::toupper(fmt[i])));
+        return code;
+    }
+    if (code)
+        return code;
+    if (m.roman)
+        unread = "RN";
+    else if (fmt.find_first_of("Vv") != std::string_view::npos)
+        unread = "V";
+    return unread.empty() ? 0 : kUnimplementedModel;
+}
+
 int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
                         char decimal_mark, char group_mark)
 {

@@ -1,4 +1,4 @@
-// Oracle's TO_CHAR of a number with a format model.
+// Oracle's TO_CHAR of a number with a format model, and which models TO_NUMBER reads.
 #pragma once
 #include <optional>
 #include <string>
@@ -14,5 +14,9 @@ namespace ocilite {
 // model.
 int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
                         char decimal_mark = '.', char group_mark = ',');
+// Whether TO_NUMBER reads text by model fmt as the server does: 0, the ORA error of a model no
+// function reads (1481), or 3001 with the element it cannot read by (the currencies L C U, TM,
+// RN, V) in unread.
+int number_model_reading(std::string_view fmt, std::string& unread);
 
 } // namespace ocilite

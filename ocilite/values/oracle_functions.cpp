@@ -481,12 +481,38 @@ bool hexadecimal_model(const std::string& model)
     return model.find_first_of("Xx") != std::string::npos;
 }
 
+// Text that TO_NUMBER cannot read by the model as the server does, refused with the element
+// named (ORA-01481 for a model no function reads). Under B, text of no digit is the zero the
+// element writes as blanks, whose reading back is not promised here.
+bool refused_number_model(sqlite3_context* ctx, const std::string& text, sqlite3_value* model)
+{
+    const std::string fmt = text_of(model);
+    std::string unread;
+    int code = number_model_reading(fmt, unread);
+    if (!code && fmt.find_first_of("Bb") != std::string::npos &&
+        text.find_first_of("0123456789") == std::string::npos) {
+        code = kUnbuiltFeature;
+        unread = "B";
+    }
+    if (!code)
+        return false;
+    ErrorRecord err = ora_error(code);
+    if (!unread.empty()) {
+        err.text.pop_back();
+        err.text += ": NUMBER FORMAT ELEMENT " + unread + "\n";
+    }
+    result_ora(ctx, err);
+    return true;
+}
+
 void fn_to_number(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     std::string s = text_of(v[0]);
     const Conn& c = conn_of(ctx);
+    if (argc > 1 && sqlite3_value_type(v[1]) != SQLITE_NULL && refused_number_model(ctx, s, v[1]))
+        return;
     if (argc > 1 && hexadecimal_model(text_of(v[1]))) {
         std::optional<std::string> digits = hexadecimal_text(s, text_of(v[1]));
         if (!digits)

@@ -57,4 +57,34 @@ TEST_F(TextAsNumber, HexadecimalModels)
                       });
 }
 
+TEST_F(TextAsNumber, ModelElementsTheReadingCannotGiveAreRefusedByName)
+{
+    struct Refused {
+        const char* model;
+        const char* text;
+        const char* element; // "" for a model no function reads
+    };
+    const Refused kCases[] = {
+        {"99V9", "12", "V"},  {"RN", "XII", "RN"},  {"L99", "$12", "L"},
+        {"C99", "USD12", "C"}, {"U99", "12", "U"}, {"TM", "12", "TM"},
+        {"B99", " ", "B"},    {"A99", "12", ""},   {"99D9D9", "1.2", ""},
+    };
+    for (const Refused& c : kCases) {
+        const std::string query = std::string("select to_number('") + c.text + "', '" +
+                                  c.model + "') from dual";
+        sql->query(query);
+        if (*c.element) {
+            EXPECT_EQ(sql->error_code(), 3001) << query;
+            EXPECT_NE(sql->error_text().find(std::string("ELEMENT ") + c.element + "\n"),
+                      std::string::npos)
+                << query << "\n" << sql->error_text();
+        } else {
+            EXPECT_EQ(sql->error_code(), 1481) << query;
+        }
+    }
+    check_cases(*sql, {{"select to_number('12', 'B99'), to_number(' 1,234.5', 'FM9G999D9'), "
+                        "to_number('-12', 'S99'), to_number('1.2E+03', '9.9EEEE') from dual",
+                        {{"12", "1234.5", "-12", "1200"}}}});
+}
+
 } // namespace
