@@ -43,7 +43,6 @@ public:
     std::string folder() const { return folder_of(tns_); }
     std::string schema_file(const std::string& schema) const;
 
-    std::vector<std::string> schemas() const;
     // No account of that name; failure (when given) is set to the I/O error when the catalog's
     // files failed the look-up.
     std::optional<Account> account(const std::string& name, ErrorRecord* failure = nullptr) const;

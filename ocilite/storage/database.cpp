@@ -253,19 +253,6 @@ bool Database::seed_dictionary(const std::string& sql, std::string& msg) const
     return false;
 }
 
-std::vector<std::string> Database::schemas() const
-{
-    std::vector<std::string> out;
-    std::string msg;
-    CatalogLease db(open_catalog(msg));
-    if (!db)
-        return out;
-    SqliteQuery s(db.get(), "SELECT name FROM accounts ORDER BY name");
-    while (s.row())
-        out.push_back(s.text(0));
-    return out;
-}
-
 std::optional<Account> Database::account(const std::string& name, ErrorRecord* failure) const
 {
     std::string msg;
