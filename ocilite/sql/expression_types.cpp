@@ -455,133 +455,83 @@ std::string StatementTypes::expression_type(size_t first, size_t last) const
     return type;
 }
 
-std::string StatementTypes::uncached_expression_type(size_t first, size_t last) const
+// A scalar subquery's type: its one item's; "" for a compound or more than one item.
+std::string StatementTypes::scalar_subquery_type(size_t first, size_t last) const
 {
-    if (first > last || last >= at_.size())
-        return {};
-    // A scalar subquery: its one item's type.
-    if (op(first, "(") && word(first + 1) == "SELECT" && group_end(first) == last + 1) {
-        size_t item = first + 2;
-        if (word(item) == "DISTINCT" || word(item) == "UNIQUE" || word(item) == "ALL")
-            ++item;
-        const int inner = depth_[first] + 1;
-        for (size_t k = item; k < last; ++k) {
-            if (depth_[k] != inner)
-                continue;
-            if (op(k, ",") || word(k) == "UNION" || word(k) == "MINUS" || word(k) == "INTERSECT" ||
-                word(k) == "EXCEPT")
-                return {};
-            if (word(k) == "FROM")
-                return k > item ? expression_type(item, k - 1) : std::string();
-        }
-        return {};
-    }
-    // Whole-expression parentheses.
-    if (op(first, "(") && group_end(first) == last + 1)
-        return expression_type(first + 1, last - 1);
-    int d = depth_[first];
-    // Concatenation binds as + and - do, from the left; a CASE is one operand.
-    std::vector<size_t> joints;
-    bool product = false;
-    for (size_t k = first; k <= last; ++k) {
-        if (depth_[k] != d)
+    size_t item = first + 2;
+    if (word(item) == "DISTINCT" || word(item) == "UNIQUE" || word(item) == "ALL")
+        ++item;
+    const int inner = depth_[first] + 1;
+    for (size_t k = item; k < last; ++k) {
+        if (depth_[k] != inner)
             continue;
-        if (tok(k).kind == Token::Word && word(k) == "CASE") {
-            k = std::min(case_end(k), last);
-            continue;
-        }
-        if (k == first)
-            continue;
-        bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
-        if (op(k, "||") || ((op(k, "+") || op(k, "-")) && !unary))
-            joints.push_back(k);
-        else if (op(k, "*") || op(k, "/"))
-            product = true;
-    }
-    if (!joints.empty())
-        return chain_type(first, last, joints);
-    if (product)
-        return product_type(first, last);
-    // A sign before a number, or before text read as one: a NUMBER, as arithmetic gives, or
-    // the binary number it signs.
-    if ((op(first, "-") || op(first, "+")) && first < last) {
-        const std::string t = expression_type(first + 1, last);
-        const std::string family = type_family(t);
-        if (family == "NUMBER" && !binary_type(t, "").empty())
-            return t;
-        return family == "NUMBER" || (family == "TEXT" && t.rfind("INTERVAL", 0) != 0)
-                   ? "NUMBER"
-                   : std::string();
-    }
-    if (first == last) {
-        if (tok(first).kind == Token::Number) {
-            std::string_view literal =
-                std::string_view(s_.text).substr(tok(first).pos, tok(first).len);
-            char suffix = binary_number_suffix(literal);
-            return suffix == 'd' ? "BINARY_DOUBLE" : suffix == 'f' ? "BINARY_FLOAT" : "NUMBER";
-        }
-        if (tok(first).kind == Token::String)
-            return char_literal_type(
-                std::string_view(s_.text).substr(tok(first).pos, tok(first).len));
-        if (tok(first).kind == Token::Bind)
-            return bind_type_at(s_, at_[first]);
-        std::string w = tok(first).kind == Token::Word ? word(first) : std::string();
-        if (w == "SYSDATE" || w == "CURRENT_DATE")
-            return "DATE";
-        if (w == "LOCALTIMESTAMP")
-            return "TIMESTAMP";
-        if (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
-            return "TIMESTAMP WITH TIME ZONE";
-        if (w == "ROWNUM" || w == "LEVEL")
-            return "NUMBER";
-        if (binary_constant_literal(w) && !op(first + 1, "(") && !(first > 0 && op(first - 1, ".")))
-            return w.rfind("BINARY_FLOAT", 0) == 0 ? "BINARY_FLOAT" : "BINARY_DOUBLE";
-        if (w == "ROWID")
-            return "ROWID";
-    }
-    // A table's row id by its alias or name; Oracle's columns never bear the name.
-    if (last == first + 2 && name(first) && op(first + 1, ".") && tok(last).kind == Token::Word &&
-        word(last) == "ROWID")
-        return "ROWID";
-    std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
-    if ((head == "DATE" || head == "TIMESTAMP") && last == first + 1 &&
-        tok(last).kind == Token::String)
-        return head == "TIMESTAMP" && literal_zone_start(std::string_view(s_.text).substr(
-                                          tok(last).pos + 1, tok(last).len - 2)) !=
-                                          std::string_view::npos
-                   ? "TIMESTAMP WITH TIME ZONE"
-                   : head;
-    if (head == "CASE") {
-        std::vector<std::pair<size_t, size_t>> branches;
-        size_t end = case_end(first);
-        if (end != last)
+        if (op(k, ",") || word(k) == "UNION" || word(k) == "MINUS" || word(k) == "INTERSECT" ||
+            word(k) == "EXCEPT")
             return {};
-        for (size_t k = first + 1; k < end; ++k) {
-            if (word(k) == "CASE" && tok(k).kind == Token::Word)
-                k = case_end(k);
-            if (k == npos)
-                return {};
-            if (depth_[k] != d || (word(k) != "THEN" && word(k) != "ELSE"))
-                continue;
-            size_t stop = k + 1;
-            while (stop < end &&
-                   !(depth_[stop] == d && (word(stop) == "WHEN" || word(stop) == "ELSE"))) {
-                if (word(stop) == "CASE" && tok(stop).kind == Token::Word)
-                    stop = case_end(stop);
-                if (stop == npos)
-                    return {};
-                ++stop;
-            }
-            branches.push_back({k + 1, stop - 1});
-            k = stop - 1;
-        }
-        return common_type(branches, true);
+        if (word(k) == "FROM")
+            return k > item ? expression_type(item, k - 1) : std::string();
     }
-    if (size_t first_token = reference_ending_at(last); first_token == first)
-        return type_of(first);
-    if (head.empty() || !op(first + 1, "("))
+    return {};
+}
+
+std::optional<std::string> StatementTypes::token_type(size_t k) const
+{
+    if (tok(k).kind == Token::Number) {
+        std::string_view literal = std::string_view(s_.text).substr(tok(k).pos, tok(k).len);
+        char suffix = binary_number_suffix(literal);
+        return suffix == 'd' ? "BINARY_DOUBLE" : suffix == 'f' ? "BINARY_FLOAT" : "NUMBER";
+    }
+    if (tok(k).kind == Token::String)
+        return char_literal_type(std::string_view(s_.text).substr(tok(k).pos, tok(k).len));
+    if (tok(k).kind == Token::Bind)
+        return bind_type_at(s_, at_[k]);
+    std::string w = tok(k).kind == Token::Word ? word(k) : std::string();
+    if (w == "SYSDATE" || w == "CURRENT_DATE")
+        return "DATE";
+    if (w == "LOCALTIMESTAMP")
+        return "TIMESTAMP";
+    if (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
+        return "TIMESTAMP WITH TIME ZONE";
+    if (w == "ROWNUM" || w == "LEVEL")
+        return "NUMBER";
+    if (binary_constant_literal(w) && !op(k + 1, "(") && !(k > 0 && op(k - 1, ".")))
+        return w.rfind("BINARY_FLOAT", 0) == 0 ? "BINARY_FLOAT" : "BINARY_DOUBLE";
+    if (w == "ROWID")
+        return "ROWID";
+    return std::nullopt;
+}
+
+std::string StatementTypes::case_type(size_t first, size_t last) const
+{
+    const int d = depth_[first];
+    std::vector<std::pair<size_t, size_t>> branches;
+    size_t end = case_end(first);
+    if (end != last)
         return {};
-    // A call, with OVER (...) or KEEP (...) after it.
+    for (size_t k = first + 1; k < end; ++k) {
+        if (word(k) == "CASE" && tok(k).kind == Token::Word)
+            k = case_end(k);
+        if (k == npos)
+            return {};
+        if (depth_[k] != d || (word(k) != "THEN" && word(k) != "ELSE"))
+            continue;
+        size_t stop = k + 1;
+        while (stop < end &&
+               !(depth_[stop] == d && (word(stop) == "WHEN" || word(stop) == "ELSE"))) {
+            if (word(stop) == "CASE" && tok(stop).kind == Token::Word)
+                stop = case_end(stop);
+            if (stop == npos)
+                return {};
+            ++stop;
+        }
+        branches.push_back({k + 1, stop - 1});
+        k = stop - 1;
+    }
+    return common_type(branches, true);
+}
+
+std::string StatementTypes::call_type(const std::string& head, size_t first, size_t last) const
+{
     size_t close = group_end(first + 1) - 1;
     if (close != last && !(word(close + 1) == "OVER" || word(close + 1) == "KEEP"))
         return {};
@@ -624,6 +574,74 @@ std::string StatementTypes::uncached_expression_type(size_t first, size_t last) 
         return null_word(results[0]) && type_family(type) != "TEXT" ? kSomeText : type;
     }
     return character_call_type(head, first + 1, args);
+}
+
+std::string StatementTypes::uncached_expression_type(size_t first, size_t last) const
+{
+    if (first > last || last >= at_.size())
+        return {};
+    if (op(first, "(") && word(first + 1) == "SELECT" && group_end(first) == last + 1)
+        return scalar_subquery_type(first, last);
+    // Whole-expression parentheses.
+    if (op(first, "(") && group_end(first) == last + 1)
+        return expression_type(first + 1, last - 1);
+    int d = depth_[first];
+    // Concatenation binds as + and - do, from the left; a CASE is one operand.
+    std::vector<size_t> joints;
+    bool product = false;
+    for (size_t k = first; k <= last; ++k) {
+        if (depth_[k] != d)
+            continue;
+        if (tok(k).kind == Token::Word && word(k) == "CASE") {
+            k = std::min(case_end(k), last);
+            continue;
+        }
+        if (k == first)
+            continue;
+        bool unary = tok(k - 1).kind == Token::Op && !op(k - 1, ")");
+        if (op(k, "||") || ((op(k, "+") || op(k, "-")) && !unary))
+            joints.push_back(k);
+        else if (op(k, "*") || op(k, "/"))
+            product = true;
+    }
+    if (!joints.empty())
+        return chain_type(first, last, joints);
+    if (product)
+        return product_type(first, last);
+    // A sign before a number, or before text read as one: a NUMBER, as arithmetic gives, or
+    // the binary number it signs.
+    if ((op(first, "-") || op(first, "+")) && first < last) {
+        const std::string t = expression_type(first + 1, last);
+        const std::string family = type_family(t);
+        if (family == "NUMBER" && !binary_type(t, "").empty())
+            return t;
+        return family == "NUMBER" || (family == "TEXT" && t.rfind("INTERVAL", 0) != 0)
+                   ? "NUMBER"
+                   : std::string();
+    }
+    if (first == last)
+        if (std::optional<std::string> type = token_type(first))
+            return *type;
+    // A table's row id by its alias or name; Oracle's columns never bear the name.
+    if (last == first + 2 && name(first) && op(first + 1, ".") && tok(last).kind == Token::Word &&
+        word(last) == "ROWID")
+        return "ROWID";
+    std::string head = tok(first).kind == Token::Word ? word(first) : std::string();
+    if ((head == "DATE" || head == "TIMESTAMP") && last == first + 1 &&
+        tok(last).kind == Token::String)
+        return head == "TIMESTAMP" && literal_zone_start(std::string_view(s_.text).substr(
+                                          tok(last).pos + 1, tok(last).len - 2)) !=
+                                          std::string_view::npos
+                   ? "TIMESTAMP WITH TIME ZONE"
+                   : head;
+    if (head == "CASE")
+        return case_type(first, last);
+    if (size_t first_token = reference_ending_at(last); first_token == first)
+        return type_of(first);
+    if (head.empty() || !op(first + 1, "("))
+        return {};
+    // A call, with OVER (...) or KEEP (...) after it.
+    return call_type(head, first, last);
 }
 
 std::vector<std::string> select_item_types(OCIStmt& s,

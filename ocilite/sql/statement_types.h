@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,12 @@ private:
     mutable std::vector<NamedQuery> named_;
     mutable bool named_read_ = false;
     std::string uncached_expression_type(size_t first, size_t last) const;
+    // The parts of an expression's typing: a scalar subquery "(SELECT ...)"; a lone token
+    // (nullopt where it tells nothing by itself); a CASE ... END; a call head (...).
+    std::string scalar_subquery_type(size_t first, size_t last) const;
+    std::optional<std::string> token_type(size_t k) const;
+    std::string case_type(size_t first, size_t last) const;
+    std::string call_type(const std::string& head, size_t first, size_t last) const;
     // The types found during one outermost expression_type call or one typed_items call: every
     // enclosing call asks for its operands' types again, which made a deep nest of calls cost its
     // depth squared or worse.
