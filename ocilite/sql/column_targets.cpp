@@ -306,44 +306,71 @@ std::vector<Wrap> merge_targets(const OCIStmt& s)
     return wraps;
 }
 
-std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
-{
+namespace {
+
+// The columns one INSERT or UPDATE writes: the rule each value passes through, and the refusal
+// of a value for a column that numbers itself.
+struct Targets {
+    const OCIStmt& s;
+    const Sig& g;
+    const ColumnTypes& cols;
+    const std::string owner, table;
+    TranslateError& refusal;
     std::vector<Wrap> wraps;
-    if (s.info.fn_code != 3 && s.info.fn_code != 5)
-        return wraps;
-    Sig g(s);
-    // The table: INSERT INTO [schema.]t ... / UPDATE [schema.]t ...
-    size_t k = s.info.fn_code == 3 ? 2 : 1;
-    if (s.info.fn_code == 3 && g.word(1) != "INTO")
-        return wraps;
-    const auto [schema, table] = g.target_table(k);
-    const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
-    if (cols.empty())
-        return wraps;
-    std::string owner = schema == "main" ? s.conn->schema : schema;
+
     // A value for a GENERATED ALWAYS identity column is refused when the statement is parsed,
     // as the server does, so that it fails even when it would write no row.
-    auto refuse_at = [&](size_t k) {
+    void refuse_at(size_t k)
+    {
         if (!refusal.code) {
             refusal.code = s.info.fn_code == 3 ? 32795 : 32796;
             refusal.pos = s.tokens[g.at[k]].pos;
         }
-    };
-    auto always = [&](const std::string& name) {
+    }
+    bool always(const std::string& name) const
+    {
         if (s.writes_identity)
             return false;
         for (const auto& c : cols)
             if (c.always_identity && (ascii_upper(c.name) == name || c.name == name))
                 return true;
         return false;
-    };
-    auto rule_of = [&](const std::string& name) {
+    }
+    Wrap rule_of(const std::string& name) const
+    {
         for (const auto& c : cols)
             if (ascii_upper(c.name) == name || c.name == name)
                 return store_rule(c.type, column_label(owner, table, c.name));
         return Wrap{0, 0, {}};
-    };
-    if (s.info.fn_code == 3) {
+    }
+    // An ON NULL identity column numbers a NULL given to it as one left out; an ON NULL
+    // default is stored by the column's rule as any value is.
+    std::string on_null_default(const std::string& name) const
+    {
+        for (const auto& c : cols)
+            if (ascii_upper(c.name) == name || c.name == name) {
+                if (c.on_null_default.empty() || is_identity(c))
+                    return c.on_null_default;
+                std::string ruled = stored_default(c, column_label(owner, table, c.name));
+                return ruled.empty() ? c.on_null_default : ruled;
+            }
+        return std::string();
+    }
+    // Puts text just before (or after) the token at significant index k.
+    void put_before(size_t k, const std::string& text)
+    {
+        if (!text.empty() && k < g.at.size())
+            wraps.push_back({g.at[k], g.at[k], text, {}, false, true});
+    }
+    void put_after(size_t k, const std::string& text)
+    {
+        if (!text.empty() && k < g.at.size())
+            wraps.push_back({g.at[k], g.at[k], {}, text, false, true});
+    }
+
+    // INSERT INTO t [(columns)] VALUES (...) | subquery, with t's name at k.
+    void insert(size_t k)
+    {
         std::vector<std::string> names;
         size_t body = k + 1;
         bool listed = g.op(k + 1, '(');
@@ -359,34 +386,10 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             for (const auto& c : cols)
                 names.push_back(ascii_upper(c.name));
         }
-        // An ON NULL identity column numbers a NULL given to it as one left out; an ON NULL
-        // default is stored by the column's rule as any value is.
-        auto on_null_default = [&](const std::string& name) {
-            for (const auto& c : cols)
-                if (ascii_upper(c.name) == name || c.name == name) {
-                    if (c.on_null_default.empty() || is_identity(c))
-                        return c.on_null_default;
-                    std::string ruled = stored_default(c, column_label(owner, table, c.name));
-                    return ruled.empty() ? c.on_null_default : ruled;
-                }
-            return std::string();
-        };
         // The columns the list leaves out take their defaults by their rules too: each such
         // column is written into the list with its default as its value.
         const LeftOutDefaults left_out =
             listed ? left_out_defaults(cols, names, owner, table) : LeftOutDefaults{};
-        const std::string& left_out_names = left_out.names;
-        const std::string& left_out_values = left_out.values;
-        // Puts text just before the token at significant index k.
-        auto put_before = [&](size_t k, const std::string& text) {
-            if (!text.empty() && k < g.at.size())
-                wraps.push_back({g.at[k], g.at[k], text, {}, false, true});
-        };
-        // Puts text just after the token at significant index k.
-        auto put_after = [&](size_t k, const std::string& text) {
-            if (!text.empty() && k < g.at.size())
-                wraps.push_back({g.at[k], g.at[k], {}, text, false, true});
-        };
         auto wrap_items = [&](const std::vector<std::pair<size_t, size_t>>& items) {
             for (size_t i = 0; i < items.size() && i < names.size(); ++i) {
                 if (!listed && always(names[i]))
@@ -403,7 +406,7 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
         };
         // DEFAULT in every place of VALUES left the statement without a value at all.
         if (g.word(body) == "DEFAULT" && g.word(body + 1) == "VALUES")
-            return wraps;
+            return;
         // Without a column list every column is given a value, the identity column too.
         auto refuse_unlisted = [&] {
             for (const auto& c : cols)
@@ -415,10 +418,10 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             wrap_items(items);
             refuse_unlisted();
             if (!items.empty() && g.op(items.back().second + 1, ')')) {
-                put_before(body - 1, left_out_names);
-                put_before(items.back().second + 1, left_out_values);
+                put_before(body - 1, left_out.names);
+                put_before(items.back().second + 1, left_out.values);
             }
-            return wraps;
+            return;
         }
         // INSERT ... SELECT: the select list of each branch at the statement's level.
         int depth = 0;
@@ -441,33 +444,58 @@ std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
             }
         }
         // Each branch gives the left-out columns their defaults after its own items.
-        if (every_end && !list_ends.empty() && !left_out_names.empty()) {
-            put_before(body - 1, left_out_names);
+        if (every_end && !list_ends.empty() && !left_out.names.empty()) {
+            put_before(body - 1, left_out.names);
             for (size_t end : list_ends)
-                put_after(end, left_out_values);
+                put_after(end, left_out.values);
         }
         refuse_unlisted();
-        return wraps;
     }
-    // UPDATE t [alias] SET col = expr, ... [WHERE ...]
-    size_t set = k + 1;
-    while (set < g.at.size() && g.word(set) != "SET")
-        ++set;
-    for (auto [a, b] : g.items(set + 1, "WHERE")) {
-        size_t eq = a;
-        while (eq <= b && !g.op(eq, '='))
-            ++eq;
-        if (eq > b || eq == a || eq + 1 > b)
-            continue;
-        if (always(g.word(eq - 1)))
-            refuse_at(eq - 1);
-        if (Wrap w = rule_of(g.word(eq - 1)); !w.function.empty()) {
-            w.first = g.at[eq + 1];
-            w.last = g.at[b];
-            wraps.push_back(std::move(w));
+
+    // UPDATE t [alias] SET col = expr, ... [WHERE ...], with t's name at k.
+    void update(size_t k)
+    {
+        size_t set = k + 1;
+        while (set < g.at.size() && g.word(set) != "SET")
+            ++set;
+        for (auto [a, b] : g.items(set + 1, "WHERE")) {
+            size_t eq = a;
+            while (eq <= b && !g.op(eq, '='))
+                ++eq;
+            if (eq > b || eq == a || eq + 1 > b)
+                continue;
+            if (always(g.word(eq - 1)))
+                refuse_at(eq - 1);
+            if (Wrap w = rule_of(g.word(eq - 1)); !w.function.empty()) {
+                w.first = g.at[eq + 1];
+                w.last = g.at[b];
+                wraps.push_back(std::move(w));
+            }
         }
     }
-    return wraps;
+};
+
+} // namespace
+
+std::vector<Wrap> column_targets(OCIStmt& s, TranslateError& refusal)
+{
+    if (s.info.fn_code != 3 && s.info.fn_code != 5)
+        return {};
+    Sig g(s);
+    // The table: INSERT INTO [schema.]t ... / UPDATE [schema.]t ...
+    size_t k = s.info.fn_code == 3 ? 2 : 1;
+    if (s.info.fn_code == 3 && g.word(1) != "INTO")
+        return {};
+    const auto [schema, table] = g.target_table(k);
+    const ColumnTypes& cols = s.conn->schema_cache->columns(schema, table);
+    if (cols.empty())
+        return {};
+    Targets targets{s, g, cols, schema == "main" ? s.conn->schema : schema, table, refusal, {}};
+    if (s.info.fn_code == 3)
+        targets.insert(k);
+    else
+        targets.update(k);
+    return std::move(targets.wraps);
 }
 
 } // namespace ocilite
