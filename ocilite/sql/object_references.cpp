@@ -240,19 +240,11 @@ size_t expression_end(const SignificantTokens& r, size_t k)
     return k;
 }
 
-} // namespace
-
-ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused,
-                                int& refused_code)
+// The object forms not built here are refused at their word, never answered otherwise: false
+// when one is, with refused (and refused_code where the server gives its own) set.
+bool read_object_forms(Conn& c, const SignificantTokens& r, ResolvedNames& out,
+                       std::vector<Wrap>& wraps, size_t& refused, int& refused_code)
 {
-    ResolvedNames out;
-    refused = static_cast<size_t>(-1);
-    refused_code = 0;
-    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
-        return out;
-    Conn& c = *s.conn;
-    SignificantTokens r(s);
-    // The object forms not built here are refused at their word, never answered otherwise.
     for (size_t k = 0; k < r.sig.size(); ++k) {
         const bool call = r.op(k + 1, '(') && !(k > 0 && r.op(k - 1, '.'));
         const bool unnested = r.is_word(k, "TABLE") && call && k > 0 &&
@@ -270,7 +262,7 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
                 refused = r.sig[k];
                 if (close < r.sig.size() && plainly_scalar(r, k + 2, close - 1))
                     refused_code = 22905;
-                return {};
+                return false;
             }
             out[r.sig[k]] = rows;
             if (r.is_word(k + 2, "SELECT"))
@@ -293,33 +285,46 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             continue;
         if (type_test || (call && (r.is_word(k, "TREAT") || r.is_word(k, "MULTISET")))) {
             refused = r.sig[k];
-            return {};
+            return false;
         }
     }
+    return true;
+}
+
+// REF(alias) or VALUE(alias) of an object table's row at k: the call that stands for it, "" when
+// k is not one.
+std::string ref_or_value(Conn& c, const SignificantTokens& r, size_t k)
+{
+    const bool ref = r.is_word(k, "REF"), value = r.is_word(k, "VALUE");
+    if (!(ref || value) || !r.op(k + 1, '(') || !r.is_name(k + 2) || !r.op(k + 3, ')') ||
+        (k > 0 && r.op(k - 1, '.')))
+        return {};
+    auto t = table_of_alias(r, r.name(k + 2), c.schema);
+    auto type = t ? object_table_type(c, t->owner, t->table) : std::nullopt;
+    if (!type)
+        return {};
+    std::string alias = "\"" + r.name(k + 2) + "\"";
+    if (ref)
+        return "OCILITE_REF(" + quoted_text(t->owner) + ", " + quoted_text(t->table) + ", " +
+               alias + ".rowid)";
+    std::optional<TypeDef> def = column_type(c, type->first, type->second);
+    if (!def)
+        return {};
+    std::string call = type->second + "(";
+    for (size_t i = 0; i < def->attrs.size(); ++i)
+        call += (i ? ", " : "") + alias + ".\"" + def->attrs[i].name + "\"";
+    return call + ")";
+}
+
+// REF and VALUE of a row, and alias.column.attribute[.attribute ...] read, called as a method
+// or set by an UPDATE; false when one is refused, with refused set.
+bool read_attribute_paths(Conn& c, const SignificantTokens& r, ResolvedNames& out,
+                          std::vector<Wrap>& wraps, size_t& refused)
+{
     const bool update = r.is_word(0, "UPDATE");
     std::set<std::string> set_columns;
     for (size_t k = 0; k + 3 < r.sig.size(); ++k) {
-        const bool ref = r.is_word(k, "REF"), value = r.is_word(k, "VALUE");
-        if ((ref || value) && r.op(k + 1, '(') && r.is_name(k + 2) && r.op(k + 3, ')') &&
-            !(k > 0 && r.op(k - 1, '.'))) {
-            auto t = table_of_alias(r, r.name(k + 2), c.schema);
-            auto type = t ? object_table_type(c, t->owner, t->table) : std::nullopt;
-            if (!type)
-                continue;
-            std::string alias = "\"" + r.name(k + 2) + "\"";
-            std::string call;
-            if (ref) {
-                call = "OCILITE_REF(" + quoted_text(t->owner) + ", " + quoted_text(t->table) +
-                       ", " + alias + ".rowid)";
-            } else {
-                std::optional<TypeDef> def = column_type(c, type->first, type->second);
-                if (!def)
-                    continue;
-                call = type->second + "(";
-                for (size_t i = 0; i < def->attrs.size(); ++i)
-                    call += (i ? ", " : "") + alias + ".\"" + def->attrs[i].name + "\"";
-                call += ")";
-            }
+        if (std::string call = ref_or_value(c, r, k); !call.empty()) {
             out[r.sig[k]] = call;
             for (size_t j = k + 1; j <= k + 3; ++j)
                 out[r.sig[j]] = "";
@@ -357,7 +362,7 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             }
             if (!def || def->collection) {
                 refused = r.sig[last];
-                return {};
+                return false;
             }
             const size_t close = r.match(last + 1);
             out[r.sig[k]] = "\"" + def->owner + "." + def->name + "." + r.name(last) + "\"(" +
@@ -374,7 +379,7 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             const size_t end = expression_end(r, last + 2);
             if (end == last + 2 || !set_columns.insert(column).second) {
                 refused = r.sig[k];
-                return {};
+                return false;
             }
             std::string path;
             for (size_t j = k + 4; j <= last; j += 2)
@@ -395,6 +400,23 @@ ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& re
             out[r.sig[j]] = "";
         k = last;
     }
+    return true;
+}
+
+} // namespace
+
+ResolvedNames object_references(OCIStmt& s, std::vector<Wrap>& wraps, size_t& refused,
+                                int& refused_code)
+{
+    ResolvedNames out;
+    refused = static_cast<size_t>(-1);
+    refused_code = 0;
+    if (s.info.cls != StmtClass::Query && s.info.cls != StmtClass::Dml)
+        return out;
+    SignificantTokens r(s);
+    if (!read_object_forms(*s.conn, r, out, wraps, refused, refused_code) ||
+        !read_attribute_paths(*s.conn, r, out, wraps, refused))
+        return {};
     return out;
 }
 
