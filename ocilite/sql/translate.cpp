@@ -738,35 +738,37 @@ std::string unquoted_upper(const std::string& alias)
     return ascii_upper(quoted ? alias.substr(1, alias.size() - 2) : alias);
 }
 
-// ROWNUM numbers the rows that pass the WHERE clause before any grouping, DISTINCT or ORDER BY
-// of the same query. An AND term of WHERE that limits it becomes a LIMIT on the rows of the
-// FROM clause: "FROM t a WHERE c AND ROWNUM <= 3" reads "FROM (SELECT * FROM t a WHERE c LIMIT
-// 3) a". ROWNUM in the select list counts the rows as they come. Any other use is reported as
-// unimplemented rather than answered wrongly. Several terms of one WHERE share one LIMIT (the
-// least of theirs), so the work stays linear in the number of terms.
-void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& count)
+// The query level whose rows ROWNUM terms limit, by the index of its WHERE, and how.
+struct RownumLevel {
+    Level l;
+    bool has_or = false;
+    std::optional<std::string> source;
+    std::optional<RowSources> sources;
+    bool at_end = false;
+    std::vector<std::string> limits;
+};
+
+// The names WITH gives queries: "WITH name AS (" or ", name AS (" at the top.
+std::set<std::string> with_query_names(Pass& p)
 {
-    Pass p(toks);
-    auto unsupported = [&](size_t k) {
-        if (!error.code)
-            error = {kUnimplemented, p.at(k).pos};
-    };
-    // The query levels whose rows a term limits, by the index of their WHERE.
-    struct Limited {
-        Level l;
-        bool has_or = false;
-        std::optional<std::string> source;
-        std::optional<RowSources> sources;
-        bool at_end = false;
-        std::vector<std::string> limits;
-    };
-    std::map<size_t, Limited> levels;
-    // The names WITH gives queries: "WITH name AS (" or ", name AS (" at the top.
     std::set<std::string> query_names;
     for (size_t k = 1; k + 2 < p.size(); ++k)
         if (p.depth(k) == 0 && (p.word(k - 1, "WITH") || p.is(k - 1, ",")) && p.word(k + 1, "AS") &&
             p.is(k + 2, "("))
             query_names.insert(p.at(k).text);
+    return query_names;
+}
+
+// Reads every ROWNUM: one in a select list or ORDER BY numbers the rows; a limiting AND term of
+// WHERE becomes a true condition, its limit kept with its level; any other is refused.
+std::map<size_t, RownumLevel> rownum_terms(Pass& p, const std::set<std::string>& query_names,
+                                           TranslateError& error, RownumCount& count)
+{
+    auto unsupported = [&](size_t k) {
+        if (!error.code)
+            error = {kUnimplemented, p.at(k).pos};
+    };
+    std::map<size_t, RownumLevel> levels;
     // The clause keyword last seen in each open parenthesis, outermost first.
     std::vector<size_t> clause_at{Pass::npos};
     static const char* const kClauses[] = {"SELECT", "FROM", "WHERE", "ORDER",  "GROUP",
@@ -802,7 +804,7 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& 
             continue;
         }
         auto [entry, fresh] = levels.try_emplace(clause_index);
-        Limited& lv = entry->second;
+        RownumLevel& lv = entry->second;
         const Level& l = lv.l;
         if (fresh) {
             lv.l = level_of_where(p, k);
@@ -838,48 +840,69 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& 
         if (!limit->empty())
             lv.limits.push_back(*limit);
     }
+    return levels;
+}
+
+// Several sources: the joined rows that the limit lets through are named by their sources' row
+// keys, and only those pass. A numbered source is numbered the same way in both readings of the
+// FROM clause; a view that keeps its (missing) rowid is refused by OCILITE_ROW_KEY at the first
+// row rather than let every row match.
+void limit_keyed_rows(Pass& p, const RownumLevel& lv, const std::string& limit, bool outermost,
+                      RownumCount& count)
+{
+    const Level& l = lv.l;
+    std::string keys, match, from_text, where_text;
+    for (size_t i = 0; i < lv.sources->items.size(); ++i) {
+        const RowSource& src = lv.sources->items[i];
+        std::string key = "OCILITE_K" + std::to_string(i);
+        std::string own = src.alias + (src.numbered ? ".\"OCILITE$ROW\"" : ".ROWID");
+        if (src.numbered && outermost)
+            count.numbered_sources.insert(unquoted_upper(src.alias));
+        if (src.numbered) {
+            p.at(src.first).before.insert(
+                0, "(SELECT ROW_NUMBER() OVER () AS \"OCILITE$ROW\", * FROM ");
+            p.at(src.last).after += src.aliased ? ")" : ") " + src.alias;
+        }
+        keys +=
+            (i ? ", " : "") + (src.numbered ? own : "OCILITE_ROW_KEY(" + own + ")") + " AS " + key;
+        match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key +
+                 (lv.sources->outer ? " IS " : " = ") + own;
+    }
+    for (size_t m = l.from + 1; m < l.where; ++m)
+        from_text += p.at(m).full() + " ";
+    for (size_t m = l.where + 1; m < l.where_end; ++m)
+        where_text += p.at(m).full() + " ";
+    p.at(l.where_end - 1).after += " AND EXISTS (SELECT 1 FROM (SELECT " + keys + " FROM " +
+                                   from_text + "WHERE " + where_text + "LIMIT " + limit +
+                                   " OFFSET 0) OCILITE_K WHERE " + match + ")";
+    count.keyed = count.keyed || outermost;
+}
+
+// ROWNUM numbers the rows that pass the WHERE clause before any grouping, DISTINCT or ORDER BY
+// of the same query. An AND term of WHERE that limits it becomes a LIMIT on the rows of the
+// FROM clause: "FROM t a WHERE c AND ROWNUM <= 3" reads "FROM (SELECT * FROM t a WHERE c LIMIT
+// 3) a". ROWNUM in the select list counts the rows as they come. Any other use is reported as
+// unimplemented rather than answered wrongly. Several terms of one WHERE share one LIMIT (the
+// least of theirs), so the work stays linear in the number of terms.
+void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& count)
+{
+    Pass p(toks);
+    const std::set<std::string> query_names = with_query_names(p);
+    std::map<size_t, RownumLevel> levels = rownum_terms(p, query_names, error, count);
     // Inner levels first: an outer level's copy of its WHERE then holds their limits too.
-    std::vector<Limited*> order;
+    std::vector<RownumLevel*> order;
     for (auto& [where, lv] : levels)
         if (!lv.limits.empty())
             order.push_back(&lv);
-    std::stable_sort(order.begin(), order.end(), [&](const Limited* a, const Limited* b) {
+    std::stable_sort(order.begin(), order.end(), [&](const RownumLevel* a, const RownumLevel* b) {
         return p.depth(a->l.where) > p.depth(b->l.where);
     });
-    for (Limited* lv : order) {
+    for (RownumLevel* lv : order) {
         const Level& l = lv->l;
         std::string limit = least_of(lv->limits);
         bool outermost = p.depth(l.where) == 0;
         if (lv->sources) {
-            // Several sources: the joined rows that the limit lets through are named by their
-            // sources' row keys, and only those pass. A numbered source is numbered the same way
-            // in both readings of the FROM clause; a view that keeps its (missing) rowid is
-            // refused by OCILITE_ROW_KEY at the first row rather than let every row match.
-            std::string keys, match, from_text, where_text;
-            for (size_t i = 0; i < lv->sources->items.size(); ++i) {
-                const RowSource& src = lv->sources->items[i];
-                std::string key = "OCILITE_K" + std::to_string(i);
-                std::string own = src.alias + (src.numbered ? ".\"OCILITE$ROW\"" : ".ROWID");
-                if (src.numbered && outermost)
-                    count.numbered_sources.insert(unquoted_upper(src.alias));
-                if (src.numbered) {
-                    p.at(src.first).before.insert(
-                        0, "(SELECT ROW_NUMBER() OVER () AS \"OCILITE$ROW\", * FROM ");
-                    p.at(src.last).after += src.aliased ? ")" : ") " + src.alias;
-                }
-                keys += (i ? ", " : "") +
-                        (src.numbered ? own : "OCILITE_ROW_KEY(" + own + ")") + " AS " + key;
-                match += (i ? " AND OCILITE_K." : "OCILITE_K.") + key +
-                         (lv->sources->outer ? " IS " : " = ") + own;
-            }
-            for (size_t m = l.from + 1; m < l.where; ++m)
-                from_text += p.at(m).full() + " ";
-            for (size_t m = l.where + 1; m < l.where_end; ++m)
-                where_text += p.at(m).full() + " ";
-            p.at(l.where_end - 1).after += " AND EXISTS (SELECT 1 FROM (SELECT " + keys + " FROM " +
-                                           from_text + "WHERE " + where_text + "LIMIT " + limit +
-                                           " OFFSET 0) OCILITE_K WHERE " + match + ")";
-            count.keyed = count.keyed || outermost;
+            limit_keyed_rows(p, *lv, limit, outermost, count);
             continue;
         }
         if (lv->at_end) {
