@@ -141,21 +141,22 @@ bool pseudo_column(const std::string& w)
     return kWords.count(w) > 0;
 }
 
-// The view's query read for writing through; columns: the view's column names when the
-// dictionary has them (a named view), else taken from the query's aliases.
 ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::string>& names,
-                    Refusal& refusal)
+                    Refusal& refusal);
+
+// The shapes no row of which a write can reach (read only, several queries, grouped or
+// numbered rows) refused; end is left at the query's ORDER BY or WITH CHECK OPTION, which
+// CHECK OPTION sets in v. False when refused.
+bool check_writable(const Sql& q, ViewShape& v, size_t& end, Refusal& refusal)
 {
-    ViewShape v;
-    Sql q(query);
-    size_t end = q.size();
+    end = q.size();
     for (size_t j = q.top_word(0, q.size(), {"WITH"}); j < q.size();
          j = q.top_word(j + 1, q.size(), {"WITH"})) {
         if (j == 0)
             continue;
         if (q.word(j + 1) == "READ" && q.word(j + 2) == "ONLY") {
             refusal = {kReadOnlyView, {}};
-            return v;
+            return false;
         }
         if (q.word(j + 1) == "CHECK" && q.word(j + 2) == "OPTION") {
             v.check_option = true;
@@ -164,21 +165,17 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
     }
     if (q.word(0) != "SELECT") {
         refusal = {kUnbuilt, "a write through a view whose query is not one SELECT"};
-        return v;
+        return false;
     }
     static const std::set<std::string> kShaping = {
         "GROUP",  "HAVING", "CONNECT", "START",  "UNION", "INTERSECT", "MINUS",
         "EXCEPT", "MODEL",  "FETCH",   "OFFSET", "PIVOT", "UNPIVOT"};
-    size_t first = 1;
     if (q.word(1) == "DISTINCT" || q.word(1) == "UNIQUE" || q.top_word(0, end, kShaping) != end) {
         refusal = {kNotOnView, {}};
-        return v;
+        return false;
     }
-    if (q.word(1) == "ALL")
-        first = 2;
     end = q.top_word(0, end, {"ORDER"});
-    size_t from = q.top_word(0, end, {"FROM"});
-    size_t where = q.top_word(from, end, {"WHERE"});
+    const size_t from = q.top_word(0, end, {"FROM"});
     static const std::set<std::string> kAggregates = {"COUNT",
                                                       "SUM",
                                                       "AVG",
@@ -214,14 +211,21 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
         if (w == "ROWNUM" || w == "OVER" ||
             (j < from && kAggregates.count(w) && q.op(j + 1, '('))) {
             refusal = {kNotOnView, {}};
-            return v;
+            return false;
         }
     }
-    // The one table beneath; a join is written through by other rules.
+    return true;
+}
+
+// The one table beneath, from..where: its name, owner, alias and columns, and the view's
+// condition on it; a join is written through by other rules. False when refused.
+bool read_source(Conn& c, const Sql& q, size_t from, size_t where, size_t end, ViewShape& v,
+                 Refusal& refusal)
+{
     size_t src = from + 1, src_end = where;
     if (from == end || src >= src_end) {
         refusal = {kNotOnView, {}};
-        return v;
+        return false;
     }
     size_t next = src;
     if (q.op(src, '(')) {
@@ -240,7 +244,7 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
     }
     if (next != src_end) {
         refusal = {kUnbuilt, "a write through a view of a join"};
-        return v;
+        return false;
     }
     if (where < end)
         v.condition = q.span(where + 1, end);
@@ -253,7 +257,14 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
         for (const ViewColumn& col : read_view(c, q.span(src + 1, q.match(src)), {}, inner).columns)
             v.base_columns.insert(col.name);
     }
-    // The select list's items, a * standing for the columns of the table beneath.
+    return true;
+}
+
+// The select list's items first..from, a * standing for the columns of the table beneath.
+// False when refused.
+bool read_items(Conn& c, const Sql& q, size_t first, size_t from, ViewShape& v, Refusal& refusal)
+{
+    const size_t src = from + 1;
     for (size_t a = first, j = first; j <= from; ++j) {
         int d = 0;
         for (; j < from && !(d == 0 && q.op(j, ',')); ++j)
@@ -263,7 +274,7 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
         if (star) {
             if (v.owner.empty()) {
                 refusal = {kUnbuilt, "a write through a view of * over an inline view"};
-                return v;
+                return false;
             }
             std::string table = q.name(src + (q.op(src + 1, '.') ? 2 : 0));
             for (const std::string& n : dictionary_columns(c, v.owner, table))
@@ -288,6 +299,25 @@ ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::st
         }
         a = j + 1;
     }
+    return true;
+}
+
+// The view's query read for writing through; columns: the view's column names when the
+// dictionary has them (a named view), else taken from the query's aliases.
+ViewShape read_view(Conn& c, const std::string& query, const std::vector<std::string>& names,
+                    Refusal& refusal)
+{
+    ViewShape v;
+    Sql q(query);
+    size_t end = q.size();
+    if (!check_writable(q, v, end, refusal))
+        return v;
+    const size_t first = q.word(1) == "ALL" ? 2 : 1;
+    const size_t from = q.top_word(0, end, {"FROM"});
+    const size_t where = q.top_word(from, end, {"WHERE"});
+    if (!read_source(c, q, from, where, end, v, refusal) ||
+        !read_items(c, q, first, from, v, refusal))
+        return v;
     if (!names.empty() && names.size() == v.columns.size())
         for (size_t i = 0; i < names.size(); ++i)
             v.columns[i].name = names[i];
