@@ -629,6 +629,177 @@ Value Interp::construct_record(const TypeP& t, const std::vector<Arg>& args, Sco
     return v;
 }
 
+// INSERTING, UPDATING, DELETING and UPDATING(column), and the :NEW or :OLD row, in a trigger.
+bool Interp::trigger_name(const Expr& e, Scope& sc, Value& result)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    if (!trigger)
+        return false;
+    if (parts.size() == 1) {
+        if (head == "INSERTING" || head == "UPDATING" || head == "DELETING") {
+            // Each predicate shares its first five letters with its event alone.
+            result = Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
+            return true;
+        }
+    }
+    if (parts.size() == 2 && parts[1].call && head == "UPDATING") {
+        std::string col = to_text(eval(*parts[1].args.at(0).value, sc), nls());
+        bool hit = false;
+        for (const auto& c : trigger->changed_columns)
+            hit = hit || c == ascii_upper(col);
+        result = Value::boolean(trigger->event == "UPDATE" && hit);
+        return true;
+    }
+    if (parts.size() >= 2 && !parts[1].call &&
+        (head == trigger->new_name || head == trigger->old_name)) {
+        auto& row = head == trigger->new_name ? trigger->new_row : trigger->old_row;
+        result = {};
+        if (!row)
+            return true;
+        Value v;
+        v.kind = Value::Rec;
+        v.rec = row;
+        result = apply_parts(v, parts, 1, e, sc);
+        return true;
+    }
+    return false;
+}
+
+// SQLCODE, and SQLERRM of the error being handled or of a code.
+bool Interp::error_function(const Expr& e, Scope& sc, Value& result)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    if (parts.size() == 1 && head == "SQLCODE") {
+        if (handling.empty()) {
+            result = Value::number(0LL);
+            return true;
+        }
+        const RuntimeError& h = handling.back();
+        result = h.code == 1 && h.exception
+                     ? Value::number(1LL)
+                     : Value::number(h.code == 1403 ? 100LL : -static_cast<long long>(h.code));
+        return true;
+    }
+    if (head != "SQLERRM" || !(parts.size() == 1 || (parts.size() == 2 && parts[1].call)))
+        return false;
+    if (parts.size() == 2) {
+        result = Value::text(error_message(to_whole(eval(*parts[1].args.at(0).value, sc))));
+        return true;
+    }
+    result = Value::text(handling.empty() ? "ORA-0000: normal, successful completion"
+                                          : handling.back().head());
+    return true;
+}
+
+// SQLERRM(n): the message of the error with code -n.
+std::string Interp::error_message(long long n) const
+{
+    if (n == 0)
+        return "ORA-0000: normal, successful completion";
+    if (n == 100)
+        return "ORA-01403: no data found";
+    if (n == 1)
+        return "User-Defined Exception";
+    if (n > 0)
+        return "-" + std::to_string(n) + ": non-ORACLE exception ";
+    // An application error being handled has its own message, the one it was raised with.
+    constexpr long long kFirstApplicationError = -20999, kLastApplicationError = -20000;
+    for (auto h = handling.rbegin(); h != handling.rend(); ++h)
+        if (h->code == -n && n >= kFirstApplicationError && n <= kLastApplicationError)
+            return h->head();
+    RuntimeError x;
+    x.code = static_cast<int>(-n);
+    x.message = message_without_arguments(x.code);
+    return x.head();
+}
+
+// A type's static function, or a constructor (of a local, package or schema type), maybe
+// followed by what its value is indexed or selected by or by a method.
+bool Interp::type_call(const Expr& e, Scope& sc, Value& result)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    // TYPE_T.STATIC_FUNCTION[(args)]
+    if (parts.size() >= 2 && !parts[1].call)
+        if (TypeP t = schema_object_type(head)) {
+            std::vector<Callee> statics = type_methods(*t, parts[1].name, false);
+            if (!statics.empty()) {
+                const bool called = parts.size() > 2 && parts[2].call;
+                result =
+                    apply_parts(invoke(statics, called ? &parts[2].args : nullptr, sc, e, true),
+                                parts, called ? 3 : 2, e, sc);
+                return true;
+            }
+        }
+    if (parts.size() >= 2 && parts[1].call) {
+        if (TypeP t = constructed_collection(head, sc)) {
+            result = apply_parts(construct_collection(t, parts[1].args, sc), parts, 2, e, sc);
+            return true;
+        }
+        if (TypeP t = record_type(head, sc)) {
+            result = apply_parts(construct_record(t, parts[1].args, sc), parts, 2, e, sc);
+            return true;
+        }
+        if (TypeP t = schema_object_type(head)) {
+            Value made = t->base == Type::Table ? construct_collection(t, parts[1].args, sc)
+                                                : construct_object(t, parts[1].args, sc);
+            result = apply_parts(made, parts, 2, e, sc);
+            return true;
+        }
+    }
+    // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
+    if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
+        std::string name = head;
+        bool plain = true;
+        for (size_t i = 1; i + 1 < parts.size(); ++i) {
+            plain = plain && !parts[i].call;
+            name += "." + parts[i].name;
+        }
+        TypeP t = plain ? package_type(name) : nullptr;
+        if (t && t->base == Type::Table) {
+            result = construct_collection(t, parts.back().args, sc);
+            return true;
+        }
+        if (t && t->base == Type::Record && t->object_name.empty()) {
+            result = construct_record(t, parts.back().args, sc);
+            return true;
+        }
+        // OWNER.TYPE(...): another schema's object or collection constructed.
+        if (plain && !t && parts.size() == 3)
+            if (TypeP own = schema_object_type(name)) {
+                result = own->base == Type::Table ? construct_collection(own, parts.back().args, sc)
+                                                  : construct_object(own, parts.back().args, sc);
+                return true;
+            }
+    }
+    return false;
+}
+
+// A name alone or called with arguments: a built-in function, else one of SQL's.
+Value Interp::function_call(const Expr& e, Scope& sc)
+{
+    const auto& parts = e.parts;
+    const std::string& head = parts[0].name;
+    Value result;
+    if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
+        return result;
+    std::vector<Value> args;
+    if (parts.size() == 2)
+        for (const Arg& a : parts[1].args)
+            args.push_back(eval(*a.value, sc));
+    if (parts.size() == 1 && !is_sql_constant(head))
+        raise_undeclared(e, head);
+    // A datetime's own text: the session's format of its type; one with a zone is written
+    // here, where its zone is known, by a model too.
+    if (head == "TO_CHAR" && args.size() == 1 && args[0].kind == Value::Date)
+        return Value::text(to_text(args[0], nls()));
+    if (head == "TO_CHAR" && args.size() == 2 && args[0].zoned && args[1].kind == Value::Text)
+        return zoned_text(args[0], args[1].s, nls());
+    return sql_function_result(head, args, sql_function(head, args));
+}
+
 Value Interp::eval_name(const Expr& e, Scope& sc)
 {
     const auto& parts = e.parts;
@@ -642,63 +813,9 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             if (!s->label.empty() && s->label == head)
                 if (Var* v = s->find_var(parts[1].name))
                     return apply_parts(v->value, parts, 2, e, sc);
-    if (trigger && parts.size() == 1) {
-        if (head == "INSERTING" || head == "UPDATING" || head == "DELETING")
-            // Each predicate shares its first five letters with its event alone.
-            return Value::boolean(trigger->event.compare(0, 5, head, 0, 5) == 0);
-    }
-    if (trigger && parts.size() == 2 && parts[1].call && head == "UPDATING") {
-        std::string col = to_text(eval(*parts[1].args.at(0).value, sc), nls());
-        bool hit = false;
-        for (const auto& c : trigger->changed_columns)
-            hit = hit || c == ascii_upper(col);
-        return Value::boolean(trigger->event == "UPDATE" && hit);
-    }
-    if (trigger && parts.size() >= 2 && !parts[1].call &&
-        (head == trigger->new_name || head == trigger->old_name)) {
-        auto& row = head == trigger->new_name ? trigger->new_row : trigger->old_row;
-        if (!row)
-            return {};
-        Value v;
-        v.kind = Value::Rec;
-        v.rec = row;
-        return apply_parts(v, parts, 1, e, sc);
-    }
-    if (parts.size() == 1 && head == "SQLCODE") {
-        if (handling.empty())
-            return Value::number(0LL);
-        const RuntimeError& h = handling.back();
-        if (h.code == 1 && h.exception)
-            return Value::number(1LL);
-        return Value::number(h.code == 1403 ? 100LL : -static_cast<long long>(h.code));
-    }
-    if (head == "SQLERRM" && (parts.size() == 1 || (parts.size() == 2 && parts[1].call))) {
-        if (parts.size() == 2) {
-            long long n = to_whole(eval(*parts[1].args.at(0).value, sc));
-            if (n == 0)
-                return Value::text("ORA-0000: normal, successful completion");
-            if (n == 100)
-                return Value::text("ORA-01403: no data found");
-            if (n == 1)
-                return Value::text("User-Defined Exception");
-            if (n > 0)
-                return Value::text("-" + std::to_string(n) + ": non-ORACLE exception ");
-            // An application error being handled has its own message, the one it was raised with.
-            constexpr long long kFirstApplicationError = -20999, kLastApplicationError = -20000;
-            for (auto h = handling.rbegin(); h != handling.rend(); ++h)
-                if (h->code == -n && n >= kFirstApplicationError && n <= kLastApplicationError)
-                    return Value::text(h->head());
-            RuntimeError x;
-            x.code = static_cast<int>(-n);
-            x.message = message_without_arguments(x.code);
-            return Value::text(x.head());
-        }
-        if (handling.empty())
-            return Value::text("ORA-0000: normal, successful completion");
-        return Value::text(handling.back().head());
-    }
     Value result;
-    if (builtin_member(e, sc, result))
+    if (trigger_name(e, sc, result) || error_function(e, sc, result) ||
+        builtin_member(e, sc, result))
         return result;
     size_t used = 0;
     std::vector<Callee> callees;
@@ -716,47 +833,8 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             text += (text.empty() ? "" : ".") + p.name;
         return sql_function(text, {}, false);
     }
-    // TYPE_T.STATIC_FUNCTION[(args)]
-    if (parts.size() >= 2 && !parts[1].call)
-        if (TypeP t = schema_object_type(head)) {
-            std::vector<Callee> statics = type_methods(*t, parts[1].name, false);
-            if (!statics.empty()) {
-                const bool called = parts.size() > 2 && parts[2].call;
-                result = invoke(statics, called ? &parts[2].args : nullptr, sc, e, true);
-                return apply_parts(result, parts, called ? 3 : 2, e, sc);
-            }
-        }
-    // A constructor, maybe followed by what its value is indexed or selected by or by a method.
-    if (parts.size() >= 2 && parts[1].call) {
-        if (TypeP t = constructed_collection(head, sc))
-            return apply_parts(construct_collection(t, parts[1].args, sc), parts, 2, e, sc);
-        if (TypeP t = record_type(head, sc))
-            return apply_parts(construct_record(t, parts[1].args, sc), parts, 2, e, sc);
-        if (TypeP t = schema_object_type(head)) {
-            Value made = t->base == Type::Table ? construct_collection(t, parts[1].args, sc)
-                                                : construct_object(t, parts[1].args, sc);
-            return apply_parts(made, parts, 2, e, sc);
-        }
-    }
-    // PKG.TYPE(...) or OWNER.PKG.TYPE(...): a package's collection type constructed.
-    if ((parts.size() == 3 || parts.size() == 4) && parts.back().call) {
-        std::string name = head;
-        bool plain = true;
-        for (size_t i = 1; i + 1 < parts.size(); ++i) {
-            plain = plain && !parts[i].call;
-            name += "." + parts[i].name;
-        }
-        TypeP t = plain ? package_type(name) : nullptr;
-        if (t && t->base == Type::Table)
-            return construct_collection(t, parts.back().args, sc);
-        if (t && t->base == Type::Record && t->object_name.empty())
-            return construct_record(t, parts.back().args, sc);
-        // OWNER.TYPE(...): another schema's object or collection constructed.
-        if (plain && !t && parts.size() == 3)
-            if (TypeP own = schema_object_type(name))
-                return own->base == Type::Table ? construct_collection(own, parts.back().args, sc)
-                                                : construct_object(own, parts.back().args, sc);
-    }
+    if (type_call(e, sc, result))
+        return result;
     // Inside a MEMBER subprogram, another member of its type called without SELF.
     if (Var* self = self_object(sc)) {
         std::vector<Callee> members = type_methods(*self->value.rec->type, head, true);
@@ -767,23 +845,8 @@ Value Interp::eval_name(const Expr& e, Scope& sc)
             return apply_parts(result, parts, called ? 2 : 1, e, sc);
         }
     }
-    if (parts.size() == 1 || (parts.size() == 2 && parts[1].call)) {
-        if (builtin_call("", head, parts.size() == 2 ? &parts[1].args : nullptr, sc, e, result))
-            return result;
-        std::vector<Value> args;
-        if (parts.size() == 2)
-            for (const Arg& a : parts[1].args)
-                args.push_back(eval(*a.value, sc));
-        if (parts.size() == 1 && !is_sql_constant(head))
-            raise_undeclared(e, head);
-        // A datetime's own text: the session's format of its type; one with a zone is written
-        // here, where its zone is known, by a model too.
-        if (head == "TO_CHAR" && args.size() == 1 && args[0].kind == Value::Date)
-            return Value::text(to_text(args[0], nls()));
-        if (head == "TO_CHAR" && args.size() == 2 && args[0].zoned && args[1].kind == Value::Text)
-            return zoned_text(args[0], args[1].s, nls());
-        return sql_function_result(head, args, sql_function(head, args));
-    }
+    if (parts.size() == 1 || (parts.size() == 2 && parts[1].call))
+        return function_call(e, sc);
     raise_undeclared(e, head);
 }
 

@@ -292,6 +292,12 @@ public:
     [[noreturn]] void raise_record(const ErrorRecord& err);
     void call_statement(const Expr& call, Scope& sc);
     Value eval_name(const Expr& e, Scope& sc);
+    // The steps of eval_name: each false when the name is not of its kind.
+    bool trigger_name(const Expr& e, Scope& sc, Value& result);
+    bool error_function(const Expr& e, Scope& sc, Value& result);
+    std::string error_message(long long n) const;
+    bool type_call(const Expr& e, Scope& sc, Value& result);
+    Value function_call(const Expr& e, Scope& sc);
     Value eval_bind(const Expr& e, Scope& sc);
     Value eval_binary(const Expr& e, Scope& sc);
     // How + - * and unary minus of e's operands are done: as NUMBER; on PLS_INTEGER values,
