@@ -256,37 +256,134 @@ bool Interp::dbms_lob_call(const std::string& member, const std::vector<Arg>* ar
     return false;
 }
 
-bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
-                          const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
+// STANDARD's RAISE_APPLICATION_ERROR, CARDINALITY and SET.
+bool Interp::standard_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                           Value& result)
 {
-    std::string pkg = pkg_in;
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    if (member == "RAISE_APPLICATION_ERROR") {
+        auto a = actuals(args, {"NUM", "MSG", "KEEPERRORSTACK"});
+        Value num = value_of(a[0]);
+        long long n = num.is_null() ? 0 : to_whole(num);
+        if (n > -20000 || n < -20999)
+            raise(21000, "error number argument to raise_application_error of " +
+                             (num.is_null() ? "0" : to_text(num, nls())) + " is out of range");
+        std::string msg = to_text(value_of(a[1]), nls());
+        if (msg.size() > 2048)
+            msg.resize(2048);
+        RuntimeError e;
+        e.code = static_cast<int>(-n);
+        e.message = msg;
+        const Value keep = value_of(a[2]);
+        e.replaces_stack = keep.kind != Value::Bool || !keep.b;
+        throw e;
+    }
+    if ((member == "CARDINALITY" || member == "SET") && args && args->size() == 1) {
+        Value table = value_of((*args)[0].value.get());
+        result = member == "SET" ? distinct_set(table) : cardinality(table);
+        return true;
+    }
+    return false;
+}
+
+bool Interp::application_info_call(const std::string& member, const std::vector<Arg>* args,
+                                   Scope& sc, const Expr& where)
+{
     auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
     auto out_to = [&](const Expr* e, const Value& v) { assign_out(e, v, sc, where, member); };
-    if (pkg.empty() || pkg == "STANDARD" || pkg == "DBMS_STANDARD") {
-        if (member == "RAISE_APPLICATION_ERROR") {
-            auto a = actuals(args, {"NUM", "MSG", "KEEPERRORSTACK"});
-            Value num = value_of(a[0]);
-            long long n = num.is_null() ? 0 : to_whole(num);
-            if (n > -20000 || n < -20999)
-                raise(21000, "error number argument to raise_application_error of " +
-                                 (num.is_null() ? "0" : to_text(num, nls())) + " is out of range");
-            std::string msg = to_text(value_of(a[1]), nls());
-            if (msg.size() > 2048)
-                msg.resize(2048);
-            RuntimeError e;
-            e.code = static_cast<int>(-n);
-            e.message = msg;
-            const Value keep = value_of(a[2]);
-            e.replaces_stack = keep.kind != Value::Bool || !keep.b;
-            throw e;
-        }
-        if ((member == "CARDINALITY" || member == "SET") && args && args->size() == 1) {
-            Value table = value_of((*args)[0].value.get());
-            result = member == "SET" ? distinct_set(table) : cardinality(table);
-            return true;
-        }
+    if (member == "SET_MODULE") {
+        auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
+        s_.module = to_text(value_of(a[0]), nls());
+        s_.action = to_text(value_of(a[1]), nls());
+    } else if (member == "SET_ACTION") {
+        s_.action = to_text(value_of(actuals(args, {"ACTION_NAME"})[0]), nls());
+    } else if (member == "SET_CLIENT_INFO") {
+        s_.client_info = to_text(value_of(actuals(args, {"CLIENT_INFO"})[0]), nls());
+    } else if (member == "READ_MODULE") {
+        auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
+        out_to(a[0], Value::text(s_.module));
+        out_to(a[1], Value::text(s_.action));
+    } else if (member == "READ_CLIENT_INFO") {
+        out_to(actuals(args, {"CLIENT_INFO"})[0], Value::text(s_.client_info));
+    } else {
         return false;
     }
+    return true;
+}
+
+// DBMS_MVIEW.REFRESH: every method gives the rows of a complete refresh; the list names views by
+// commas.
+void Interp::refresh_views(const std::vector<Arg>* args, Scope& sc)
+{
+    auto a = actuals(args, {"LIST", "METHOD"});
+    std::string list = to_text(a[0] ? eval(*a[0], sc) : Value(), nls()) + ",";
+    writing();
+    for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        std::string name = list.substr(start, comma - start);
+        if (name.find_first_not_of(' ') == std::string::npos)
+            continue;
+        ErrorRecord err;
+        if (!g_registered_calls.refresh_materialized_view(s_.conn, name, err))
+            raise_record(err);
+    }
+}
+
+// The session's generator lives with its SQL functions, shared by both.
+bool Interp::random_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                         Value& result)
+{
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    if (member == "TERMINATE")
+        return true;
+    std::vector<Value> values;
+    if (member == "SEED" || member == "INITIALIZE") {
+        values.push_back(value_of(actuals(args, {"VAL"})[0]));
+        sql_function("DBMS_RANDOM.SEED", values);
+        return true;
+    }
+    if (member == "VALUE" && args && !args->empty()) {
+        auto a = actuals(args, {"LOW", "HIGH"});
+        values = {value_of(a[0]), value_of(a[1])};
+    } else if (member == "STRING") {
+        auto a = actuals(args, {"OPT", "LEN"});
+        values = {value_of(a[0]), value_of(a[1])};
+    } else if (member != "VALUE" && member != "NORMAL" && member != "RANDOM") {
+        return false;
+    }
+    result = sql_function("DBMS_RANDOM." + member, values);
+    return true;
+}
+
+bool Interp::utility_call(const std::string& member, Value& result)
+{
+    if (member == "FORMAT_ERROR_STACK") {
+        result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
+        return true;
+    }
+    if (member == "FORMAT_ERROR_BACKTRACE") {
+        std::string text;
+        if (!handling.empty())
+            for (const auto& line : handling.back().stack)
+                text += line + "\n";
+        result = Value::text(text);
+        return true;
+    }
+    if (member == "GET_TIME") {
+        auto now = std::chrono::steady_clock::now().time_since_epoch();
+        long long cs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 10;
+        result = Value::number(static_cast<long long>(cs % 2147483647));
+        return true;
+    }
+    return false;
+}
+
+bool Interp::builtin_call(const std::string& pkg, const std::string& member,
+                          const std::vector<Arg>* args, Scope& sc, const Expr& where, Value& result)
+{
+    auto value_of = [&](const Expr* e) { return e ? eval(*e, sc) : Value(); };
+    if (pkg.empty() || pkg == "STANDARD" || pkg == "DBMS_STANDARD")
+        return standard_call(member, args, sc, result);
     if (pkg == "DBMS_OUTPUT")
         return dbms_output_call(member, args, sc, where);
     if (pkg == "DBMS_LOCK" || pkg == "DBMS_SESSION") {
@@ -300,26 +397,8 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
             raise(1013, "user requested cancel of current operation");
         return true;
     }
-    if (pkg == "DBMS_APPLICATION_INFO") {
-        if (member == "SET_MODULE") {
-            auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
-            s_.module = to_text(value_of(a[0]), nls());
-            s_.action = to_text(value_of(a[1]), nls());
-        } else if (member == "SET_ACTION") {
-            s_.action = to_text(value_of(actuals(args, {"ACTION_NAME"})[0]), nls());
-        } else if (member == "SET_CLIENT_INFO") {
-            s_.client_info = to_text(value_of(actuals(args, {"CLIENT_INFO"})[0]), nls());
-        } else if (member == "READ_MODULE") {
-            auto a = actuals(args, {"MODULE_NAME", "ACTION_NAME"});
-            out_to(a[0], Value::text(s_.module));
-            out_to(a[1], Value::text(s_.action));
-        } else if (member == "READ_CLIENT_INFO") {
-            out_to(actuals(args, {"CLIENT_INFO"})[0], Value::text(s_.client_info));
-        } else {
-            return false;
-        }
-        return true;
-    }
+    if (pkg == "DBMS_APPLICATION_INFO")
+        return application_info_call(member, args, sc, where);
     if (pkg == "DBMS_TRANSACTION" && member == "LOCAL_TRANSACTION_ID") {
         auto a = actuals(args, {"CREATE_TRANSACTION"});
         if (a[0] && truth(eval(*a[0], sc)) == 1) {
@@ -338,65 +417,15 @@ bool Interp::builtin_call(const std::string& pkg_in, const std::string& member,
         return true;
     }
     if ((pkg == "DBMS_MVIEW" || pkg == "DBMS_SNAPSHOT") && member == "REFRESH") {
-        // Every method gives the rows of a complete refresh; the list names views by commas.
-        auto a = actuals(args, {"LIST", "METHOD"});
-        std::string list = to_text(value_of(a[0]), nls()) + ",";
-        writing();
-        for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
-             start = comma + 1) {
-            std::string name = list.substr(start, comma - start);
-            if (name.find_first_not_of(' ') == std::string::npos)
-                continue;
-            ErrorRecord err;
-            if (!g_registered_calls.refresh_materialized_view(s_.conn, name, err))
-                raise_record(err);
-        }
+        refresh_views(args, sc);
         return true;
     }
-    if (pkg == "DBMS_RANDOM") {
-        // The session's generator lives with its SQL functions, shared by both.
-        if (member == "TERMINATE")
-            return true;
-        std::vector<Value> values;
-        if (member == "SEED" || member == "INITIALIZE") {
-            values.push_back(value_of(actuals(args, {"VAL"})[0]));
-            sql_function("DBMS_RANDOM.SEED", values);
-            return true;
-        }
-        if (member == "VALUE" && args && !args->empty()) {
-            auto a = actuals(args, {"LOW", "HIGH"});
-            values = {value_of(a[0]), value_of(a[1])};
-        } else if (member == "STRING") {
-            auto a = actuals(args, {"OPT", "LEN"});
-            values = {value_of(a[0]), value_of(a[1])};
-        } else if (member != "VALUE" && member != "NORMAL" && member != "RANDOM") {
-            return false;
-        }
-        result = sql_function("DBMS_RANDOM." + member, values);
-        return true;
-    }
+    if (pkg == "DBMS_RANDOM")
+        return random_call(member, args, sc, result);
     if (pkg == "DBMS_LOB")
         return dbms_lob_call(member, args, sc, where, result);
-    if (pkg == "DBMS_UTILITY") {
-        if (member == "FORMAT_ERROR_STACK") {
-            result = handling.empty() ? Value() : Value::text(handling.back().head() + "\n");
-            return true;
-        }
-        if (member == "FORMAT_ERROR_BACKTRACE") {
-            std::string text;
-            if (!handling.empty())
-                for (const auto& line : handling.back().stack)
-                    text += line + "\n";
-            result = Value::text(text);
-            return true;
-        }
-        if (member == "GET_TIME") {
-            auto now = std::chrono::steady_clock::now().time_since_epoch();
-            long long cs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 10;
-            result = Value::number(static_cast<long long>(cs % 2147483647));
-            return true;
-        }
-    }
+    if (pkg == "DBMS_UTILITY")
+        return utility_call(member, result);
     return false;
 }
 

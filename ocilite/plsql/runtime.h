@@ -255,6 +255,14 @@ public:
                           const Expr& where);
     bool dbms_lob_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
                        const Expr& where, Value& result);
+    bool standard_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                       Value& result);
+    bool application_info_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                               const Expr& where);
+    void refresh_views(const std::vector<Arg>* args, Scope& sc);
+    bool random_call(const std::string& member, const std::vector<Arg>* args, Scope& sc,
+                     Value& result);
+    bool utility_call(const std::string& member, Value& result);
     // Assigns an OUT argument of a built-in; PLS-00306 when the call left it out.
     void assign_out(const Expr* e, const Value& v, Scope& sc, const Expr& where,
                     const std::string& member);
