@@ -343,6 +343,20 @@ private:
     // and the sequences and synonyms, which are compared whole.
     void read_known(const std::set<std::string>* noted, const std::map<Key, Object>& now,
                     std::map<Key, Known>& known);
+    // The sequences and synonyms, which the catalog alone keeps.
+    void read_catalog_objects(std::map<Key, Object>& now);
+    // The catalog's rows of the objects known that are there no more deleted.
+    bool forget_gone(const std::map<Key, Known>& known, const std::map<Key, Object>& now);
+    // The tables and views that came, went or changed, which the other views may read.
+    std::set<std::string> changed_tables(const std::map<Key, Known>& known,
+                                         const std::map<Key, Object>& now) const;
+    // The objects that came or changed written and described; the views that did not, kept in
+    // unchanged_views (name -> object id).
+    bool store_objects(const std::map<Key, Known>& known, const std::map<Key, Object>& now,
+                       std::map<std::string, long long>& unchanged_views);
+    // Compiles again each of `views` (name -> object id) whose query may read one of `changed`,
+    // and then those that read them; each compiled leaves views and joins changed.
+    bool compile_readers(std::map<std::string, long long>& views, std::set<std::string>& changed);
 
     Conn& c_;
     std::string schema_;
@@ -806,9 +820,14 @@ bool Sync::recompile_views(const std::set<std::string>& named, const std::set<st
         changed.insert(ascii_upper(view));
         ids.erase(it);
     }
+    return compile_readers(ids, changed);
+}
+
+bool Sync::compile_readers(std::map<std::string, long long>& views, std::set<std::string>& changed)
+{
     for (bool more = !changed.empty(); more;) {
         more = false;
-        for (auto view = ids.begin(); view != ids.end();) {
+        for (auto view = views.begin(); view != views.end();) {
             const int compiled = view_status(view->first, view->second, changed);
             if (compiled < 0)
                 return false;
@@ -817,7 +836,7 @@ bool Sync::recompile_views(const std::set<std::string>& named, const std::set<st
                 continue;
             }
             changed.insert(ascii_upper(view->first));
-            view = ids.erase(view);
+            view = views.erase(view);
             more = true;
         }
     }
@@ -831,20 +850,8 @@ bool Sync::put_view_status(long long id, const ErrorRecord& compiled)
     return exec(status);
 }
 
-bool Sync::run()
+void Sync::read_catalog_objects(std::map<Key, Object>& now)
 {
-    // After one whole comparison on the session, only what its statements named is compared,
-    // unless a change reached further.
-    const std::string database = schema_ == c_.schema ? "main" : schema_;
-    const std::set<std::string>& noted_names = c_.engine_ddl_names[database];
-    const std::set<std::string>* noted =
-        c_.dictionary_synced.count(schema_) && !c_.engine_ddl_beyond.count(database) &&
-                noted_names.size() <= kMostNotedNames
-            ? &noted_names
-            : nullptr;
-    std::map<Key, Object> now;
-    if (attached_)
-        read_engine_objects(noted, now);
     {
         Q q(c_.db, "SELECT name, minvalue || ',' || maxvalue || ',' || increment || ',' || cycle "
                    "|| ',' || cache || ',' || coalesce(order_flag, 'N') FROM " +
@@ -853,16 +860,16 @@ bool Sync::run()
         while (q.row())
             now[{"SEQUENCE", q.text(0)}] = {{}, {}, q.text(1)};
     }
-    {
-        Q q(c_.db, "SELECT synonym_name, table_owner || '.' || table_name || '@' || "
-                   "coalesce(db_link, '') FROM " +
-                       kDict + ".dict_synonyms WHERE owner = ?1");
-        q.t(schema_);
-        while (q.row())
-            now[{"SYNONYM", q.text(0)}] = {{}, {}, q.text(1)};
-    }
-    std::map<Key, Known> known;
-    read_known(noted, now, known);
+    Q q(c_.db, "SELECT synonym_name, table_owner || '.' || table_name || '@' || "
+               "coalesce(db_link, '') FROM " +
+                   kDict + ".dict_synonyms WHERE owner = ?1");
+    q.t(schema_);
+    while (q.row())
+        now[{"SYNONYM", q.text(0)}] = {{}, {}, q.text(1)};
+}
+
+bool Sync::forget_gone(const std::map<Key, Known>& known, const std::map<Key, Object>& now)
+{
     for (const auto& [key, k] : known) {
         bool engine_object = key.first == "TABLE" || key.first == "VIEW" || key.first == "INDEX";
         if (now.count(key) || (engine_object && !attached_))
@@ -894,16 +901,26 @@ bool Sync::run()
         if (!exec(del))
             return false;
     }
-    // The tables and views that came, went or changed, which the other views may read.
-    std::set<std::string> read_changes;
+    return true;
+}
+
+std::set<std::string> Sync::changed_tables(const std::map<Key, Known>& known,
+                                           const std::map<Key, Object>& now) const
+{
+    std::set<std::string> changes;
     for (const auto& [key, obj] : now)
         if (auto it = known.find(key); (key.first == "TABLE" || key.first == "VIEW") &&
                                        (it == known.end() || it->second.signature != obj.signature))
-            read_changes.insert(ascii_upper(key.second));
+            changes.insert(ascii_upper(key.second));
     for (const auto& [key, k] : known)
         if ((key.first == "TABLE" || key.first == "VIEW") && attached_ && !now.count(key))
-            read_changes.insert(ascii_upper(key.second));
-    std::map<std::string, long long> unchanged_views; // name -> object id
+            changes.insert(ascii_upper(key.second));
+    return changes;
+}
+
+bool Sync::store_objects(const std::map<Key, Known>& known, const std::map<Key, Object>& now,
+                         std::map<std::string, long long>& unchanged_views)
+{
     // Tables first, so that indexes and foreign keys find what they refer to.
     for (const char* pass : {"TABLE", "VIEW", "INDEX", "SEQUENCE", "SYNONYM"}) {
         for (const auto& [key, obj] : now) {
@@ -941,6 +958,32 @@ bool Sync::run()
                 return false;
         }
     }
+    return true;
+}
+
+bool Sync::run()
+{
+    // After one whole comparison on the session, only what its statements named is compared,
+    // unless a change reached further.
+    const std::string database = schema_ == c_.schema ? "main" : schema_;
+    const std::set<std::string>& noted_names = c_.engine_ddl_names[database];
+    const std::set<std::string>* noted = c_.dictionary_synced.count(schema_) &&
+                                                 !c_.engine_ddl_beyond.count(database) &&
+                                                 noted_names.size() <= kMostNotedNames
+                                             ? &noted_names
+                                             : nullptr;
+    std::map<Key, Object> now;
+    if (attached_)
+        read_engine_objects(noted, now);
+    read_catalog_objects(now);
+    std::map<Key, Known> known;
+    read_known(noted, now, known);
+    if (!forget_gone(known, now))
+        return false;
+    std::set<std::string> read_changes = changed_tables(known, now);
+    std::map<std::string, long long> unchanged_views; // name -> object id
+    if (!store_objects(known, now, unchanged_views))
+        return false;
     // The views outside the names compared are as they were.
     if (noted && schema_ == c_.schema && !read_changes.empty()) {
         Q q(c_.db, "SELECT object_name, object_id FROM " + kDict +
@@ -952,21 +995,8 @@ bool Sync::run()
                 unchanged_views[q.text(0)] = q.num(1);
     }
     // The views that may read what changed are compiled again, and then those that read them.
-    for (bool more = schema_ == c_.schema && !read_changes.empty(); more;) {
-        more = false;
-        for (auto view = unchanged_views.begin(); view != unchanged_views.end();) {
-            int compiled = view_status(view->first, view->second, read_changes);
-            if (compiled < 0)
-                return false;
-            if (compiled == 0) {
-                ++view;
-                continue;
-            }
-            read_changes.insert(ascii_upper(view->first));
-            view = unchanged_views.erase(view);
-            more = true;
-        }
-    }
+    if (schema_ == c_.schema && !compile_readers(unchanged_views, read_changes))
+        return false;
     c_.engine_ddl_names.erase(database);
     c_.engine_ddl_beyond.erase(database);
     if (attached_)
