@@ -105,8 +105,10 @@ int other_schema_refusal(OCIStmt& s, size_t& at)
     return refusal_of(c, owner, name);
 }
 
-bool translate_statement(OCIStmt& s, ErrorRecord& err,
-                         std::set<std::pair<std::string, std::string>>* synonym_named)
+// The statement's text made plain before it is read: another schema's objects it may not
+// reach refused, and the forms written as other statements (partitions named, views written
+// through, pivots, object inserts) expanded.
+bool expand_statement(OCIStmt& s, ErrorRecord& err)
 {
     if (size_t at = 0; int refusal = other_schema_refusal(s, at)) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, at));
@@ -123,11 +125,17 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         err = ora_error(code);
         return false;
     }
-    if (!expand_partition_names(s, err) || !expand_view_writes(s, err) || !expand_pivots(s, err) ||
-        !expand_object_inserts(s, err))
-        return false;
+    return expand_partition_names(s, err) && expand_view_writes(s, err) && expand_pivots(s, err) &&
+           expand_object_inserts(s, err);
+}
+
+// The checks that fail the statement as the server's parse does (a value for an identity
+// column, an alias or a column out of place, types that do not meet), and the wraps that pass
+// values through their column's rule or convert what meets another type.
+bool check_values(OCIStmt& s, ErrorRecord& err, std::vector<Wrap>& wraps)
+{
     TranslateError refusal;
-    std::vector<Wrap> wraps = column_targets(s, refusal);
+    wraps = column_targets(s, refusal);
     if (refusal.code) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, refusal.pos));
         err = translate_error_record(s, refusal);
@@ -176,8 +184,15 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
         wraps.push_back(std::move(w));
     for (Wrap& w : conversions.wraps)
         wraps.push_back(std::move(w));
+    return true;
+}
+
+// The names the statement reads resolved: synonyms, temporary tables, views in other schemas
+// and the dictionary's, the session's own functions and the object forms.
+bool resolve_names(OCIStmt& s, ErrorRecord& err, std::vector<Wrap>& wraps, ResolvedNames& resolved,
+                   std::set<std::pair<std::string, std::string>>* synonym_named)
+{
     std::set<std::pair<std::string, std::string>> named;
-    ResolvedNames resolved;
     refresh_session_names(*s.conn);
     ResolvedNames view_queries;
     size_t refused_name = 0;
@@ -228,6 +243,17 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     }
     for (size_t token : own_functions_of_engine_names(s))
         resolved.emplace(token, kStoredFunctionPrefix + token_word(s.text, s.tokens[token]));
+    return true;
+}
+
+bool translate_statement(OCIStmt& s, ErrorRecord& err,
+                         std::set<std::pair<std::string, std::string>>* synonym_named)
+{
+    std::vector<Wrap> wraps;
+    ResolvedNames resolved;
+    if (!expand_statement(s, err) || !check_values(s, err, wraps) ||
+        !resolve_names(s, err, wraps, resolved, synonym_named))
+        return false;
     // The bounded forms of the text functions whose result is a VARCHAR2.
     std::set<size_t> varchar2 = varchar2_results(s);
     for (size_t token : varchar2)
