@@ -53,60 +53,20 @@ int binds_before(const std::vector<Tok>& t, size_t pos)
     return n;
 }
 
-Target read_target(const std::string& text)
-{
-    Target tg;
-    std::vector<Tok> t = lex(text);
-    size_t i = 0;
-    auto word = [&](const char* w) { return t[i].kind == Tok::Ident && t[i].text == w; };
-    auto is_op = [&](size_t k, const char* o) { return t[k].kind == Tok::Op && t[k].text == o; };
-    if (t.empty() || t[0].kind != Tok::Ident)
-        return tg;
-    // A RETURNING list at depth 0 ends the statement's own text.
-    size_t last = 0;
-    for (int d = 0; t[last].kind != Tok::End; ++last) {
-        d += is_op(last, "(") - is_op(last, ")");
-        if (d == 0 && t[last].kind == Tok::Ident && t[last].text == "RETURNING") {
-            tg.returning_begin = t[last + 1].pos;
-            break;
-        }
-    }
-    tg.end = t[last].pos;
-    auto at_end = [&](size_t k) { return k == last || t[k].kind == Tok::End; };
-    tg.head = t[i++].text;
-    if (tg.head == "INSERT") {
-        if (!word("INTO"))
-            return tg;
-        ++i;
-    } else if (tg.head == "DELETE") {
-        if (word("FROM"))
-            ++i;
-    } else if (tg.head == "MERGE") {
-        if (!word("INTO"))
-            return tg;
-        ++i;
-    } else if (tg.head != "UPDATE") {
-        return tg;
-    }
-    if (t[i].kind != Tok::Ident && t[i].kind != Tok::Quoted)
-        return tg;
-    tg.table = t[i++].text;
-    if (is_op(i, ".") && (t[i + 1].kind == Tok::Ident || t[i + 1].kind == Tok::Quoted)) {
-        tg.owner = tg.table;
-        tg.table = t[i + 1].text;
-        i += 2;
-    }
-    // MERGE reads the rest of its text itself.
-    if (tg.head == "MERGE") {
-        tg.ok = true;
-        return tg;
-    }
-    if (t[i].kind == Tok::Ident && !word("SET") && !word("WHERE") && !word("VALUES") &&
-        !word("SELECT") && !word("WITH")) {
-        tg.alias = t[i++].text;
-    }
-    tg.name_end = t[i].pos;
-    auto depth_scan = [&](size_t k) {
+// The tokens of a DML statement read for read_target, up to the RETURNING list that ends its
+// own text.
+struct TargetReader {
+    std::vector<Tok> t;
+    size_t i = 0;    // the token read next
+    size_t last = 0; // RETURNING, or the end
+
+    bool word(const char* w) const { return t[i].kind == Tok::Ident && t[i].text == w; }
+    bool is_op(size_t k, const char* o) const { return t[k].kind == Tok::Op && t[k].text == o; }
+    bool at_end(size_t k) const { return k == last || t[k].kind == Tok::End; }
+    bool name(size_t k) const { return t[k].kind == Tok::Ident || t[k].kind == Tok::Quoted; }
+    // The end of the expression from k: a WHERE or comma at its depth, or its closing bracket.
+    size_t depth_scan(size_t k) const
+    {
         int d = 0;
         for (; !at_end(k); ++k) {
             if (is_op(k, "("))
@@ -119,24 +79,27 @@ Target read_target(const std::string& text)
                 return k;
         }
         return k;
-    };
-    if (tg.head == "INSERT") {
+    }
+
+    // INSERT's [(columns)] VALUES (...) or query; false when it is neither.
+    bool insert_body(Target& tg)
+    {
         if (is_op(i, "(")) {
             ++i;
-            while (t[i].kind == Tok::Ident || t[i].kind == Tok::Quoted) {
+            while (name(i)) {
                 tg.insert_columns.push_back(t[i++].text);
                 if (!is_op(i, ","))
                     break;
                 ++i;
             }
             if (!is_op(i, ")"))
-                return tg;
+                return false;
             ++i;
         }
         if (word("VALUES")) {
             ++i;
             if (!is_op(i, "("))
-                return tg;
+                return false;
             int d = 0;
             size_t k = i;
             for (; t[k].kind != Tok::End; ++k) {
@@ -146,43 +109,103 @@ Target read_target(const std::string& text)
                     break;
             }
             if (at_end(k) || !at_end(k + 1))
-                return tg;
+                return false;
             tg.values_begin = t[i].pos + 1;
             tg.values_end = t[k].pos;
-        } else if ((word("SELECT") || word("WITH")) && !tg.returning_begin) {
-            tg.query_begin = t[i].pos;
-        } else {
-            return tg;
+            return true;
         }
-        tg.ok = true;
-        return tg;
+        if ((word("SELECT") || word("WITH")) && !tg.returning_begin) {
+            tg.query_begin = t[i].pos;
+            return true;
+        }
+        return false;
     }
-    if (tg.head == "UPDATE") {
+
+    // UPDATE's SET [alias.]column = value, ...; false when it is not one.
+    bool update_sets(Target& tg)
+    {
         if (!word("SET"))
-            return tg;
+            return false;
         ++i;
         for (;;) {
-            if (t[i].kind != Tok::Ident && t[i].kind != Tok::Quoted)
-                return tg;
+            if (!name(i))
+                return false;
             std::string col = t[i++].text;
             if (is_op(i, ".") && t[i + 1].kind != Tok::End) {
                 col = t[i + 1].text;
                 i += 2;
             }
             if (!is_op(i, "="))
-                return tg;
+                return false;
             ++i;
             size_t end = depth_scan(i);
             tg.sets.push_back({col, {t[i].pos, t[end].pos}});
             i = end;
             if (!is_op(i, ","))
-                break;
+                return true;
             ++i;
         }
     }
-    if (word("WHERE"))
-        tg.where_begin = t[i].pos;
-    else if (!at_end(i))
+};
+
+Target read_target(const std::string& text)
+{
+    Target tg;
+    TargetReader r{lex(text)};
+    const std::vector<Tok>& t = r.t;
+    if (t.empty() || t[0].kind != Tok::Ident)
+        return tg;
+    // A RETURNING list at depth 0 ends the statement's own text.
+    for (int d = 0; t[r.last].kind != Tok::End; ++r.last) {
+        d += r.is_op(r.last, "(") - r.is_op(r.last, ")");
+        if (d == 0 && t[r.last].kind == Tok::Ident && t[r.last].text == "RETURNING") {
+            tg.returning_begin = t[r.last + 1].pos;
+            break;
+        }
+    }
+    tg.end = t[r.last].pos;
+    tg.head = t[r.i++].text;
+    if (tg.head == "INSERT") {
+        if (!r.word("INTO"))
+            return tg;
+        ++r.i;
+    } else if (tg.head == "DELETE") {
+        if (r.word("FROM"))
+            ++r.i;
+    } else if (tg.head == "MERGE") {
+        if (!r.word("INTO"))
+            return tg;
+        ++r.i;
+    } else if (tg.head != "UPDATE") {
+        return tg;
+    }
+    if (!r.name(r.i))
+        return tg;
+    tg.table = t[r.i++].text;
+    if (r.is_op(r.i, ".") && r.name(r.i + 1)) {
+        tg.owner = tg.table;
+        tg.table = t[r.i + 1].text;
+        r.i += 2;
+    }
+    // MERGE reads the rest of its text itself.
+    if (tg.head == "MERGE") {
+        tg.ok = true;
+        return tg;
+    }
+    if (t[r.i].kind == Tok::Ident && !r.word("SET") && !r.word("WHERE") && !r.word("VALUES") &&
+        !r.word("SELECT") && !r.word("WITH")) {
+        tg.alias = t[r.i++].text;
+    }
+    tg.name_end = t[r.i].pos;
+    if (tg.head == "INSERT") {
+        tg.ok = r.insert_body(tg);
+        return tg;
+    }
+    if (tg.head == "UPDATE" && !r.update_sets(tg))
+        return tg;
+    if (r.word("WHERE"))
+        tg.where_begin = t[r.i].pos;
+    else if (!r.at_end(r.i))
         return tg;
     tg.ok = true;
     return tg;
