@@ -353,6 +353,88 @@ size_t row_id_reference(Conn& c, const SignificantTokens& r, size_t from)
     return std::string::npos;
 }
 
+// An operator of the engine's that Oracle has not, at k; depth follows the brackets. Empty err
+// when none.
+ReachRefusal engine_operator(const OCIStmt& s, const SignificantTokens& r, size_t k, int& depth)
+{
+    const Token& t = r.token(k);
+    const char ch = s.text[t.pos];
+    depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+    if (t.len == 1 && (ch == '%' || ch == '&' || ch == '|' || ch == '~'))
+        return refuse(t.pos, 911);
+    // << and >> are no operators of Oracle's: the second sign is where an operand should be.
+    if ((ch == '<' || ch == '>') && k + 1 < r.sig.size() && r.op(k + 1, ch) &&
+        r.token(k + 1).pos == t.pos + 1)
+        return refuse(t.pos + 1, 936);
+    return {};
+}
+
+// A word at k that the engine reads as its own syntax (a blob literal, a conflict clause,
+// COLLATE, a table's options, a partial index, FILTER, an operator word) where Oracle would
+// refuse it. made: the kind of object a CREATE makes; depth: k's depth of brackets. Empty err
+// when none.
+ReachRefusal engine_word(const OCIStmt& s, const SignificantTokens& r, size_t k,
+                         const std::string& made, int depth, bool local_subprograms)
+{
+    const Token& t = r.token(k);
+    // Oracle's names start with a letter: the engine's _ROWID_ is no name of Oracle's.
+    if (s.text[t.pos] == '_')
+        return refuse(t.pos, 911);
+    std::string w = r.word(k);
+    if (k > 0 && r.op(k - 1, '.'))
+        return {};
+    // X'41' is the engine's blob literal; Oracle reads a name and then a string.
+    if (w == "X" && k + 1 < r.sig.size() && r.token(k + 1).kind == Token::String &&
+        r.token(k + 1).pos == t.pos + 1)
+        return refuse(t.pos + 1, 933);
+    // The engine's conflict clauses: Oracle's INSERT ends at its rows, a column at its
+    // constraints.
+    if (w == "ON" && r.is_word(k + 1, "CONFLICT"))
+        return refuse(t.pos, made == "TABLE" ? 907 : 933);
+    if (w == "COLLATE") {
+        ReachRefusal collate = refuse(t.pos, 3001);
+        name_unbuilt_feature(collate.err, s.text, t.pos);
+        return collate;
+    }
+    if (made == "TABLE" && depth == 0 &&
+        ((w == "WITHOUT" && r.is_word(k + 1, "ROWID")) || (w == "STRICT" && r.op(k - 1, ')'))))
+        return refuse(t.pos, 922);
+    // A partial index: Oracle's CREATE INDEX ends at its options.
+    if (made == "INDEX" && depth == 0 && w == "WHERE")
+        return refuse(t.pos, 933);
+    if (w == "FILTER" && r.op(k + 1, '(') && r.is_word(k + 2, "WHERE"))
+        return refuse(t.pos, 923);
+    if (w == "AS" && r.is_word(k + 1, "BLOB") && r.op(k + 2, ')'))
+        return refuse(r.pos(k + 1), 932);
+    if (w == "IN" && list_too_long(r, k))
+        return refuse(t.pos, 1795);
+    if (w == "IS" && !local_subprograms && made.empty()) {
+        size_t next = r.is_word(k + 1, "NOT") ? k + 2 : k + 1;
+        if (!kAfterIs.count(r.word(next)))
+            return refuse(r.pos(next), 908);
+    }
+    if (kEngineOperatorWords.count(w) && k > 0 && operand_end(r, k - 1) &&
+        !r.is_word(k - 1, "AS") && operand_start(r, k + 1))
+        return refuse(t.pos, 920);
+    return {};
+}
+
+// The engine's row id named where Oracle has no such column; a CREATE's own names and columns
+// come before its query. Empty err when none.
+ReachRefusal row_id_refusal(const OCIStmt& s, const SignificantTokens& r, const std::string& made)
+{
+    size_t from = made.empty() ? 0 : r.sig.size();
+    for (size_t k = 0; k < r.sig.size() && !made.empty(); ++k)
+        if (r.is_word(k, "AS") &&
+            (r.is_word(k + 1, "SELECT") || r.is_word(k + 1, "WITH") || r.op(k + 1, '('))) {
+            from = k + 1;
+            break;
+        }
+    if (size_t k = row_id_reference(*s.conn, r, from); k != std::string::npos)
+        return refuse(r.pos(k), 904, "\"" + r.name(k) + "\"");
+    return {};
+}
+
 } // namespace
 
 bool sql_literal_too_long(std::string_view literal)
@@ -426,72 +508,17 @@ ReachRefusal engine_reach(OCIStmt& s)
             engine_catalog_name(ascii_upper(r.name(k))))
             return refuse(t.pos, 942);
         if (t.kind == Token::Op) {
-            char ch = text[0];
-            depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
-            if (t.len == 1 && (ch == '%' || ch == '&' || ch == '|' || ch == '~'))
-                return refuse(t.pos, 911);
-            // << and >> are no operators of Oracle's: the second sign is where an operand
-            // should be.
-            if ((ch == '<' || ch == '>') && k + 1 < r.sig.size() && r.op(k + 1, ch) &&
-                r.token(k + 1).pos == t.pos + 1)
-                return refuse(t.pos + 1, 936);
+            if (ReachRefusal op = engine_operator(s, r, k, depth); !op.err.empty())
+                return op;
             continue;
         }
         if (t.kind != Token::Word)
             continue;
-        // Oracle's names start with a letter: the engine's _ROWID_ is no name of Oracle's.
-        if (text[0] == '_')
-            return refuse(t.pos, 911);
-        std::string w = r.word(k);
-        if (k > 0 && r.op(k - 1, '.'))
-            continue;
-        // X'41' is the engine's blob literal; Oracle reads a name and then a string.
-        if (w == "X" && k + 1 < r.sig.size() && r.token(k + 1).kind == Token::String &&
-            r.token(k + 1).pos == t.pos + 1)
-            return refuse(t.pos + 1, 933);
-        // The engine's conflict clauses: Oracle's INSERT ends at its rows, a column at its
-        // constraints.
-        if (w == "ON" && r.is_word(k + 1, "CONFLICT"))
-            return refuse(t.pos, made == "TABLE" ? 907 : 933);
-        if (w == "COLLATE") {
-            ReachRefusal collate = refuse(t.pos, 3001);
-            name_unbuilt_feature(collate.err, s.text, t.pos);
-            return collate;
-        }
-        if (made == "TABLE" && depth == 0 &&
-            ((w == "WITHOUT" && r.is_word(k + 1, "ROWID")) || (w == "STRICT" && r.op(k - 1, ')'))))
-            return refuse(t.pos, 922);
-        // A partial index: Oracle's CREATE INDEX ends at its options.
-        if (made == "INDEX" && depth == 0 && w == "WHERE")
-            return refuse(t.pos, 933);
-        if (w == "FILTER" && r.op(k + 1, '(') && r.is_word(k + 2, "WHERE"))
-            return refuse(t.pos, 923);
-        if (w == "AS" && r.is_word(k + 1, "BLOB") && r.op(k + 2, ')'))
-            return refuse(r.pos(k + 1), 932);
-        if (w == "IN" && list_too_long(r, k))
-            return refuse(t.pos, 1795);
-        if (w == "IS" && !local_subprograms && made.empty()) {
-            size_t next = r.is_word(k + 1, "NOT") ? k + 2 : k + 1;
-            if (!kAfterIs.count(r.word(next)))
-                return refuse(r.pos(next), 908);
-        }
-        if (kEngineOperatorWords.count(w) && k > 0 && operand_end(r, k - 1) &&
-            !r.is_word(k - 1, "AS") && operand_start(r, k + 1))
-            return refuse(t.pos, 920);
+        if (ReachRefusal word = engine_word(s, r, k, made, depth, local_subprograms);
+            !word.err.empty())
+            return word;
     }
-    if (sql) {
-        // A CREATE's own names and columns come before its query.
-        size_t from = made.empty() ? 0 : r.sig.size();
-        for (size_t k = 0; k < r.sig.size() && !made.empty(); ++k)
-            if (r.is_word(k, "AS") &&
-                (r.is_word(k + 1, "SELECT") || r.is_word(k + 1, "WITH") || r.op(k + 1, '('))) {
-                from = k + 1;
-                break;
-            }
-        if (size_t k = row_id_reference(*s.conn, r, from); k != std::string::npos)
-            return refuse(r.pos(k), 904, "\"" + r.name(k) + "\"");
-    }
-    return {};
+    return sql ? row_id_refusal(s, r, made) : ReachRefusal{};
 }
 
 } // namespace ocilite
