@@ -553,6 +553,57 @@ Column compound_column(const Column& first, const std::string& type, bool first_
     return c;
 }
 
+using Items = std::vector<std::pair<size_t, size_t>>;
+
+// A compound query's columns typed by all its branches, items the first one's: the first one's
+// alone would cut a longer value of another. item_types: the first branch's items' types.
+void type_compound_columns(OCIStmt& s, const Items& items, const std::vector<Items>& branches,
+                           std::vector<std::string>& item_types,
+                           std::vector<std::string>& compound_types, std::vector<bool>& first_nulls)
+{
+    item_types = select_item_types(s, items);
+    std::vector<std::vector<std::string>> branch_types;
+    for (const auto& branch : branches)
+        if (branch.size() == items.size())
+            branch_types.push_back(select_item_types(s, branch));
+    for (size_t i = 0; i < compound_types.size() && branch_types.size() == branches.size(); ++i) {
+        std::vector<std::string> types{item_types[i]};
+        std::vector<bool> nulls{null_item(s, items[i])};
+        for (size_t b = 0; b < branches.size(); ++b) {
+            types.push_back(branch_types[b][i]);
+            nulls.push_back(null_item(s, branches[b][i]));
+        }
+        compound_types[i] = compound_column_type(types, nulls);
+        first_nulls[i] = nulls[0];
+    }
+}
+
+// The server names an expression by what the caller wrote, not by our rewrite.
+void name_as_written(const OCIStmt& s, const std::pair<size_t, size_t>& item, Column& c)
+{
+    auto sig = significant_tokens(s.tokens, item.first, item.second);
+    if (sig.empty() || ends_in_alias(s, sig))
+        return;
+    c.name = reference_name(s, sig);
+    if (c.name.empty())
+        c.name = expression_name(s.text.substr(
+            sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+}
+
+// NOT NULL columns of tables describe as not nullable.
+void describe_nullable(const OCIStmt& s, int i, Column& c)
+{
+    const char* table = sqlite3_column_table_name(s.st, i);
+    const char* origin = sqlite3_column_origin_name(s.st, i);
+    const char* dbname = sqlite3_column_database_name(s.st, i);
+    if (table && origin) {
+        int notnull = 0, pk = 0, autoinc = 0;
+        if (sqlite3_table_column_metadata(s.conn->db, dbname, table, origin, nullptr, nullptr,
+                                          &notnull, &pk, &autoinc) == SQLITE_OK)
+            c.nullable = notnull ? 0 : 1;
+    }
+}
+
 void session_stmt_describe(OCIStmt& s)
 {
     s.cols.clear();
@@ -566,33 +617,15 @@ void session_stmt_describe(OCIStmt& s)
                            return !sig.empty() && is_op(s.text, *sig.back(), '*');
                        });
     std::vector<std::string> item_types, star_types;
-    // A compound query's columns are typed by all its branches: the first one's alone would cut
-    // a longer value of another.
-    std::vector<std::vector<std::pair<size_t, size_t>>> branches;
+    std::vector<Items> branches;
     const auto leading = significant_tokens(s.tokens, 0, s.tokens.size());
     const bool branches_read = later_branches(s, branches) && !leading.empty() &&
                                !is_op(s.text, *leading[0], '(');
     const bool compound = !branches.empty() || !branches_read;
     std::vector<std::string> compound_types(static_cast<size_t>(std::max(n, 0)));
     std::vector<bool> first_nulls(compound_types.size());
-    if (compound && items_match && branches_read) {
-        item_types = select_item_types(s, items);
-        std::vector<std::vector<std::string>> branch_types;
-        for (const auto& branch : branches)
-            if (branch.size() == items.size())
-                branch_types.push_back(select_item_types(s, branch));
-        for (size_t i = 0; i < compound_types.size() && branch_types.size() == branches.size();
-             ++i) {
-            std::vector<std::string> types{item_types[i]};
-            std::vector<bool> nulls{null_item(s, items[i])};
-            for (size_t b = 0; b < branches.size(); ++b) {
-                types.push_back(branch_types[b][i]);
-                nulls.push_back(null_item(s, branches[b][i]));
-            }
-            compound_types[i] = compound_column_type(types, nulls);
-            first_nulls[i] = nulls[0];
-        }
-    }
+    if (compound && items_match && branches_read)
+        type_compound_columns(s, items, branches, item_types, compound_types, first_nulls);
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(s.st, i);
         // Where a table's integer key is the engine's row address, ROWID reads as that column:
@@ -641,26 +674,9 @@ void session_stmt_describe(OCIStmt& s)
         // The row address is named as Oracle names it, whatever case the query wrote.
         if (rowid)
             c.name = "ROWID";
-        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i)) {
-            auto sig = significant_tokens(s.tokens, items[i].first, items[i].second);
-            // The server names an expression by what the caller wrote, not by our rewrite.
-            if (!sig.empty() && !ends_in_alias(s, sig)) {
-                c.name = reference_name(s, sig);
-                if (c.name.empty())
-                    c.name = expression_name(s.text.substr(
-                        sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
-            }
-        }
-        // NOT NULL columns of tables describe as not nullable.
-        const char* table = sqlite3_column_table_name(s.st, i);
-        const char* origin = sqlite3_column_origin_name(s.st, i);
-        const char* dbname = sqlite3_column_database_name(s.st, i);
-        if (table && origin) {
-            int notnull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(s.conn->db, dbname, table, origin, nullptr, nullptr,
-                                              &notnull, &pk, &autoinc) == SQLITE_OK)
-                c.nullable = notnull ? 0 : 1;
-        }
+        if (!decl && items_match && !sqlite3_column_origin_name(s.st, i))
+            name_as_written(s, items[i], c);
+        describe_nullable(s, i, c);
         s.cols.push_back(c);
         auto p = std::make_unique<OCIParam>(s.env);
         p->col = c;
