@@ -397,34 +397,11 @@ DatetimeShape datetime_shape(const OCIStmt& s, const std::vector<const Token*>& 
     return DatetimeShape::None;
 }
 
-Column from_expression(const OCIStmt& s, size_t first, size_t last)
+// Whether an expression headed by head reads as a NUMBER: a number literal, a numeric call,
+// or arithmetic without text; never a date function's.
+bool reads_as_number(const OCIStmt& s, const std::vector<const Token*>& sig,
+                     const std::string& head)
 {
-    Column c;
-    c.type = 1;
-    c.size = 4000;
-    c.csform = 1;
-    std::vector<const Token*> sig = significant_tokens(s.tokens, first, last);
-    if (ends_in_alias(s, sig)) {
-        sig.pop_back();
-        if (!sig.empty() && token_word(s.text, *sig.back()) == "AS")
-            sig.pop_back();
-    }
-    if (sig.empty())
-        return c;
-    std::string head = token_word(s.text, *sig[0]);
-    // DBMS_METADATA's DDL may be longer than any VARCHAR2.
-    if (head == "DBMS_METADATA")
-        return from_decl("CLOB");
-    // A concatenation is text, whatever its first term's call gives.
-    int depth = 0;
-    for (const Token* t : sig) {
-        const std::string_view o = std::string_view(s.text).substr(t->pos, t->len);
-        if (t->kind != Token::Op)
-            continue;
-        depth += o == "(" ? 1 : o == ")" ? -1 : 0;
-        if (depth == 0 && o == "||")
-            return c;
-    }
     bool number = sig.size() == 1 && sig[0]->kind == Token::Number;
     static const char* kNumeric[] = {
         "COUNT",   "SUM",       "AVG",     "LENGTH",     "LENGTHB", "INSTR", "INSTRB", "ROUND",
@@ -458,6 +435,38 @@ Column from_expression(const OCIStmt& s, size_t first, size_t last)
     for (const char* n : kDates)
         if (head == n)
             number = false;
+    return number;
+}
+
+Column from_expression(const OCIStmt& s, size_t first, size_t last)
+{
+    Column c;
+    c.type = 1;
+    c.size = 4000;
+    c.csform = 1;
+    std::vector<const Token*> sig = significant_tokens(s.tokens, first, last);
+    if (ends_in_alias(s, sig)) {
+        sig.pop_back();
+        if (!sig.empty() && token_word(s.text, *sig.back()) == "AS")
+            sig.pop_back();
+    }
+    if (sig.empty())
+        return c;
+    std::string head = token_word(s.text, *sig[0]);
+    // DBMS_METADATA's DDL may be longer than any VARCHAR2.
+    if (head == "DBMS_METADATA")
+        return from_decl("CLOB");
+    // A concatenation is text, whatever its first term's call gives.
+    int depth = 0;
+    for (const Token* t : sig) {
+        const std::string_view o = std::string_view(s.text).substr(t->pos, t->len);
+        if (t->kind != Token::Op)
+            continue;
+        depth += o == "(" ? 1 : o == ")" ? -1 : 0;
+        if (depth == 0 && o == "||")
+            return c;
+    }
+    const bool number = reads_as_number(s, sig, head);
     size_t head_token = static_cast<size_t>(sig[0] - s.tokens.data());
     if (std::find(s.binary_spreads.begin(), s.binary_spreads.end(), head_token) !=
         s.binary_spreads.end()) {
@@ -586,8 +595,8 @@ void name_as_written(const OCIStmt& s, const std::pair<size_t, size_t>& item, Co
         return;
     c.name = reference_name(s, sig);
     if (c.name.empty())
-        c.name = expression_name(s.text.substr(
-            sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
+        c.name = expression_name(
+            s.text.substr(sig.front()->pos, sig.back()->pos + sig.back()->len - sig.front()->pos));
 }
 
 // NOT NULL columns of tables describe as not nullable.
