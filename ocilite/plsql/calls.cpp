@@ -393,45 +393,88 @@ int Interp::declared_distance(const Callee& c, const TypeSpec& formal, const Val
     return fits_declared_type(v, *resolve_type(formal, declared)) ? 0 : 5;
 }
 
+namespace {
+
+// The parameter an argument fills: the one it names, else the next by position (pos).
+size_t parameter_of(const std::vector<Param>& params, const Arg& a, size_t& pos)
+{
+    size_t idx = pos;
+    if (a.name.empty())
+        ++pos;
+    else
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == a.name)
+                idx = i;
+    return idx;
+}
+
+// Whether args fill params from first (after SELF when self): no argument by position past the
+// last, every name a parameter's, and every parameter left out one with a default.
+bool arguments_fit(const std::vector<Param>& params, const std::vector<Arg>* args, size_t first,
+                   bool self)
+{
+    std::vector<bool> given(params.size(), false);
+    bool ok = params.size() >= first;
+    if (self && ok)
+        given[0] = true;
+    size_t pos = first;
+    if (args)
+        for (const Arg& a : *args) {
+            if (a.name.empty()) {
+                if (pos >= params.size()) {
+                    ok = false;
+                    break;
+                }
+                given[pos++] = true;
+                continue;
+            }
+            bool named = false;
+            for (size_t i = 0; i < params.size(); ++i)
+                if (params[i].name == a.name) {
+                    given[i] = true;
+                    named = true;
+                }
+            ok = ok && named;
+        }
+    for (size_t i = 0; ok && i < params.size(); ++i)
+        if (!given[i] && !params[i].def)
+            ok = false;
+    return ok;
+}
+
+} // namespace
+
+const Interp::Callee* Interp::closest_overload(const std::vector<const Callee*>& fit,
+                                               const std::vector<Arg>* args,
+                                               const std::vector<std::optional<Value>>& values,
+                                               size_t first)
+{
+    const Callee* best = fit.front();
+    int best_score = 1 << 30;
+    for (const Callee* c : fit) {
+        int score = 0;
+        size_t pos = first;
+        for (size_t k = 0; args && k < args->size(); ++k) {
+            const size_t idx = parameter_of(c->sub->params, (*args)[k], pos);
+            score += declared_distance(*c, c->sub->params[idx].type, *values[k]);
+        }
+        if (score < best_score) {
+            best_score = score;
+            best = c;
+        }
+    }
+    return best;
+}
+
 Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Arg>* args, Scope& sc,
                      const Expr& where, bool want_value, Value* self)
 {
     const size_t first = self ? 1 : 0;
     std::vector<const Callee*> fit;
     std::string shown = candidates.front().sub->name;
-    for (const Callee& c : candidates) {
-        if (c.sub->function != want_value)
-            continue;
-        const auto& params = c.sub->params;
-        std::vector<bool> given(params.size(), false);
-        bool ok = params.size() >= first;
-        if (self && ok)
-            given[0] = true;
-        size_t pos = first;
-        if (args)
-            for (const Arg& a : *args) {
-                if (a.name.empty()) {
-                    if (pos >= params.size()) {
-                        ok = false;
-                        break;
-                    }
-                    given[pos++] = true;
-                    continue;
-                }
-                bool named = false;
-                for (size_t i = 0; i < params.size(); ++i)
-                    if (params[i].name == a.name) {
-                        given[i] = true;
-                        named = true;
-                    }
-                ok = ok && named;
-            }
-        for (size_t i = 0; ok && i < params.size(); ++i)
-            if (!given[i] && !params[i].def)
-                ok = false;
-        if (ok)
+    for (const Callee& c : candidates)
+        if (c.sub->function == want_value && arguments_fit(c.sub->params, args, first, self))
             fit.push_back(&c);
-    }
     if (fit.empty()) {
         bool other_kind = false;
         for (const Callee& c : candidates)
@@ -450,29 +493,7 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
     if (args)
         for (const Arg& a : *args)
             values.push_back(eval(*a.value, sc));
-    const Callee* best = fit.front();
-    if (fit.size() > 1) {
-        int best_score = 1 << 30;
-        for (const Callee* c : fit) {
-            int score = 0;
-            size_t pos = first;
-            for (size_t k = 0; args && k < args->size(); ++k) {
-                const Arg& a = (*args)[k];
-                size_t idx = pos;
-                if (a.name.empty())
-                    ++pos;
-                else
-                    for (size_t i = 0; i < c->sub->params.size(); ++i)
-                        if (c->sub->params[i].name == a.name)
-                            idx = i;
-                score += declared_distance(*c, c->sub->params[idx].type, *values[k]);
-            }
-            if (score < best_score) {
-                best_score = score;
-                best = c;
-            }
-        }
-    }
+    const Callee* best = fit.size() > 1 ? closest_overload(fit, args, values, first) : fit.front();
     const auto& params = best->sub->params;
     std::vector<const Expr*> actual(params.size(), nullptr);
     std::vector<std::optional<Value>> in(params.size());
@@ -481,15 +502,8 @@ Value Interp::invoke(const std::vector<Callee>& candidates, const std::vector<Ar
         in[0] = *self;
     if (args)
         for (size_t k = 0; k < args->size(); ++k) {
-            const Arg& a = (*args)[k];
-            size_t idx = pos;
-            if (a.name.empty())
-                ++pos;
-            else
-                for (size_t i = 0; i < params.size(); ++i)
-                    if (params[i].name == a.name)
-                        idx = i;
-            actual[idx] = a.value.get();
+            const size_t idx = parameter_of(params, (*args)[k], pos);
+            actual[idx] = (*args)[k].value.get();
             in[idx] = values[k];
         }
     // A record or collection of another declaration fits no parameter, however alike.

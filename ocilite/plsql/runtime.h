@@ -225,6 +225,10 @@ public:
     bool own_package(const std::string& name);
     // How far v is from an overload's formal: 0 for its very type.
     int declared_distance(const Callee& c, const TypeSpec& formal, const Value& v);
+    // Of the overloads the arguments fit, the one whose formals are nearest their values.
+    const Callee* closest_overload(const std::vector<const Callee*>& fit,
+                                   const std::vector<Arg>* args,
+                                   const std::vector<std::optional<Value>>& values, size_t first);
     // The MEMBER (or STATIC) subprograms of that name in the body of type t, or of the nearest
     // supertype that has them; none when no body declares one.
     std::vector<Callee> type_methods(const Type& t, const std::string& name, bool member);
