@@ -275,38 +275,79 @@ bool carry_columns(Pass& p, size_t select, const Clauses& c, Walk& w, const std:
     return true;
 }
 
-void walk_level(Pass& p, size_t select, TranslateError& error)
+// The one table, view or inline view a walk reads, with or without an alias.
+struct WalkSource {
+    size_t last = 0;     // the FROM clause's last token
+    size_t body_end = 0; // the name's last token, or the inline view's ")"
+    bool inline_view = false, aliased = false;
+};
+
+// The walk's source read; a hierarchy over a join would need the join made first, and the walk's
+// rows carry its own columns beside the source's, which * would show: both are refused rather
+// than walked wrongly. False when refused.
+bool read_walk_source(Pass& p, size_t select, const Clauses& c, WalkSource& src,
+                      TranslateError& error)
 {
-    Clauses c = clauses_of(p, select);
-    if (c.from == Pass::npos || c.connect == Pass::npos)
-        return;
     size_t from_end = std::min({c.where, c.start, c.connect});
-    // One table, view or inline view, with or without an alias. A hierarchy over a join
-    // would need the join made first: refused rather than walked wrongly.
-    size_t last = from_end - 1;
-    bool inline_view = p.is(c.from + 1, "(");
-    size_t body_end =
-        inline_view ? p.match(c.from + 1) : (p.is(c.from + 2, ".") ? c.from + 3 : c.from + 1);
-    bool aliased = body_end != Pass::npos && last == body_end + 1 &&
-                   (p.at(last).kind == Token::Word || p.at(last).kind == Token::Quoted);
-    if (from_end <= c.from + 1 || body_end == Pass::npos || body_end > last ||
-        (last != body_end && !aliased)) {
+    src.last = from_end - 1;
+    src.inline_view = p.is(c.from + 1, "(");
+    src.body_end =
+        src.inline_view ? p.match(c.from + 1) : (p.is(c.from + 2, ".") ? c.from + 3 : c.from + 1);
+    src.aliased = src.body_end != Pass::npos && src.last == src.body_end + 1 &&
+                  (p.at(src.last).kind == Token::Word || p.at(src.last).kind == Token::Quoted);
+    if (from_end <= c.from + 1 || src.body_end == Pass::npos || src.body_end > src.last ||
+        (src.last != src.body_end && !src.aliased)) {
         bool join = false;
         for (size_t k = c.from + 1; k < from_end; ++k)
             join = join || (p.depth(k) == p.depth(c.from) && (p.is(k, ",") || p.word(k, "JOIN")));
         if (!error.code)
             error = {kUnimplemented, p.at(c.connect).pos, join ? "CONNECT BY over a join" : ""};
-        return;
+        return false;
     }
-    // The walk's rows carry its own columns beside the source's, which * would show.
     for (size_t k = select + 1; k < c.from; ++k)
         if (p.is(k, "*") && p.depth(k) == p.depth(select) &&
             (p.is(k - 1, ".") || p.is(k - 1, ",") || k == select + 1 || p.word(k - 1, "DISTINCT") ||
              p.word(k - 1, "UNIQUE") || p.word(k - 1, "ALL"))) {
             if (!error.code)
                 error = {kUnimplemented, p.at(k).pos, "SELECT * of a hierarchical query"};
-            return;
+            return false;
         }
+    return true;
+}
+
+// Rows come in walk order unless the query orders or groups them itself, limit (a ROWNUM limit
+// of the walked rows) after them. A branch of a compound query may not order its own rows: it is
+// read from a query that does.
+void order_walked_rows(Pass& p, size_t select, const Clauses& c, const std::string& alias,
+                       const std::string& limit)
+{
+    size_t tail = c.end;
+    while (tail > select && p.at(tail - 1).text.empty())
+        --tail;
+    if (tail > select)
+        p.at(tail - 1).after += limit;
+    if (c.order == Pass::npos && !c.grouped && tail > select) {
+        std::string& after = p.at(tail - 1).after;
+        std::string order = " ORDER BY " + alias + ".OCILITE_KEY";
+        size_t limit_at = after.find(" LIMIT ");
+        after.insert(limit_at == std::string::npos ? after.size() : limit_at, order);
+        bool branch = (select > 0 && (set_operator(p, select - 1) || p.word(select - 1, "ALL"))) ||
+                      (c.end < p.size() && set_operator(p, c.end));
+        if (branch) {
+            p.at(select).before.insert(0, "SELECT * FROM (");
+            after += ")";
+        }
+    }
+}
+
+void walk_level(Pass& p, size_t select, TranslateError& error)
+{
+    Clauses c = clauses_of(p, select);
+    if (c.from == Pass::npos || c.connect == Pass::npos)
+        return;
+    WalkSource src;
+    if (!read_walk_source(p, select, c, src, error))
+        return;
     // A ROWNUM limit that an earlier pass put after the level's last token counts the walked
     // rows: it stays at the level's end when the clauses holding that token move into the walk.
     std::string limit;
@@ -319,11 +360,12 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
             after.erase(at);
         }
     }
-    std::string alias =
-        aliased ? p.at(last).text : (inline_view ? "OCILITE_V" : p.at(body_end).text);
-    std::string table = p.take(c.from + 1, body_end + 1);
-    if (aliased)
-        p.at(last).text.clear();
+    std::string alias = src.aliased       ? p.at(src.last).text
+                        : src.inline_view ? "OCILITE_V"
+                                          : p.at(src.body_end).text;
+    std::string table = p.take(c.from + 1, src.body_end + 1);
+    if (src.aliased)
+        p.at(src.last).text.clear();
     Walk w(p, c, alias);
 
     bool nocycle = p.word(c.connect + 2, "NOCYCLE");
@@ -368,25 +410,7 @@ void walk_level(Pass& p, size_t select, TranslateError& error)
     for (size_t x : {c.start, c.connect, c.siblings})
         if (x != Pass::npos)
             p.take(x, w.clause_end(x + 2));
-    // Rows come in walk order unless the query orders or groups them itself. A branch of a
-    // compound query may not order its own rows: it is read from a query that does.
-    size_t tail = c.end;
-    while (tail > select && p.at(tail - 1).text.empty())
-        --tail;
-    if (tail > select)
-        p.at(tail - 1).after += limit;
-    if (c.order == Pass::npos && !c.grouped && tail > select) {
-        std::string& after = p.at(tail - 1).after;
-        std::string order = " ORDER BY " + alias + ".OCILITE_KEY";
-        size_t limit = after.find(" LIMIT ");
-        after.insert(limit == std::string::npos ? after.size() : limit, order);
-        bool branch = (select > 0 && (set_operator(p, select - 1) || p.word(select - 1, "ALL"))) ||
-                      (c.end < p.size() && set_operator(p, c.end));
-        if (branch) {
-            p.at(select).before.insert(0, "SELECT * FROM (");
-            after += ")";
-        }
-    }
+    order_walked_rows(p, select, c, alias, limit);
 }
 
 // Each query block that walks a hierarchy: its SELECT and its clauses.
