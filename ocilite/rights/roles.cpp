@@ -260,20 +260,12 @@ bool run_role_ddl(Conn& c, const std::vector<std::string>& words, ErrorRecord& e
     return ok;
 }
 
-bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+namespace {
+
+// The grantees after TO (or FROM), and WITH ADMIN OPTION; false with err set when refused.
+bool read_grantees(const std::vector<std::string>& words, size_t to, bool revoke,
+                   std::vector<std::string>& grantees, bool& admin_option, ErrorRecord& err)
 {
-    // GRANT item[, ...] TO grantee[, ...] [WITH ADMIN OPTION]
-    // REVOKE item[, ...] FROM grantee[, ...]
-    bool revoke = words[0] == "REVOKE";
-    size_t to = 1;
-    while (to < words.size() && words[to] != (revoke ? "FROM" : "TO"))
-        ++to;
-    if (to >= words.size()) {
-        err = ora_error(905);
-        return false;
-    }
-    std::vector<std::string> grantees;
-    bool admin_option = false;
     for (size_t i = to + 1; i < words.size(); ++i) {
         if (words[i] == ",")
             continue;
@@ -289,8 +281,14 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
         }
         grantees.push_back(words[i]);
     }
-    InternalScope internal(c);
-    std::vector<GrantItem> items;
+    return true;
+}
+
+// The roles and system privileges granted, each one the session may grant; false with err set
+// when one is not.
+bool read_grant_items(Conn& c, const std::vector<std::string>& words, size_t to,
+                      std::vector<GrantItem>& items, ErrorRecord& err)
+{
     for (const auto& name : comma_items(words, 1, to)) {
         if (name.empty() || name == "ALL PRIVILEGES" || name == "ALL") {
             err = ora_error(name.empty() ? 990 : 3001);
@@ -310,12 +308,15 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
         }
         items.push_back({name, role});
     }
-    if (grantees.empty()) {
-        err = ora_error(990);
-        return false;
-    }
-    std::string dict = kDict;
-    // Everything is checked before the first row changes: a refused statement changes nothing.
+    return true;
+}
+
+// Each grantee is there and may take (or give back) each item: a revoked one was granted, and no
+// role is granted to itself, even through another. False with err set when one may not.
+bool grantees_may_take(Conn& c, const std::vector<std::string>& grantees,
+                       const std::vector<GrantItem>& items, bool revoke, ErrorRecord& err)
+{
+    const std::string dict = kDict;
     for (const auto& grantee : grantees) {
         if (grantee != "PUBLIC" && !user_or_role_exists(c, grantee)) {
             err = ora_error(1917, grantee);
@@ -342,8 +343,17 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
             }
         }
     }
+    return true;
+}
+
+// The dictionary's rows of the grants written or deleted, and committed.
+bool write_role_grants(Conn& c, const std::vector<std::string>& grantees,
+                       const std::vector<GrantItem>& items, bool revoke, bool admin_option,
+                       ErrorRecord& err)
+{
     if (!c.begin_if_needed(err))
         return false;
+    const std::string dict = kDict;
     const std::string role_grant =
         "INSERT INTO " + dict +
         ".dict_role_privs(granted_role, grantee, admin_option) VALUES (?1, ?2, ?3) ON "
@@ -367,6 +377,37 @@ bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord&
         }
     c.dictionary_dirty = true;
     return c.commit(err);
+}
+
+} // namespace
+
+bool run_role_grant(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
+{
+    // GRANT item[, ...] TO grantee[, ...] [WITH ADMIN OPTION]
+    // REVOKE item[, ...] FROM grantee[, ...]
+    bool revoke = words[0] == "REVOKE";
+    size_t to = 1;
+    while (to < words.size() && words[to] != (revoke ? "FROM" : "TO"))
+        ++to;
+    if (to >= words.size()) {
+        err = ora_error(905);
+        return false;
+    }
+    std::vector<std::string> grantees;
+    bool admin_option = false;
+    if (!read_grantees(words, to, revoke, grantees, admin_option, err))
+        return false;
+    InternalScope internal(c);
+    std::vector<GrantItem> items;
+    if (!read_grant_items(c, words, to, items, err))
+        return false;
+    if (grantees.empty()) {
+        err = ora_error(990);
+        return false;
+    }
+    // Everything is checked before the first row changes: a refused statement changes nothing.
+    return grantees_may_take(c, grantees, items, revoke, err) &&
+           write_role_grants(c, grantees, items, revoke, admin_option, err);
 }
 
 bool run_set_role(Conn& c, const std::vector<std::string>& words, ErrorRecord& err)
