@@ -387,79 +387,102 @@ private:
         }
     }
 
-    UngroupedColumn check_block(size_t k)
-    {
-        check_break();
-        const int d = depth_[k];
-        size_t end = k + 1;
-        while (end < at_.size() && depth_[end] >= d && !(depth_[end] == d && set_operator(end)))
-            ++end;
-        const bool compound =
-            (k > 0 && depth_[k - 1] == d && (set_operator(k - 1) || keyword(k - 1, "ALL"))) ||
-            (end < at_.size() && depth_[end] == d);
-        size_t list_end = npos, from = npos;
-        for (size_t j = k + 1; j < end && from == npos; ++j) {
-            if (depth_[j] != d)
-                continue;
-            if (list_end == npos &&
-                (keyword(j, "INTO") || keyword(j, "BULK") || keyword(j, "FROM")))
-                list_end = j;
-            if (keyword(j, "FROM"))
-                from = j;
-        }
-        if (from == npos)
-            return {};
-        // Each clause past FROM: its word and where it ends.
-        size_t from_end = end, group = npos, having = npos, order = npos;
-        std::vector<size_t> starts;
-        for (size_t j = from + 1; j < end; ++j) {
-            if (depth_[j] == d && tok(j).kind == Token::Word && kOtherColumns.count(word(j)))
-                return {};
-            if (!clause(j, d))
-                continue;
-            starts.push_back(j);
-            from_end = std::min(from_end, j);
-            if (keyword(j, "GROUP"))
-                group = j;
-            else if (keyword(j, "HAVING"))
-                having = j;
-            else if (keyword(j, "ORDER"))
-                order = j;
-        }
-        auto clause_end = [&](size_t start) {
+    // A query block's clauses at its depth d: its select list, FROM, GROUP BY, HAVING and ORDER
+    // BY, npos for each it has not.
+    struct Block {
+        size_t end = 0; // past the block, at a set operator or where its brackets close
+        int d = 0;
+        bool compound = false; // a branch of a compound query
+        size_t list_first = 0, list_end = npos, from = npos, from_end = 0;
+        size_t group = npos, having = npos, order = npos, order_first = npos;
+        std::vector<size_t> starts; // each clause past FROM
+        size_t clause_end(size_t start) const
+        {
             for (size_t j : starts)
                 if (j > start)
                     return j;
             return end;
-        };
-        size_t list_first = k + 1;
-        if (keyword(list_first, "DISTINCT") || keyword(list_first, "UNIQUE") ||
-            keyword(list_first, "ALL"))
-            ++list_first;
-        const size_t order_first =
-            order == npos ? npos : order + (keyword(order + 1, "SIBLINGS") ? 3 : 2);
-        if (group == npos && having == npos && !has_aggregate(list_first, list_end) &&
-            (order == npos || compound || !has_aggregate(order_first, clause_end(order))))
+        }
+    };
+
+    // The block whose SELECT is at k; false where it has no FROM or selects a column of its own
+    // (the rows' pseudo-columns), which the check leaves alone.
+    bool read_block(size_t k, Block& b)
+    {
+        b.d = depth_[k];
+        const int d = b.d;
+        b.end = k + 1;
+        while (b.end < at_.size() && depth_[b.end] >= d &&
+               !(depth_[b.end] == d && set_operator(b.end)))
+            ++b.end;
+        b.compound =
+            (k > 0 && depth_[k - 1] == d && (set_operator(k - 1) || keyword(k - 1, "ALL"))) ||
+            (b.end < at_.size() && depth_[b.end] == d);
+        for (size_t j = k + 1; j < b.end && b.from == npos; ++j) {
+            if (depth_[j] != d)
+                continue;
+            if (b.list_end == npos &&
+                (keyword(j, "INTO") || keyword(j, "BULK") || keyword(j, "FROM")))
+                b.list_end = j;
+            if (keyword(j, "FROM"))
+                b.from = j;
+        }
+        if (b.from == npos)
+            return false;
+        b.from_end = b.end;
+        for (size_t j = b.from + 1; j < b.end; ++j) {
+            if (depth_[j] == d && tok(j).kind == Token::Word && kOtherColumns.count(word(j)))
+                return false;
+            if (!clause(j, d))
+                continue;
+            b.starts.push_back(j);
+            b.from_end = std::min(b.from_end, j);
+            if (keyword(j, "GROUP"))
+                b.group = j;
+            else if (keyword(j, "HAVING"))
+                b.having = j;
+            else if (keyword(j, "ORDER"))
+                b.order = j;
+        }
+        b.list_first = k + 1;
+        if (keyword(b.list_first, "DISTINCT") || keyword(b.list_first, "UNIQUE") ||
+            keyword(b.list_first, "ALL"))
+            ++b.list_first;
+        b.order_first =
+            b.order == npos ? npos : b.order + (keyword(b.order + 1, "SIBLINGS") ? 3 : 2);
+        return true;
+    }
+
+    UngroupedColumn check_block(size_t k)
+    {
+        check_break();
+        Block b;
+        if (!read_block(k, b))
             return {};
-        if (unknown_qualifier(k, end))
+        if (b.group == npos && b.having == npos && !has_aggregate(b.list_first, b.list_end) &&
+            (b.order == npos || b.compound || !has_aggregate(b.order_first, b.clause_end(b.order))))
+            return {};
+        if (unknown_qualifier(k, b.end))
             return {};
         // The server aggregates the groups' aggregates once more; the engine cannot.
-        for (auto [first, last] : {std::pair{list_first, list_end},
-                                   std::pair{having == npos ? npos : having + 1, clause_end(having)},
-                                   std::pair{order_first, order == npos ? npos : clause_end(order)}})
+        for (auto [first, last] :
+             {std::pair{b.list_first, b.list_end},
+              std::pair{b.having == npos ? npos : b.having + 1, b.clause_end(b.having)},
+              std::pair{b.order_first, b.order == npos ? npos : b.clause_end(b.order)}})
             if (first != npos)
                 if (size_t nested = nested_aggregate(first, last); nested != npos)
-                    return group == npos ? UngroupedColumn{at_[nested], 978}
-                                         : UngroupedColumn{at_[nested], 3001, "nested aggregates"};
-        collect_block_sources(from + 1, from_end, k, end - 1, d);
+                    return b.group == npos
+                               ? UngroupedColumn{at_[nested], 978}
+                               : UngroupedColumn{at_[nested], 3001, "nested aggregates"};
+        collect_block_sources(b.from + 1, b.from_end, k, b.end - 1, b.d);
         if (sources_.empty())
             return {};
         std::vector<Key> keys;
-        if (group != npos)
-            collect_keys(group + 2, clause_end(group), keys);
-        const int code = group != npos ? 979 : 937;
+        if (b.group != npos)
+            collect_keys(b.group + 2, b.clause_end(b.group), keys);
+        const int code = b.group != npos ? 979 : 937;
         std::set<std::string> aliases;
-        auto list = items(list_first, list_end, d);
+        auto list = items(b.list_first, b.list_end, b.d);
         for (auto& [first, last] : list)
             if (alias_ends(first, last)) {
                 aliases.insert(word(last - 1));
@@ -475,8 +498,8 @@ private:
             for (auto [first, last] : list)
                 if (unknown_name(first, last))
                     return {};
-            if ((group != npos && unknown_name(group + 2, clause_end(group))) ||
-                (having != npos && unknown_name(having + 1, clause_end(having))))
+            if ((b.group != npos && unknown_name(b.group + 2, b.clause_end(b.group))) ||
+                (b.having != npos && unknown_name(b.having + 1, b.clause_end(b.having))))
                 return {};
         }
         for (auto [first, last] : list) {
@@ -485,11 +508,12 @@ private:
             if (size_t bad = first_ungrouped(first, last, keys, {}); bad != npos)
                 return {at_[bad], code};
         }
-        if (having != npos)
-            if (size_t bad = first_ungrouped(having + 1, clause_end(having), keys, {}); bad != npos)
+        if (b.having != npos)
+            if (size_t bad = first_ungrouped(b.having + 1, b.clause_end(b.having), keys, {});
+                bad != npos)
                 return {at_[bad], code};
-        if (order != npos && !compound)
-            if (size_t bad = first_ungrouped(order_first, clause_end(order), keys, aliases);
+        if (b.order != npos && !b.compound)
+            if (size_t bad = first_ungrouped(b.order_first, b.clause_end(b.order), keys, aliases);
                 bad != npos)
                 return {at_[bad], code};
         return {};
