@@ -264,82 +264,84 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
     return rc == OCI_SUCCESS ? 0 : 2;
 }
 
-int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
+namespace {
+
+// CREATE TABLE t OF type [(attribute and table constraints)] ...: a table of the type's
+// attributes, recorded as the type's. 0 when run, -1 when refused or failed.
+int run_table_of_type(OCIStmt& s, ub4 mode, const SignificantTokens& r, size_t next,
+                      const std::string& owner, const std::string& table, ErrorRecord& err)
 {
-    SignificantTokens r(s);
-    if (!r.is_word(0, "CREATE") || !r.is_word(1, "TABLE") || t_standing_in)
-        return 1;
     Conn& c = *s.conn;
-    size_t next = 0;
-    auto [owner, table] = r.object_name(2, c.schema, next);
     std::string head = s.text.substr(0, r.pos(next));
-    if (r.is_word(next, "OF")) {
-        size_t after = 0;
-        auto [type_owner, type_name] = r.object_name(next + 1, c.schema, after);
-        ErrorRecord ignored;
-        sqlite3* cat = catalog_connection(c, ignored);
-        std::optional<TypeDef> type = cat ? load_type(cat, type_owner, type_name) : std::nullopt;
-        if (!type || type->collection) {
-            s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(next + 1)));
-            err = ora_error(type ? 3001 : 902);
-            return -1;
-        }
-        // The attributes' constraints and defaults, and the table's constraints, in the list
-        // after the type; then the table's physical attributes.
-        std::vector<std::string> attr_clauses(type->attrs.size());
-        std::string table_constraints;
-        if (r.op(after, '(')) {
-            const size_t close = r.match(after);
-            for (size_t k = after + 1; k < close;) {
-                size_t end = k;
-                while (end < close && !r.op(end, ','))
-                    end = r.op(end, '(') ? r.match(end) + 1 : end + 1;
-                const std::string item = s.text.substr(r.pos(k), r.pos(end) - r.pos(k));
-                static const char* const kTableConstraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE",
-                                                                "FOREIGN", "CHECK"};
-                bool table_constraint = false;
-                for (const char* word : kTableConstraints)
-                    table_constraint = table_constraint || r.is_word(k, word);
-                const auto attr =
-                    std::find_if(type->attrs.begin(), type->attrs.end(), [&](const TypeAttr& a) {
-                        return r.is_name(k) && a.name == r.name(k);
-                    });
-                if (table_constraint)
-                    table_constraints += ", " + item;
-                else if (attr != type->attrs.end())
-                    attr_clauses[attr - type->attrs.begin()] +=
-                        " " + s.text.substr(r.pos(k + 1), r.pos(end) - r.pos(k + 1));
-                else {
-                    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
-                    err = ora_error(904, "\"" + r.name(k) + "\"");
-                    return -1;
-                }
-                k = end + 1;
-            }
-            after = close + 1;
-        }
-        std::string sql = head + " (";
-        for (size_t i = 0; i < type->attrs.size(); ++i)
-            sql += (i ? ", " : "") + std::string("\"") + type->attrs[i].name + "\" " +
-                   column_decl(type->attrs[i].type) + attr_clauses[i];
-        sql += table_constraints + ")";
-        if (after < r.sig.size())
-            sql += " " + s.text.substr(r.pos(after));
-        sword rc = run_instead(s, sql, mode, err);
-        if (rc != OCI_SUCCESS)
-            return -1;
-        SqliteQuery(cat, "INSERT OR REPLACE INTO object_tables(owner, table_name, type_owner, "
-                         "type_name) VALUES (?1, ?2, ?3, ?4)")
-            .bind(1, owner)
-            .bind(2, table)
-            .bind(3, type_owner)
-            .bind(4, type_name)
-            .done();
-        return 0;
+    size_t after = 0;
+    auto [type_owner, type_name] = r.object_name(next + 1, c.schema, after);
+    ErrorRecord ignored;
+    sqlite3* cat = catalog_connection(c, ignored);
+    std::optional<TypeDef> type = cat ? load_type(cat, type_owner, type_name) : std::nullopt;
+    if (!type || type->collection) {
+        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(next + 1)));
+        err = ora_error(type ? 3001 : 902);
+        return -1;
     }
-    // NESTED TABLE column STORE AS name [RETURN AS LOCATOR | VALUE], after the column list.
-    if (!r.op(next, '('))
-        return 1;
+    // The attributes' constraints and defaults, and the table's constraints, in the list
+    // after the type; then the table's physical attributes.
+    std::vector<std::string> attr_clauses(type->attrs.size());
+    std::string table_constraints;
+    if (r.op(after, '(')) {
+        const size_t close = r.match(after);
+        for (size_t k = after + 1; k < close;) {
+            size_t end = k;
+            while (end < close && !r.op(end, ','))
+                end = r.op(end, '(') ? r.match(end) + 1 : end + 1;
+            const std::string item = s.text.substr(r.pos(k), r.pos(end) - r.pos(k));
+            static const char* const kTableConstraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                            "FOREIGN", "CHECK"};
+            bool table_constraint = false;
+            for (const char* word : kTableConstraints)
+                table_constraint = table_constraint || r.is_word(k, word);
+            const auto attr =
+                std::find_if(type->attrs.begin(), type->attrs.end(), [&](const TypeAttr& a) {
+                    return r.is_name(k) && a.name == r.name(k);
+                });
+            if (table_constraint)
+                table_constraints += ", " + item;
+            else if (attr != type->attrs.end())
+                attr_clauses[attr - type->attrs.begin()] +=
+                    " " + s.text.substr(r.pos(k + 1), r.pos(end) - r.pos(k + 1));
+            else {
+                s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
+                err = ora_error(904, "\"" + r.name(k) + "\"");
+                return -1;
+            }
+            k = end + 1;
+        }
+        after = close + 1;
+    }
+    std::string sql = head + " (";
+    for (size_t i = 0; i < type->attrs.size(); ++i)
+        sql += (i ? ", " : "") + std::string("\"") + type->attrs[i].name + "\" " +
+               column_decl(type->attrs[i].type) + attr_clauses[i];
+    sql += table_constraints + ")";
+    if (after < r.sig.size())
+        sql += " " + s.text.substr(r.pos(after));
+    sword rc = run_instead(s, sql, mode, err);
+    if (rc != OCI_SUCCESS)
+        return -1;
+    SqliteQuery(cat, "INSERT OR REPLACE INTO object_tables(owner, table_name, type_owner, "
+                     "type_name) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, owner)
+        .bind(2, table)
+        .bind(3, type_owner)
+        .bind(4, type_name)
+        .done();
+    return 0;
+}
+
+// NESTED TABLE column STORE AS name [RETURN AS LOCATOR | VALUE], after the column list that
+// opens at next. 0 when run, 1 when the statement has none, -1 when refused or failed.
+int run_nested_table_stores(OCIStmt& s, ub4 mode, const SignificantTokens& r, size_t next,
+                            const std::string& owner, const std::string& table, ErrorRecord& err)
+{
     size_t close = r.match(next);
     std::string sql = s.text.substr(0, r.pos(close + 1));
     std::vector<NestedStore> stores;
@@ -368,7 +370,23 @@ int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
     sql += s.text.substr(kept);
     if (run_instead(s, sql, mode, err) != OCI_SUCCESS)
         return -1;
-    return record_nested_stores(c, owner, table, stores, err) ? 0 : -1;
+    return record_nested_stores(*s.conn, owner, table, stores, err) ? 0 : -1;
+}
+
+} // namespace
+
+int run_object_table_ddl(OCIStmt& s, ub4 mode, ErrorRecord& err)
+{
+    SignificantTokens r(s);
+    if (!r.is_word(0, "CREATE") || !r.is_word(1, "TABLE") || t_standing_in)
+        return 1;
+    size_t next = 0;
+    auto [owner, table] = r.object_name(2, s.conn->schema, next);
+    if (r.is_word(next, "OF"))
+        return run_table_of_type(s, mode, r, next, owner, table, err);
+    if (!r.op(next, '('))
+        return 1;
+    return run_nested_table_stores(s, mode, r, next, owner, table, err);
 }
 
 } // namespace ocilite
