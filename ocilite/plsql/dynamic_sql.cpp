@@ -166,84 +166,80 @@ void Interp::open_for_text(CursorState& c, const Stmt& st, Scope& sc)
     open_dynamic(c, with_typed_placeholders(text, args), args);
 }
 
-void Interp::execute_immediate(const Stmt& st, Scope& sc)
+// A block run with the USING arguments for its binds, its OUT ones assigned back.
+void Interp::execute_block(const Stmt& st, const std::string& text, const StatementInfo& info,
+                           std::vector<Value>& args, Scope& sc)
 {
-    std::string text = to_text(eval(*st.value, sc), nls());
-    std::vector<Value> args;
-    for (const auto& a : st.using_args)
-        args.push_back(a.in ? eval(*a.value, sc) : Value());
-    std::vector<Token> tokens = tokenize(text);
-    StatementInfo info = classify(text, tokens);
-    Conn& c = s_.conn;
-    sql_fetched = true;
-    if (info.cls == StmtClass::Plsql && info.fn_code == 34) {
-        std::vector<CompileError> errors;
-        std::unique_ptr<Unit> u = parse_anonymous(text, errors);
-        if (!u)
-            raise_at(errors[0].line, errors[0].col, errors[0].text);
-        std::vector<std::string> names;
-        for (const std::string& n : info.bind_names)
-            if (std::find(names.begin(), names.end(), n) == names.end())
-                names.push_back(n);
-        check_bind_count(args.size(), names.size());
-        UsingBinds using_binds(names, args);
-        BindSource* saved = binds;
-        TriggerRow* saved_trigger = trigger;
-        binds = &using_binds;
-        trigger = nullptr;
-        try {
-            run_anonymous(*u);
-        } catch (...) {
-            binds = saved;
-            trigger = saved_trigger;
-            throw;
-        }
+    std::vector<CompileError> errors;
+    std::unique_ptr<Unit> u = parse_anonymous(text, errors);
+    if (!u)
+        raise_at(errors[0].line, errors[0].col, errors[0].text);
+    std::vector<std::string> names;
+    for (const std::string& n : info.bind_names)
+        if (std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);
+    check_bind_count(args.size(), names.size());
+    UsingBinds using_binds(names, args);
+    BindSource* saved = binds;
+    TriggerRow* saved_trigger = trigger;
+    binds = &using_binds;
+    trigger = nullptr;
+    try {
+        run_anonymous(*u);
+    } catch (...) {
         binds = saved;
         trigger = saved_trigger;
-        for (size_t i = 0; i < st.using_args.size() && i < args.size(); ++i)
-            if (st.using_args[i].out)
-                assign(*st.using_args[i].value, args[i], sc);
-        return;
+        throw;
     }
-    if (info.cls == StmtClass::Dml || info.cls == StmtClass::Query)
-        refuse_changing_tables(c, text, running_schema());
-    if (info.cls == StmtClass::Dml) {
-        execute_dml(st, text, tokens, info, args, sc);
-        return;
+    binds = saved;
+    trigger = saved_trigger;
+    for (size_t i = 0; i < st.using_args.size() && i < args.size(); ++i)
+        if (st.using_args[i].out)
+            assign(*st.using_args[i].value, args[i], sc);
+}
+
+// A query's rows read INTO the statement's targets.
+void Interp::execute_query(const Stmt& st, std::string text, const StatementInfo& info,
+                           const std::vector<Value>& args, Scope& sc)
+{
+    Conn& c = s_.conn;
+    check_bind_count(args.size(), info.bind_names.size());
+    text = with_typed_placeholders(with_definer_tables(text), args);
+    Finalizer f;
+    f.st = compile_sql(c, text, false, placeholder_types(args));
+    bind_values(f.st, args);
+    std::vector<std::vector<Value>> rows;
+    int n = sqlite3_column_count(f.st);
+    std::vector<Value> row;
+    read_newest_commits(c);
+    int rc;
+    while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+        row.clear();
+        for (int i = 0; i < n; ++i)
+            row.push_back(column_of(f.st, i));
+        if (!st.into.empty())
+            fit_dynamic_columns(st.into, st.bulk, row, sc);
+        rows.push_back(row);
+        if (!st.bulk && rows.size() > 1)
+            break;
+        check_break();
     }
-    if (info.cls == StmtClass::Query) {
-        check_bind_count(args.size(), info.bind_names.size());
-        text = with_typed_placeholders(with_definer_tables(text), args);
-        Finalizer f;
-        f.st = compile_sql(c, text, false, placeholder_types(args));
-        bind_values(f.st, args);
-        std::vector<std::vector<Value>> rows;
-        int n = sqlite3_column_count(f.st);
-        std::vector<Value> row;
-        read_newest_commits(c);
-        int rc;
-        while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
-            row.clear();
-            for (int i = 0; i < n; ++i)
-                row.push_back(column_of(f.st, i));
-            if (!st.into.empty())
-                fit_dynamic_columns(st.into, st.bulk, row, sc);
-            rows.push_back(row);
-            if (!st.bulk && rows.size() > 1)
-                break;
-            check_break();
-        }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            raise_record(sqlite_error(c.db, sqlite3_reset(f.st)));
-        sql_rowcount = static_cast<long long>(rows.size());
-        sql_found = !rows.empty();
-        if (st.into.empty())
-            return;
-        if (rows.empty())
-            fit_dynamic_columns(st.into, st.bulk, std::vector<Value>(static_cast<size_t>(n)), sc);
-        store_query_rows(st.into, st.bulk, rows, sc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise_record(sqlite_error(c.db, sqlite3_reset(f.st)));
+    sql_rowcount = static_cast<long long>(rows.size());
+    sql_found = !rows.empty();
+    if (st.into.empty())
         return;
-    }
+    if (rows.empty())
+        fit_dynamic_columns(st.into, st.bulk, std::vector<Value>(static_cast<size_t>(n)), sc);
+    store_query_rows(st.into, st.bulk, rows, sc);
+}
+
+// DDL (or any other statement) run as the session runs it; it takes no binds and fills no INTO.
+void Interp::execute_other(const Stmt& st, std::string text, std::vector<Token> tokens,
+                           StatementInfo info, const std::vector<Value>& args)
+{
+    Conn& c = s_.conn;
     if (!st.into.empty())
         raise(1007, "variable not in select list");
     if (!args.empty() && !info.bind_names.empty())
@@ -266,6 +262,29 @@ void Interp::execute_immediate(const Stmt& st, Scope& sc)
         raise_record(err);
     sql_rowcount = sub.row_count;
     sql_found = sub.row_count > 0;
+}
+
+void Interp::execute_immediate(const Stmt& st, Scope& sc)
+{
+    std::string text = to_text(eval(*st.value, sc), nls());
+    std::vector<Value> args;
+    for (const auto& a : st.using_args)
+        args.push_back(a.in ? eval(*a.value, sc) : Value());
+    std::vector<Token> tokens = tokenize(text);
+    StatementInfo info = classify(text, tokens);
+    sql_fetched = true;
+    if (info.cls == StmtClass::Plsql && info.fn_code == 34) {
+        execute_block(st, text, info, args, sc);
+        return;
+    }
+    if (info.cls == StmtClass::Dml || info.cls == StmtClass::Query)
+        refuse_changing_tables(s_.conn, text, running_schema());
+    if (info.cls == StmtClass::Dml)
+        execute_dml(st, text, tokens, info, args, sc);
+    else if (info.cls == StmtClass::Query)
+        execute_query(st, text, info, args, sc);
+    else
+        execute_other(st, std::move(text), std::move(tokens), std::move(info), args);
 }
 
 void Interp::execute_dml(const Stmt& st, std::string text, const std::vector<Token>& tokens,

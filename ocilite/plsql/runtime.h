@@ -170,6 +170,12 @@ public:
     void fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,
                     Scope& sc);
     void execute_immediate(const Stmt& st, Scope& sc);
+    void execute_block(const Stmt& st, const std::string& text, const StatementInfo& info,
+                       std::vector<Value>& args, Scope& sc);
+    void execute_query(const Stmt& st, std::string text, const StatementInfo& info,
+                       const std::vector<Value>& args, Scope& sc);
+    void execute_other(const Stmt& st, std::string text, std::vector<Token> tokens,
+                       StatementInfo info, const std::vector<Value>& args);
     void execute_dml(const Stmt& st, std::string text, const std::vector<Token>& tokens,
                      const StatementInfo& info, std::vector<Value>& args, Scope& sc);
     // OPEN c FOR 'text' USING ...
