@@ -920,109 +920,121 @@ void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& 
     }
 }
 
+// The FROM and WHERE of the query level whose SELECT is at k, and where the level ends; false
+// when it has not both.
+bool from_and_where(Pass& p, size_t k, size_t& from, size_t& where, size_t& end)
+{
+    const int d = p.depth(k);
+    from = where = Pass::npos;
+    end = p.size();
+    for (size_t j = k + 1; j < p.size(); ++j) {
+        if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
+            end = j;
+            break;
+        }
+        if (p.depth(j) != d)
+            continue;
+        if (p.word(j, "FROM") && from == Pass::npos)
+            from = j;
+        else if (p.word(j, "WHERE") && from != Pass::npos)
+            where = j;
+        else if (p.word(j, "GROUP") || p.word(j, "ORDER") || p.word(j, "HAVING") ||
+                 p.word(j, "UNION") || p.word(j, "MINUS") || p.word(j, "EXCEPT") ||
+                 p.word(j, "INTERSECT") || p.word(j, "CONNECT") || p.word(j, "START")) {
+            if (where != Pass::npos || from != Pass::npos) {
+                end = j;
+                break;
+            }
+        } else if (p.word(j, "SELECT")) {
+            break;
+        }
+    }
+    return from != Pass::npos && where != Pass::npos;
+}
+
+// The (+) terms of one level's WHERE (from, where and end at depth d) moved into the ON of the
+// join of the table they make optional.
+void join_outer_terms(Pass& p, int d, size_t from, size_t where, size_t end)
+{
+    // FROM items: [start, end) index ranges and their names (alias or table).
+    struct Item {
+        size_t first, last;
+        std::string name;
+        std::vector<size_t> terms;
+    };
+    std::vector<Item> items;
+    size_t s = from + 1;
+    for (size_t j = from + 1; j <= where; ++j) {
+        if (j == where || (p.is(j, ",") && p.depth(j) == d)) {
+            if (j > s)
+                items.push_back({s, j - 1, p.at(j - 1).text, {}});
+            s = j + 1;
+        }
+    }
+    // AND terms of the WHERE clause that hold "(+)".
+    struct Term {
+        size_t first, last;
+        std::string outer;
+    };
+    std::vector<Term> terms;
+    s = where + 1;
+    for (size_t j = where + 1; j <= end; ++j) {
+        if (j == end || (p.word(j, "AND") && p.depth(j) == d)) {
+            std::string outer;
+            for (size_t m = s; m + 2 < j; ++m)
+                if (m >= 3 && p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") &&
+                    p.is(m - 2, "."))
+                    outer = p.at(m - 3).text; // the alias in alias.column(+)
+            if (!outer.empty())
+                terms.push_back({s, j - 1, outer});
+            s = j + 1;
+        }
+    }
+    if (terms.empty())
+        return;
+    for (size_t ti = 0; ti < terms.size(); ++ti)
+        for (auto& it : items)
+            if (it.name == terms[ti].outer)
+                it.terms.push_back(ti);
+    // Move each outer table's terms into ON; the WHERE keeps "1 = 1" in their place.
+    // With two tables the first may be the optional one: the second then drives (RIGHT JOIN).
+    bool right = items.size() == 2 && !items[0].terms.empty() && items[1].terms.empty();
+    if (right)
+        std::swap(items[0].terms, items[1].terms);
+    for (size_t ii = 1; ii < items.size(); ++ii) {
+        Item& it = items[ii];
+        if (it.terms.empty())
+            continue;
+        std::string on;
+        for (size_t ti : it.terms) {
+            const Term& term = terms[ti];
+            if (!on.empty())
+                on += " AND ";
+            for (size_t m = term.first; m <= term.last; ++m) {
+                if (p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")")) {
+                    m += 2;
+                    continue;
+                }
+                on += p.at(m).full() + " ";
+                p.at(m).text.clear();
+            }
+            for (size_t m = term.first; m <= term.last; ++m)
+                p.at(m).text.clear();
+            p.at(term.first).text = "1 = 1";
+        }
+        p.at(it.first - 1).text = right ? " RIGHT JOIN" : " LEFT JOIN";
+        p.at(it.last).after += " ON " + on;
+    }
+}
+
 // Oracle (+) outer joins: "FROM a, b WHERE a.x = b.y(+)" becomes "FROM a LEFT JOIN b ON a.x = b.y".
 void outer_join_pass(std::vector<OutTok>& toks)
 {
     Pass p(toks);
     for (size_t k = 0; k < p.size(); ++k) {
-        if (!p.word(k, "SELECT"))
-            continue;
-        int d = p.depth(k);
-        // The FROM list and WHERE of this query level.
-        size_t from = Pass::npos, where = Pass::npos, end = p.size();
-        for (size_t j = k + 1; j < p.size(); ++j) {
-            if (p.depth(j) < d || (p.depth(j) == d && p.is(j, ";"))) {
-                end = j;
-                break;
-            }
-            if (p.depth(j) != d)
-                continue;
-            if (p.word(j, "FROM") && from == Pass::npos)
-                from = j;
-            else if (p.word(j, "WHERE") && from != Pass::npos)
-                where = j;
-            else if (p.word(j, "GROUP") || p.word(j, "ORDER") || p.word(j, "HAVING") ||
-                     p.word(j, "UNION") || p.word(j, "MINUS") || p.word(j, "EXCEPT") ||
-                     p.word(j, "INTERSECT") || p.word(j, "CONNECT") || p.word(j, "START")) {
-                if (where != Pass::npos || from != Pass::npos) {
-                    end = j;
-                    break;
-                }
-            } else if (p.word(j, "SELECT")) {
-                break;
-            }
-        }
-        if (from == Pass::npos || where == Pass::npos)
-            continue;
-        // FROM items: [start, end) index ranges and their names (alias or table).
-        struct Item {
-            size_t first, last;
-            std::string name;
-            std::vector<size_t> terms;
-        };
-        std::vector<Item> items;
-        size_t s = from + 1;
-        for (size_t j = from + 1; j <= where; ++j) {
-            if (j == where || (p.is(j, ",") && p.depth(j) == d)) {
-                if (j > s)
-                    items.push_back({s, j - 1, p.at(j - 1).text, {}});
-                s = j + 1;
-            }
-        }
-        // AND terms of the WHERE clause that hold "(+)".
-        struct Term {
-            size_t first, last;
-            std::string outer;
-        };
-        std::vector<Term> terms;
-        s = where + 1;
-        for (size_t j = where + 1; j <= end; ++j) {
-            if (j == end || (p.word(j, "AND") && p.depth(j) == d)) {
-                std::string outer;
-                for (size_t m = s; m + 2 < j; ++m)
-                    if (m >= 3 && p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")") &&
-                        p.is(m - 2, "."))
-                        outer = p.at(m - 3).text; // the alias in alias.column(+)
-                if (!outer.empty())
-                    terms.push_back({s, j - 1, outer});
-                s = j + 1;
-            }
-        }
-        if (terms.empty())
-            continue;
-        for (size_t ti = 0; ti < terms.size(); ++ti)
-            for (auto& it : items)
-                if (it.name == terms[ti].outer)
-                    it.terms.push_back(ti);
-        // Move each outer table's terms into ON; the WHERE keeps "1 = 1" in their place.
-        // With two tables the first may be the optional one: the second then drives (RIGHT JOIN).
-        bool right = items.size() == 2 && !items[0].terms.empty() && items[1].terms.empty();
-        if (right)
-            std::swap(items[0].terms, items[1].terms);
-        for (size_t ii = 1; ii < items.size(); ++ii) {
-            Item& it = items[ii];
-            if (it.terms.empty())
-                continue;
-            std::string on;
-            for (size_t ti : it.terms) {
-                const Term& term = terms[ti];
-                if (!on.empty())
-                    on += " AND ";
-                for (size_t m = term.first; m <= term.last; ++m) {
-                    if (p.is(m, "(") && p.is(m + 1, "+") && p.is(m + 2, ")")) {
-                        m += 2;
-                        continue;
-                    }
-                    on += p.at(m).full() + " ";
-                    p.at(m).text.clear();
-                }
-                for (size_t m = term.first; m <= term.last; ++m)
-                    p.at(m).text.clear();
-                p.at(term.first).text = "1 = 1";
-            }
-            p.at(it.first - 1).text = right ? " RIGHT JOIN" : " LEFT JOIN";
-            p.at(it.last).after += " ON " + on;
-        }
+        size_t from, where, end;
+        if (p.word(k, "SELECT") && from_and_where(p, k, from, where, end))
+            join_outer_terms(p, p.depth(k), from, where, end);
     }
 }
 
