@@ -335,16 +335,12 @@ ErrorRecord reached_engine(OCIStmt& s)
     return reach.err;
 }
 
-// The refusals that follow from the statement's words and operators alone, not its literals.
-ErrorRecord refused_words(OCIStmt& s)
+// The refusals of the statement's first words: a kind of object Oracle has not, a transaction
+// statement's words of the engine's, the engine's INSERT OR and UPDATE OR. Empty when none.
+ErrorRecord refused_head(OCIStmt& s, const std::vector<const Token*>& sig)
 {
-    auto sig = significant_tokens(s.tokens);
-    if (sig.empty())
-        return ora_error(900);
     auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
     std::string first = word(0);
-    if (s.info.fn_code == 0)
-        return at(s, *sig[0], 900);
     if (first == "CREATE" || first == "DROP" || first == "ALTER") {
         // The object kind, past the modifiers Oracle allows.
         size_t k = 1;
@@ -378,6 +374,82 @@ ErrorRecord refused_words(OCIStmt& s)
     // UPDATE OR IGNORE and the like: Oracle reads a table and its alias, then wants SET.
     if (first == "UPDATE" && second == "OR")
         return at(s, *sig[std::min<size_t>(3, sig.size() - 1)], 971);
+    return {};
+}
+
+// The refusal of the token at i: an operator or a clause of the engine's, or a construct not
+// built. Empty when none.
+ErrorRecord refused_token(OCIStmt& s, const std::vector<const Token*>& sig, size_t i)
+{
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    const Token& t = *sig[i];
+    if (t.kind == Token::Op) {
+        char ch = s.text[t.pos];
+        if (ch == '`' || ch == '[' || ch == ']' || ch == '{' || ch == '}' || ch == '?')
+            return at(s, t, 911);
+        if (ch == '=' && i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '=') &&
+            sig[i + 1]->pos == t.pos + 1)
+            return at(s, *sig[i + 1], 936);
+        return {};
+    }
+    if (t.kind != Token::Word)
+        return {};
+    std::string w = token_word(s.text, t);
+    bool call = i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(');
+    bool after_dot = i > 0 && is_op(s.text, *sig[i - 1], '.');
+    std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
+    // A stored unit may declare a subprogram of such a name: it is the unit's own.
+    bool declared = prev == "FUNCTION" || prev == "PROCEDURE";
+    // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
+    // there.
+    bool value_next = i + 1 < sig.size() &&
+                      (sig[i + 1]->kind == Token::Number || sig[i + 1]->kind == Token::Bind);
+    bool prev_is_list =
+        i > 0 && (is_op(s.text, *sig[i - 1], ',') || is_op(s.text, *sig[i - 1], '(') ||
+                  prev == "SELECT" || prev == "AS" || prev == "BY");
+    if (w == "LIMIT" && value_next && !prev_is_list && s.info.cls == StmtClass::Query)
+        return at(s, t, 933);
+    if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
+        return at(s, t, 933);
+    if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
+        return at(s, t, kUnbuilt);
+    // A conversion's DEFAULT ... ON CONVERSION ERROR, where the call is not one of those
+    // the rewrite gives another value for.
+    if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR") {
+        if (!conversion_with_default(s, sig, i)) {
+            s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
+            return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
+        }
+        if (size_t k = default_not_literal(s, sig, i - 1); k < sig.size())
+            return at(s, *sig[k], 43907);
+    }
+    // An invisible column would still show in SELECT * and take a value in INSERT.
+    const bool table_ddl =
+        (word(0) == "CREATE" || word(0) == "ALTER") && (word(1) == "TABLE" || word(3) == "TABLE");
+    // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
+    // The engine keeps a NaN as NULL: no value could stand for these.
+    const bool nan = (w == "BINARY_DOUBLE_NAN" || w == "BINARY_FLOAT_NAN") && !call && !after_dot;
+    if (nan || (w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
+        (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
+        (w == "INDEXTYPE" && word(i + 1) == "IS") ||
+        (call && !after_dot && !declared && unbuilt_function(w) &&
+         !g_registered_calls.own_function_exists(*s.conn, w)))
+        return at(s, t, kUnbuilt);
+    return {};
+}
+
+// The refusals that follow from the statement's words and operators alone, not its literals.
+ErrorRecord refused_words(OCIStmt& s)
+{
+    auto sig = significant_tokens(s.tokens);
+    if (sig.empty())
+        return ora_error(900);
+    auto word = [&](size_t k) { return k < sig.size() ? token_word(s.text, *sig[k]) : ""; };
+    std::string first = word(0);
+    if (s.info.fn_code == 0)
+        return at(s, *sig[0], 900);
+    if (ErrorRecord e = refused_head(s, sig); !e.empty())
+        return e;
     if (first == "INSERT" || first == "UPDATE" || first == "DELETE")
         if (ErrorRecord e = returning_refusal(s, sig); !e.empty())
             return e;
@@ -388,62 +460,9 @@ ErrorRecord refused_words(OCIStmt& s)
     }
     if (ErrorRecord e = engine_grammar(s, sig); !e.empty())
         return e;
-    for (size_t i = 0; i < sig.size(); ++i) {
-        const Token& t = *sig[i];
-        if (t.kind == Token::Op) {
-            char ch = s.text[t.pos];
-            if (ch == '`' || ch == '[' || ch == ']' || ch == '{' || ch == '}' || ch == '?')
-                return at(s, t, 911);
-            if (ch == '=' && i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '=') &&
-                sig[i + 1]->pos == t.pos + 1)
-                return at(s, *sig[i + 1], 936);
-            continue;
-        }
-        if (t.kind != Token::Word)
-            continue;
-        std::string w = token_word(s.text, t);
-        bool call = i + 1 < sig.size() && is_op(s.text, *sig[i + 1], '(');
-        bool after_dot = i > 0 && is_op(s.text, *sig[i - 1], '.');
-        std::string prev = i > 0 ? token_word(s.text, *sig[i - 1]) : std::string();
-        // A stored unit may declare a subprogram of such a name: it is the unit's own.
-        bool declared = prev == "FUNCTION" || prev == "PROCEDURE";
-        // LIMIT n and INDEXED BY / NOT INDEXED are SQLite's clauses; Oracle ends the statement
-        // there.
-        bool value_next = i + 1 < sig.size() &&
-                          (sig[i + 1]->kind == Token::Number || sig[i + 1]->kind == Token::Bind);
-        bool prev_is_list =
-            i > 0 && (is_op(s.text, *sig[i - 1], ',') || is_op(s.text, *sig[i - 1], '(') ||
-                      prev == "SELECT" || prev == "AS" || prev == "BY");
-        if (w == "LIMIT" && value_next && !prev_is_list && s.info.cls == StmtClass::Query)
-            return at(s, t, 933);
-        if (w == "INDEXED" && (prev == "NOT" || word(i + 1) == "BY"))
-            return at(s, t, 933);
-        if (unbuilt_query_clause(w, word(i + 1), call, prev, i))
-            return at(s, t, kUnbuilt);
-        // A conversion's DEFAULT ... ON CONVERSION ERROR, where the call is not one of those
-        // the rewrite gives another value for.
-        if (w == "CONVERSION" && prev == "ON" && word(i + 1) == "ERROR") {
-            if (!conversion_with_default(s, sig, i)) {
-                s.parse_error_offset = static_cast<ub2>(std::min<size_t>(t.pos, 0xFFFF));
-                return unbuilt_feature("DEFAULT ON CONVERSION ERROR");
-            }
-            if (size_t k = default_not_literal(s, sig, i - 1); k < sig.size())
-                return at(s, *sig[k], 43907);
-        }
-        // An invisible column would still show in SELECT * and take a value in INSERT.
-        const bool table_ddl = (word(0) == "CREATE" || word(0) == "ALTER") &&
-                               (word(1) == "TABLE" || word(3) == "TABLE");
-        // IS [NOT] JSON, a text index, a CURSOR expression, and the functions above.
-        // The engine keeps a NaN as NULL: no value could stand for these.
-        const bool nan = (w == "BINARY_DOUBLE_NAN" || w == "BINARY_FLOAT_NAN") && !call &&
-                         !after_dot;
-        if (nan || (w == "JSON" && (prev == "IS" || prev == "NOT") && !call) ||
-            (w == "CURSOR" && call && !after_dot) || (w == "INVISIBLE" && table_ddl) ||
-            (w == "INDEXTYPE" && word(i + 1) == "IS") ||
-            (call && !after_dot && !declared && unbuilt_function(w) &&
-             !g_registered_calls.own_function_exists(*s.conn, w)))
-            return at(s, t, kUnbuilt);
-    }
+    for (size_t i = 0; i < sig.size(); ++i)
+        if (ErrorRecord e = refused_token(s, sig, i); !e.empty())
+            return e;
     if (ErrorRecord refusal = refused_declared_type(s, sig); !refusal.empty())
         return refusal;
     if (ErrorRecord refusal = g_registered_calls.refused_default_call(s, sig); !refusal.empty())
