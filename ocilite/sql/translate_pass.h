@@ -196,6 +196,9 @@ void grouping_sets_pass(std::vector<OutTok>& toks);
 void prior_operand_pass(std::vector<OutTok>& toks);
 // ROWNUM in CONNECT BY: LEVEL where the two count alike (DUAL's one row), else refused.
 void connect_rownum_pass(std::vector<OutTok>& toks, TranslateError& error);
+// ROWNUM in WHERE as a limit on its level's rows, in a select list as the rows' numbers; any
+// other use refused.
+void rownum_pass(std::vector<OutTok>& toks, TranslateError& error, RownumCount& count);
 void hierarchy_pass(std::vector<OutTok>& toks, TranslateError& error);
 void recursive_with_pass(std::vector<OutTok>& toks, TranslateError& error);
 void query_clause_pass(std::vector<OutTok>& toks, TranslateError& error);
