@@ -307,18 +307,14 @@ int number_model_reading(std::string_view fmt, std::string& unread)
     return unread.empty() ? 0 : kUnimplementedModel;
 }
 
-int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
+int format_number_model(const Decimal& v, std::string_view fmt, std::string& out,
                         char decimal_mark, char group_mark)
 {
     NumberModel m;
     if (int code = read_model(fmt, m))
         return code;
-    if (!v) {
-        out = std::string(m.roman ? 15 : m.width, '#');
-        return 0;
-    }
-    ModelDigits d = model_digits_of(*v);
-    const bool negative = v->negative();
+    ModelDigits d = model_digits_of(v);
+    const bool negative = v.negative();
     if (m.roman) {
         out = roman_numeral(m, d, negative);
         return 0;

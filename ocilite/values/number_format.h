@@ -1,6 +1,5 @@
 // Oracle's TO_CHAR of a number with a format model, and which models TO_NUMBER reads.
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,8 @@ namespace ocilite {
 
 // A model of 9 0 , . D G $ B V, FM, S MI PR, EEEE, X and RN, rounded in decimal as the server
 // rounds a NUMBER; "#" when it does not fit. D and G write the decimal and group marks. 0, or
-// the ORA error number of a model it cannot write. No value (a binary infinity or NaN) fits no
-// model.
-int format_number_model(const std::optional<Decimal>& v, std::string_view fmt, std::string& out,
+// the ORA error number of a model it cannot write.
+int format_number_model(const Decimal& v, std::string_view fmt, std::string& out,
                         char decimal_mark = '.', char group_mark = ',');
 // Whether TO_NUMBER reads text by model fmt as the server does: 0, the ORA error of a model no
 // function reads (1481), or 3001 with the element it cannot read by (the currencies L C U, TM,

@@ -509,8 +509,16 @@ TEST_F(OciliteDialect, NumberModelsRoundTheDecimalValue)
          "to_char(1.25, 'FM9.909') from dual",
          {{"1.5", "1.50", "0.5", "10.", "0.", ".05", "1.25"}}},
         {"select to_char(18446744073709551615, 'XXXXXXXXXXXXXXXX'), to_char(3999.4, 'RN'), "
-         "to_char(binary_double_infinity, '999.99'), to_char(0, '99.99') from dual",
-         {{" FFFFFFFFFFFFFFFF", "      MMMCMXCIX", "#######", "   .00"}}},
+         "to_char(0, '99.99') from dual",
+         {{" FFFFFFFFFFFFFFFF", "      MMMCMXCIX", "   .00"}}},
+        // A binary infinity or NaN has no digits: the word the server writes for it.
+        {"select to_char(-binary_double_infinity, '999.99'), "
+         "to_char(binary_float_infinity, 'FM9.99EEEE') from dual",
+         {{"-Inf", "Inf"}}},
+        // A binary double keeps the digits that tell it apart; a NUMBER its decimal value.
+        {"select to_char(to_binary_double('0.30000000000000004'), 'FM9.9999999999999999EEEE'), "
+         "to_char(0.1 + 0.2, 'FM9.9999999999999999EEEE') from dual",
+         {{"3.0000000000000004E-01", "3.0000000000000000E-01"}}},
     });
 }
 
