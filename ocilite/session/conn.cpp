@@ -21,13 +21,13 @@
 #include "constraint_errors.h"
 #include "damaged_files.h"
 #include "deferred_constraints.h"
-#include "partition_bounds.h"
 #include "dictionary_views.h"
 #include "io_errors.h"
 #include "knobs.h"
 #include "lock_waits.h"
 #include "newest_reads.h"
 #include "object_values.h"
+#include "partition_bounds.h"
 #include "privileges.h"
 #include "quoted_name.h"
 #include "range_frames.h"
@@ -600,8 +600,15 @@ sword Conn::call(bool nonblocking, const void* owner, int kind, ErrorRecord& err
     }
     std::unique_lock lock(state_mutex);
     for (auto it = jobs.begin(); it != jobs.end(); ++it)
-        if ((*it)->owner == owner)
-            return collect(it, kind, err);
+        if ((*it)->owner == owner) {
+            // Asked again after a sleep: a job that ends within the grace goes back on this call,
+            // not after the caller's next and longer sleep (DDL that waits for its files).
+            std::shared_ptr<Job> job = *it;
+            state_cv.wait_for(lock, kCallGrace, [&job] { return job->done; });
+            // A reset from another thread may have dropped the job meanwhile.
+            auto found = std::find(jobs.begin(), jobs.end(), job);
+            return found == jobs.end() ? OCI_STILL_EXECUTING : collect(found, kind, err);
+        }
     // A bounded statement ends as soon as a hand-off would: its result goes back on this call.
     bool counted = false;
     if (bounded) {

@@ -129,6 +129,33 @@ TEST_F(OciliteConcurrency, ShortNonBlockingStatementsAnswerOnTheFirstCall)
     EXPECT_EQ(sql.one("select count(*) from quick"), std::to_string(kStatements));
 }
 
+// A statement that outlasts the first call's wait is waited for again by each later call, so
+// a caller that asks again finds it done soon after it ends rather than after its next sleep:
+// every call that answers "still executing" has waited, never answered at once.
+TEST_F(OciliteConcurrency, AskingAgainWaitsForTheRunningStatementBeforeAnsweringStillExecuting)
+{
+    auto l = db.login();
+    ASSERT_EQ(l->rc, OCI_SUCCESS);
+    ASSERT_EQ(OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err),
+              OCI_SUCCESS);
+    OCIStmt* s = prepare(*l, "begin dbms_lock.sleep(0.05); end;");
+    const auto start = Clock::now();
+    int calls = 0;
+    sword rc;
+    do
+        ++calls;
+    while ((rc = OCIStmtExecute(l->svc, s, l->err, 1, 0, nullptr, nullptr, OCI_DEFAULT)) ==
+               OCI_STILL_EXECUTING &&
+           Clock::now() - start < std::chrono::seconds(60));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(rc, OCI_SUCCESS);
+    // Each "still executing" took at least the few milliseconds of the wait.
+    EXPECT_LE(calls, waited / 4 + 2) << calls << " calls in " << waited << " ms";
+    OCIHandleFree(s, OCI_HTYPE_STMT);
+    OCIAttrSet(l->srv, OCI_HTYPE_SERVER, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, l->err);
+}
+
 // The ids of this process's threads.
 std::set<pid_t> thread_ids()
 {
