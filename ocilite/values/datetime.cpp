@@ -194,10 +194,13 @@ bool parse_iso(std::string_view t, DateTime& out)
                  ++end, scale /= 10)
                 dt.nanos += (t[end] - '0') * scale;
         }
+        // Text that goes on past a stored time (a date concatenated with more) is no date.
         TimeZone zone;
         if (end + 2 < t.size() && t[end] == 'Z' && t[end + 1] == ' ' &&
             parse_time_zone(t.substr(end + 2), zone) == 0)
             dt = in_zone(dt, zone);
+        else if (end != t.size())
+            return false;
     } else if (t.size() != 10) {
         return false;
     }
