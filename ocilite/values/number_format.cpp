@@ -4,6 +4,8 @@
 #include "number_format.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -307,14 +309,32 @@ int number_model_reading(std::string_view fmt, std::string& unread)
     return unread.empty() ? 0 : kUnimplementedModel;
 }
 
-int format_number_model(const Decimal& v, std::string_view fmt, std::string& out,
-                        char decimal_mark, char group_mark)
+namespace {
+
+// A double's shortest digits that read back as it, beyond NUMBER's range too.
+ModelDigits model_digits_of(double v)
+{
+    if (v == 0)
+        return {};
+    char buf[64];
+    const auto done = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const std::string text(buf, done.ptr);
+    const size_t e = text.find('e');
+    ModelDigits d;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            d.sig += text[i];
+    d.point = std::stol(text.substr(e + 1)) + 1;
+    d.sig.erase(d.sig.find_last_not_of('0') + 1);
+    return d;
+}
+
+int format_digits(ModelDigits d, bool negative, std::string_view fmt, std::string& out,
+                  char decimal_mark, char group_mark)
 {
     NumberModel m;
     if (int code = read_model(fmt, m))
         return code;
-    ModelDigits d = model_digits_of(v);
-    const bool negative = v.negative();
     if (m.roman) {
         out = roman_numeral(m, d, negative);
         return 0;
@@ -356,6 +376,20 @@ int format_number_model(const Decimal& v, std::string_view fmt, std::string& out
         text = "-" + text;
     out = padded(m, text, m.width);
     return 0;
+}
+
+} // namespace
+
+int format_number_model(const Decimal& v, std::string_view fmt, std::string& out,
+                        char decimal_mark, char group_mark)
+{
+    return format_digits(model_digits_of(v), v.negative(), fmt, out, decimal_mark, group_mark);
+}
+
+int format_number_model(double v, std::string_view fmt, std::string& out, char decimal_mark,
+                        char group_mark)
+{
+    return format_digits(model_digits_of(v), v < 0, fmt, out, decimal_mark, group_mark);
 }
 
 } // namespace ocilite

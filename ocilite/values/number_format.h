@@ -12,6 +12,10 @@ namespace ocilite {
 // the ORA error number of a model it cannot write.
 int format_number_model(const Decimal& v, std::string_view fmt, std::string& out,
                         char decimal_mark = '.', char group_mark = ',');
+// A REAL by its shortest digits that read back: a NUMBER kept as one keeps its decimal value, and
+// a binary double, past NUMBER's range too, every digit that tells it from its neighbours.
+int format_number_model(double v, std::string_view fmt, std::string& out,
+                        char decimal_mark = '.', char group_mark = ',');
 // Whether TO_NUMBER reads text by model fmt as the server does: 0, the ORA error of a model no
 // function reads (1481), or 3001 with the element it cannot read by (the currencies L C U, TM,
 // RN, V) in unread.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -246,7 +245,8 @@ void fn_to_timestamp(sqlite3_context* ctx, int argc, sqlite3_value** v)
 
 constexpr int kUnbuiltFeature = 3001;
 
-void result_number_model(sqlite3_context* ctx, const Decimal& v, const std::string& fmt)
+template <typename Number>
+void result_number_model(sqlite3_context* ctx, const Number& v, const std::string& fmt)
 {
     std::string out;
     const Conn& c = conn_of(ctx);
@@ -266,18 +266,6 @@ void result_number_model(sqlite3_context* ctx, const Decimal& v, const std::stri
         return result_ora(ctx, err);
     }
     result_text(ctx, out);
-}
-
-// A number's value under a model. A REAL is read by its shortest digits that read back: a
-// NUMBER kept as a REAL keeps its decimal value, and a binary double every digit that tells it
-// from its neighbours.
-Decimal model_value(sqlite3_value* v)
-{
-    if (sqlite3_value_type(v) != SQLITE_FLOAT)
-        return *decimal_of(v);
-    char buf[64];
-    const auto done = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v));
-    return *Decimal::parse(std::string_view(buf, static_cast<size_t>(done.ptr - buf)));
 }
 
 // The text-minimum model (TM, TM9) is the number's own text, every digit of it.
@@ -302,7 +290,9 @@ void fn_to_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
         // A binary infinity or NaN has no digits for a model: its word, as without one.
         if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(v[0])))
             return result_text(ctx, binary_scientific_text(sqlite3_value_double(v[0]), false));
-        return result_number_model(ctx, model_value(v[0]), text_of(v[1]));
+        if (type == SQLITE_FLOAT)
+            return result_number_model(ctx, sqlite3_value_double(v[0]), text_of(v[1]));
+        return result_number_model(ctx, *decimal_of(v[0]), text_of(v[1]));
     }
     DateTime dt;
     if (as_date(v[0], dt)) {

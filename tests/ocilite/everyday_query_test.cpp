@@ -519,6 +519,10 @@ TEST_F(OciliteDialect, NumberModelsRoundTheDecimalValue)
         {"select to_char(to_binary_double('0.30000000000000004'), 'FM9.9999999999999999EEEE'), "
          "to_char(0.1 + 0.2, 'FM9.9999999999999999EEEE') from dual",
          {{"3.0000000000000004E-01", "3.0000000000000000E-01"}}},
+        // Past NUMBER's range a binary double is written from its own digits.
+        {"select to_char(to_binary_double('5e-324'), 'FM9.9999999999999999EEEE'), "
+         "to_char(-1e300d, 'FM9.99EEEE') from dual",
+         {{"5.0000000000000000E-324", "-1.00E+300"}}},
     });
 }
 
