@@ -400,7 +400,8 @@ StatementTypes::number_call_type(const std::string& head, size_t open,
     static const std::set<std::string> kNumbers = {
         "COUNT", "LENGTH",     "LENGTHB", "LENGTHC", "LENGTH2",       "LENGTH4",
         "INSTR", "INSTRB",     "INSTRC",  "ASCII",   "TO_NUMBER",     "ROW_NUMBER",
-        "RANK",  "DENSE_RANK", "NTILE",   "BITAND",  "MONTHS_BETWEEN"};
+        "RANK",  "DENSE_RANK", "NTILE",   "BITAND",  "MONTHS_BETWEEN", "CUME_DIST",
+        "PERCENT_RANK"};
     // A number, or text read as one; a binary number stays binary. Intervals add up as
     // intervals.
     static const std::set<std::string> kOfOperand = {"ABS",       "CEIL", "FLOOR", "SIGN",  "MOD",

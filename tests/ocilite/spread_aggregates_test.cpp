@@ -115,6 +115,9 @@ TEST_F(SpreadAggregates, PairedAggregatesOverBinaryFloats)
     EXPECT_EQ(described_types(*l, "select var_pop(n), stddev_samp(n), median(n) from bf"),
               (std::vector<ub2>{2, 2, 2}));
     EXPECT_EQ(described_types(*l, "select ratio_to_report(n) over () from bf"), (std::vector<ub2>{2}));
+    EXPECT_EQ(described_types(*l, "select cume_dist() over (order by n), percent_rank() over "
+                                  "(order by n) from bf"),
+              (std::vector<ub2>{2, 2}));
     run({{query,
           {{"1.0E+000", "1.5555555555555554E+000", "4.666666666666666E+000", "1.0E+000", "3",
             "1"}}},
