@@ -793,6 +793,46 @@ public:
         }
     }
 
+    // TO_CHAR of a decimal by a model of 9s (a 0 before the point or not) and places, in fill
+    // mode or not: the NUMBER rounded half away from zero, never its nearest double; fill mode
+    // drops the trailing zeros of the places and every blank.
+    std::pair<std::string, std::string> number_model()
+    {
+        Dec a = small();
+        // Often a half that a double holds a little under or over.
+        if (chance(50))
+            a = normal(add(at_scale(a, a.scale + 1), Dec{a.m < 0 ? -5 : 5, a.scale + 1}));
+        const int places = pick(4);
+        const Dec r = cut(a, places, true);
+        const bool fill = chance(50), zero_lead = chance(50);
+        if (r.m == 0 && a.m < 0)
+            a = negate(a); // how a negative that rounds to zero is signed is left out
+        const std::string whole = digits_of((r.m < 0 ? -r.m : r.m) / ten_to(r.scale));
+        const int int_places = std::max<int>(1, static_cast<int>(whole.size())) + pick(3);
+        std::string fmt(static_cast<size_t>(int_places), '9');
+        if (zero_lead)
+            fmt.back() = '0';
+        std::string frac =
+            r.scale > 0 ? digits_of((r.m < 0 ? -r.m : r.m) % ten_to(r.scale)) : std::string();
+        frac = std::string(static_cast<size_t>(r.scale) - frac.size(), '0') + frac;
+        frac += std::string(static_cast<size_t>(places - r.scale), '0');
+        if (places > 0)
+            fmt += "." + std::string(static_cast<size_t>(places), '9');
+        if (fill)
+            while (!frac.empty() && frac.back() == '0')
+                frac.pop_back();
+        std::string text = whole == "0" && !zero_lead ? "" : whole;
+        if (places == 0 || (fill && frac.empty() && text.empty()))
+            text = text.empty() ? "0" : text;
+        if (places > 0)
+            text += "." + frac;
+        text = (r.m < 0 ? "-" : "") + text;
+        if (!fill)
+            text = std::string(fmt.size() + 1 - text.size(), ' ') + text;
+        return {"TO_CHAR(" + literal_of(a) + ", '" + (fill ? "FM" : "") + fmt + "')",
+                quoted(text)};
+    }
+
     // The rows of a DECODE over LEVEL that mixes numbers and text, in its order: as numbers
     // when the first result is one, else as text.
     Case mixed_order()
@@ -872,6 +912,7 @@ Case Grammar::modelled_text_case()
         int refusal = 0;
         auto [sql, want] = kind < 30   ? model.numeric_use(refusal)
                            : kind < 45 ? model.mixed_use()
+                           : kind < 53 ? model.number_model()
                                        : model.character_function(model.any_value());
         if (refusal) {
             // A text that is no number fails the query however many items it has.
