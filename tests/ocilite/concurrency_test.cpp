@@ -9,8 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <latch>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "sql_session.h"
@@ -176,6 +178,29 @@ long long thread_cpu_ns(pid_t tid)
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
+// A line of a thread's status in /proc ("State", "voluntary_ctxt_switches"), its value.
+std::string thread_status(pid_t tid, const std::string& key)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", key.size() + 1));
+    return {};
+}
+
+// Whether the thread sleeps in the kernel: a thread that has handed its result back may still
+// be on its way to its wait, more slowly so under a sanitizer on a loaded machine.
+bool waits_until_asleep(pid_t tid)
+{
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (thread_status(tid, "State").rfind('S', 0) != 0) {
+        if (Clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // A session's worker costs nothing while the session has no work, and the next call still
 // finds it at once: a short statement's result comes back on the first call (a busy machine
 // may delay the odd one, never all).
@@ -208,6 +233,8 @@ TEST_F(OciliteConcurrency, AnIdleSessionWorkerSleepsUntilTheNextCall)
             started.insert(id);
     ASSERT_EQ(started.size(), 1u) << "the first handed-off call starts the session's worker";
     const pid_t worker = *started.begin();
+    ASSERT_TRUE(waits_until_asleep(worker));
+    const std::string wakeups = thread_status(worker, "voluntary_ctxt_switches");
     const long long after_call = thread_cpu_ns(worker);
     ASSERT_GE(after_call, 0);
 
@@ -215,6 +242,8 @@ TEST_F(OciliteConcurrency, AnIdleSessionWorkerSleepsUntilTheNextCall)
     auto other = db.login();
     ASSERT_EQ(other->rc, OCI_SUCCESS);
     SqlSession(*other).one("select ocilite_sleep(1) from dual");
+    EXPECT_EQ(thread_status(worker, "voluntary_ctxt_switches"), wakeups)
+        << "the idle worker woke up";
     EXPECT_LT(thread_cpu_ns(worker) - after_call, 250000) << "the idle worker used the processor";
 
     constexpr int kCalls = 20;
