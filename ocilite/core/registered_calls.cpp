@@ -41,6 +41,7 @@ std::string unregistered_call()
         {r.own_function_exists != nullptr, "own_function_exists"},
         {r.refused_default_call != nullptr, "refused_default_call"},
         {r.refuses_dictionary_view != nullptr, "refuses_dictionary_view"},
+        {r.rewrite_whole != nullptr, "rewrite_whole"},
     };
     // A call added to RegisteredCalls is added to this list too.
     static_assert(sizeof(RegisteredCalls) == std::size(calls) * sizeof(void (*)()));

@@ -30,6 +30,7 @@ struct Value;
 struct Column;
 struct Conn;
 struct ErrorRecord;
+struct Rewritten;
 struct ShapeEntry;
 struct Token;
 enum class WriteResult;
@@ -100,6 +101,10 @@ struct RegisteredCalls {
     ErrorRecord (*refused_default_call)(OCIStmt& s, const std::vector<const Token*>& sig) = nullptr;
     // Rights (rights): the session may not read the dictionary's view `view`.
     bool (*refuses_dictionary_view)(const Conn& c, std::string_view view) = nullptr;
+    // The translation (sql): all of a statement's tokens rewritten for the engine as the schema
+    // own_schema reads them (sql_rewrite.h's rewrite), as the dictionary reads a view's text.
+    Rewritten (*rewrite_whole)(std::string_view sql, const std::vector<Token>& tokens,
+                               const std::string& own_schema) = nullptr;
 };
 
 // Constant-initialized, so a registration at load finds it ready in any order.

@@ -12,6 +12,7 @@
 #include "dictionary_views.h"
 #include "exact_order.h"
 #include "quoted_name.h"
+#include "registered_calls.h"
 #include "sql_rewrite.h"
 
 namespace ocilite {
@@ -157,7 +158,7 @@ std::string translated_query(const std::string& owner, const std::string& view,
 {
     std::string statement = "CREATE VIEW " + quoted(view) + " AS " + query;
     auto tokens = tokenize(statement);
-    Rewritten r = rewrite(statement, tokens, 0, tokens.size(), owner);
+    Rewritten r = g_registered_calls.rewrite_whole(statement, tokens, owner);
     if (r.error.code)
         return {};
     ViewTextTokens t(r.sql);

@@ -4,8 +4,8 @@
 # an object's folder is the one it was compiled from (ocilite/<folder>/x.cpp.o) or the one its
 # batch gathers (..._<folder>_<n>.cpp.o). Symbols that no folder defines (the engine, the C++
 # library) are not counted.
-# Run as: cmake -DSOURCE_DIR=<dir> -DNM=<nm> "-DOBJECTS=<objects>" [-DWAITING=<list>]
-# [-DCXXFILT=<c++filt>] -P <this>.
+# Run as: cmake -DSOURCE_DIR=<dir> -DNM=<nm> "-DOBJECTS=<objects>" [-DCXXFILT=<c++filt>]
+# -P <this>.
 cmake_minimum_required(VERSION 3.25)
 foreach(required SOURCE_DIR NM OBJECTS)
   if(NOT ${required})
@@ -69,23 +69,12 @@ foreach(layer RANGE ${last})
   endforeach()
 endforeach()
 
-# The references still waiting to be moved down, one "<folder> <symbol>" a line: the list only
-# shrinks, so a reference it does not name fails.
-if(WAITING AND EXISTS ${WAITING})
-  file(STRINGS ${WAITING} lines REGEX "^[a-z]+ [^ ]+$")
-  foreach(line ${lines})
-    string(REPLACE " " "_" line "${line}")
-    set("waiting_${line}" TRUE)
-  endforeach()
-endif()
-
 set(found)
 set(index 0)
 foreach(layer ${OCILITE_LAYERS})
   list(REMOVE_DUPLICATES refers_${index})
   foreach(symbol ${refers_${index}})
-    if(DEFINED "lowest_${symbol}" AND "${lowest_${symbol}}" GREATER index
-       AND NOT DEFINED "waiting_${layer}_${symbol}")
+    if(DEFINED "lowest_${symbol}" AND "${lowest_${symbol}}" GREATER index)
       list(GET OCILITE_LAYERS ${lowest_${symbol}} higher)
       list(APPEND found "${layer} ${symbol} ${higher}")
     endif()
