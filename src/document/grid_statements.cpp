@@ -282,16 +282,23 @@ std::u16string StatementWriter::ShownCondition(int row)
     std::u16string out;
     for (const WrittenColumn& key : m_locator) {
         out += out.empty() ? u"where " : u"\nand ";
-        out += key.name == kRowidColumn ? std::u16string(kRowidColumn)
+        const std::u16string name = key.name == kRowidColumn
+                                        ? std::u16string(kRowidColumn)
                                         : std::u16string(FormatCopyName(key.name).str());
         // "= NULL" matches nothing.
         if (m_result.IsCellNull(row, key.result)) {
-            out += u" is null";
+            out += name + u" is null";
             continue;
         }
-        out += u" = ";
-        const std::optional<std::u16string> value = ShownValue(row, key.result);
-        out += value.value_or(u"NULL");
+        if (std::optional<std::u16string> value = ShownValue(row, key.result)) {
+            out += name + u" = " + *value;
+            continue;
+        }
+        // The shown text is the value under the session's format, so the row shows the same
+        // text again; the statement itself is keyed by the whole value read here.
+        const WCHAR* text = m_result.GetCellFullText(row, key.result);
+        out += u"to_char(" + name + u") = ";
+        AppendQuotedLiteral(&out, text != nullptr ? text : u"");
     }
     return out;
 }

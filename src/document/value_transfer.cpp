@@ -28,10 +28,18 @@ const ValueTransfer kTransfers[] = {
     {u"INTERVAL YEAR", u"", u"to_char(#)", u"to_yminterval", nullptr},
     {u"INTERVAL DAY", u"", u"to_char(#)", u"to_dsinterval", nullptr},
     // Nine and seventeen significant digits tell every BINARY_FLOAT and BINARY_DOUBLE apart.
-    {u"BINARY_FLOAT", u"", u"to_char(#, 'FM9.99999999EEEE')", nullptr, nullptr, u"f",
-     u"BINARY_FLOAT"},
-    {u"BINARY_DOUBLE", u"", u"to_char(#, 'FM9.9999999999999999EEEE')", nullptr, nullptr, u"d",
-     u"BINARY_DOUBLE"},
+    // The infinities are named here, since a server may write them under a model as the #s of
+    // a value too wide for it.
+    {u"BINARY_FLOAT", u"",
+     u"case when # = binary_float_infinity then 'Inf' "
+     u"when # = -binary_float_infinity then '-Inf' "
+     u"else to_char(#, 'FM9.99999999EEEE') end",
+     nullptr, nullptr, u"f", u"BINARY_FLOAT"},
+    {u"BINARY_DOUBLE", u"",
+     u"case when # = binary_double_infinity then 'Inf' "
+     u"when # = -binary_double_infinity then '-Inf' "
+     u"else to_char(#, 'FM9.9999999999999999EEEE') end",
+     nullptr, nullptr, u"d", u"BINARY_DOUBLE"},
     {u"NUMBER", u"", kNumberText, nullptr, nullptr},
     {u"FLOAT", u"", kNumberText, nullptr, nullptr},
 };

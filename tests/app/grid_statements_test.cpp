@@ -472,6 +472,131 @@ TEST_F(GridStatementsTest, EdgeValuesOfEveryTypeComeBackByteForByte)
     EXPECT_EQ(Rows(), fetched) << Editor();
 }
 
+// Every type under the program's default session formats (a DATE shown without its time), in
+// one table: each as a column of the row's key and as a plain column beside it. The INSERT of
+// whole rows, the UPDATE of the plain cells (the key unchanged and found by its whole value)
+// and the DELETE of a row, run back over changed rows, leave the stored bytes as they were.
+TEST_F(GridStatementsTest, EveryTypeInTheKeyAndBesideItRoundTripsUnderTheDefaultFormats)
+{
+    struct Case {
+        const char16_t* type;
+        const char16_t* value;
+        // How the stored value is shown whole, %s standing for the column.
+        const char16_t* stored = u"dump(%s)";
+        // No key may hold a LOB.
+        bool keyed = true;
+    };
+    const Case cases[] = {
+        {u"number(38,10)", u"-1234567890123456789012345678.0123456789"},
+        {u"number", u"1.5e-130"},
+        {u"binary_double", u"0.1d"},
+        {u"binary_float", u"binary_float_infinity"},
+        {u"binary_double", u"-binary_double_infinity"},
+        // Not in the key while ocilite finds no stored BINARY_FLOAT equal to a literal that
+        // is not exact in binary, nor a LOCAL TIME ZONE value equal to a zoned one.
+        {u"binary_float", u"1.1f", u"dump(%s)", false},
+        {u"date", u"to_date('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')"},
+        {u"timestamp(3)", u"to_timestamp('2024-01-02 03:04:05.123', 'YYYY-MM-DD HH24:MI:SS.FF')",
+         u"to_char(%s, 'YYYY-MM-DD HH24:MI:SS.FF9')"},
+        {u"timestamp(9)",
+         u"to_timestamp('1999-12-31 23:59:59.123456789', 'YYYY-MM-DD HH24:MI:SS.FF')",
+         u"to_char(%s, 'YYYY-MM-DD HH24:MI:SS.FF9')"},
+        {u"timestamp(6) with time zone",
+         u"to_timestamp_tz('2024-01-02 03:04:05.5 +05:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')",
+         u"to_char(%s, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')"},
+        {u"timestamp(6) with local time zone",
+         u"to_timestamp('2024-06-30 22:00:00.25', 'YYYY-MM-DD HH24:MI:SS.FF')",
+         u"to_char(%s, 'YYYY-MM-DD HH24:MI:SS.FF9')", false},
+        {u"interval year(3) to month", u"interval '-123-11' year(3) to month", u"to_char(%s)"},
+        {u"interval day(3) to second(6)", u"interval '1 02:03:04.5' day(3) to second(6)",
+         u"to_char(%s)"},
+        {u"char(6)", u"'ab'"},
+        {u"nchar(4)", u"'ｎ'"},
+        {u"nvarchar2(10)", u"'日本😀 '"},
+        {u"varchar2(30)", u"'it''s' || chr(10) || 'a\"b' || chr(13) || chr(10)"},
+        {u"raw(8)", u"hextoraw('00FF10')"},
+        {u"clob", u"to_clob('it''s' || chr(10) || '全角')",
+         u"dbms_lob.getlength(%s) || ':' || dbms_lob.substr(%s, 100, 1)", false},
+    };
+    // Columns: ID, K0.. of the keyed types, W0.. of every type, N.
+    std::u16string create = u"create table gt (id number";
+    std::u16string key = u"id";
+    std::u16string first = u"1";
+    std::u16string second = u"2";
+    std::u16string stored = u"select id";
+    int plain = 1;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            if (pass == 0 && !c.keyed)
+                continue;
+            const std::string digits = std::to_string(i);
+            const std::u16string name =
+                (pass == 0 ? u"k" : u"w") + std::u16string(digits.begin(), digits.end());
+            create += u", " + name + u" " + c.type;
+            first += u", " + std::u16string(c.value);
+            second += pass == 0 ? u", " + std::u16string(c.value) : u", null";
+            std::u16string shown = c.stored;
+            for (size_t at; (at = shown.find(u"%s")) != std::u16string::npos;)
+                shown.replace(at, 2, name);
+            stored += u", " + shown;
+            if (pass == 0) {
+                key += u", " + name;
+                ++plain;
+            }
+        }
+    Run(create + u", n varchar2(4), primary key (" + key + u"));\n"
+        u"alter session set nls_date_format = 'YYYY-MM-DD';\n"
+        u"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF';\n"
+        u"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SSXFF TZH:TZM';\n");
+    stored += u", n from gt order by id;\n";
+    const std::u16string fill = u"delete from gt;\ninsert into gt values (" + first +
+                                u", 'a');\ninsert into gt values (" + second + u", '');\n";
+    Run(fill + stored);
+    const std::string before = Rows();
+    ASSERT_EQ(m_doc->m_dataset->row_cnt, 2) << to_utf8(m_doc->m_resultText.GetAllText().str());
+
+    struct Step {
+        const char* name;
+        UINT command;
+        // Only the plain columns selected, else every column.
+        bool plainOnly;
+        // Run before the made statements.
+        const char16_t* change;
+        const char16_t* where;
+    };
+    const Step steps[] = {
+        {"insert", ID_GRID_MAKE_INSERT, false, u"delete from gt;\n", u""},
+        {"update", ID_GRID_MAKE_UPDATE, true,
+         u"update gt set w2 = 0, w6 = sysdate, w9 = null, w16 = 'x', w18 = null;\n", u""},
+        {"delete", ID_GRID_MAKE_DELETE, false, u"", u"where id = 1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Run(fill + u"select * from gt " + step.where + u" order by id");
+        const int rows = m_doc->m_dataset->row_cnt;
+        ModalRecorder modal(IDOK);
+        SetEditorText(m_doc, u"");
+        FocusGrid();
+        if (step.plainOnly)
+            Grid()->m_grid.SelectRange({plain, 0}, plain, 0, plain + int(std::size(cases)) - 1,
+                                       rows - 1);
+        else
+            Command(ID_EDIT_SELECT_ALL);
+        Command(step.command);
+        const std::u16string made = m_doc->m_sqlText.GetAllText().str();
+        if (!modal.requests().empty()) {
+            ADD_FAILURE() << to_utf8(modal.requests()[0].text.c_str()) << to_utf8(made);
+            continue;
+        }
+        Run(std::u16string(step.change) + made + stored);
+        const std::string expected =
+            *step.where != 0 ? before.substr(before.find("\n2|") + 1) : before;
+        EXPECT_EQ(Rows(), expected) << to_utf8(made)
+                                    << to_utf8(m_doc->m_resultText.GetAllText().str());
+    }
+}
+
 // What a result column shows is read from the select list, not from its heading: a column may
 // stand under another column's name, be shown twice, stand under a quoted, lower-case or
 // Japanese alias, be an expression, or come through a star, a table alias, an owner, a synonym
