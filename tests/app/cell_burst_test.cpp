@@ -147,9 +147,17 @@ TEST_F(CellBurstTest, EditingKeysActInOrderInABurstAsOneByOne)
         {"y"},
         {{}, Qt::Key_Down},
         {{}, Qt::Key_Return},
+        // Row 4: the grid's undo typed after the Return takes back the stored text, not the
+        // editor's last keys; row 5 then typed as usual.
+        {"undone"},
+        {{}, Qt::Key_Return},
+        {{}, Qt::Key_Z, Qt::ControlModifier},
+        {{}, Qt::Key_Down},
+        {"w"},
+        {{}, Qt::Key_Return},
     };
     std::string scripts[2];
-    std::string columns[5];
+    std::string columns[6];
     for (bool burst : {true, false}) {
         SCOPED_TRACE(burst ? "burst" : "one by one");
         WhenShown editor(ModalTitled(u"コメントの編集"), [&](QWidget* shown) {
@@ -157,14 +165,14 @@ TEST_F(CellBurstTest, EditingKeysActInOrderInABurstAsOneByOne)
             ASSERT_NE(dialog, nullptr);
             auto* grid = FindWnd<CGridCtrl>(shown);
             ASSERT_NE(grid, nullptr);
-            for (int row = 0; row < 5; ++row)
+            for (int row = 0; row < 6; ++row)
                 columns[row] = to_utf8(dialog->GetGridData().GetCellText(row, 0));
             ClickCell(grid, {1, 0});
             QWindow* window = KeyWindow();
             ASSERT_NE(window, nullptr);
             Play(window, steps, burst);
             EXPECT_TRUE(PumpEventsUntil(
-                [&] { return !grid->IsEditing() && grid->GetGridData()->m_cursor.y == 4; },
+                [&] { return !grid->IsEditing() && grid->GetGridData()->m_cursor.y == 6; },
                 std::chrono::seconds(10)))
                 << grid->GetGridData()->m_cursor.y;
             QTest::mouseClick(dialog->GetDlgItem(IDC_COMMENT_OK)->GetClientWidget(),
@@ -182,7 +190,10 @@ TEST_F(CellBurstTest, EditingKeysActInOrderInABurstAsOneByOne)
     EXPECT_NE(script.find("EMP." + columns[1] + " IS '';"), std::string::npos) << script;
     EXPECT_NE(script.find("EMP." + columns[2] + " IS 'q';"), std::string::npos) << script;
     EXPECT_NE(script.find("EMP." + columns[3] + " IS 'y';"), std::string::npos) << script;
+    EXPECT_NE(script.find("EMP." + columns[5] + " IS 'w';"), std::string::npos) << script;
     EXPECT_EQ(script.find("zz"), std::string::npos) << script;
+    EXPECT_EQ(script.find("undone"), std::string::npos) << script;
+    EXPECT_EQ(script.find(columns[4] + " IS"), std::string::npos) << script;
     EXPECT_EQ(scripts[1], scripts[0]);
 }
 

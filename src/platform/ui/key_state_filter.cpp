@@ -53,8 +53,9 @@ bool IsModifierKey(UINT vk)
 // Qt drops the input of a window a modal dialog blocks: a Ctrl let go while the dialog that
 // Ctrl+O opened was coming up never reaches the table, and Ctrl would stay down after it (the
 // next S typed would save). Input from the window system carries the modifiers held, so each
-// such event puts Ctrl, Shift and Alt right; a modifier key's own event keeps its press or
-// release, since X reports the state from before it.
+// such event puts Ctrl, Shift and Alt right, and so does a held key handed back, with those held
+// when it was typed; a modifier key's own event keeps its press or release, since X reports the
+// state from before it.
 struct ModifierKeys {
     Qt::KeyboardModifier flag;
     UINT key, left, right;
@@ -67,7 +68,7 @@ constexpr ModifierKeys kModifierKeys[] = {
 
 void TakeModifiersOf(const QInputEvent& event, UINT ownKey)
 {
-    if (!event.spontaneous())
+    if (!event.spontaneous() && !IsHeldKeyHandedBack(&event))
         return;
     for (const ModifierKeys& modifier : kModifierKeys) {
         if (modifier.key == ownKey)

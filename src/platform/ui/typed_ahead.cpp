@@ -49,6 +49,7 @@ int g_handed_on_running = 0;     // of those, the ones being handled now
 int g_handed_on_released = 0;    // of the running ones, those that opened a modal loop
 bool g_drop_after_click = false; // a click was dropped: the keys after it go with it
 int g_own_shortcut_check = 0;    // the hand-back is making a held key's shortcut check
+const QEvent* g_handed_back = nullptr; // the held key the hand-back is sending
 
 // A window shown to take the keyboard, until it has it and no key waits for it; when it showed.
 QPointer<QWidget> g_shown_window;
@@ -234,7 +235,9 @@ void HandBack()
         }
         QKeyEvent event(key.type, key.key, key.modifiers, key.scanCode, key.virtualKey,
                         key.nativeModifiers, key.text, key.autoRepeat, key.count);
+        g_handed_back = &event;
         QCoreApplication::sendEvent(receiver, &event);
+        g_handed_back = nullptr;
     }
     ShownWindowAwaitingKeys();
     if (!g_drop_after_click)
@@ -364,6 +367,11 @@ void HandedOnKeyDropped()
 void HandedOnKeysOpenedModalLoop()
 {
     g_handed_on_released = g_handed_on_running;
+}
+
+bool IsHeldKeyHandedBack(const QEvent* event)
+{
+    return event != nullptr && event == g_handed_back;
 }
 
 void HandBackTypedKeys()

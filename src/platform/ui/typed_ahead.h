@@ -32,6 +32,10 @@ void HandedOnKeyDone(bool handBackNow);
 void HandedOnKeyDropped();
 void HandedOnKeysOpenedModalLoop();
 
+// Whether event is a held key being handed back now: it carries the modifiers held when it was
+// typed, which the key table takes again for it, since they may have come up since.
+bool IsHeldKeyHandedBack(const QEvent* event);
+
 // Hands the held keys back from the event loop once nothing keeps them; a held key asks for that
 // by itself, this only makes it sooner.
 void HandBackTypedKeys();
