@@ -356,9 +356,10 @@ struct Target {
 // Overflow: a number no NUMBER can hold (an infinity the engine computed).
 enum class WriteResult { Ok, Null, Truncated, NullNoIndicator, BadType, Overflow };
 // v is a column of the row just stepped (sqlite3_column_value), read by the thread that
-// stepped it before the statement steps again; column_type is the column's Oracle type code.
+// stepped it before the statement steps again; column_type is the column's Oracle type code and
+// fraction the fraction digits of a timestamp column (-1 where unknown), which FF shows.
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
-                        ub1 csform = 0, ub2 column_type = 0);
+                        ub1 csform = 0, ub2 column_type = 0, int fraction = -1);
 // ORA-00932's detail when write_value finds a value its target cannot take: the target's
 // type first, then the value's, as the server names them.
 std::string fetch_mismatch(ub2 dty, ValueKind kind);

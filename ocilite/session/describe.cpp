@@ -290,11 +290,22 @@ std::string compound_column_type(const std::vector<std::string>& types,
         return text_type(widest, fixed);
     if (binary_double || binary_float)
         return binary_double ? "BINARY_DOUBLE" : "BINARY_FLOAT";
-    if (!stamp.empty() && (first == "DATE" || (first.rfind("TIMESTAMP", 0) == 0 &&
-                                                first.find("ZONE") == std::string::npos &&
-                                                stamp.find("ZONE") != std::string::npos)))
-        return stamp;
-    return first;
+    if (stamp.empty() || (first != "DATE" && first.rfind("TIMESTAMP", 0) != 0))
+        return first;
+    // The kind as above, with the widest fraction of the branches, which a fetch shows.
+    int digits = 0;
+    for (size_t b = 0; b < types.size(); ++b)
+        if (!nulls[b] && types[b].rfind("TIMESTAMP", 0) == 0)
+            digits = std::max(digits, declared_fraction(types[b]));
+    const std::string& kind = first == "DATE" || (first.find("ZONE") == std::string::npos &&
+                                                  stamp.find("ZONE") != std::string::npos)
+                                  ? stamp
+                                  : first;
+    const ZoneKeeping zone = zone_keeping(kind);
+    return "TIMESTAMP(" + std::to_string(digits) + ")" +
+           (zone == ZoneKeeping::Zoned   ? " WITH TIME ZONE"
+            : zone == ZoneKeeping::Local ? " WITH LOCAL TIME ZONE"
+                                         : "");
 }
 
 bool ends_in_alias(const OCIStmt& s, const std::vector<const Token*>& sig)
@@ -511,6 +522,9 @@ Column typed_expression(const std::string& type)
                           "SMALLINT", "RAW", "BINARY_DOUBLE", "BINARY_FLOAT", "FLOAT"})
         if (head == n)
             return from_decl(type);
+    // An interval is described as an interval column is.
+    if (head == "INTERVAL")
+        return from_decl(type);
     if (is_text_type(type) && type.find('(') != std::string::npos) {
         Column c = from_decl(type);
         if (c.csform != 2)

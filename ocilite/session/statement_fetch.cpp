@@ -37,6 +37,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
         ub4 skip;
         ub1 csform;
         ub2 type;
+        int fraction; // a timestamp's fraction digits
     };
     std::vector<Out> outs;
     for (size_t i = 0; i < s.define_at.size() && i < s.cols.size(); ++i) {
@@ -48,8 +49,9 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             skip = (d->dty == SQLT_CLOB || d->dty == SQLT_BLOB || d->dty == SQLT_BFILEE)
                        ? sizeof(void*)
                        : static_cast<ub4>(std::max<sb4>(d->value_sz, 0));
-        outs.push_back(
-            {d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform, s.cols[i].type});
+        const bool stamp = s.cols[i].type == 180 || s.cols[i].type == 181 || s.cols[i].type == 231;
+        outs.push_back({d, static_cast<int>(i), s.cols[i].kind, skip, s.cols[i].csform,
+                        s.cols[i].type, stamp ? s.cols[i].scale : -1});
     }
     bool truncated = false;
     Conn& c = *s.conn;
@@ -106,7 +108,7 @@ sword stmt_fetch(OCIStmt& s, ub4 nrows, ErrorRecord& err)
             const bool object = d->dty == SQLT_NTY || d->dty == SQLT_REF;
             switch (object ? write_object_value(c, *d, s.cols[static_cast<size_t>(o.col)], r, s.st,
                                                 o.col)
-                           : write_value(c, t, v, o.kind, o.csform, o.type)) {
+                           : write_value(c, t, v, o.kind, o.csform, o.type, o.fraction)) {
             case WriteResult::Ok:
             case WriteResult::Null:
                 break;

@@ -2,6 +2,9 @@
 // binds) is converted to the column's type first, as the server converts it: by the session's
 // format, with its ORA error on a mismatch (text meeting numbers: implicit_conversions.cpp).
 // A function reads a WITH LOCAL TIME ZONE column in the session's zone. Used by stmt_translate.
+#include <set>
+
+#include "datetime.h"
 #include "statement_types.h"
 #include "time_zone.h"
 
@@ -74,14 +77,56 @@ public:
                 continue;
             if (sources_.empty())
                 collect_sources();
-            if (zone_keeping(type_of(k)) != ZoneKeeping::Local)
-                continue;
+            const std::string type = type_of(k);
+            const bool shown = word(open - 1) == "TO_CHAR" && op(k - 1, "(") &&
+                               type.rfind("TIMESTAMP", 0) == 0;
             // TO_CHAR with a model shows the session's zone for TZR and TZH:TZM.
-            const bool model = word(open - 1) == "TO_CHAR" && op(k - 1, "(") && op(last + 1, ",");
-            wraps.push_back({at_[k], at_[last], "OCILITE_SESSION_ZONE_READ", model ? ", 1" : "",
-                             true});
+            const bool model = shown && op(last + 1, ",");
+            if (model)
+                fraction_model(open, type, wraps);
+            // One that NVL, DECODE and their kind pass on keeps the zone too: the result may be
+            // a value with a zone, and a local one is read in the session's zone once only.
+            static const std::set<std::string> kPassing = {"NVL",      "NVL2",     "COALESCE",
+                                                           "DECODE",   "GREATEST", "LEAST",
+                                                           "NULLIF"};
+            if (zone_keeping(type) == ZoneKeeping::Local)
+                wraps.push_back({at_[k], at_[last], "OCILITE_SESSION_ZONE_READ",
+                                 model || kPassing.count(word(open - 1)) ? ", 1" : "", true});
+            if (shown && op(last + 1, ")"))
+                default_fraction(k, last, type, wraps);
         }
         return wraps;
+    }
+
+private:
+    // TO_CHAR of a TIMESTAMP column [k, last] with a zone and without a model writes it by the
+    // session's format, whose FF without digits shows the digits the column declares, as a
+    // fetch does.
+    void default_fraction(size_t k, size_t last, const std::string& type,
+                          std::vector<Wrap>& wraps) const
+    {
+        const int digits = declared_fraction(type);
+        const ZoneKeeping zone = zone_keeping(type);
+        // One without a zone is written by the conversions' own call (implicit_conversions.cpp).
+        if (digits == 6 || zone == ZoneKeeping::None)
+            return;
+        const bool zoned = zone == ZoneKeeping::Zoned;
+        wraps.push_back({at_[k], at_[last], "",
+                         ", OCILITE_FRACTION_FORMAT(" + std::to_string(digits) +
+                             (zoned ? ", 1)" : ", 0)"),
+                         true, true});
+    }
+
+    // TO_CHAR of a TIMESTAMP column whose call opens at open, with a model: FF without digits
+    // in it shows the digits the column declares.
+    void fraction_model(size_t open, const std::string& type, std::vector<Wrap>& wraps) const
+    {
+        const int digits = declared_fraction(type);
+        const std::vector<std::pair<size_t, size_t>> args = arguments(open);
+        if (digits == 6 || args.size() < 2 || args.size() > 3)
+            return;
+        wraps.push_back({at_[args[1].first], at_[args[1].second],
+                         "OCILITE_FRACTION_MODEL(" + std::to_string(digits) + ", ", ")", true, true});
     }
 };
 

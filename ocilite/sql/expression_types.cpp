@@ -167,10 +167,15 @@ std::string StatementTypes::number_precedence(
 std::string StatementTypes::arithmetic_family(const std::string& sum, const std::string& term,
                                               char sign)
 {
+    // Two datetimes apart: days as a number between DATEs, else an interval of days to seconds.
     if (sum == "DATE" || sum == "TIMESTAMP")
-        return term == "DATE" || term == "TIMESTAMP" ? (sign == '-' ? "NUMBER" : "")
-               : term == "NUMBER"                    ? "DATE"
-                                                     : "";
+        return term == "DATE" || term == "TIMESTAMP"
+                   ? (sign != '-' ? "" : sum == "DATE" && term == "DATE" ? "NUMBER" : "INTERVAL")
+               : term == "NUMBER" ? "DATE"
+                                  : "";
+    // An interval moves a datetime after it.
+    if (sum == "INTERVAL")
+        return sign == '+' && (term == "DATE" || term == "TIMESTAMP") ? term : "";
     if (term == "DATE" && sign == '+' && sum == "NUMBER")
         return "DATE";
     return (sum == "NUMBER" || sum == "TEXT") && (term == "NUMBER" || term == "TEXT") ? "NUMBER"
@@ -214,7 +219,7 @@ std::string StatementTypes::chain_type(size_t first, size_t last,
                 binary = binary_type(term, binary);
                 // A date moved by an interval is a date of the same kind.
                 bool interval = interval_at(from, to);
-                if (interval && (family == "DATE" || family == "TIMESTAMP"))
+                if (interval && (family == "DATE" || family == "TIMESTAMP" || family == "INTERVAL"))
                     continue;
                 moved = false;
                 family =
@@ -369,8 +374,14 @@ StatementTypes::character_call_type(const std::string& head, size_t open,
             if (!std::isspace(static_cast<unsigned char>(ch)) ||
                 (!type.empty() && type.back() != ' '))
                 type += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
-        if (type.rfind("TIMESTAMP", 0) == 0 && type.find("ZONE") == std::string::npos)
-            return "TIMESTAMP";
+        // A timestamp keeps the digits and the zone it is cast to.
+        if (type.rfind("TIMESTAMP", 0) == 0) {
+            const ZoneKeeping zone = zone_keeping(type);
+            return "TIMESTAMP(" + std::to_string(declared_fraction(type)) + ")" +
+                   (zone == ZoneKeeping::Zoned   ? " WITH TIME ZONE"
+                    : zone == ZoneKeeping::Local ? " WITH LOCAL TIME ZONE"
+                                                 : "");
+        }
         for (const char* kept : {"VARCHAR2", "CHAR", "NVARCHAR2", "NCHAR", "NUMBER", "DATE", "RAW",
                                  "BINARY_DOUBLE", "BINARY_FLOAT", "INTEGER"})
             if (type.rfind(kept, 0) == 0 &&

@@ -14,11 +14,21 @@
 #include <map>
 #include <set>
 
+#include "datetime.h"
 #include "depth_walk.h"
 #include "statement.h"
+#include "translate_pass.h"
 
 namespace ocilite {
 namespace {
+
+// A value WITH LOCAL TIME ZONE as text: its time in the session's zone, by TO_CHAR (the
+// wrap closes the inner call).
+const char* const kLocalText = "TO_CHAR(OCILITE_SESSION_ZONE_READ";
+
+// A value WITH LOCAL TIME ZONE among values WITH TIME ZONE: one of theirs, at its time in the
+// session's zone (the wrap gives the second argument).
+const char* const kZonedRead = "OCILITE_SESSION_ZONE_READ";
 
 enum class TypeGroup { Unknown, Number, Text, Date, Timestamp, Rowid, Raw, Bind };
 
@@ -115,6 +125,8 @@ enum class Rule {
     SetColumn,      // the same column of each branch of a set operator
     ListedText,     // the value SYS_CONNECT_BY_PATH or LISTAGG lists: a date by its format, a
                     // binary number in its scientific form
+    Total,          // what SUM or AVG adds: text is read as a number, never as an interval
+    CaseResults,    // the results of a CASE: WITH TIME ZONE among them makes the local ones zoned
 };
 
 struct Range {
@@ -175,7 +187,7 @@ private:
             else if (word(k) == "BETWEEN")
                 add_between(k);
             else if (word(k) == "CASE")
-                add_simple_case(k);
+                add_case(k);
             else if (is_name(k) && op(k + 1, "(") && !op(k - 1, "."))
                 add_call(k);
             else if (set_operator(k))
@@ -208,8 +220,10 @@ private:
         }
         for (const auto& [range, function] : wrapped) {
             auto name = named_.find(range);
-            if (name == named_.end())
-                out.wraps.push_back({at_[range.first], at_[range.second], function, {}, true});
+            if (name == named_.end()) {
+                auto [call, more] = fraction_shown(range, function);
+                out.wraps.push_back({at_[range.first], at_[range.second], call, more, true});
+            }
             else
                 out.wraps.push_back({at_[range.first], at_[range.second], std::string(function) + "(",
                                      ") " + name->second, false, true});
@@ -219,6 +233,29 @@ private:
             return a.last - a.first < b.last - b.first;
         });
         return out;
+    }
+
+    // A timestamp written as text by the session's format shows the fraction digits of its
+    // type where FF names none: the more arguments that say so to the call that writes it.
+    std::pair<std::string, std::string> fraction_shown(const std::pair<size_t, size_t>& range,
+                                                       const char* function) const
+    {
+        if (function == kZonedRead)
+            return {function, ", 1"};
+        auto digits = fractions_.find(range);
+        const std::string read = function == kLocalText ? ")" : "";
+        if (digits == fractions_.end())
+            return {function, read};
+        const std::string d = std::to_string(digits->second);
+        if (function == kLocalText)
+            return {function, read + ", OCILITE_FRACTION_FORMAT(" + d + ", 0)"};
+        if (std::string(function) == "OCILITE_TIMESTAMP_CHAR")
+            return {function, ", " + d};
+        // A DATE among the values (NVL's second) is one with a zone, and a fraction, first.
+        if (std::string(function) == "TO_CHAR" && zoned_.count(range))
+            return {"TO_CHAR(OCILITE_ZONED_VALUE",
+                    ", " + d + "), OCILITE_FRACTION_FORMAT(" + d + ", 1)"};
+        return {function, {}};
     }
 
     // True when the meeting is an error, which out then holds.
@@ -265,10 +302,13 @@ private:
             wrap_where(
                 from, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
                 "OCILITE_TIMESTAMP_CHAR");
+            // One WITH LOCAL TIME ZONE is written at its time in the session's zone.
             for (size_t i = from; i < m.operands.size(); ++i)
                 if (zoned_.count({m.operands[i].first, m.operands[i].last}))
                     wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
-                                    "TO_CHAR");
+                                    local_.count({m.operands[i].first, m.operands[i].last})
+                                        ? kLocalText
+                                        : "TO_CHAR");
         };
         // A number written as text: its own text, a binary one in its scientific form.
         auto numbers_as_text = [&](size_t from) {
@@ -361,12 +401,21 @@ private:
             // reads a number as Oracle's text of it (".5"), never the engine's ("0.5").
             if (m.rule == Rule::TextArgument)
                 numbers_as_text(0);
-            if (m.rule != Rule::ModelessText)
+            if (m.rule != Rule::ModelessText) {
                 dates_as_text(0);
-            else
+            } else if (auto digits = fractions_.find({m.operands[0].first, m.operands[0].last});
+                       digits != fractions_.end() && f[0] == TypeGroup::Timestamp) {
+                // TO_CHAR reads its text as a timestamp again: the format goes to it instead,
+                // with the value as one of the type (a DATE among the values has no fraction).
+                const std::string d = std::to_string(digits->second);
+                out.wraps.push_back({at_[m.operands[0].first], at_[m.operands[0].last],
+                                     "OCILITE_TIMESTAMP_VALUE",
+                                     ", " + d + "), OCILITE_FRACTION_FORMAT(" + d + ", 0", true});
+            } else {
                 wrap_where(
                     0, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
                     "OCILITE_TIMESTAMP_CHAR");
+            }
             for (const Range& r : m.operands)
                 if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
                     wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
@@ -379,6 +428,21 @@ private:
                 wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
                                                ? "OCILITE_BINARY_FLOAT_TEXT"
                                                : "OCILITE_BINARY_DOUBLE_TEXT");
+            return false;
+        case Rule::CaseResults:
+            if (std::any_of(m.operands.begin(), m.operands.end(), [&](const Range& r) {
+                    return zoned_.count({r.first, r.last}) && !local_.count({r.first, r.last});
+                }))
+                for (const Range& r : m.operands)
+                    if (local_.count({r.first, r.last}))
+                        wrapped.emplace(std::make_pair(r.first, r.last), kZonedRead);
+            return false;
+        case Rule::Total:
+            // Text that looks like an interval is still text: Oracle adds numbers or intervals.
+            // Only what is text by its words (a column, a literal, a bind, a character
+            // function's call): the typing calls an expression over intervals text too.
+            if (plain_text(m.operands[0]))
+                wrap_where(0, textual, "OCILITE_NUMBER_TEXT");
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -410,6 +474,12 @@ private:
                     local = local || kept(r, local_);
                     zoned = zoned || (kept(r, zoned_) && !kept(r, local_));
                 }
+                // A column WITH TIME ZONE (unless a local one leads it, which a fetch reads in
+                // the session's zone) takes its local values as values with a zone.
+                if (zoned && !kept(m.operands[0], local_))
+                    for (const Range& r : m.operands)
+                        if (kept(r, local_))
+                            wrapped.emplace(std::make_pair(r.first, r.last), kZonedRead);
                 for (size_t i = 0; i < f.size() && (local || zoned); ++i) {
                     const Range& r = m.operands[i];
                     if (!dated(f[i]) || kept(r, zoned_))
@@ -464,6 +534,8 @@ private:
                 zoned_.insert({typed[i]->first, typed[i]->last});
             if (types[i].rfind("TIMESTAMP", 0) == 0 && types[i].find("LOCAL") != std::string::npos)
                 local_.insert({typed[i]->first, typed[i]->last});
+            if (types[i].rfind("TIMESTAMP", 0) == 0 && declared_fraction(types[i]) != 6)
+                fractions_[{typed[i]->first, typed[i]->last}] = declared_fraction(types[i]);
         }
     }
 
@@ -482,6 +554,22 @@ private:
         return tok(name_at).kind == Token::Word && !kClauses.count(word(name_at)) &&
                !(r.first > 0 && kClauses.count(word(r.first - 1))) && op(name_at + 1, "(") &&
                match(name_at + 1) == r.last;
+    }
+
+    // A column, a literal, a bind or a call of a function that gives text from text.
+    bool plain_text(const Range& r) const
+    {
+        size_t k = r.first;
+        while (k + 2 <= r.last && is_name(k) && op(k + 1, ".") && is_name(k + 2))
+            k += 2;
+        if (k == r.last)
+            return true;
+        static const std::set<std::string> kTextCalls = {
+            "SUBSTR", "TRIM",  "LTRIM",   "RTRIM",     "REPLACE",        "UPPER",
+            "LOWER",  "LPAD",  "RPAD",    "CONCAT",    "REGEXP_SUBSTR",  "REGEXP_REPLACE",
+            "INITCAP", "TRANSLATE"};
+        return k == r.first && tok(k).kind == Token::Word && kTextCalls.count(word(k)) &&
+               op(k + 1, "(") && match(k + 1) == r.last;
     }
 
     // A bind of no known type, alone or as the argument of MIN, MAX or ANY_VALUE: text as the
@@ -668,6 +756,32 @@ private:
     }
 
     // CASE operand WHEN value ... : the operand against each value.
+    void add_case(size_t k)
+    {
+        add_simple_case(k);
+        Meeting results{Rule::CaseResults, {}};
+        const int d = depth_[k];
+        for (size_t j = k + 1; j < at_.size() && depth_[j] >= d; ++j) {
+            if (depth_[j] != d)
+                continue;
+            if (word(j) == "CASE") {
+                j = case_end(j);
+                if (j == npos)
+                    return;
+                continue;
+            }
+            if (word(j) == "END")
+                break;
+            if (word(j) == "THEN" || word(j) == "ELSE") {
+                Range value = right_operand(j + 1);
+                if (value.first != npos)
+                    results.operands.push_back(value);
+            }
+        }
+        if (results.operands.size() > 1)
+            meetings_.push_back(std::move(results));
+    }
+
     void add_simple_case(size_t k)
     {
         if (word(k + 1) == "WHEN")
@@ -728,6 +842,13 @@ private:
         }
         if (name == "TO_CHAR" && args.size() == 1)
             meetings_.push_back({Rule::ModelessText, {args[0]}});
+        if ((name == "SUM" || name == "AVG") && args.size() == 1) {
+            Range value = args[0];
+            if ((word(value.first) == "DISTINCT" || word(value.first) == "ALL") &&
+                value.first < value.last)
+                ++value.first;
+            meetings_.push_back({Rule::Total, {value}});
+        }
         if ((name == "SYS_CONNECT_BY_PATH" || name == "LISTAGG") && !args.empty()) {
             Range value = args[0];
             if (word(value.first) == "DISTINCT" && value.first < value.last)
@@ -778,19 +899,46 @@ private:
             meetings_.push_back({Rule::TextArgument, {{arg.first, as - 1}}});
     }
 
-    // The terms either side of a concatenation: || joins as + and - do, from the left, so
-    // each term ends at the nearest joint (never the whole chain, which may be thousands long).
+    // The terms either side of a concatenation: || joins as + and - do, from the left, so the
+    // term after ends at the nearest joint and the term before is the chain before it, back to
+    // the nearest || with no + or - after it (never the whole of a chain of ||, which may be
+    // thousands long). A chain too long for nested calls is folded into calls that take its
+    // operands side by side, where no conversion can close amid them: there the term before is
+    // the nearest operand, which the folded call converts itself.
     void add_concatenation(size_t k)
     {
-        Range before = term_before(k), after = term_after(k);
+        const bool folded = chain_joints(k) > kNestedOperators;
+        Range before = term_before(k, !folded), after = term_after(k);
         if (before.first != npos && after.first != npos)
             meetings_.push_back({Rule::Concatenation, {before, after}});
     }
 
-    Range term_before(size_t k) const
+    // How many binary ||, + and - the chain the joint at k is one of holds; found once a chain.
+    size_t chain_joints(size_t k)
+    {
+        if (auto known = chain_joints_.find(k); known != chain_joints_.end())
+            return known->second;
+        const int d = depth_[k];
+        std::vector<size_t> joints{k};
+        for (Range r = term_before(k, false); r.first != npos && r.first > 0 &&
+                                              depth_[r.first - 1] == d && joint(r.first - 1);
+             r = term_before(r.first - 1, false))
+            joints.push_back(r.first - 1);
+        for (Range r = term_after(k); r.first != npos && r.last + 1 < at_.size() &&
+                                      depth_[r.last + 1] == d && joint(r.last + 1);
+             r = term_after(r.last + 1))
+            joints.push_back(r.last + 1);
+        for (size_t j : joints)
+            chain_joints_[j] = joints.size();
+        return joints.size();
+    }
+
+    // across_sums: the term goes on back over + and - to the nearest || with none after it.
+    Range term_before(size_t k, bool across_sums) const
     {
         const int d = depth_[k];
         size_t j = k;
+        bool signed_sum = false;
         while (j > 0) {
             const size_t prev = j - 1;
             if (depth_[prev] < d)
@@ -802,9 +950,10 @@ private:
                         return {npos, npos};
                     continue;
                 }
-                // A sign where no operand ends before it is the term's own.
-                if (ends_operand(prev) || (joint(prev) && !unary_sign(prev)))
+                if (ends_operand(prev) || (op(prev, "||") && !signed_sum) ||
+                    (!across_sums && joint(prev) && !unary_sign(prev)))
                     break;
+                signed_sum = signed_sum || (joint(prev) && !unary_sign(prev));
             }
             j = prev;
         }
@@ -826,6 +975,11 @@ private:
                 }
                 // A sign right after the || is the term's own.
                 if (ends_operand(j) || (j > k + 1 && joint(j)))
+                    break;
+                // A name right after a call or a group is the item's alias.
+                static const std::set<std::string> kGoingOn = {"AT",   "DAY",    "YEAR",  "MONTH",
+                                                               "HOUR", "MINUTE", "SECOND"};
+                if (last != npos && op(last, ")") && is_name(j) && !kGoingOn.count(word(j)))
                     break;
             }
             last = j++;
@@ -1067,6 +1221,8 @@ private:
     std::map<std::pair<size_t, size_t>, const char*> binary_; // operands of a binary type
     std::set<std::pair<size_t, size_t>> zoned_;               // operands of a type with a zone
     std::set<std::pair<size_t, size_t>> local_;               // those WITH LOCAL TIME ZONE
+    std::map<std::pair<size_t, size_t>, int> fractions_;      // a timestamp's digits, but six
+    std::map<size_t, size_t> chain_joints_; // the joints of a chain, by each of them
     // Columns of a compound's branch wrapped where they stand alone, with the name they keep.
     std::map<std::pair<size_t, size_t>, std::string> named_;
     std::map<std::string, TypeGroup> declared_; // the columns CREATE TABLE declares

@@ -11,8 +11,6 @@
 namespace ocilite {
 namespace {
 
-// Longer chains fold: each nested call takes about three of the parser's hundred places.
-constexpr size_t kNestedOperators = 10;
 // The engine takes at most 127 arguments; one of them is the operators' text.
 constexpr size_t kOperatorsPerFold = 120;
 
@@ -84,6 +82,51 @@ size_t enclosing_opens(Pass& p, size_t start, size_t end)
     return open > 0 ? static_cast<size_t>(open) : 0;
 }
 
+// A call put around the chain's first operands only (a conversion of the left side of an ||
+// amid + and -): where it opens in the text before the chain, and at which operator and where in
+// the text after that operator's left operand it closes.
+struct PrefixWrap {
+    size_t open_from, open_to; // its "NAME(" in start's before
+    size_t op;                 // the place in ops of the operator after its last operand
+    size_t close_at;           // its ")" in the after of that operand
+};
+
+// The calls in start's before from `from` on that close right before one of ops (none but the
+// calls opened there, each a name and a parenthesis, else nothing), outermost first.
+std::vector<PrefixWrap> prefix_wraps(Pass& p, size_t start, const std::vector<size_t>& ops,
+                                     size_t from)
+{
+    const std::string& before = p.at(start).before;
+    std::vector<PrefixWrap> out;
+    if (before.find_first_of(")'\"", from) != std::string::npos)
+        return out;
+    size_t segment = from;
+    for (size_t i = before.find('(', from); i != std::string::npos; i = before.find('(', i + 1)) {
+        long depth = 1;
+        bool closed = false;
+        // Its matching parenthesis: the rest of before, then the chain's tokens.
+        for (size_t j = i + 1; j < before.size(); ++j)
+            depth += before[j] == '(' ? 1 : 0;
+        for (size_t k = start; k <= ops.back() && !closed; ++k) {
+            const OutTok& t = p.at(k);
+            for (const std::string* part : {&t.before, &t.text, &t.after}) {
+                if ((k == start && part == &t.before) || closed)
+                    continue;
+                each_parenthesis(t, *part, [&](size_t at, int d) {
+                    if (closed || (depth += d) != 0)
+                        return;
+                    closed = true;
+                    auto op = std::find(ops.begin(), ops.end(), k + 1);
+                    if (part == &t.after && op != ops.end() && op != ops.begin())
+                        out.push_back({segment, i + 1, static_cast<size_t>(op - ops.begin()), at});
+                });
+            }
+        }
+        segment = i + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops, size_t end,
@@ -115,6 +158,9 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
             prefix += "OCILITE_ARITHMETIC('" + *it + "', ";
     }
     const size_t enclosing = outside ? enclosing_opens(p, start, end) : 0;
+    // Where a call around the first operands closes, the call of the operator before it
+    // closes inside it.
+    std::vector<std::pair<size_t, size_t>> inner_closes(ops.size(), {Pass::npos, 0});
     if (!outside) {
         p.at(start).before += prefix;
     } else {
@@ -123,7 +169,29 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
             if (d > 0 && ++opened == enclosing)
                 at = i + 1;
         });
-        p.at(start).before.insert(enclosing ? at : 0, prefix);
+        const size_t from = enclosing ? at : 0;
+        std::vector<PrefixWrap> wraps;
+        if (ops.size() <= kNestedOperators)
+            wraps = prefix_wraps(p, start, ops, from);
+        if (wraps.empty()) {
+            p.at(start).before.insert(from, prefix);
+        } else {
+            // The calls of the operators after each wrapped left side open outside it.
+            std::string& before = p.at(start).before;
+            std::string opened;
+            size_t taken = from, next = ops.size();
+            for (const PrefixWrap& w : wraps) {
+                for (size_t i = next; i > w.op; --i)
+                    opened += nested_call(symbols[i - 1]);
+                next = w.op;
+                opened += before.substr(taken, w.open_to - taken);
+                taken = w.open_to;
+                inner_closes[w.op - 1] = {ops[w.op] - 1, w.close_at};
+            }
+            for (size_t i = next; i > 0; --i)
+                opened += nested_call(symbols[i - 1]);
+            before = before.substr(0, from) + opened + before.substr(taken);
+        }
     }
     // Where end's after closes what was open inside the enclosing calls.
     size_t closes_at = p.at(end).after.size();
@@ -153,6 +221,8 @@ void write_operator_chain(Pass& p, size_t start, const std::vector<size_t>& ops,
         size_t last = i + 1 < ops.size() ? ops[i + 1] - 1 : end;
         if (last == end)
             p.at(end).after.insert(closes_at, ")");
+        else if (inner_closes[i].first == last)
+            p.at(last).after.insert(inner_closes[i].second, ")");
         else
             p.at(last).after += ")";
     }

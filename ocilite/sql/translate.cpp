@@ -79,6 +79,12 @@ size_t operand_start(Pass& p, size_t k)
             k = start - 2;
             continue;
         }
+        // A sign right after another operator is its operand's own (a * -b).
+        if (start >= 3 && (p.is(start - 1, "-") || p.is(start - 1, "+")) &&
+            arithmetic(p, start - 2) && !p.is(start - 3, "||")) {
+            k = start - 3;
+            continue;
+        }
         if (start >= 2 && arithmetic(p, start - 1) && !p.is(start - 2, "||")) {
             k = start - 2;
             continue;

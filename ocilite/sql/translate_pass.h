@@ -151,6 +151,8 @@ size_t case_partner(Pass& p, size_t k, bool forward);
 // through_products also takes in the factors joined by * / and %.
 size_t operand_first(Pass& p, size_t k, bool through_products);
 size_t operand_last(Pass& p, size_t k, bool through_products);
+// Longer chains fold: each nested call takes about three of the parser's hundred places.
+constexpr size_t kNestedOperators = 10;
 // Writes the + - * / operators at ops, between the operands from start to end, as calls: nested
 // two-operand calls from the left, or, for a chain longer than the engine's parser holds nested,
 // OCILITE_ARITHMETIC calls of the whole chain. `outside`: the calls open before what the first

@@ -296,8 +296,8 @@ namespace {
 // next step, which may add its TH, SP, SPTH or THSP.
 class DateWriter {
 public:
-    DateWriter(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
-        : dt_(dt), fmt_(fmt), language_(language)
+    DateWriter(const DateTime& dt, std::string_view fmt, const DateLanguage& language, int fraction)
+        : dt_(dt), fmt_(fmt), language_(language), fraction_(fraction)
     {
     }
 
@@ -506,13 +506,17 @@ private:
             i += 2;
         } else if (at(i, "FF")) {
             i += 2;
-            // FF alone shows six digits, or nine where the value has more than six.
-            int digits = dt_.nanos % 1000 != 0 ? 9 : 6;
+            // FF alone shows the digits the type declares, six where none is known, and nine
+            // where the value has more than those.
+            long unit = 1;
+            for (int d = fraction_ < 0 ? 6 : fraction_; d < 9; ++d)
+                unit *= 10;
+            int digits = dt_.nanos % unit != 0 ? 9 : fraction_ < 0 ? 6 : fraction_;
             if (i < fmt_.size() && std::isdigit(static_cast<unsigned char>(fmt_[i])))
-                digits = fmt_[i++] - '0';
+                digits = std::max(1, fmt_[i++] - '0');
             char buf[32];
             std::snprintf(buf, sizeof buf, "%09ld", dt_.nanos);
-            out_.append(buf, static_cast<size_t>(std::max(1, std::min(9, digits))));
+            out_.append(buf, static_cast<size_t>(std::min(9, digits)));
         } else if (at(i, "A.M.") || at(i, "P.M.")) {
             out_ += dt_.hour < 12 ? language_.am_dotted : language_.pm_dotted;
             i += 4;
@@ -594,6 +598,7 @@ private:
     const DateTime& dt_;
     std::string_view fmt_;
     const DateLanguage& language_;
+    int fraction_;
     std::string out_;
     bool fm_ = false;
     size_t element_ = 0;                   // where the element being written starts in fmt
@@ -604,9 +609,31 @@ private:
 
 } // namespace
 
-std::string format_datetime(const DateTime& dt, std::string_view fmt, const DateLanguage& language)
+std::string format_datetime(const DateTime& dt, std::string_view fmt, const DateLanguage& language,
+                            int fraction)
 {
-    return DateWriter(dt, fmt, language).write();
+    return DateWriter(dt, fmt, language, fraction).write();
+}
+
+std::string model_with_fraction(std::string_view fmt, int digits)
+{
+    std::string out;
+    for (size_t i = 0; i < fmt.size();) {
+        if (fmt[i] == '"') {
+            const size_t close = fmt.find('"', i + 1);
+            const size_t end = close == std::string_view::npos ? fmt.size() : close + 1;
+            out.append(fmt.substr(i, end - i));
+            i = end;
+        } else if (starts(fmt, i, "FF") &&
+                   !(i + 2 < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[i + 2])))) {
+            if (digits > 0)
+                out += "FF" + std::to_string(std::min(digits, 9));
+            i += 2;
+        } else {
+            out += fmt[i++];
+        }
+    }
+    return out;
 }
 
 bool format_stored_date(std::string_view stored, std::string_view fmt, char* out, size_t& length)

@@ -57,9 +57,12 @@ int date_model_error(std::string_view fmt);
 // As date_model_error for a model that writes a value: a zone element (TZH, TZM, TZR, TZD) is
 // ORA-01821 too where the value has no zone (a DATE or a TIMESTAMP), and FF where it is a DATE.
 int shown_model_error(std::string_view fmt, bool zoned, bool date = false);
-// Month, day and meridian names are the date language's.
+// Month, day and meridian names are the date language's. FF without digits shows the fraction
+// digits of the value's type (0 to 9) where it is known, else six.
 std::string format_datetime(const DateTime& dt, std::string_view fmt,
-                            const DateLanguage& language = american_dates());
+                            const DateLanguage& language = american_dates(), int fraction = -1);
+// The model with each FF that names no digits naming digits (0 to 9; none drops the FF).
+std::string model_with_fraction(std::string_view fmt, int digits);
 // The stored text of a date ("YYYY-MM-DD HH:MI:SS", as parse_iso reads it) in a model of only
 // YYYY, MM, DD, HH24, MI and SS between blanks and punctuation, as format_datetime writes it:
 // the fields' digits as they stand. Into out (fmt.size() bytes at most, no terminator) with

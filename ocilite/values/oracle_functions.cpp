@@ -347,15 +347,34 @@ template <bool single> void fn_binary_text_value(sqlite3_context* ctx, int, sqli
 
 // A value the statement types as a TIMESTAMP, where text is wanted: written by
 // NLS_TIMESTAMP_FORMAT though its text may hold no fraction, which TO_CHAR would take for a DATE.
+// A second argument: the fraction digits its type declares, which FF shows.
 void fn_timestamp_char(sqlite3_context* ctx, int argc, sqlite3_value** v)
 {
     DateTime dt;
     if (!as_date(v[0], dt) || dt.zoned)
-        return fn_to_char(ctx, argc, v);
+        return fn_to_char(ctx, 1, v);
     const Conn& c = conn_of(ctx);
     if (int code = date_model_error(c.timestamp_format))
         return ora(ctx, code, error_text(code));
-    result_text(ctx, format_datetime(dt, c.timestamp_format, *c.date_language));
+    result_text(ctx, format_datetime(dt, c.timestamp_format, *c.date_language,
+                                      argc > 1 ? sqlite3_value_int(v[1]) : -1));
+}
+
+// OCILITE_FRACTION_MODEL(digits, model): the model whose FF shows the digits a column declares.
+void fn_fraction_model(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    result_text(ctx, model_with_fraction(text_of(v[1]), sqlite3_value_int(v[0])));
+}
+
+// OCILITE_FRACTION_FORMAT(digits, zoned): the session's timestamp format (with a zone's where
+// zoned) whose FF shows the digits a column declares.
+void fn_fraction_format(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const Conn& c = conn_of(ctx);
+    const std::string& fmt = sqlite3_value_int(v[1]) ? c.timestamp_tz_format : c.timestamp_format;
+    result_text(ctx, model_with_fraction(fmt, sqlite3_value_int(v[0])));
 }
 
 // Whether text fits number model fmt (upper case) as TO_NUMBER reads it: no more digits on
@@ -1303,6 +1322,9 @@ const OracleFn kOracleFunctions[] = {
     {"TO_TIMESTAMP", 2, walled<fn_to_timestamp>},
     {"TO_CHAR", 1, walled<fn_to_char>},
     {"OCILITE_TIMESTAMP_CHAR", 1, walled<fn_timestamp_char>},
+    {"OCILITE_TIMESTAMP_CHAR", 2, walled<fn_timestamp_char>},
+    {"OCILITE_FRACTION_MODEL", 2, walled<fn_fraction_model>},
+    {"OCILITE_FRACTION_FORMAT", 2, walled<fn_fraction_format>},
     {"OCILITE_BINARY_DOUBLE_TEXT", 1, walled<fn_binary_text<false>>},
     {"OCILITE_BINARY_FLOAT_TEXT", 1, walled<fn_binary_text<true>>},
     {"OCILITE_BINARY_DOUBLE_VALUE", 1, walled<fn_binary_text_value<false>>},

@@ -201,7 +201,7 @@ WriteResult put_null(const Target& t)
 // A date or timestamp kept as ISO text, in the session's NLS format; nothing when the text is
 // not a date after all and goes out as it is.
 std::optional<WriteResult> put_datetime_text(const Conn& c, const Target& t, const char* p,
-                                             size_t n, ValueKind kind)
+                                             size_t n, ValueKind kind, int fraction)
 {
     static constexpr std::string_view kIsoDateFormat = "YYYY-MM-DD HH24:MI:SS";
     const std::string& fmt = kind == ValueKind::Date          ? c.date_format
@@ -222,12 +222,12 @@ std::optional<WriteResult> put_datetime_text(const Conn& c, const Target& t, con
     if (kind == ValueKind::TimestampLtz &&
         (dt.zoned || zoned_from_local(dt, database_time_zone(), dt) == 0))
         dt = in_zone(dt, c.time_zone);
-    std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language));
+    std::string s = c.cs.to_client(format_datetime(dt, fmt, *c.date_language, fraction));
     return put_text(c, t, s.data(), s.size());
 }
 
 WriteResult put_as_text(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
-                        const std::optional<Decimal>& wide)
+                        const std::optional<Decimal>& wide, int fraction)
 {
     int type = sqlite3_value_type(v);
     // A number as text carries the session's decimal character.
@@ -258,7 +258,7 @@ WriteResult put_as_text(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     if (kind == ValueKind::Text && type == SQLITE_TEXT && is_stored_zoned(std::string_view(p, n)))
         kind = ValueKind::TimestampTz;
     if (is_datetime(kind) && type == SQLITE_TEXT)
-        if (std::optional<WriteResult> shown = put_datetime_text(c, t, p, n, kind))
+        if (std::optional<WriteResult> shown = put_datetime_text(c, t, p, n, kind, fraction))
             return *shown;
     if (kind == ValueKind::Bfile) {
         std::string s = std::string("bfilename('") + std::string(p, n) + "')";
@@ -395,7 +395,7 @@ WriteResult put_locator(const Conn& c, const Target& t, sqlite3_value* v, ValueK
 } // namespace
 
 WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueKind kind,
-                        ub1 csform, ub2 column_type)
+                        ub1 csform, ub2 column_type, int fraction)
 {
     // Object and REF values reach a caller only through an object define.
     if (kind == ValueKind::Object || kind == ValueKind::Ref)
@@ -423,7 +423,7 @@ WriteResult write_value(const Conn& c, const Target& t, sqlite3_value* v, ValueK
     if (type == SQLITE_BLOB && (kind == ValueKind::Number || kind == ValueKind::Text))
         wide = wide_number(sqlite3_value_blob(v), sqlite3_value_bytes(v));
     if (is_text(t.dty))
-        return put_as_text(c, t, v, kind, wide);
+        return put_as_text(c, t, v, kind, wide, fraction);
     switch (t.dty) {
     case SQLT_NUM:
     case SQLT_VNU:

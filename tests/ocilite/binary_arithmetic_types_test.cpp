@@ -67,6 +67,21 @@ TEST_F(OciliteBinaryArithmetic, EachOperatorTakesTheWidestBinaryType)
     EXPECT_EQ(sql->one("select (bd + 1) || 'x' from binaries"), "2.5E+000x");
 }
 
+// + - and || bind alike from the left, so what an || writes is the whole chain before it: a
+// binary result there is written in its own form, whatever signs and products it holds.
+TEST_F(OciliteBinaryArithmetic, ChainBeforeAConcatenationIsWrittenInItsOwnForm)
+{
+    run({
+        {"select 2 - -1.5d || '', 2 - bd || 'x', n + -bf || '' from binaries",
+         {{"3.5E+000", "5.0E-001x", "5.0E-001"}}},
+        {"select bd * -2 || '', 3 / -bf || '', n - bd - 3 || 'x' || bf from binaries",
+         {{"-3.0E+000", "-1.2E+000", "-1.5E+000x2.5E+000"}}},
+        {"select n - 1 || 'x', '1' || 0 - 1 || 'x', v - bd || '' from binaries",
+         {{"2x", "9x", "2.5E+000"}}},
+        {"select 'a' || n - bd from binaries", {}, 1722},
+    });
+}
+
 TEST_F(OciliteBinaryArithmetic, ConstantsAreValuesOfTheirTypes)
 {
     struct Constant {

@@ -112,8 +112,8 @@ TEST_F(OciliteCompoundColumns, NumbersTakeTheBinaryTypeOfAnyBranch)
               (std::vector<std::string>{"UP", "DOWN"}));
 }
 
-// DATE beside a TIMESTAMP kind is a value of that kind, its time taken in the session's zone:
-// the same text with and without an ORDER BY, whichever branch comes first, with DISTINCT
+// DATE beside a TIMESTAMP kind is a value of that kind (its fraction digits too), its time taken
+// in the session's zone: the same text with and without an ORDER BY, whichever branch comes first, with DISTINCT
 // leading a branch, in a session whose zone is not the database's.
 TEST_F(OciliteCompoundColumns, DatesBesideTimestampsTakeTheTimestampsKind)
 {
@@ -132,13 +132,13 @@ TEST_F(OciliteCompoundColumns, DatesBesideTimestampsTakeTheTimestampsKind)
     };
     const Shape shapes[] = {
         {"select d from mixed union select ts from mixed",
-         {{"2024-01-02 03:04:05.123000"}, {"2024-03-04 00:00:00.000000"}}},
+         {{"2024-01-02 03:04:05.123"}, {"2024-03-04 00:00:00.000"}}},
         {"select distinct d from mixed union select tl from mixed",
          {{"2024-02-15 22:55:01.500000"}, {"2024-03-04 00:00:00.000000"}}},
         {"select tl x from mixed union all select d from mixed",
          {{"2024-02-15 22:55:01.500000"}, {"2024-03-04 00:00:00.000000"}}},
         {"select d from mixed union all select tz from mixed",
-         {{"2024-02-15 22:55:01.250000 +02:00"}, {"2024-03-04 00:00:00.000000 +05:00"}}},
+         {{"2024-02-15 22:55:01.25 +02:00"}, {"2024-03-04 00:00:00.00 +05:00"}}},
     };
     for (const Shape& shape : shapes) {
         const std::string ordered = std::string(shape.query) + " order by 1";
@@ -146,6 +146,43 @@ TEST_F(OciliteCompoundColumns, DatesBesideTimestampsTakeTheTimestampsKind)
         Rows unordered = sql->query(shape.query);
         std::sort(unordered.begin(), unordered.end());
         EXPECT_EQ(unordered, shape.rows) << shape.query << " " << sql->error_text();
+    }
+}
+
+// WITH TIME ZONE and WITH LOCAL TIME ZONE meeting in one column (NVL, COALESCE, DECODE, CASE,
+// a set operator): each value shows the instant it holds, a local one once in the session's
+// zone, as a value of the column's described kind.
+TEST_F(OciliteCompoundColumns, ZonedAndLocalValuesMeetAsTheColumnsKind)
+{
+    run({{"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF'", {}},
+         {"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SSXFF TZH:TZM'", {}},
+         {"alter session set time_zone = '+05:00'", {}},
+         {"create table zones (a timestamp with time zone, b timestamp with local time zone)", {}},
+         {"insert into zones values (timestamp '2020-01-02 03:04:05 +02:00', "
+          "timestamp '2020-01-02 03:04:05 +02:00')",
+          {}}});
+    const char* const zoned = "2020-01-02 03:04:05.000000 +02:00";
+    const char* const local_zoned = "2020-01-02 06:04:05.000000 +05:00";
+    const char* const local = "2020-01-02 06:04:05.000000";
+    struct Item {
+        const char* query;
+        ub2 type;
+        std::vector<std::string> rows;
+    };
+    const Item items[] = {
+        {"select nvl(b, a) from zones", 231, {local}},
+        {"select coalesce(b, a) from zones", 231, {local}},
+        {"select nvl(a, b) from zones", 181, {zoned}},
+        {"select case when a is null then a else b end from zones", 181, {local_zoned}},
+        {"select decode(1, 0, a, b) from zones", 181, {local_zoned}},
+        {"select a from zones union all select b from zones", 181, {zoned, local_zoned}},
+        {"select b from zones union all select a from zones", 231, {local, local}},
+    };
+    for (const Item& item : items) {
+        auto columns = describe(*l, item.query);
+        ASSERT_EQ(columns.size(), 1u) << item.query;
+        EXPECT_EQ(columns[0].type, item.type) << item.query;
+        EXPECT_EQ(fetch_described(item.query), item.rows) << item.query;
     }
 }
 

@@ -50,6 +50,55 @@ TEST_F(FractionalSeconds, AColumnKeepsTheDigitsItDeclares)
     }
 }
 
+// FF without digits in the session's formats shows the digits the value's type declares,
+// however the value becomes text: fetched, TO_CHAR without and with a model, concatenated, and
+// cast to a type; a zone's value in its own zone, a local one in the session's.
+TEST_F(FractionalSeconds, FfWithoutDigitsShowsTheTypesDigits)
+{
+    run({
+        {"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SS.FF'", {}},
+        {"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'", {}},
+        {"alter session set time_zone = '+05:00'", {}},
+        {"create table ff (t3 timestamp(3), t0 timestamp(0), t6 timestamp, "
+         "z2 timestamp(2) with time zone, l1 timestamp(1) with local time zone, "
+         "l6 timestamp with local time zone)",
+         {}},
+        {"insert into ff values (timestamp '2020-01-02 03:04:05.123456', "
+         "timestamp '2020-01-02 03:04:05.4', timestamp '2020-01-02 03:04:05.123456', "
+         "timestamp '2020-01-02 03:04:05.129 +02:00', timestamp '2020-01-02 03:04:05.16 +02:00', "
+         "timestamp '2020-01-02 03:04:05.16 +02:00')",
+         {}},
+    });
+    struct Shown {
+        const char* value;
+        const char* text; // by the session's format
+        const char* ff;   // TO_CHAR(value, 'FF')
+    };
+    const Shown cases[] = {
+        {"t3", "2020-01-02 03:04:05.123", "123"},
+        {"t0", "2020-01-02 03:04:05.", ""},
+        {"t6", "2020-01-02 03:04:05.123456", "123456"},
+        {"z2", "2020-01-02 03:04:05.13 +02:00", "13"},
+        {"l1", "2020-01-02 06:04:05.2", "2"},
+        {"l6", "2020-01-02 06:04:05.160000", "160000"},
+    };
+    for (const Shown& c : cases) {
+        const std::string v = c.value;
+        run({{("select " + v + ", to_char(" + v + "), '/' || " + v + ", to_char(" + v +
+               ", 'FF') from ff")
+                  .c_str(),
+              {{c.text, c.text, std::string("/") + c.text, c.ff}}}});
+    }
+    run({{"select cast(t6 as timestamp(1)), '/' || cast(t6 as timestamp(1)), "
+          "'/' || cast(timestamp '2020-01-02 03:04:05 +02:00' as timestamp(2) with time zone), "
+          "'/' || cast(l6 as timestamp(2) with time zone) from ff",
+          {{"2020-01-02 03:04:05.1", "/2020-01-02 03:04:05.1", "/2020-01-02 03:04:05.00 +02:00",
+            "/2020-01-02 06:04:05.16 +05:00"}}}});
+    // A compound column takes the widest fraction of its branches.
+    run({{"select t3 from ff union all select t6 from ff",
+          {{"2020-01-02 03:04:05.123000"}, {"2020-01-02 03:04:05.123456"}}}});
+}
+
 TEST_F(FractionalSeconds, NanosecondsCompareAndSortAsInstants)
 {
     run({

@@ -69,6 +69,26 @@ TEST_F(ImplicitConversionPlaces, NumbersThatCallsAndSignsGiveReadTextAsNumbers)
               });
 }
 
+// SUM and AVG read text as numbers, however much it looks like an interval (which is how the
+// engine keeps one); intervals themselves still add up.
+TEST_F(ImplicitConversionPlaces, TotalsReadTextAsNumbers)
+{
+    check_cases(*sql, {
+                          {"create table totals (v varchar2(40))", {}},
+                          {"insert into totals values ('+01 02:03:04.000000')", {}},
+                          {"select sum(v) from totals", {}, 1722},
+                          {"select avg(distinct v) from totals", {}, 1722},
+                          {"select sum(v) over () from totals", {}, 1722},
+                          {"update totals set v = '+01-02'", {}},
+                          {"select avg(v) from totals", {}, 1722},
+                          {"update totals set v = '2.5'", {}},
+                          {"select sum(v), avg(all v), sum(v) + 1 from totals", {{"2.5", "2.5", "3.5"}}},
+                          {"select sum(interval '1' day), avg(x) from (select "
+                           "numtoyminterval(14, 'MONTH') x from dual)",
+                           {{"+01 00:00:00.000000", "+01-02"}}},
+                      });
+}
+
 TEST_F(ImplicitConversionPlaces, DatesMeetTextByTheSessionFormat)
 {
     ASSERT_EQ(sql->exec("alter session set nls_date_format = 'DD-MON-RR'"), OCI_SUCCESS);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "described_columns.h"
 #include "one_session_fixture.h"
 #include "statement_cases.h"
 
@@ -143,6 +144,35 @@ TEST_F(IntervalArithmetic, IntervalsSumAndAverageToAnInterval)
           {{"1", "+01 03:04:05.500000"}, {"2", "+03 06:08:10.750000"}, {"3", "+04 06:08:09.250000"}}},
          {"select sum(a - b) from it where id > 5", {{"NULL"}}},
          {"select avg(case id when 1 then y + interval '1' month else y end) from it", {}, 3001}});
+}
+
+// Two datetimes apart are an interval of days to seconds where either is a TIMESTAMP, described
+// as an interval column is (never a NUMBER, whose buffer the interval's text does not fit), and
+// a number of days between two DATEs; an interval so made moves a datetime and adds up.
+TEST_F(IntervalArithmetic, TimestampsApartAreIntervalsDatesApartAreDays)
+{
+    struct Apart {
+        const char* expression;
+        ub2 type; // 1: as an interval column, 2: NUMBER
+        const char* value;
+    };
+    const Apart cases[] = {
+        {"timestamp '2020-01-02 03:04:05' - timestamp '2020-01-01 00:00:00'", 1,
+         "+01 03:04:05.000000"},
+        {"timestamp '2020-01-02 03:04:05' - date '2020-01-01'", 1, "+01 03:04:05.000000"},
+        {"date '2020-01-02' - timestamp '2020-01-01 00:00:00'", 1, "+01 00:00:00.000000"},
+        {"(timestamp '2020-01-02 00:00:00' - timestamp '2020-01-01 00:00:00') + interval '1' hour",
+         1, "+01 01:00:00.000000"},
+        {"date '2020-01-02' - date '2020-01-01'", 2, "1"},
+        {"date '2020-01-02' - date '2020-01-01' + 1", 2, "2"},
+    };
+    for (const Apart& c : cases) {
+        const std::string query = std::string("select ") + c.expression + " from dual";
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), 1u) << query;
+        EXPECT_EQ(columns[0].type, c.type) << query;
+        EXPECT_EQ(sql->one(query), c.value) << query << " " << sql->error_text();
+    }
 }
 
 // The unit closing an INTERVAL literal in the select list is no alias, so the same unit in the

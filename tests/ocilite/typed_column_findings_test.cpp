@@ -27,24 +27,24 @@ protected:
 
 // A compound query's column of a DATE branch and a TIMESTAMP one is a TIMESTAMP of the widest
 // precision there (WITH TIME ZONE where a branch has a zone): the later branch's fraction and
-// zone are shown, not cut to the first branch's DATE.
+// zone are shown, to that precision, not cut to the first branch's DATE.
 TEST_F(OciliteTypedColumnFindings, DateBesideTimestampInACompoundQuery)
 {
     check_cases(*sql, {
         {"select d from tf where id = 1 union select ts from tf where id = 1",
-         {{"2024-01-01 00:00:00.000000"}, {"2024-01-02 10:00:00.500000"}}},
+         {{"2024-01-01 00:00:00.000"}, {"2024-01-02 10:00:00.500"}}},
         {"select d c from tf where id = 1 union all select t0 from tf where id = 1 union all "
          "select ts from tf where id = 1 order by 1",
-         {{"2024-01-01 00:00:00.000000"}, {"2024-01-02 10:00:00.500000"}, {"2024-01-02 10:00:01.000000"}}},
-        {"select date '2024-01-05' from dual minus select ts from tf", {{"2024-01-05 00:00:00.000000"}}},
+         {{"2024-01-01 00:00:00.000"}, {"2024-01-02 10:00:00.500"}, {"2024-01-02 10:00:01.000"}}},
+        {"select date '2024-01-05' from dual minus select ts from tf", {{"2024-01-05 00:00:00.000"}}},
         {"select d from tf where id = 1 union select d + 1 from tf where id = 1",
          {{"2024-01-01 00:00:00"}, {"2024-01-02 00:00:00"}}},
         // WITH TIME ZONE in any branch keeps every branch's zone shown.
         {"create table tz2 (tz timestamp(2) with time zone)", {}},
         {"insert into tz2 values (timestamp '2024-01-03 10:00:00.25 +02:00')", {}},
         {"select d from tf where id = 1 union all select tz from tz2 union all select ts from tf where id = 1",
-         {{"2024-01-01 00:00:00.000000 +00:00"}, {"2024-01-03 10:00:00.250000 +02:00"},
-          {"2024-01-02 10:00:00.500000 +00:00"}}},
+         {{"2024-01-01 00:00:00.000 +00:00"}, {"2024-01-03 10:00:00.250 +02:00"},
+          {"2024-01-02 10:00:00.500 +00:00"}}},
     });
 }
 

@@ -773,6 +773,8 @@ public:
             const double shown =
                 single ? static_cast<double>(std::strtof(ta.c_str(), nullptr)) : va;
             const std::string want = answer_text(binary_text(shown, single));
+            if (chance(25))
+                return binary_chain();
             switch (pick(3)) {
             case 0:
                 return {"(NVL(" + literal_of(a) + ", " + bin + ") || '')", want};
@@ -831,6 +833,33 @@ public:
             text = std::string(fmt.size() + 1 - text.size(), ' ') + text;
         return {"TO_CHAR(" + literal_of(a) + ", '" + (fill ? "FM" : "") + fmt + "')",
                 quoted(text)};
+    }
+
+    // + - and || bind alike from the left, so the chain before an || is written whole, a binary
+    // one in its own form, whatever signs and products it holds. Quarters keep every answer
+    // exact in a double.
+    std::pair<std::string, std::string> binary_chain()
+    {
+        auto quarter = [&] {
+            return normal({static_cast<__int128>(pick(400)) * 25 - 5000, 2});
+        };
+        // No zero to multiply: a negative zero's text is left to another case.
+        const Dec a = quarter(), drawn = quarter();
+        const Dec b = drawn.m == 0 ? normal({25, 2}) : drawn;
+        const double x = std::strtod(tm(a).c_str(), nullptr);
+        const double y = std::strtod(tm(b).c_str(), nullptr);
+        const std::string bin = "TO_BINARY_DOUBLE(" + literal_of(b) + ")";
+        switch (pick(3)) {
+        case 0:
+            return {"(" + literal_of(a) + " - -" + bin + " || '')",
+                    answer_text(binary_text(x + y, false))};
+        case 1:
+            return {"(" + literal_of(a) + " + -" + bin + " || 'x')",
+                    answer_text(binary_text(x - y, false) + "x")};
+        default:
+            return {"(" + literal_of(a) + " * -" + bin + " || '')",
+                    answer_text(binary_text(-(x * y), false))};
+        }
     }
 
     // The rows of a DECODE over LEVEL that mixes numbers and text, in its order: as numbers
