@@ -241,6 +241,10 @@ bool StatementTypes::type_view_columns(size_t source, size_t open)
         branches.resize(1);
     std::vector<std::vector<std::string>> branch_types;
     for (const auto& items : branches) {
+        if (std::optional<std::vector<std::string>> spread = star_types(open, items, columns)) {
+            branch_types.push_back(std::move(*spread));
+            continue;
+        }
         if (items.size() != columns.size())
             return false;
         branch_types.push_back(typed_items(items, true));
@@ -250,6 +254,8 @@ bool StatementTypes::type_view_columns(size_t source, size_t open)
         // A bind (with its alias) is text, as the client sends it.
         for (size_t b = 0; b < branches.size(); ++b) {
             const auto& items = branches[b];
+            if (items.size() != columns.size())
+                continue;
             size_t i = static_cast<size_t>(
                 std::lower_bound(at_.begin(), at_.end(), items[c].first) - at_.begin());
             size_t j = static_cast<size_t>(
@@ -298,6 +304,35 @@ bool StatementTypes::type_view_columns(size_t source, size_t open)
         }
     }
     return typed;
+}
+
+std::optional<std::vector<std::string>>
+StatementTypes::star_types(size_t open, const std::vector<std::pair<size_t, size_t>>& items,
+                           const ColumnTypes& columns) const
+{
+    if (items.size() != 1)
+        return std::nullopt;
+    const size_t i = static_cast<size_t>(
+        std::lower_bound(at_.begin(), at_.end(), items[0].first) - at_.begin());
+    const size_t j = static_cast<size_t>(
+        std::lower_bound(at_.begin(), at_.end(), items[0].second) - at_.begin());
+    const bool alone = j == i + 1 && op(i, "*");
+    const bool qualified = j == i + 3 && name(i) && op(i + 1, ".") && op(i + 2, "*");
+    if (!alone && !qualified)
+        return std::nullopt;
+    const std::string qualifier = qualified ? word(i) : std::string();
+    const size_t close = group_end(open);
+    std::vector<std::string> types(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (const Source& src : sources_) {
+            if (src.depth != depth_[open] + 1 || src.level_first <= open ||
+                src.level_last >= close || (qualified && src.alias != qualifier))
+                continue;
+            for (const ColumnType& col : src.columns)
+                if (types[c].empty() && col.name == columns[c].name)
+                    types[c] = col.type;
+        }
+    return types;
 }
 
 void StatementTypes::add_inline_view(size_t open, size_t level_first, size_t level_last, int d)

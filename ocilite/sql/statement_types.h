@@ -66,6 +66,11 @@ protected:
     // The untyped columns of the view `source` whose query's "(" is at open that its select
     // items now type; whether there was one.
     bool type_view_columns(size_t source, size_t open);
+    // A view's query branch whose select list is * or t.* alone: its columns' types by their
+    // names in the sources of the branch's level (or t's); nullopt for any other list.
+    std::optional<std::vector<std::string>>
+    star_types(size_t open, const std::vector<std::pair<size_t, size_t>>& items,
+               const ColumnTypes& columns) const;
     // An inline view "(select ...) alias": its columns' types are what the engine declares for
     // its select list.
     void add_inline_view(size_t open, size_t level_first, size_t level_last, int d);

@@ -108,13 +108,15 @@ TEST(OciliteDescribe, RowidIsTheRowAddressForEveryTable)
     }
 }
 
-// A view inside views reads its columns as the query it wraps does, however it is nested: each
-// level is typed from the text of the one around it, not by translating the level again.
+// A view inside views reads its columns as the query it wraps does, however it is nested and
+// whether its columns are named or read by *: each level is typed from the text of the one
+// around it, not by translating the level again.
 TEST(OciliteDescribe, InlineViewsInsideInlineViewsDescribeAsTheQueryTheyWrap)
 {
     OciliteDb db;
     ASSERT_TRUE(db.ok()) << db.error();
     auto l = db.login();
+    SqlSession sql(*l);
     const char* const kQueries[] = {
         "select empno e, ename, ename_kanji, hiredate, sal, deptno from emp",
         "select sal * 2 doubled, 'ab' || ename named, hiredate + 1 next_day, 7 seven from emp",
@@ -128,8 +130,16 @@ TEST(OciliteDescribe, InlineViewsInsideInlineViewsDescribeAsTheQueryTheyWrap)
         for (const ColumnCase& c : plain)
             names += (names.empty() ? "" : ", ") + c.name;
         const std::string q = query;
-        for (const std::string& nest :
-             {"select " + names + " from (select " + names + " from (select " + names +
+        ASSERT_EQ(sql.exec("create or replace view nested_v as " + q), OCI_SUCCESS)
+            << sql.error_text();
+        for (const std::string& nest : std::vector<std::string>{
+                 "select * from (" + q + ")", "select * from (select * from (" + q + ") a) b",
+              "select v.* from (" + q + ") v", "with w as (" + q + ") select * from w",
+              "select * from (" + q + " union all " + q + ")", "select * from nested_v",
+                 "select * from (select * from nested_v)",
+                 "with w as (select * from (" + q + ")) select * from w",
+                 "select * from (select * from (" + q + ") union all select * from nested_v)",
+              "select " + names + " from (select " + names + " from (select " + names +
                   " from (" + q + ") a) b) c",
               "select " + names + " from ( /* ( */ select " + names + " from (\n" + q +
                   "\n) c where 1 = 1 ) v",
