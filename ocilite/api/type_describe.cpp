@@ -191,7 +191,7 @@ try {
         tdo = r ? r->tdo : nullptr;
     } else if (objptr_typ == OCI_OTYPE_NAME) {
         if (objtyp != OCI_PTYPE_TYPE && objtyp != 0)
-            return describe_fail(errhp, 3001);
+            return describe_fail(errhp, 3001, "OCIDescribeAny by name of other than a type");
         std::string name = conn->cs.to_internal(
             std::string(static_cast<const char*>(objptr), objnm_len));
         std::string owner = conn->schema;

@@ -330,6 +330,9 @@ ErrorRecord ora_error(int code, const std::string& detail)
         if (m.code == code)
             pattern = m.text;
     std::string body;
+    // A refusal names what it refuses, after the message, as the server does.
+    if (code == 3001 && !detail.empty())
+        return ErrorRecord{code, "ORA-03001: unimplemented feature: " + detail + "\n"};
     for (const char* p = pattern; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
             body += detail;

@@ -563,7 +563,7 @@ int alter_constraints(OCIStmt& s, ErrorRecord& err)
         // Only the states that keep the constraint as it is enforced now.
         for (size_t k = t.action + 2; k < sig.size(); ++k)
             if (word(s, sig, k) == "DISABLE") {
-                err = ora_error(3001);
+                err = ora_error(3001, "MODIFY of a constraint to DISABLE");
                 return -1;
             }
         return 0;

@@ -23,7 +23,7 @@ int rename_index(Conn& c, const std::string& database, const std::string& name,
     size_t on = upper.find(" ON ");
     size_t index = upper.find("INDEX");
     if (on == std::string::npos || index == std::string::npos || index > on) {
-        err = ora_error(3001);
+        err = ora_error(3001, "ALTER INDEX RENAME of an index of this definition");
         return -1;
     }
     std::string created = sql.substr(0, index + 5) + " " + quoted(database) + "." +

@@ -286,6 +286,7 @@ int modify_columns(OCIStmt& s, ErrorRecord& err)
         if (change.refused) {
             s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, change.refused->pos));
             err = ora_error(3001);
+            name_unbuilt_feature(err, s.text, change.refused->pos);
             return -1;
         }
     for (const auto& change : changes) {

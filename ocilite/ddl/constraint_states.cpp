@@ -276,7 +276,7 @@ int StateSwitch::disable(const StatedTable& t, const Constraint& con, bool casca
     std::string definition = table_level_text(t.sql, con);
     // The comment that keeps it cannot hold its own end.
     if (definition.find("*/") != std::string::npos)
-        return fail(ora_error(3001));
+        return fail(ora_error(3001, "ENABLE of a constraint whose text holds */"));
     std::string sql = t.sql.substr(0, con.cut_from) + t.sql.substr(con.cut_to);
     if (con.type == "P")
         sql = without_key_checks(sql, con);

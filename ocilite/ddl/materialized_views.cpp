@@ -25,6 +25,7 @@ struct SyntaxFailure {
     {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
         err = ora_error(code, detail);
+        name_unbuilt_feature(err, s.text, r.pos(k));
         return -1;
     }
 };
@@ -101,9 +102,9 @@ int create_view(OCIStmt& s, const SignificantTokens& r, ErrorRecord& err)
         else if (w == "NEVER" && r.word(k + 1) == "REFRESH")
             method = "NEVER";
         else if (w == "ON" && r.word(k + 1) == "COMMIT")
-            return fail(3001, k);
+            return fail(3001, k, "REFRESH ON COMMIT");
         else if (w == "ON" && r.word(k + 1) == "PREBUILT")
-            return fail(3001, k);
+            return fail(3001, k, "ON PREBUILT TABLE");
         else if (w == "ENABLE" && r.word(k + 1) == "QUERY")
             rewrite = "Y";
         else if (r.op(k, '('))

@@ -227,13 +227,13 @@ int run_type_ddl(OCIStmt& s, ErrorRecord& err)
         }
         std::string missing;
         if (!types_exist(cat, *def, missing)) {
-            err = ora_error(3001);
+            err = ora_error(3001, "an attribute of a type not created, " + missing);
             return -1;
         }
         if (!def->super_name.empty()) {
             std::optional<TypeDef> super = load_type(cat, def->super_owner, def->super_name);
             if (!super || super->collection) {
-                err = ora_error(3001);
+                err = ora_error(3001, "UNDER " + def->super_name);
                 return -1;
             }
             if (super->final)

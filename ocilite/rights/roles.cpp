@@ -276,7 +276,7 @@ bool read_grantees(const std::vector<std::string>& words, size_t to, bool revoke
         }
         if (words[i] == "IDENTIFIED") {
             // GRANT ... IDENTIFIED BY creates accounts, which only the administrator does.
-            err = ora_error(3001);
+            err = ora_error(3001, "GRANT ... IDENTIFIED BY");
             return false;
         }
         grantees.push_back(words[i]);

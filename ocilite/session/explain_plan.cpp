@@ -469,7 +469,7 @@ std::unique_ptr<Step> plan_tree(Conn& c, const OCIStmt& inner, ErrorRecord& err)
     sqlite3_finalize(plan);
     if (rc != SQLITE_OK) {
         c.internal = was;
-        err = ora_error(3001);
+        err = ora_error(3001, "EXPLAIN PLAN of this statement");
         return nullptr;
     }
     name_objects(c, *root, table_aliases(inner));

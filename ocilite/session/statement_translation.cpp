@@ -32,6 +32,11 @@ ErrorRecord translate_error_record(const OCIStmt& s, const TranslateError& e)
 {
     if (e.code == 3001 && !e.feature.empty())
         return unbuilt_feature(e.feature);
+    if (e.code == 3001) {
+        ErrorRecord refused = ora_error(3001);
+        name_unbuilt_feature(refused, s.text, e.pos);
+        return refused;
+    }
     if (e.code != 904)
         return ora_error(e.code);
     for (const Token& t : s.tokens)

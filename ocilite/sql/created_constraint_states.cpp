@@ -109,7 +109,7 @@ void keep_states(Pass& p, size_t begin, const std::string& owner, const std::str
     }
     // A table of nothing but a disabled constraint would have no list left.
     if (s.disable && table_level && !p.is(begin - 1, ",") && !p.is(s.end, ",")) {
-        error = {kUnimplemented, p.at(s.first).pos};
+        error = {kUnimplemented, p.at(s.first).pos, "a table of a disabled constraint alone"};
         return;
     }
     // The engine defers a foreign key's check to the commit itself (its INITIALLY DEFERRED only

@@ -158,7 +158,8 @@ void bare_owned_name(Pass& p, size_t name, const std::string& own_schema, const 
     if (!p.is(name + 1, "."))
         return;
     if (written_owner(p, own_schema, name) != owner) {
-        error = {kUnimplemented, p.at(name).pos};
+        error = {kUnimplemented, p.at(name).pos,
+                 "a definition naming another schema's " + p.at(name + 2).text};
         return;
     }
     p.at(name).text.clear();
@@ -195,7 +196,7 @@ void partitioning_clause(Pass& p, size_t close, TranslateError& error)
         return;
     const size_t kind = by + 2;
     if (!p.word(kind, "RANGE") && !p.word(kind, "LIST") && !p.word(kind, "HASH")) {
-        error = {kUnimplemented, p.at(kind).pos};
+        error = {kUnimplemented, p.at(kind).pos, "PARTITION BY " + p.at(kind).text};
         return;
     }
     const size_t key_close = p.is(kind + 1, "(") ? p.match(kind + 1) : Pass::npos;
@@ -211,7 +212,7 @@ void partitioning_clause(Pass& p, size_t close, TranslateError& error)
 void create_table(Pass& p, const std::string& own_schema, TranslateError& error)
 {
     if (p.word(1, "PRIVATE")) {
-        error = {kUnimplemented, p.at(1).pos};
+        error = {kUnimplemented, p.at(1).pos, "PRIVATE TEMPORARY TABLE"};
         return;
     }
     const bool temporary = p.word(1, "GLOBAL");

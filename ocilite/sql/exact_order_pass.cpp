@@ -556,7 +556,7 @@ size_t compound_order(std::vector<OutTok>& toks, Pass& p, size_t k, TranslateErr
             select = j;
     auto refuse = [&](size_t at) {
         if (!error.code)
-            error = {kUnimplemented, p.at(at).pos};
+            error = {kUnimplemented, p.at(at).pos, "ORDER BY of a compound query by this item"};
         return Pass::npos;
     };
     if (select == k)

@@ -301,7 +301,8 @@ bool read_walk_source(Pass& p, size_t select, const Clauses& c, WalkSource& src,
         for (size_t k = c.from + 1; k < from_end; ++k)
             join = join || (p.depth(k) == p.depth(c.from) && (p.is(k, ",") || p.word(k, "JOIN")));
         if (!error.code)
-            error = {kUnimplemented, p.at(c.connect).pos, join ? "CONNECT BY over a join" : ""};
+            error = {kUnimplemented, p.at(c.connect).pos,
+                     join ? "CONNECT BY over a join" : "CONNECT BY over this FROM clause"};
         return false;
     }
     for (size_t k = select + 1; k < c.from; ++k)

@@ -31,7 +31,7 @@ void interval_difference_pass(std::vector<OutTok>& toks, TranslateError& error)
             continue;
         if (p.word(k, "YEAR")) {
             if (p.word(k + 1, "TO") || p.is(k + 1, "(")) {
-                error = {kUnimplemented, p.at(k).pos};
+                error = {kUnimplemented, p.at(k).pos, "(date - date) YEAR TO MONTH"};
                 return;
             }
             continue;

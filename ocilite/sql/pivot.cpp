@@ -312,6 +312,10 @@ bool expand_pivots(OCIStmt& s, ErrorRecord& err)
         auto fail = [&](int code, size_t k) {
             s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
             err = ora_error(code);
+            if (code == 3001)
+                err = ora_error(code, r.word(k) == "XML"  ? "PIVOT XML"
+                                      : r.op(k, '(') ? "PIVOT FOR a list of columns"
+                                                     : "PIVOT IN (" + r.word(k) + " ...)");
             return false;
         };
         size_t start = source_start(r, at);

@@ -138,7 +138,7 @@ void quantified_comparison_pass(std::vector<OutTok>& toks, TranslateError& error
         }
         if (row_value(p, first, op - 1)) {
             if (!error.code)
-                error = {kUnimplemented, p.at(k).pos};
+                error = {kUnimplemented, p.at(k).pos, p.at(k).text + " of a row of values"};
             continue;
         }
         auto with = subquery ? counted_subquery(toks, p, first, op, open, close, all,

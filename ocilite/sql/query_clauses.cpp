@@ -420,7 +420,7 @@ bool hypothetical_rank(Pass& p, size_t k, size_t close, TranslateError& error)
     for (size_t m = k + 2; m < close; ++m)
         one_value = one_value && !(p.is(m, ",") && p.depth(m) == p.depth(k + 2));
     if (keys.size() != 1 || !one_value) {
-        error = {kUnimplemented, p.at(k).pos};
+        error = {kUnimplemented, p.at(k).pos, fn + " of several values or keys"};
         return true;
     }
     bool nulls_first = keys[0].nulls_first;
@@ -517,7 +517,7 @@ void fetch_first(Pass& p, size_t k, TranslateError& error)
                 rows = j;
         if (rows == Pass::npos || !p.word(rows + 1, "ONLY") || p.word(rows - 1, "PERCENT")) {
             if (!error.code)
-                error = {kUnimplemented, p.at(fetch).pos};
+                error = {kUnimplemented, p.at(fetch).pos, "FETCH other than n ROWS ONLY"};
             return;
         }
         limit_expr = rows == fetch + 2 ? "1" : p.take(fetch + 2, rows);

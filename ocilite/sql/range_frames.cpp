@@ -158,7 +158,7 @@ void fn_range_key(sqlite3_context* ctx, int, sqlite3_value** v)
     }
     default:
         return result_ora(ctx, is_wide_number(v[0])
-                                   ? ora_error(3001)
+                                   ? ora_error(3001, "RANGE over a NUMBER past binary precision")
                                    : ora_error(932, mismatch_detail("NUMBER", v[0])));
     }
 }

@@ -61,7 +61,8 @@ size_t read_search(Pass& p, size_t k, FactoredQuery& q, TranslateError& error)
 {
     if (!(p.word(k + 1, "DEPTH") || p.word(k + 1, "BREADTH")) || !p.word(k + 2, "FIRST") ||
         !p.word(k + 3, "BY")) {
-        error = {kUnimplemented, p.at(k + 1 < p.size() ? k + 1 : k).pos};
+        error = {kUnimplemented, p.at(k + 1 < p.size() ? k + 1 : k).pos,
+                 "SEARCH other than DEPTH or BREADTH FIRST BY"};
         return p.size();
     }
     q.search.present = true;
@@ -89,7 +90,7 @@ size_t read_search(Pass& p, size_t k, FactoredQuery& q, TranslateError& error)
         ++m;
     }
     if (!p.word(m + 1, "SET") || !is_name(p, m + 2)) {
-        error = {kUnimplemented, p.at(m + 1 < p.size() ? m + 1 : m).pos};
+        error = {kUnimplemented, p.at(m + 1 < p.size() ? m + 1 : m).pos, "SEARCH without SET"};
         return p.size();
     }
     q.search.column = p.at(m + 2).text;
@@ -118,7 +119,8 @@ size_t read_cycle(Pass& p, size_t k, FactoredQuery& q, TranslateError& error)
     }
     if (!p.word(m + 1, "SET") || !is_name(p, m + 2) || !p.word(m + 3, "TO") || !literal(p, m + 4) ||
         !p.word(m + 5, "DEFAULT") || !literal(p, m + 6)) {
-        error = {kUnimplemented, p.at(m + 1 < p.size() ? m + 1 : m).pos};
+        error = {kUnimplemented, p.at(m + 1 < p.size() ? m + 1 : m).pos,
+                 "CYCLE other than SET column TO literal DEFAULT literal"};
         return p.size();
     }
     q.cycle.mark = p.at(m + 2).text;
@@ -269,12 +271,13 @@ void extend_branch(Pass& p, const FactoredQuery& q, const std::string& hidden, s
         if (p.depth(m) == d && p.word(m, "FROM"))
             from = m;
     if (!p.word(first, "SELECT") || from == Pass::npos) {
-        error = {kUnimplemented, p.at(first).pos};
+        error = {kUnimplemented, p.at(first).pos, "recursive WITH branch without SELECT ... FROM"};
         return;
     }
     auto items = select_expressions(p, first, from);
     if (items.size() != q.columns.size()) {
-        error = {kUnimplemented, p.at(first).pos};
+        error = {kUnimplemented, p.at(first).pos,
+                 "recursive WITH branch whose select list is not its column list"};
         return;
     }
     size_t self = Pass::npos;
@@ -396,7 +399,8 @@ void walk_with_list(Pass& p, std::vector<OutTok>& toks, size_t k, TranslateError
         }
         if (q.search.present || q.cycle.present) {
             if (!recursive) {
-                error = {kUnimplemented, p.at(q.body_close + 1).pos};
+                error = {kUnimplemented, p.at(q.body_close + 1).pos,
+                         "SEARCH or CYCLE of a WITH query that is not recursive"};
                 return;
             }
             rewrite_walk(p, q, error);

@@ -273,7 +273,8 @@ bool temporary_table_dependents_allowed(OCIStmt& s, ErrorRecord& err)
         size_t next = 0;
         auto [owner, table] = r.object_name(k, c.schema, next);
         if (is_temporary_table(c, owner, table)) {
-            err = ora_error(kUnimplementedFeature);
+            err = ora_error(kUnimplementedFeature, std::string(trigger ? "a trigger" : "a view") +
+                                                       " on a temporary table");
             s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, r.pos(k)));
             return false;
         }

@@ -739,7 +739,8 @@ void parenthesise_defaults(Pass& p, TranslateError& error)
         // A column added or changed would need its rows filled by the default: not built.
         if (on_null && !p.word(0, "CREATE")) {
             if (!error.code)
-                error = {kUnimplemented, p.at(first).pos};
+                error = {kUnimplemented, p.at(first).pos,
+                         "DEFAULT ON NULL of an added or modified column"};
             continue;
         }
         if (on_null) {

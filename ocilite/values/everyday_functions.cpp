@@ -211,7 +211,7 @@ void fn_numtoyminterval(sqlite3_context* ctx, int argc, sqlite3_value** v)
     auto whole = months.as_int64();
     // The stored form keeps whole months; a fraction of one is refused rather than dropped.
     if (!whole)
-        return result_ora(ctx, ora_error(3001));
+        return result_ora(ctx, ora_error(3001, "NUMTOYMINTERVAL of a fraction of a month"));
     if (!interval_literal(std::to_string(*whole), "MONTH", "MONTH", out))
         return result_ora(ctx, ora_error(1760));
     result_text(ctx, out);

@@ -376,7 +376,7 @@ void attribute_set(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const std::string wanted = object_text_arg(argv[k]);
         // An attribute of an atomically null object has no place to go.
         if (!v || v->kind == ObjValue::Null) {
-            result_ora(ctx, ora_error(3001));
+            result_ora(ctx, ora_error(3001, "an attribute of an atomically null object"));
             return;
         }
         std::optional<TypeDef> def = v->kind == ObjValue::Object ? type_of_value(cat, *v)

@@ -905,7 +905,7 @@ void fn_lob_instr(sqlite3_context* ctx, int argc, sqlite3_value** v)
         return fn_instr(ctx, argc, v);
     // A text pattern would be read as hex digits of a RAW, which this does not do.
     if (!is_blob(v[1]))
-        return result_ora(ctx, ora_error(3001));
+        return result_ora(ctx, ora_error(3001, "INSTR of a RAW by text"));
     std::string s = text_of(v[0]), find = text_of(v[1]);
     if (find.empty() || offset > static_cast<long long>(s.size()))
         return sqlite3_result_int(ctx, 0);

@@ -373,12 +373,12 @@ Outcome keep(Collected& c)
         for (const Value& g : group)
             xs.push_back(g.num);
         return binary_spread_named(fn.substr(std::string(kBinarySpreadPrefix).size()), xs)
-            .value_or(failure(ora_error(3001)));
+            .value_or(failure(ora_error(3001, fn)));
     }
     std::deque<Decimal> xs;
     for (const Value& g : group)
         xs.push_back(g.decimal());
-    return spread_named(fn, xs).value_or(failure(ora_error(3001)));
+    return spread_named(fn, xs).value_or(failure(ora_error(3001, fn)));
 }
 
 // MEDIAN, VARIANCE and STDDEV keep the numbers they saw: exact ones, or doubles for the

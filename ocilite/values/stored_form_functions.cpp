@@ -343,11 +343,11 @@ void fn_reverse(sqlite3_context* ctx, int, sqlite3_value** v)
     } else {
         auto d = decimal_of(v[0]);
         if (!d || (engine == SQLITE_BLOB && type != kTypeNumber))
-            return result_ora(ctx, ora_error(3001));
+            return result_ora(ctx, ora_error(3001, "REVERSE of a value of a type unknown"));
         s = d->text();
     }
     if (std::any_of(s.begin(), s.end(), [](char ch) { return ch & 0x80; }))
-        return result_ora(ctx, ora_error(3001));
+        return result_ora(ctx, ora_error(3001, "REVERSE of text of characters wider than a byte"));
     std::reverse(s.begin(), s.end());
     result_text(ctx, s);
 }

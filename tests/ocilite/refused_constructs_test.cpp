@@ -69,6 +69,44 @@ TEST_F(RefusedConstructs, AreRefusedAtTheirFirstWord)
         EXPECT_EQ(sql->exec(fine), OCI_SUCCESS) << fine << "\n" << sql->error_text();
 }
 
+// A refusal names what it refuses, where the word it stops at would not tell it, whichever layer
+// refuses it: the translation, a function while rows are read, or the statement's own run.
+TEST_F(RefusedConstructs, NameWhatTheyRefuse)
+{
+    struct Refused {
+        const char* text;
+        const char* named;
+    };
+    const std::vector<Refused> cases = {
+        {"with t (n) as (select 1 from dual) search depth first by n set o select * from t",
+         "SEARCH or CYCLE of a WITH query that is not recursive"},
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) search "
+         "depth first by n select * from t",
+         "SEARCH without SET"},
+        {"select (sysdate - hiredate) year to month from emp", "(date - date) YEAR TO MONTH"},
+        {"alter table emp add (z number default on null 0)",
+         "DEFAULT ON NULL of an added or modified column"},
+        {"create table pt (n number) partition by system", "PARTITION BY SYSTEM"},
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno start with e.mgr is null "
+         "connect by prior e.empno = e.mgr",
+         "CONNECT BY over a join"},
+        {"select numtoyminterval(0.5, 'MONTH') from dual",
+         "NUMTOYMINTERVAL of a fraction of a month"},
+        {"select * from (select deptno, sal from emp) pivot xml (sum(sal) for deptno in (any))",
+         "PIVOT XML"},
+        {"create materialized view mv_c refresh complete on commit as select * from dept",
+         "REFRESH ON COMMIT"},
+        {"grant connect to someone identified by secret", "GRANT ... IDENTIFIED BY"},
+    };
+    for (const Refused& c : cases) {
+        sql->query(c.text);
+        EXPECT_EQ(sql->error_code(), 3001) << c.text << "\n" << sql->error_text();
+        EXPECT_NE(sql->error_text().find(std::string("unimplemented feature: ") + c.named),
+                  std::string::npos)
+            << c.text << "\n" << sql->error_text();
+    }
+}
+
 // A column default joined by an operator at its own level is refused at the operator, whichever
 // operator it is and wherever the column is declared; in parentheses it is one value.
 TEST_F(RefusedConstructs, AnOperatorJoiningAColumnDefaultIsRefusedAtIt)
