@@ -416,7 +416,9 @@ std::optional<OuterOrder> outer_order(Pass& p, size_t list_first, size_t from, s
         if (alias_at(p, last - 1, first, last)) {
             name = p.at(last - 1).text;
             o.items[i].second = p.word(last - 2, "AS") ? last - 2 : last - 1;
-        } else if (column_reference(p, first, last) == last) {
+        } else if (column_reference(p, first, last) == last &&
+                   p.at(last - 1).text.find('(') == std::string::npos) {
+            // A word an earlier pass wrote an expression into (a hypothetical RANK) names nothing.
             name = p.at(last - 1).text;
         }
         names.insert(name);

@@ -255,6 +255,10 @@ TEST_F(OciliteDialect, HypotheticalRanks)
         {"select deptno, rank(2000) within group (order by sal) from emp where empno < 8000 group "
          "by deptno order by 1",
          {{"10", "2"}, {"20", "3"}, {"30", "6"}}},
+        // Under grouping sets with an ORDER BY, which sorts outside the sets' union.
+        {"select deptno, rank(2000) within group (order by sal) from emp where empno < 8000 group "
+         "by rollup(deptno) order by 1",
+         {{"10", "2"}, {"20", "3"}, {"30", "6"}, {"NULL", "9"}}},
         {"select percent_rank(5) within group (order by sal) from emp where 1 = 0", {{"0"}}},
         {"select rank(1, 2) within group (order by sal, comm) from emp", {}, 3001},
     });

@@ -669,8 +669,14 @@ Node Grammar::aggregate(Ty ty, const Scope& s)
         case 4: return call(ty, "AVG", {number(s, 2)});
         case 5: return call(ty, "COUNT", {wrap(Ty::Clause, "DISTINCT ", expr(any_type(), s, 1), "")});
         case 6:
-            n << (chance(50) ? "PERCENTILE_CONT(0.5)" : "PERCENTILE_DISC(0.5)") << " WITHIN GROUP (ORDER BY "
-              << order_item(number(s, 1)) << ")";
+            if (chance(30))
+                // The rank a value would have among the group's: a literal, as the value must be
+                // one for the whole group.
+                n << (chance(50) ? "CUME_DIST(" : "PERCENT_RANK(") << std::to_string(pick(7) - 2)
+                  << ") WITHIN GROUP (ORDER BY " << order_item(number(s, 1)) << ")";
+            else
+                n << (chance(50) ? "PERCENTILE_CONT(0.5)" : "PERCENTILE_DISC(0.5)") << " WITHIN GROUP (ORDER BY "
+                  << order_item(number(s, 1)) << ")";
             return n;
         default: return call(ty, "MEDIAN", {number(s, 1)});
         }
@@ -693,7 +699,7 @@ Node Grammar::analytic(const Scope& s)
     if (chance(60))
         over << "PARTITION BY " << expr(any_type(), s, 1);
     switch (pick(6)) {
-    case 0: n << (chance(50) ? "RANK()" : "DENSE_RANK()"); break;
+    case 0: n << one_of(std::vector<std::string>{"RANK()", "DENSE_RANK()", "CUME_DIST()", "PERCENT_RANK()"}); break;
     case 1: n << "COUNT(*)"; break;
     case 2: n << "SUM(" << number(s, 1) << ")"; break;
     case 3: n << (chance(50) ? "MIN(" : "MAX(") << number(s, 1) << ")"; break;
