@@ -88,6 +88,7 @@ inline GrammarSwitches answered_classes()
     answered.numbers_of_every_shape_as_text = true;
     answered.datetimes_under_session_formats = true;
     answered.modelled_value_text = true;
+    answered.hierarchies_against_a_model = true;
     answered.blank_padded_comparisons = true;
     return answered;
 }

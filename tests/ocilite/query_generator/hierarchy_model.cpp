@@ -608,10 +608,22 @@ bool Grammar::modelled_walk(Case& c)
         select += (i ? ", " : "") + items[i].sql + " C" + std::to_string(i);
     std::string start_sql = start.empty() ? "" : " START WITH " + render_all(start);
     std::string connect_sql = std::string(" CONNECT BY ") + (nocycle ? "NOCYCLE " : "") + render_all(connect);
+    // A key written as the select item it is (by its position) or as an expression of the same
+    // order: the column plus 0, text concatenated with '' (NULL in Oracle, so the text alone).
     std::string siblings;
     if (ordered || !keys.empty()) {
-        for (const Key& k : keys)
-            siblings += (siblings.empty() ? " ORDER SIBLINGS BY " : ", ") + q + "." + cols[static_cast<size_t>(k.col)].name + k.text;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const Key& k = keys[i];
+            const Column& kc = cols[static_cast<size_t>(k.col)];
+            std::string key = q + "." + kc.name;
+            if (i == 0 && items[0].sql == key && chance(50))
+                key = "1";
+            else if (kc.ty == Ty::Num && kc.declared.empty() && chance(20))
+                key = chance(50) ? key + " + 0" : "(0 + " + key + ")";
+            else if (kc.ty == Ty::Text && kc.declared.empty() && chance(20))
+                key += " || ''";
+            siblings += (siblings.empty() ? " ORDER SIBLINGS BY " : ", ") + key + k.text;
+        }
     }
     const bool connect_first = chance(30);
     const std::string tail = " FROM " + source.from + " " + q + (where_sql.empty() ? "" : " WHERE " + where_sql) +
