@@ -545,14 +545,14 @@ TEST_F(GridStatementsTest, EveryTypeInTheKeyAndBesideItRoundTripsUnderTheDefault
                 ++plain;
             }
         }
-    Run(create + u", n varchar2(4), primary key (" + key + u"));\n"
-        u"alter session set nls_date_format = 'YYYY-MM-DD';\n"
-        u"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF';\n"
-        u"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SSXFF TZH:TZM';\n");
     stored += u", n from gt order by id;\n";
     const std::u16string fill = u"delete from gt;\ninsert into gt values (" + first +
                                 u", 'a');\ninsert into gt values (" + second + u", '');\n";
-    Run(fill + stored);
+    Run(create + u", n varchar2(4), primary key (" + key + u"));\n"
+        u"alter session set nls_date_format = 'YYYY-MM-DD';\n"
+        u"alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF';\n"
+        u"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SSXFF TZH:TZM';\n" +
+        fill + stored);
     const std::string before = Rows();
     ASSERT_EQ(m_doc->m_dataset->row_cnt, 2) << to_utf8(m_doc->m_resultText.GetAllText().str());
 
