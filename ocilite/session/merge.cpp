@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <tuple>
 
 #include "constraint_errors.h"
 #include "implicit_conversions.h"
@@ -250,6 +251,137 @@ bool merge_row(Conn& c, OCIStmt& s, ub4 row, const std::string& duplicates,
     return ok;
 }
 
+// What a MERGE names before its branches, each as the engine's text: the target, the source,
+// their aliases, the ON condition and where it closes, and the target's columns.
+struct MergeHead {
+    std::string owner, table;
+    std::string target, target_alias, source, source_alias, condition;
+    size_t cond_close = 0;
+    const ColumnTypes* target_columns = nullptr;
+};
+
+// MERGE INTO target [alias] USING source [alias] ON (condition) WHEN ...: false with err set
+// when the statement does not read so.
+bool read_merge_head(const OCIStmt& s, const Merge& m, MergeHead& h, ErrorRecord& err)
+{
+    size_t into = 1, using_at = 0, on = 0;
+    for (size_t k = 0; k < m.sig.size(); ++k) {
+        if (!using_at && m.word(k) == "USING")
+            using_at = k;
+        if (using_at && !on && m.word(k) == "ON" && m.op(k + 1, '('))
+            on = k;
+        if (m.op(k, '(') && !(using_at && k == using_at + 1)) {
+            if (!on || k != on + 1)
+                k = m.match(k);
+        }
+    }
+    // The target is [schema.]table [alias].
+    size_t name_end = 0;
+    std::tie(h.owner, h.table) = m.object_name(into + 1, s.conn->schema, name_end);
+    if (m.word(into) != "INTO" || !using_at || !on || using_at < name_end) {
+        err = ora_error(900);
+        return false;
+    }
+    h.target = m.text_of(into + 1, name_end);
+    h.target_alias = using_at > name_end ? m.word(name_end) : m.word(name_end - 1);
+    size_t source_end = on;
+    if (on - using_at >= 2 && m.sig.size() > on &&
+        (on - using_at > 2 || !m.op(using_at + 1, '('))) {
+        bool has_alias = on - using_at >= 3 && !m.op(on - 1, ')') && !m.op(on - 2, '.');
+        if (has_alias) {
+            h.source_alias = m.word(on - 1);
+            source_end = on - 1;
+        }
+    }
+    h.source = m.text_of(using_at + 1, source_end);
+    if (h.source_alias.empty())
+        h.source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
+    h.cond_close = m.match(on + 1);
+    h.condition = m.text_of(on + 2, h.cond_close);
+    h.target_columns = &s.conn->schema_cache->columns(
+        h.owner == s.conn->schema ? std::string("main") : h.owner, h.table);
+    return true;
+}
+
+// The MERGE refused at its significant token at.
+bool refuse_at(OCIStmt& s, const Merge& m, int code, size_t at, ErrorRecord& err)
+{
+    s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, m.pos(at)));
+    err = ora_error(code);
+    return false;
+}
+
+// WHEN MATCHED THEN UPDATE SET ... [WHERE ...], from its UPDATE at body to end: the UPDATE and
+// the check for target rows two source rows would update.
+bool update_branch(OCIStmt& s, const Merge& m, const MergeHead& h, size_t body, size_t end,
+                   std::string& duplicates, std::string& update, ErrorRecord& err)
+{
+    size_t set_end = end, where = end;
+    for (size_t j = body + 2; j < end; ++j) {
+        if (m.op(j, '('))
+            j = m.match(j);
+        if (m.word(j) == "WHERE") {
+            set_end = where = j;
+            break;
+        }
+    }
+    if (size_t at = m.always_set(body + 2, set_end, h.target_alias, *h.target_columns);
+        at < m.sig.size() && !s.writes_identity)
+        return refuse_at(s, m, 32796, at, err);
+    update = "UPDATE " + h.target + " AS " + h.target_alias + " SET " +
+             m.unqualified_list(body + 2, set_end, h.target_alias) + " FROM " + h.source + " AS " +
+             h.source_alias + " WHERE " + h.condition;
+    std::string filter;
+    if (where < end)
+        filter = " AND (" + m.text_of(where + 1, end) + ")";
+    update += filter;
+    duplicates = "SELECT 1 FROM " + h.target + " AS " + h.target_alias + ", " + h.source +
+                 " AS " + h.source_alias + " WHERE " + h.condition + filter + " GROUP BY " +
+                 h.target_alias + ".rowid HAVING count(*) > 1 LIMIT 1";
+    return true;
+}
+
+// WHEN NOT MATCHED THEN INSERT [(columns)] VALUES (...) [WHERE ...], from its INSERT at body to
+// end: the INSERT of the source rows that match no target row.
+bool insert_branch(OCIStmt& s, const Merge& m, const MergeHead& h, size_t body, size_t end,
+                   std::string& insert, ErrorRecord& err)
+{
+    size_t at = body + 1;
+    std::string columns;
+    size_t listed = 0;
+    if (m.op(at, '(')) {
+        listed = at;
+        size_t close = m.match(at);
+        columns = " (" + m.unqualified_list(at + 1, close, h.target_alias) + ")";
+        at = close + 1;
+    }
+    if (m.word(at) != "VALUES" || !m.op(at + 1, '(')) {
+        err = ora_error(926, "");
+        return false;
+    }
+    size_t close = m.match(at + 1);
+    if (size_t given =
+            m.value_for_always(at + 2, close, listed, h.target_alias, *h.target_columns);
+        given < m.sig.size() && !s.writes_identity)
+        return refuse_at(s, m, 32795, given, err);
+    // The columns the list leaves out take their defaults by their rules.
+    LeftOutDefaults left_out;
+    if (listed) {
+        left_out = left_out_defaults(
+            *h.target_columns, m.inserted_columns(listed, h.target_alias, *h.target_columns),
+            h.owner, h.table);
+        columns.insert(columns.size() - 1, left_out.names);
+    }
+    insert = "INSERT INTO " + h.target + columns + " SELECT " +
+             m.numbered_values(at + 2, close, listed, h.target_alias, *h.target_columns) +
+             left_out.values + " FROM " + h.source + " AS " + h.source_alias +
+             " WHERE NOT EXISTS (SELECT 1 FROM " + h.target + " AS " + h.target_alias + " WHERE " +
+             h.condition + ")";
+    if (m.word(close + 1) == "WHERE")
+        insert += " AND (" + m.text_of(close + 2, end) + ")";
+    return true;
+}
+
 // The statements of a MERGE's parts: a check for target rows two source rows would update, the
 // UPDATE and the INSERT; empty for a part it has not. False with err set when it cannot be read.
 bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::string& insert,
@@ -265,51 +397,10 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         err = ora_error(907);
         return false;
     }
-    // MERGE INTO target [alias] USING source [alias] ON (condition) WHEN ...
-    size_t into = 1, using_at = 0, on = 0;
-    for (size_t k = 0; k < m.sig.size(); ++k) {
-        if (!using_at && m.word(k) == "USING")
-            using_at = k;
-        if (using_at && !on && m.word(k) == "ON" && m.op(k + 1, '('))
-            on = k;
-        if (m.op(k, '(') && !(using_at && k == using_at + 1)) {
-            if (!on || k != on + 1)
-                k = m.match(k);
-        }
-    }
-    // The target is [schema.]table [alias].
-    size_t name_end = 0;
-    const auto [owner, table] = m.object_name(into + 1, s.conn->schema, name_end);
-    if (m.word(into) != "INTO" || !using_at || !on || using_at < name_end) {
-        err = ora_error(900);
+    MergeHead h;
+    if (!read_merge_head(s, m, h, err))
         return false;
-    }
-    std::string target = m.text_of(into + 1, name_end);
-    std::string target_alias = using_at > name_end ? m.word(name_end) : m.word(name_end - 1);
-    size_t source_end = on;
-    std::string source_alias;
-    if (on - using_at >= 2 && m.sig.size() > on &&
-        (on - using_at > 2 || !m.op(using_at + 1, '('))) {
-        bool has_alias = on - using_at >= 3 && !m.op(on - 1, ')') && !m.op(on - 2, '.');
-        if (has_alias) {
-            source_alias = m.word(on - 1);
-            source_end = on - 1;
-        }
-    }
-    std::string source = m.text_of(using_at + 1, source_end);
-    if (source_alias.empty())
-        source_alias = m.op(using_at + 1, '(') ? "OCILITE_S" : m.word(source_end - 1);
-    size_t cond_close = m.match(on + 1);
-    std::string condition = m.text_of(on + 2, cond_close);
-    const ColumnTypes& target_columns =
-        s.conn->schema_cache->columns(owner == s.conn->schema ? std::string("main") : owner, table);
-    auto refuse = [&](int code, size_t at) {
-        s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, m.pos(at)));
-        err = ora_error(code);
-        return false;
-    };
-
-    for (size_t k = cond_close + 1; k < m.sig.size(); ++k) {
+    for (size_t k = h.cond_close + 1; k < m.sig.size(); ++k) {
         if (m.word(k) != "WHEN")
             continue;
         size_t end = k + 1;
@@ -323,62 +414,11 @@ bool merge_parts(OCIStmt& s, std::string& duplicates, std::string& update, std::
         bool matched = m.word(k + 1) == "MATCHED";
         size_t body = matched ? k + 3 : k + 4; // after THEN
         if (matched && m.word(body) == "UPDATE" && m.word(body + 1) == "SET") {
-            size_t set_end = end, where = end;
-            for (size_t j = body + 2; j < end; ++j) {
-                if (m.op(j, '('))
-                    j = m.match(j);
-                if (m.word(j) == "WHERE") {
-                    set_end = where = j;
-                    break;
-                }
-            }
-            if (size_t at = m.always_set(body + 2, set_end, target_alias, target_columns);
-                at < m.sig.size() && !s.writes_identity)
-                return refuse(32796, at);
-            update = "UPDATE " + target + " AS " + target_alias + " SET " +
-                     m.unqualified_list(body + 2, set_end, target_alias) + " FROM " + source +
-                     " AS " + source_alias + " WHERE " + condition;
-            std::string filter;
-            if (where < end)
-                filter = " AND (" + m.text_of(where + 1, end) + ")";
-            update += filter;
-            duplicates = "SELECT 1 FROM " + target + " AS " + target_alias + ", " + source +
-                         " AS " + source_alias + " WHERE " + condition + filter + " GROUP BY " +
-                         target_alias + ".rowid HAVING count(*) > 1 LIMIT 1";
-        } else if (!matched && m.word(body) == "INSERT") {
-            size_t at = body + 1;
-            std::string columns;
-            size_t listed = 0;
-            if (m.op(at, '(')) {
-                listed = at;
-                size_t close = m.match(at);
-                columns = " (" + m.unqualified_list(at + 1, close, target_alias) + ")";
-                at = close + 1;
-            }
-            if (m.word(at) != "VALUES" || !m.op(at + 1, '(')) {
-                err = ora_error(926, "");
+            if (!update_branch(s, m, h, body, end, duplicates, update, err))
                 return false;
-            }
-            size_t close = m.match(at + 1);
-            if (size_t given =
-                    m.value_for_always(at + 2, close, listed, target_alias, target_columns);
-                given < m.sig.size() && !s.writes_identity)
-                return refuse(32795, given);
-            // The columns the list leaves out take their defaults by their rules.
-            LeftOutDefaults left_out;
-            if (listed) {
-                left_out = left_out_defaults(
-                    target_columns, m.inserted_columns(listed, target_alias, target_columns), owner,
-                    table);
-                columns.insert(columns.size() - 1, left_out.names);
-            }
-            insert = "INSERT INTO " + target + columns + " SELECT " +
-                     m.numbered_values(at + 2, close, listed, target_alias, target_columns) +
-                     left_out.values + " FROM " + source + " AS " + source_alias +
-                     " WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS " + target_alias +
-                     " WHERE " + condition + ")";
-            if (m.word(close + 1) == "WHERE")
-                insert += " AND (" + m.text_of(close + 2, end) + ")";
+        } else if (!matched && m.word(body) == "INSERT") {
+            if (!insert_branch(s, m, h, body, end, insert, err))
+                return false;
         }
         k = end - 1;
     }
