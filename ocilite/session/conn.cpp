@@ -172,6 +172,83 @@ private:
     sqlite3* db_;
 };
 
+// Opens the connection on its schema's file, which must read as a database.
+bool open_schema_file(Conn& c, ErrorRecord& err)
+{
+    std::string path = c.database->schema_file(c.schema);
+    if (schema_file_lost(*c.database, c.schema, err))
+        return false;
+    int rc = sqlite3_open_v2(path.c_str(), &c.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_URI,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        err = engine_file_error(rc, path, c.db ? sqlite3_system_errno(c.db) : 0);
+        return false;
+    }
+    // A file that is there must read as a database before anything writes to it; a session
+    // logging in on another thread may hold it a moment (making it, or switching its journal).
+    sqlite3_busy_timeout(c.db, 10000);
+    return !schema_file_unreadable(c.db, path, err);
+}
+
+// The engine's bounds on what a statement may take, and its interfaces that reach past SQL off.
+void bound_engine(sqlite3* db)
+{
+    // No one value may take unbounded memory (the engine's own default is a gigabyte).
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    // The statement checks bound nesting first (statement_limits.cpp); the engine's own bounds stay
+    // above what the translation of the deepest statement they let through needs.
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxEngineExprDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_PARSER_DEPTH, kMaxEngineParserDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, kMaxEngineProgramOps);
+    // A double-quoted name that matches nothing must be an error, never a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // The engine's interfaces that reach past SQL (its catalog's raw text, extensions, pointers
+    // registered as tokenizers) are switched off, whatever a statement may try. The schema stays
+    // trusted: the dictionary's views need the engine's LIKE and JSON reader, which it counts as
+    // unsafe there, and the authorizer holds the schema's code to our functions as any other.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    // The one engine table kept feeds the session views and the NLS parameter views.
+    const char* kept_modules[] = {"json_each", nullptr};
+    sqlite3_drop_modules(db, kept_modules);
+}
+
+// Oracle's functions, aggregates and the session's own as the engine calls them.
+void register_sql_functions(Conn& c)
+{
+    register_functions(c);
+    register_oracle_functions(c);
+    register_everyday_functions(c);
+    register_character_functions(c);
+    register_ordered_aggregates(c);
+    register_null_treatment_windows(c);
+    register_paired_aggregates(c);
+    register_regexp_functions(c);
+    register_conversion_functions(c);
+    register_conversion_defaults(c);
+    register_stored_form_functions(c);
+    register_zone_functions(c);
+    register_interval_functions(c);
+    register_sequence_functions(c);
+    register_metadata_functions(c);
+    register_column_value_functions(c);
+    register_deferrable_functions(c);
+    register_partition_functions(c);
+    register_object_functions(c);
+    register_exact_number_functions(c);
+    register_number_math_functions(c);
+    register_exact_order_functions(c);
+    register_range_frame_functions(c);
+    register_session(c);
+    register_session_context(c);
+    register_random_functions(c);
+    register_views_across_schemas(c);
+}
+
 } // namespace
 
 Conn::Conn(std::shared_ptr<Database> d, Charset c) : database(std::move(d)), cs(std::move(c))
@@ -246,47 +323,11 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     user = user_name;
     const bool attached = db != nullptr;
     const std::string catalog = database->folder() + "/catalog.db";
-    if (!attached) {
-        std::string path = database->schema_file(schema);
-        if (schema_file_lost(*database, schema, err))
-            return false;
-        int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                     SQLITE_OPEN_URI,
-                                 nullptr);
-        if (rc != SQLITE_OK) {
-            err = engine_file_error(rc, path, db ? sqlite3_system_errno(db) : 0);
-            return false;
-        }
-        // A file that is there must read as a database before anything writes to it; a session
-        // logging in on another thread may hold it a moment (making it, or switching its
-        // journal).
-        sqlite3_busy_timeout(db, 10000);
-        if (schema_file_unreadable(db, path, err))
-            return false;
-    }
+    if (!attached && !open_schema_file(*this, err))
+        return false;
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
-    // No one value may take unbounded memory (the engine's own default is a gigabyte).
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    // The statement checks bound nesting first (statement_limits.cpp); the engine's own bounds stay
-    // above what the translation of the deepest statement they let through needs.
-    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxEngineExprDepth);
-    sqlite3_limit(db, SQLITE_LIMIT_PARSER_DEPTH, kMaxEngineParserDepth);
-    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, kMaxEngineProgramOps);
-    // A double-quoted name that matches nothing must be an error, never a string.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // The engine's interfaces that reach past SQL (its catalog's raw text, extensions, pointers
-    // registered as tokenizers) are switched off, whatever a statement may try. The schema stays
-    // trusted: the dictionary's views need the engine's LIKE and JSON reader, which it counts as
-    // unsafe there, and the authorizer holds the schema's code to our functions as any other.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-    // The one engine table kept feeds the session views and the NLS parameter views.
-    const char* kept_modules[] = {"json_each", nullptr};
-    sqlite3_drop_modules(db, kept_modules);
+    bound_engine(db);
     // A new file that cannot be written (its journal made WAL) fails the login here.
     if (!exec("PRAGMA main.journal_mode=WAL; PRAGMA foreign_keys=ON; "
               "PRAGMA case_sensitive_like=ON;",
@@ -302,33 +343,7 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
                                       : ora_error(600, "dictionary");
         return false;
     }
-    register_functions(*this);
-    register_oracle_functions(*this);
-    register_everyday_functions(*this);
-    register_character_functions(*this);
-    register_ordered_aggregates(*this);
-    register_null_treatment_windows(*this);
-    register_paired_aggregates(*this);
-    register_regexp_functions(*this);
-    register_conversion_functions(*this);
-    register_conversion_defaults(*this);
-    register_stored_form_functions(*this);
-    register_zone_functions(*this);
-    register_interval_functions(*this);
-    register_sequence_functions(*this);
-    register_metadata_functions(*this);
-    register_column_value_functions(*this);
-    register_deferrable_functions(*this);
-    register_partition_functions(*this);
-    register_object_functions(*this);
-    register_exact_number_functions(*this);
-    register_number_math_functions(*this);
-    register_exact_order_functions(*this);
-    register_range_frame_functions(*this);
-    register_session(*this);
-    register_session_context(*this);
-    register_random_functions(*this);
-    register_views_across_schemas(*this);
+    register_sql_functions(*this);
     upgrade_check_order(*this);
     if (!exec("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY", err) ||
         !create_nls_tables(*this, err))
