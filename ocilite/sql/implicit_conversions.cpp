@@ -258,172 +258,40 @@ private:
         return {function, {}};
     }
 
+    // A meeting being decided: its operands' type groups, the wraps of the whole statement it adds
+    // to, and the error it meets.
+    struct Decision {
+        const Meeting& m;
+        std::vector<TypeGroup> f;
+        std::map<std::pair<size_t, size_t>, const char*>& wrapped;
+        ImplicitConversions& out;
+    };
+
     // True when the meeting is an error, which out then holds.
     bool decide(const Meeting& m, std::map<std::pair<size_t, size_t>, const char*>& wrapped,
                 ImplicitConversions& out)
     {
-        std::vector<TypeGroup> f;
+        Decision d{m, {}, wrapped, out};
         for (const Range& r : m.operands)
-            f.push_back(group(r));
-        auto fail = [&](int code, size_t at, TypeGroup expected, TypeGroup got) {
-            out.code = code;
-            out.token = at_[m.operands[at].first];
-            if (code == 932)
-                out.detail = std::string(": expected ") + group_name(expected) + " got " +
-                             group_name(got);
-            return true;
-        };
-        auto wrap_where = [&](size_t from, auto which, const char* function) {
-            for (size_t i = from; i < f.size(); ++i)
-                if (which(f[i]))
-                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
-                                    function);
-        };
-        // An expression whose type the words do not tell is read as a number where it is text
-        // when its value comes: text it gives meets the number as text of any type does.
-        auto wrap_text = [&](size_t from) {
-            wrap_where(from, textual, "OCILITE_NUMBER_TEXT");
-            for (size_t i = from; i < f.size(); ++i)
-                if (f[i] == TypeGroup::Unknown && untold_expression(m.operands[i]))
-                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
-                                    "OCILITE_NUMBER_TEXT");
-        };
-        // Text (not a bind of no known type, which may come as a date) read as a date by the
-        // session's format; a date written as text by it.
-        auto text_as = [&](size_t from, TypeGroup date) {
-            wrap_where(
-                from, [](TypeGroup g) { return g == TypeGroup::Text; },
-                date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
-        };
-        // A timestamp is written by its own format whatever its fraction, which its text may
-        // leave out; one with a zone by the zone's format, never in the form the engine keeps.
-        auto dates_as_text = [&](size_t from) {
-            wrap_where(from, [](TypeGroup g) { return g == TypeGroup::Date; }, "TO_CHAR");
-            wrap_where(
-                from, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
-                "OCILITE_TIMESTAMP_CHAR");
-            // One WITH LOCAL TIME ZONE is written at its time in the session's zone.
-            for (size_t i = from; i < m.operands.size(); ++i)
-                if (zoned_.count({m.operands[i].first, m.operands[i].last}))
-                    wrapped.emplace(std::make_pair(m.operands[i].first, m.operands[i].last),
-                                    local_.count({m.operands[i].first, m.operands[i].last})
-                                        ? kLocalText
-                                        : "TO_CHAR");
-        };
-        // A number written as text: its own text, a binary one in its scientific form.
-        auto numbers_as_text = [&](size_t from) {
-            for (size_t i = from; i < f.size(); ++i) {
-                if (f[i] != TypeGroup::Number)
-                    continue;
-                const auto range = std::make_pair(m.operands[i].first, m.operands[i].last);
-                auto binary = binary_.find(range);
-                wrapped.emplace(range, binary == binary_.end() ? "TO_CHAR"
-                                       : binary->second == std::string("BINARY_FLOAT")
-                                           ? "OCILITE_BINARY_FLOAT_TEXT"
-                                           : "OCILITE_BINARY_DOUBLE_TEXT");
-            }
-        };
+            d.f.push_back(group(r));
+        std::vector<TypeGroup>& f = d.f;
         switch (m.rule) {
-        case Rule::Compare: {
-            size_t number = npos, date = npos, rowid = npos, raw = npos;
-            for (size_t i = 0; i < f.size(); ++i) {
-                if (f[i] == TypeGroup::Raw && raw == npos)
-                    raw = i;
-                if (f[i] == TypeGroup::Number && number == npos)
-                    number = i;
-                if (dated(f[i]) && date == npos)
-                    date = i;
-                if (f[i] == TypeGroup::Rowid && rowid == npos)
-                    rowid = i;
-            }
-            // A row id meets text only (its own text), never the engine's integer behind it.
-            if (size_t other = std::min(number, date); rowid != npos && other != npos) {
-                size_t first = std::min(rowid, other), second = std::max(rowid, other);
-                return fail(932, second, f[first], f[second]);
-            }
-            if (number != npos && date != npos) {
-                size_t first = std::min(number, date), second = std::max(number, date);
-                return fail(932, second, f[first], f[second]);
-            }
-            // Text met by a binary number is read as one of the widest binary type there.
-            const char* binary = nullptr;
-            for (const Range& r : m.operands)
-                if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
-                    binary = binary && std::string(binary) == "BINARY_DOUBLE" ? binary : it->second;
-            if (number != npos && binary)
-                wrap_where(0, textual,
-                           std::string(binary) == "BINARY_DOUBLE" ? "OCILITE_BINARY_DOUBLE_VALUE"
-                                                                  : "OCILITE_BINARY_FLOAT_VALUE");
-            else if (number != npos)
-                wrap_text(0);
-            else if (date != npos)
-                text_as(0, f[date]);
-            // Text that meets bytes is read as the hex digits that spell them.
-            else if (raw != npos)
-                wrap_where(0, textual, "HEXTORAW");
-            // A DATE or TIMESTAMP meets a value WITH LOCAL TIME ZONE as one of its own, at the
-            // instant its time has in the session's zone.
-            if (std::any_of(m.operands.begin(), m.operands.end(),
-                            [&](const Range& r) { return local_.count({r.first, r.last}) != 0; }))
-                wrap_where(0, dated, "OCILITE_LOCAL_ZONE_VALUE");
-            // A DATE meets a TIMESTAMP as a timestamp of its own, never as its shorter text.
-            if (std::find(f.begin(), f.end(), TypeGroup::Timestamp) != f.end())
-                wrap_where(
-                    0, [](TypeGroup g) { return g == TypeGroup::Date; }, "OCILITE_TIMESTAMP_VALUE");
-            return false;
-        }
+        case Rule::Compare:
+            return decide_comparison(d);
         case Rule::Results:
             // A NULL first result makes the results text, as a character one does.
             if (f[0] == TypeGroup::Unknown && null_word(m.operands[0]))
                 f[0] = TypeGroup::Text;
             [[fallthrough]];
         case Rule::Leading:
-            if (f[0] == TypeGroup::Number) {
-                for (size_t i = 1; i < f.size(); ++i)
-                    if (dated(f[i]))
-                        return fail(932, i, f[0], f[i]);
-                wrap_text(1);
-            } else if (dated(f[0])) {
-                for (size_t i = 1; i < f.size(); ++i)
-                    if (f[i] == TypeGroup::Number)
-                        return fail(932, i, f[0], f[i]);
-                text_as(1, f[0]);
-            } else if (f[0] == TypeGroup::Text) {
-                dates_as_text(1);
-                numbers_as_text(1);
-            }
-            return false;
+            return follow_leading(d);
         case Rule::TextArgument:
         case Rule::Concatenation:
         case Rule::ModelessText:
-            // TO_CHAR writes a DATE itself; a timestamp is written by its own format though its
-            // text may lack a fraction, a binary number in its own scientific form. A function
-            // reads a number as Oracle's text of it (".5"), never the engine's ("0.5").
-            if (m.rule == Rule::TextArgument)
-                numbers_as_text(0);
-            if (m.rule != Rule::ModelessText) {
-                dates_as_text(0);
-            } else if (auto digits = fractions_.find({m.operands[0].first, m.operands[0].last});
-                       digits != fractions_.end() && f[0] == TypeGroup::Timestamp) {
-                // TO_CHAR reads its text as a timestamp again: the format goes to it instead,
-                // with the value as one of the type (a DATE among the values has no fraction).
-                const std::string d = std::to_string(digits->second);
-                out.wraps.push_back({at_[m.operands[0].first], at_[m.operands[0].last],
-                                     "OCILITE_TIMESTAMP_VALUE",
-                                     ", " + d + "), OCILITE_FRACTION_FORMAT(" + d + ", 0", true});
-            } else {
-                wrap_where(
-                    0, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
-                    "OCILITE_TIMESTAMP_CHAR");
-            }
-            for (const Range& r : m.operands)
-                if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
-                    wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
-                                                   ? "OCILITE_BINARY_FLOAT_TEXT"
-                                                   : "OCILITE_BINARY_DOUBLE_TEXT");
+            write_as_text(d);
             return false;
         case Rule::ListedText:
-            dates_as_text(0);
+            dates_as_text(d, 0);
             if (auto it = binary_.find({m.operands[0].first, m.operands[0].last}); it != binary_.end())
                 wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
                                                ? "OCILITE_BINARY_FLOAT_TEXT"
@@ -442,59 +310,237 @@ private:
             // Only what is text by its words (a column, a literal, a bind, a character
             // function's call): the typing calls an expression over intervals text too.
             if (plain_text(m.operands[0]))
-                wrap_where(0, textual, "OCILITE_NUMBER_TEXT");
+                wrap_where(d, 0, textual, "OCILITE_NUMBER_TEXT");
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
-                return fail(932, 0, TypeGroup::Number, f[0]);
-            wrap_text(0);
+                return fail(d, 932, 0, TypeGroup::Number, f[0]);
+            wrap_text(d, 0);
             return false;
         case Rule::SimpleCase:
             for (size_t i = 1; i < f.size(); ++i)
                 if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
                     f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind &&
                     (f[0] == TypeGroup::Number) != (f[i] == TypeGroup::Number))
-                    return fail(932, i, f[0], f[i]);
+                    return fail(d, 932, i, f[0], f[i]);
             return false;
         case Rule::SetColumn:
-            for (size_t i = 1; i < f.size(); ++i) {
-                auto kind = [](TypeGroup x) { return dated(x) ? TypeGroup::Date : x; };
-                if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
-                    f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind && kind(f[0]) != kind(f[i]))
-                    return fail(1790, i, f[0], f[i]);
-            }
-            // A DATE or TIMESTAMP in a column with a zone's value is one of the zone's kind, at
-            // its time in the session's zone.
-            {
-                auto kept = [&](const Range& r, const std::set<std::pair<size_t, size_t>>& kind) {
-                    return kind.count({r.first, r.last}) != 0;
-                };
-                bool local = false, zoned = false;
-                for (const Range& r : m.operands) {
-                    local = local || kept(r, local_);
-                    zoned = zoned || (kept(r, zoned_) && !kept(r, local_));
-                }
-                // A column WITH TIME ZONE (unless a local one leads it, which a fetch reads in
-                // the session's zone) takes its local values as values with a zone.
-                if (zoned && !kept(m.operands[0], local_))
-                    for (const Range& r : m.operands)
-                        if (kept(r, local_))
-                            wrapped.emplace(std::make_pair(r.first, r.last), kZonedRead);
-                for (size_t i = 0; i < f.size() && (local || zoned); ++i) {
-                    const Range& r = m.operands[i];
-                    if (!dated(f[i]) || kept(r, zoned_))
-                        continue;
-                    wrapped.emplace(std::make_pair(r.first, r.last),
-                                    zoned ? "OCILITE_ZONED_VALUE" : "OCILITE_LOCAL_ZONE_VALUE");
-                    // A column keeps its name, which the compound's column takes.
-                    const bool column = is_name(r.last) &&
-                                        (r.first == r.last || (r.last == r.first + 2 && op(r.first + 1, ".")));
-                    if (column && (op(r.last + 1, ",") || word(r.last + 1) == "FROM"))
-                        named_.emplace(std::make_pair(r.first, r.last),
-                                       s_.text.substr(tok(r.last).pos, tok(r.last).len));
-                }
-            }
-            return false;
+            return decide_set_column(d);
+        }
+        return false;
+    }
+
+    bool fail(Decision& d, int code, size_t at, TypeGroup expected, TypeGroup got)
+    {
+        d.out.code = code;
+        d.out.token = at_[d.m.operands[at].first];
+        if (code == 932)
+            d.out.detail = std::string(": expected ") + group_name(expected) + " got " +
+                           group_name(got);
+        return true;
+    }
+
+    template <class Which>
+    void wrap_where(Decision& d, size_t from, Which which, const char* function)
+    {
+        for (size_t i = from; i < d.f.size(); ++i)
+            if (which(d.f[i]))
+                d.wrapped.emplace(std::make_pair(d.m.operands[i].first, d.m.operands[i].last),
+                                  function);
+    }
+
+    // An expression whose type the words do not tell is read as a number where it is text
+    // when its value comes: text it gives meets the number as text of any type does.
+    void wrap_text(Decision& d, size_t from)
+    {
+        wrap_where(d, from, textual, "OCILITE_NUMBER_TEXT");
+        for (size_t i = from; i < d.f.size(); ++i)
+            if (d.f[i] == TypeGroup::Unknown && untold_expression(d.m.operands[i]))
+                d.wrapped.emplace(std::make_pair(d.m.operands[i].first, d.m.operands[i].last),
+                                  "OCILITE_NUMBER_TEXT");
+    }
+
+    // Text (not a bind of no known type, which may come as a date) read as a date by the
+    // session's format; a date written as text by it.
+    void text_as(Decision& d, size_t from, TypeGroup date)
+    {
+        wrap_where(
+            d, from, [](TypeGroup g) { return g == TypeGroup::Text; },
+            date == TypeGroup::Date ? "OCILITE_DATE_TEXT" : "OCILITE_TIMESTAMP_TEXT");
+    }
+
+    // A timestamp is written by its own format whatever its fraction, which its text may
+    // leave out; one with a zone by the zone's format, never in the form the engine keeps.
+    void dates_as_text(Decision& d, size_t from)
+    {
+        wrap_where(d, from, [](TypeGroup g) { return g == TypeGroup::Date; }, "TO_CHAR");
+        wrap_where(
+            d, from, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
+            "OCILITE_TIMESTAMP_CHAR");
+        // One WITH LOCAL TIME ZONE is written at its time in the session's zone.
+        for (size_t i = from; i < d.m.operands.size(); ++i)
+            if (zoned_.count({d.m.operands[i].first, d.m.operands[i].last}))
+                d.wrapped.emplace(std::make_pair(d.m.operands[i].first, d.m.operands[i].last),
+                                  local_.count({d.m.operands[i].first, d.m.operands[i].last})
+                                      ? kLocalText
+                                      : "TO_CHAR");
+    }
+
+    // A number written as text: its own text, a binary one in its scientific form.
+    void numbers_as_text(Decision& d, size_t from)
+    {
+        for (size_t i = from; i < d.f.size(); ++i) {
+            if (d.f[i] != TypeGroup::Number)
+                continue;
+            const auto range = std::make_pair(d.m.operands[i].first, d.m.operands[i].last);
+            auto binary = binary_.find(range);
+            d.wrapped.emplace(range, binary == binary_.end() ? "TO_CHAR"
+                                     : binary->second == std::string("BINARY_FLOAT")
+                                         ? "OCILITE_BINARY_FLOAT_TEXT"
+                                         : "OCILITE_BINARY_DOUBLE_TEXT");
+        }
+    }
+
+    bool decide_comparison(Decision& d)
+    {
+        const std::vector<TypeGroup>& f = d.f;
+        size_t number = npos, date = npos, rowid = npos, raw = npos;
+        for (size_t i = 0; i < f.size(); ++i) {
+            if (f[i] == TypeGroup::Raw && raw == npos)
+                raw = i;
+            if (f[i] == TypeGroup::Number && number == npos)
+                number = i;
+            if (dated(f[i]) && date == npos)
+                date = i;
+            if (f[i] == TypeGroup::Rowid && rowid == npos)
+                rowid = i;
+        }
+        // A row id meets text only (its own text), never the engine's integer behind it.
+        if (size_t other = std::min(number, date); rowid != npos && other != npos) {
+            size_t first = std::min(rowid, other), second = std::max(rowid, other);
+            return fail(d, 932, second, f[first], f[second]);
+        }
+        if (number != npos && date != npos) {
+            size_t first = std::min(number, date), second = std::max(number, date);
+            return fail(d, 932, second, f[first], f[second]);
+        }
+        // Text met by a binary number is read as one of the widest binary type there.
+        const char* binary = nullptr;
+        for (const Range& r : d.m.operands)
+            if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
+                binary = binary && std::string(binary) == "BINARY_DOUBLE" ? binary : it->second;
+        if (number != npos && binary)
+            wrap_where(d, 0, textual,
+                       std::string(binary) == "BINARY_DOUBLE" ? "OCILITE_BINARY_DOUBLE_VALUE"
+                                                              : "OCILITE_BINARY_FLOAT_VALUE");
+        else if (number != npos)
+            wrap_text(d, 0);
+        else if (date != npos)
+            text_as(d, 0, f[date]);
+        // Text that meets bytes is read as the hex digits that spell them.
+        else if (raw != npos)
+            wrap_where(d, 0, textual, "HEXTORAW");
+        // A DATE or TIMESTAMP meets a value WITH LOCAL TIME ZONE as one of its own, at the
+        // instant its time has in the session's zone.
+        if (std::any_of(d.m.operands.begin(), d.m.operands.end(),
+                        [&](const Range& r) { return local_.count({r.first, r.last}) != 0; }))
+            wrap_where(d, 0, dated, "OCILITE_LOCAL_ZONE_VALUE");
+        // A DATE meets a TIMESTAMP as a timestamp of its own, never as its shorter text.
+        if (std::find(f.begin(), f.end(), TypeGroup::Timestamp) != f.end())
+            wrap_where(
+                d, 0, [](TypeGroup g) { return g == TypeGroup::Date; }, "OCILITE_TIMESTAMP_VALUE");
+        return false;
+    }
+
+    bool follow_leading(Decision& d)
+    {
+        const std::vector<TypeGroup>& f = d.f;
+        if (f[0] == TypeGroup::Number) {
+            for (size_t i = 1; i < f.size(); ++i)
+                if (dated(f[i]))
+                    return fail(d, 932, i, f[0], f[i]);
+            wrap_text(d, 1);
+        } else if (dated(f[0])) {
+            for (size_t i = 1; i < f.size(); ++i)
+                if (f[i] == TypeGroup::Number)
+                    return fail(d, 932, i, f[0], f[i]);
+            text_as(d, 1, f[0]);
+        } else if (f[0] == TypeGroup::Text) {
+            dates_as_text(d, 1);
+            numbers_as_text(d, 1);
+        }
+        return false;
+    }
+
+    // TO_CHAR writes a DATE itself; a timestamp is written by its own format though its text
+    // may lack a fraction, a binary number in its own scientific form. A function reads a
+    // number as Oracle's text of it (".5"), never the engine's ("0.5").
+    void write_as_text(Decision& d)
+    {
+        const Rule rule = d.m.rule;
+        if (rule == Rule::TextArgument)
+            numbers_as_text(d, 0);
+        if (rule != Rule::ModelessText) {
+            dates_as_text(d, 0);
+        } else if (auto digits = fractions_.find({d.m.operands[0].first, d.m.operands[0].last});
+                   digits != fractions_.end() && d.f[0] == TypeGroup::Timestamp) {
+            // TO_CHAR reads its text as a timestamp again: the format goes to it instead, with
+            // the value as one of the type (a DATE among the values has no fraction).
+            const std::string digits_text = std::to_string(digits->second);
+            d.out.wraps.push_back({at_[d.m.operands[0].first], at_[d.m.operands[0].last],
+                                   "OCILITE_TIMESTAMP_VALUE",
+                                   ", " + digits_text + "), OCILITE_FRACTION_FORMAT(" +
+                                       digits_text + ", 0",
+                                   true});
+        } else {
+            wrap_where(
+                d, 0, [](TypeGroup g) { return g == TypeGroup::Timestamp; },
+                "OCILITE_TIMESTAMP_CHAR");
+        }
+        for (const Range& r : d.m.operands)
+            if (auto it = binary_.find({r.first, r.last}); it != binary_.end())
+                d.wrapped.emplace(it->first, it->second == std::string("BINARY_FLOAT")
+                                                 ? "OCILITE_BINARY_FLOAT_TEXT"
+                                                 : "OCILITE_BINARY_DOUBLE_TEXT");
+    }
+
+    bool decide_set_column(Decision& d)
+    {
+        const std::vector<TypeGroup>& f = d.f;
+        for (size_t i = 1; i < f.size(); ++i) {
+            auto kind = [](TypeGroup x) { return dated(x) ? TypeGroup::Date : x; };
+            if (f[0] != TypeGroup::Unknown && f[i] != TypeGroup::Unknown &&
+                f[0] != TypeGroup::Bind && f[i] != TypeGroup::Bind && kind(f[0]) != kind(f[i]))
+                return fail(d, 1790, i, f[0], f[i]);
+        }
+        // A DATE or TIMESTAMP in a column with a zone's value is one of the zone's kind, at its
+        // time in the session's zone.
+        auto kept = [&](const Range& r, const std::set<std::pair<size_t, size_t>>& kind) {
+            return kind.count({r.first, r.last}) != 0;
+        };
+        bool local = false, zoned = false;
+        for (const Range& r : d.m.operands) {
+            local = local || kept(r, local_);
+            zoned = zoned || (kept(r, zoned_) && !kept(r, local_));
+        }
+        // A column WITH TIME ZONE (unless a local one leads it, which a fetch reads in the
+        // session's zone) takes its local values as values with a zone.
+        if (zoned && !kept(d.m.operands[0], local_))
+            for (const Range& r : d.m.operands)
+                if (kept(r, local_))
+                    d.wrapped.emplace(std::make_pair(r.first, r.last), kZonedRead);
+        for (size_t i = 0; i < f.size() && (local || zoned); ++i) {
+            const Range& r = d.m.operands[i];
+            if (!dated(f[i]) || kept(r, zoned_))
+                continue;
+            d.wrapped.emplace(std::make_pair(r.first, r.last),
+                              zoned ? "OCILITE_ZONED_VALUE" : "OCILITE_LOCAL_ZONE_VALUE");
+            // A column keeps its name, which the compound's column takes.
+            const bool column = is_name(r.last) &&
+                                (r.first == r.last || (r.last == r.first + 2 && op(r.first + 1, ".")));
+            if (column && (op(r.last + 1, ",") || word(r.last + 1) == "FROM"))
+                named_.emplace(std::make_pair(r.first, r.last),
+                               s_.text.substr(tok(r.last).pos, tok(r.last).len));
         }
         return false;
     }
