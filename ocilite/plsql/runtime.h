@@ -165,6 +165,11 @@ public:
 
     // SQL bridge
     void run_sql(const Sql& q, Scope& sc);
+    // The steps of run_sql: DML that runs apart from the plan's statement (a multi-table INSERT,
+    // a table with triggers), true when it ran; the plan's compiled statement st stepped, its
+    // rows into the statement's targets.
+    bool run_dml_apart(const Sql& q, const SqlPlan& plan, std::vector<Value>& values, Scope& sc);
+    void step_sql(const Sql& q, sqlite3_stmt* st, bool query, Scope& sc);
     void open_cursor(CursorState& c, const Sql& q, Scope& sc);
     bool fetch_row(CursorState& c, std::vector<Value>& row);
     void fetch_into(CursorState& c, const std::vector<ExprP>& into, bool bulk, long long limit,

@@ -1018,6 +1018,72 @@ std::vector<Value> Interp::hole_values(SqlPlan& plan, Scope& sc)
     return values;
 }
 
+bool Interp::run_dml_apart(const Sql& q, const SqlPlan& plan, std::vector<Value>& values,
+                           Scope& sc)
+{
+    Conn& c = s_.conn;
+    ErrorRecord err;
+    if (!c.begin_if_needed(err))
+        raise_record(err);
+    long long rows = 0;
+    // INSERT INTO is a single table's.
+    const auto& t = q.unit->toks;
+    const bool single = q.begin + 1 < q.end && t[q.begin + 1].kind == Tok::Ident &&
+                        t[q.begin + 1].text == "INTO";
+    int multi = q.head == "INSERT" && !single
+                    ? run_multi_table_insert(c, plan.text, values, rows, err)
+                    : 1;
+    if (multi < 0)
+        raise_record(err);
+    // With triggers, RETURNING reads each row as the BEFORE triggers left it.
+    std::vector<std::vector<Value>> returned;
+    if (multi != 0 && !run_dml_with_triggers(*this, plan.text, values, rows,
+                                             q.into.empty() ? nullptr : &returned))
+        return false;
+    sql_rowcount = rows;
+    sql_found = rows > 0;
+    if (!q.into.empty())
+        store_returned(q, returned, q.into.size(), sc);
+    return true;
+}
+
+void Interp::step_sql(const Sql& q, sqlite3_stmt* st, bool query, Scope& sc)
+{
+    Conn& c = s_.conn;
+    if (!query && q.into.empty()) {
+        sql_rowcount = run_to_end(c, st);
+        sql_found = sql_rowcount > 0;
+        return;
+    }
+    std::vector<std::vector<Value>> rows;
+    int n = sqlite3_column_count(st);
+    // A write returning rows waits for other sessions' locks as any write does.
+    if (query)
+        read_newest_commits(c);
+    int rc;
+    while ((rc = query ? sqlite3_step(st) : c.step(st)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        for (int i = 0; i < n; ++i)
+            row.push_back(column_of(st, i));
+        rows.push_back(std::move(row));
+        if (query && !q.bulk && rows.size() > 1)
+            break;
+        check_break();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise_record(write_error(c, sqlite3_reset(st), writing_of(st), st));
+    sqlite3_reset(st);
+    sql_rowcount = static_cast<long long>(rows.size());
+    sql_found = !rows.empty();
+    if (q.into.empty())
+        return;
+    if (query) {
+        store_query_rows(q.into, q.bulk, rows, sc);
+        return;
+    }
+    store_returned(q, rows, static_cast<size_t>(n), sc);
+}
+
 void Interp::run_sql(const Sql& q, Scope& sc)
 {
     SqlPlan& plan = plan_of(q, sc);
@@ -1033,29 +1099,8 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     }
     if (!query) {
         writing();
-        ErrorRecord err;
-        if (!c.begin_if_needed(err))
-            raise_record(err);
-        long long rows = 0;
-        // INSERT INTO is a single table's.
-        const auto& t = q.unit->toks;
-        const bool single = q.begin + 1 < q.end && t[q.begin + 1].kind == Tok::Ident &&
-                            t[q.begin + 1].text == "INTO";
-        int multi = q.head == "INSERT" && !single
-                        ? run_multi_table_insert(c, plan.text, values, rows, err)
-                        : 1;
-        if (multi < 0)
-            raise_record(err);
-        // With triggers, RETURNING reads each row as the BEFORE triggers left it.
-        std::vector<std::vector<Value>> returned;
-        if (multi == 0 || run_dml_with_triggers(*this, plan.text, values, rows,
-                                                q.into.empty() ? nullptr : &returned)) {
-            sql_rowcount = rows;
-            sql_found = rows > 0;
-            if (!q.into.empty())
-                store_returned(q, returned, q.into.size(), sc);
+        if (run_dml_apart(q, plan, values, sc))
             return;
-        }
     }
     Finalizer own;
     bool stale = plan.compiled_under != c.schema_generation;
@@ -1096,38 +1141,7 @@ void Interp::run_sql(const Sql& q, Scope& sc)
     std::optional<ChangingScope> changing;
     if (!query)
         changing.emplace(c, Conn::ChangingTable{&plan.text, running_schema(), {}});
-    if (!query && q.into.empty()) {
-        sql_rowcount = run_to_end(c, st);
-        sql_found = sql_rowcount > 0;
-        return;
-    }
-    std::vector<std::vector<Value>> rows;
-    int n = sqlite3_column_count(st);
-    // A write returning rows waits for other sessions' locks as any write does.
-    if (query)
-        read_newest_commits(c);
-    int rc;
-    while ((rc = query ? sqlite3_step(st) : c.step(st)) == SQLITE_ROW) {
-        std::vector<Value> row;
-        for (int i = 0; i < n; ++i)
-            row.push_back(column_of(st, i));
-        rows.push_back(std::move(row));
-        if (query && !q.bulk && rows.size() > 1)
-            break;
-        check_break();
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise_record(write_error(c, sqlite3_reset(st), writing_of(st), st));
-    sqlite3_reset(st);
-    sql_rowcount = static_cast<long long>(rows.size());
-    sql_found = !rows.empty();
-    if (q.into.empty())
-        return;
-    if (query) {
-        store_query_rows(q.into, q.bulk, rows, sc);
-        return;
-    }
-    store_returned(q, rows, static_cast<size_t>(n), sc);
+    step_sql(q, st, query, sc);
 }
 
 void Interp::store_query_rows(const std::vector<ExprP>& into, bool bulk,
