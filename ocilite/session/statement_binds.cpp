@@ -141,6 +141,61 @@ std::vector<std::string> bound_types(const OCIStmt& s)
 
 namespace {
 
+// An integer of the bind's width, signed or not.
+bool bind_integer(sqlite3_stmt* target, int p, const OCIBind& b, const char* addr,
+                  ErrorRecord& err)
+{
+    long long v = 0;
+    bool u = b.dty == SQLT_UIN;
+    switch (b.value_sz) {
+    case 1:
+        v = u ? *reinterpret_cast<const uint8_t*>(addr) : *reinterpret_cast<const int8_t*>(addr);
+        break;
+    case 2:
+        v = u ? *reinterpret_cast<const uint16_t*>(addr) : *reinterpret_cast<const int16_t*>(addr);
+        break;
+    case 4:
+        // Each side widened on its own: a mixed conditional would read -1 as 4294967295.
+        v = u ? static_cast<long long>(*reinterpret_cast<const uint32_t*>(addr))
+              : static_cast<long long>(*reinterpret_cast<const int32_t*>(addr));
+        break;
+    case 8:
+        v = *reinterpret_cast<const int64_t*>(addr);
+        break;
+    default:
+        err = ora_error(1036);
+        return false;
+    }
+    return sqlite3_bind_int64(target, p, v) == SQLITE_OK;
+}
+
+// A date in Oracle's seven bytes (SQLT_DAT) or as an OCIDate (SQLT_ODT), of size bytes, bound
+// in its stored form.
+bool bind_date(sqlite3_stmt* target, int p, ub2 dty, const char* addr, size_t size,
+               ErrorRecord& err)
+{
+    constexpr size_t kDateBytes = 7;
+    if (size < (dty == SQLT_DAT ? kDateBytes : sizeof(OCIDate))) {
+        err = ora_error(1858);
+        return false;
+    }
+    std::string stored;
+    int code = 0;
+    if (dty == SQLT_DAT) {
+        code = stored_date(date_of_bytes(reinterpret_cast<const unsigned char*>(addr)), stored);
+    } else {
+        OCIDate d;
+        std::memcpy(&d, addr, sizeof d);
+        code = stored_date(date_of_struct(d), stored);
+    }
+    if (code) {
+        err = ora_error(code);
+        return false;
+    }
+    return sqlite3_bind_text64(target, p, stored.data(), stored.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8) == SQLITE_OK;
+}
+
 bool session_stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBind& b, ub4 row,
                            ErrorRecord& err)
 {
@@ -179,30 +234,8 @@ bool session_stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBin
     case SQLT_VCS:
         return bind_text(addr + 2, *reinterpret_cast<ub2*>(addr));
     case SQLT_INT:
-    case SQLT_UIN: {
-        long long v = 0;
-        bool u = b.dty == SQLT_UIN;
-        switch (b.value_sz) {
-        case 1:
-            v = u ? *reinterpret_cast<uint8_t*>(addr) : *reinterpret_cast<int8_t*>(addr);
-            break;
-        case 2:
-            v = u ? *reinterpret_cast<uint16_t*>(addr) : *reinterpret_cast<int16_t*>(addr);
-            break;
-        case 4:
-            // Each side widened on its own: a mixed conditional would read -1 as 4294967295.
-            v = u ? static_cast<long long>(*reinterpret_cast<uint32_t*>(addr))
-                  : static_cast<long long>(*reinterpret_cast<int32_t*>(addr));
-            break;
-        case 8:
-            v = *reinterpret_cast<int64_t*>(addr);
-            break;
-        default:
-            err = ora_error(1036);
-            return false;
-        }
-        return sqlite3_bind_int64(target, p, v) == SQLITE_OK;
-    }
+    case SQLT_UIN:
+        return bind_integer(target, p, b, addr, err);
     case SQLT_FLT:
     case SQLT_BDOUBLE:
     case SQLT_BFLOAT:
@@ -224,36 +257,10 @@ bool session_stmt_bind_one(OCIStmt& s, sqlite3_stmt* target, int p, const OCIBin
         }
         return bind_decimal(target, p, *d) == SQLITE_OK;
     }
-    case SQLT_DAT: {
-        constexpr size_t kDateBytes = 7;
-        if ((b.alen ? alen : static_cast<size_t>(b.value_sz)) < kDateBytes) {
-            err = ora_error(1858);
-            return false;
-        }
-        std::string stored;
-        if (int code = stored_date(date_of_bytes(reinterpret_cast<const unsigned char*>(addr)),
-                                   stored)) {
-            err = ora_error(code);
-            return false;
-        }
-        return sqlite3_bind_text64(target, p, stored.data(), stored.size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8) == SQLITE_OK;
-    }
-    case SQLT_ODT: {
-        if ((b.alen ? alen : static_cast<size_t>(b.value_sz)) < sizeof(OCIDate)) {
-            err = ora_error(1858);
-            return false;
-        }
-        OCIDate d;
-        std::memcpy(&d, addr, sizeof d);
-        std::string stored;
-        if (int code = stored_date(date_of_struct(d), stored)) {
-            err = ora_error(code);
-            return false;
-        }
-        return sqlite3_bind_text64(target, p, stored.data(), stored.size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8) == SQLITE_OK;
-    }
+    case SQLT_DAT:
+    case SQLT_ODT:
+        return bind_date(target, p, b.dty, addr, b.alen ? alen : static_cast<size_t>(b.value_sz),
+                         err);
     case SQLT_BIN:
     case SQLT_LBI:
         return sqlite3_bind_blob64(target, p, addr, b.alen ? alen : b.value_sz, SQLITE_TRANSIENT) ==
