@@ -43,15 +43,12 @@ public:
     Digest finish()
     {
         uint64_t bits = total_ * 8;
-        uint8_t pad = 0x80;
-        update(&pad, 1);
-        uint8_t zero = 0;
-        while (fill_ != 56)
-            update(&zero, 1);
-        uint8_t len[8];
+        // 0x80, zeros up to 56 bytes into the last block, and the length: one update.
+        uint8_t pad[72] = {0x80};
+        size_t n = (fill_ < 56 ? 56 - fill_ : 120 - fill_) + 8;
         for (int i = 0; i < 8; ++i)
-            len[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-        update(len, 8);
+            pad[n - 8 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+        update(pad, n);
         Digest d;
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 4; ++j)
@@ -103,39 +100,52 @@ private:
     uint64_t total_ = 0;
 };
 
-Digest hmac(const std::string& key, const uint8_t* msg, size_t n)
-{
-    uint8_t k[64] = {};
-    if (key.size() > 64) {
-        Sha256 s;
-        s.update(reinterpret_cast<const uint8_t*>(key.data()), key.size());
-        Digest d = s.finish();
-        std::memcpy(k, d.data(), d.size());
-    } else {
-        std::memcpy(k, key.data(), key.size());
+// HMAC under one key: the hash states after the padded key are made once, so each message
+// costs the two blocks of its own hashes rather than four.
+class Hmac {
+public:
+    explicit Hmac(const std::string& key)
+    {
+        uint8_t k[64] = {};
+        if (key.size() > 64) {
+            Sha256 s;
+            s.update(reinterpret_cast<const uint8_t*>(key.data()), key.size());
+            Digest d = s.finish();
+            std::memcpy(k, d.data(), d.size());
+        } else {
+            std::memcpy(k, key.data(), key.size());
+        }
+        uint8_t ipad[64], opad[64];
+        for (int i = 0; i < 64; ++i) {
+            ipad[i] = k[i] ^ 0x36;
+            opad[i] = k[i] ^ 0x5c;
+        }
+        inner_.update(ipad, 64);
+        outer_.update(opad, 64);
     }
-    uint8_t ipad[64], opad[64];
-    for (int i = 0; i < 64; ++i) {
-        ipad[i] = k[i] ^ 0x36;
-        opad[i] = k[i] ^ 0x5c;
+    Digest operator()(const uint8_t* msg, size_t n) const
+    {
+        Sha256 inner = inner_;
+        inner.update(msg, n);
+        Digest d = inner.finish();
+        Sha256 outer = outer_;
+        outer.update(d.data(), d.size());
+        return outer.finish();
     }
-    Sha256 inner;
-    inner.update(ipad, 64);
-    inner.update(msg, n);
-    Digest d = inner.finish();
-    Sha256 outer;
-    outer.update(opad, 64);
-    outer.update(d.data(), d.size());
-    return outer.finish();
-}
+
+private:
+    Sha256 inner_;
+    Sha256 outer_;
+};
 
 Digest pbkdf2(const std::string& password, const std::string& salt, int iterations)
 {
+    const Hmac hmac(password);
     std::string first = salt + std::string("\0\0\0\1", 4);
-    Digest u = hmac(password, reinterpret_cast<const uint8_t*>(first.data()), first.size());
+    Digest u = hmac(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     Digest out = u;
     for (int i = 1; i < iterations; ++i) {
-        u = hmac(password, u.data(), u.size());
+        u = hmac(u.data(), u.size());
         for (size_t j = 0; j < out.size(); ++j)
             out[j] ^= u[j];
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ocilite/api/admin_api.h"
+#include "ocilite/core/password.h"
 #include "sql_session.h"
 
 namespace {
@@ -127,6 +128,46 @@ TEST(OciliteLogin, PasswordsAreStoredOnlyAsSaltedHashes)
     EXPECT_EQ(alice->rc, OCI_SUCCESS);
     EXPECT_EQ(fs::status(catalog).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
+}
+
+// Hashes stored by earlier releases must keep matching: PBKDF2-HMAC-SHA256 against digests
+// of the standard construction, with a key longer than a block and messages whose padding
+// takes a second block or fills one exactly.
+TEST(OciliteLogin, PasswordHashesAreTheStandardDigests)
+{
+    auto hex_of = [](const std::string& bytes) {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : bytes)
+            hex += {kDigits[c >> 4], kDigits[c & 15]};
+        return hex;
+    };
+    struct Case {
+        std::string password;
+        std::string salt;
+        int iterations;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096,
+         "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {std::string(70, 'k'), "salt", 3,
+         "4ba3260ffd428c64d96cca0053c650980d43a80b139cbcab2f255d0f283184fd"},
+        {"tiger", std::string(54, '\x01'), 5,
+         "0e31be46435f3943f34b0ce4b204bd4bb4b52e642a611fb9d41c16633c058347"},
+        {"tiger", std::string(60, '\x02'), 2,
+         "cdeb57f1950cfc79de68443a375b509d67b35e9d8f85b050d328c6ea486eed0d"},
+    };
+    for (const Case& c : cases) {
+        const ocilite::PasswordHash stored{hex_of(c.salt), c.digest, c.iterations};
+        EXPECT_TRUE(ocilite::password_matches(c.password, stored)) << c.digest;
+        EXPECT_FALSE(ocilite::password_matches(c.password + "x", stored)) << c.digest;
+    }
+    const ocilite::PasswordHash fresh = ocilite::password_hash_new("tiger");
+    EXPECT_TRUE(ocilite::password_matches("tiger", fresh));
+    EXPECT_FALSE(ocilite::password_matches("Tiger", fresh));
 }
 
 // The catalog's connection is kept between logins: a database made again in the same place
