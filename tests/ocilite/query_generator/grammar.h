@@ -90,6 +90,7 @@ inline GrammarSwitches answered_classes()
     answered.modelled_value_text = true;
     answered.hierarchies_against_a_model = true;
     answered.blank_padded_comparisons = true;
+    answered.column_types = true;
     return answered;
 }
 
