@@ -5,6 +5,7 @@
 
 #include "statement.h"
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ public:
             if (op(k, o))
                 return true;
         return false;
+    }
+    // The second argument of TRUNC or ROUND that makes them the date functions: a text literal
+    // that starts with a letter, as a date's format model does (a number's text never does).
+    bool date_model_literal(size_t first, size_t last) const
+    {
+        if (first != last || first >= at_.size() || tok(first).kind != Token::String)
+            return false;
+        const std::string_view t = std::string_view(s_.text).substr(tok(first).pos, tok(first).len);
+        return t.size() > 1 && std::isalpha(static_cast<unsigned char>(t[1]));
     }
     // A text literal with nothing in it ('' or N''): NULL, but of a character type, which decides
     // the type of NVL, DECODE and CASE where it leads.

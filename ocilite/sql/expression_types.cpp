@@ -550,9 +550,12 @@ std::string StatementTypes::call_type(const std::string& head, size_t first, siz
         return number;
     if (head == "TRUNC" || head == "ROUND") {
         std::string family = type_family(arg(0));
-        return family == "DATE" || family == "TIMESTAMP" ? "DATE"
-               : family == "NUMBER"                      ? computed(arg(0))
-                                                         : std::string();
+        // Text by a format model is read as a date.
+        const bool modelled_text = family == "TEXT" && args.size() == 2 &&
+                                   date_model_literal(args[1].first, args[1].second);
+        return family == "DATE" || family == "TIMESTAMP" || modelled_text ? "DATE"
+               : family == "NUMBER"                                       ? computed(arg(0))
+                                                                          : std::string();
     }
     // NVL, GREATEST and LEAST give VARCHAR2 for text; COALESCE is a CASE.
     if (head == "COALESCE" || head == "NVL" || head == "GREATEST" || head == "LEAST")

@@ -126,6 +126,9 @@ enum class Rule {
     ListedText,     // the value SYS_CONNECT_BY_PATH or LISTAGG lists: a date by its format, a
                     // binary number in its scientific form
     Total,          // what SUM or AVG adds: text is read as a number, never as an interval
+    DateText,       // text a date function takes is read by the session's date format
+    TimestampText,  // the same by the session's timestamp format
+    ModelledText,   // TO_CHAR with a model: text is read as the number the model writes
     CaseResults,    // the results of a CASE: WITH TIME ZONE among them makes the local ones zoned
 };
 
@@ -311,6 +314,15 @@ private:
             // function's call): the typing calls an expression over intervals text too.
             if (plain_text(m.operands[0]))
                 wrap_where(d, 0, textual, "OCILITE_NUMBER_TEXT");
+            return false;
+        case Rule::DateText:
+        case Rule::TimestampText:
+            // Only text the statement wrote: a date's own value passes as it is.
+            text_as(d, 0, m.rule == Rule::DateText ? TypeGroup::Date : TypeGroup::Timestamp);
+            return false;
+        case Rule::ModelledText:
+            wrap_where(
+                d, 0, [](TypeGroup g) { return g == TypeGroup::Text; }, "OCILITE_NUMBER_TEXT");
             return false;
         case Rule::NumberArgument:
             if (dated(f[0]))
@@ -888,6 +900,16 @@ private:
         }
         if (name == "TO_CHAR" && args.size() == 1)
             meetings_.push_back({Rule::ModelessText, {args[0]}});
+        if (name == "TO_CHAR" && args.size() > 1)
+            meetings_.push_back({Rule::ModelledText, {args[0]}});
+        // TRUNC and ROUND by a format model are the date functions.
+        const bool by_model = (name == "TRUNC" || name == "ROUND") && args.size() == 2 &&
+                              date_model_literal(args[1].first, args[1].last);
+        if ((name == "TO_DATE" && args.size() == 1) || by_model ||
+            ((name == "ADD_MONTHS" || name == "LAST_DAY" || name == "NEXT_DAY") && !args.empty()))
+            meetings_.push_back({Rule::DateText, {args[0]}});
+        if (name == "TO_TIMESTAMP" && args.size() == 1)
+            meetings_.push_back({Rule::TimestampText, {args[0]}});
         if ((name == "SUM" || name == "AVG") && args.size() == 1) {
             Range value = args[0];
             if ((word(value.first) == "DISTINCT" || word(value.first) == "ALL") &&

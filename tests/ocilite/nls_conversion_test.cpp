@@ -104,4 +104,38 @@ TEST_F(NlsConversion, NumericCharactersOfTheSession)
     EXPECT_EQ(sql->one("select 1.5 from dual"), "1.5");
 }
 
+// Under the formats the program sets at login, a DATE becomes text by the session's format
+// wherever it comes from (arithmetic that leaves a time, a date function over text, a
+// conversion), and text longer than the format is no date.
+TEST_F(NlsConversion, DatesUnderTheProgramsFormats)
+{
+    alter("nls_date_format = 'YYYY-MM-DD'");
+    alter("nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SSXFF'");
+    run({
+        {"select date '1981-02-20' + 1/24 || '', to_char(date '1981-02-20' + 1/24), "
+         "concat(date '1981-02-20' - 0.5, '') from dual",
+         {{"1981-02-20", "1981-02-20", "1981-02-19"}}},
+        {"select upper(date '1981-02-20' + 1/24), length(date '1981-02-20' + 1/24), "
+         "substr(date '1981-02-20' + 1/24, 1), 'd:' || (date '1981-02-20' + 1/24), "
+         "decode(1, 1, to_char(date '1981-02-20' + 1/24)) from dual",
+         {{"1981-02-20", "10", "1981-02-20", "d:1981-02-20", "1981-02-20"}}},
+        {"select count(*) from dual where date '1981-02-20' + 1/24 like '1981-02-20'",
+         {{"1"}}},
+        {"select trunc('2020-05-17', 'MM') || '', round('2020-05-17', 'MM') || '', "
+         "add_months('2020-05-17', 1) || '', last_day('2020-05-17') || '', "
+         "next_day('2020-05-17', 'MONDAY') || '' from dual",
+         {{"2020-05-01", "2020-06-01", "2020-06-17", "2020-05-31", "2020-05-18"}}},
+        {"select trunc('1.2345', '2'), round('1001E-6', '-1') from dual", {{"1.23", "0"}}},
+        {"select greatest(date '2020-05-17', '2020-06-01') || '', "
+         "least(date '2020-05-17', '2020-06-01') || '', nvl(date '2020-05-17', '2020-06-01') || "
+         "'', coalesce(null, date '2020-05-17' + 0.25, '2020-06-01') || '' from dual",
+         {{"2020-06-01", "2020-05-17", "2020-05-17", "2020-05-17"}}},
+        {"select count(*) from dual where date '2020-05-17' = '2020-05-17' and "
+         "date '2020-05-17' + 0.5 > '2020-05-17' and '2020-05-18' > date '2020-05-17'",
+         {{"1"}}},
+        {"select to_date('2026-12-01 10:00:00') from dual", {}, 1830},
+        {"select to_char('2020-05-17', 'DD') from dual", {}, 1722},
+    });
+}
+
 } // namespace

@@ -214,6 +214,65 @@ Case Grammar::datetime_format_case()
         c.parts = {q, ref};
         return c;
     }
+    if (chance(30)) {
+        // A DATE a function makes of text, or arithmetic that leaves a time, written as text by
+        // the session's format; text longer than the format is no date, nor text a number model.
+        int year, month, day;
+        const std::string text = date_in_format(f.date, year, month, day);
+        char lit[32];
+        snprintf(lit, sizeof lit, "DATE '%04d-%02d-%02d'", year, month, day);
+        const std::string shown = ", " + date_format + ")";
+        std::string expr, want;
+        switch (pick(8)) {
+        case 0:
+            expr = "TRUNC(" + text + ", 'MM') || ''";
+            want = "TO_CHAR(TRUNC(" + std::string(lit) + ", 'MM')" + shown;
+            break;
+        case 1:
+            expr = "ROUND(" + text + ", 'MM') || ''";
+            want = "TO_CHAR(ROUND(" + std::string(lit) + ", 'MM')" + shown;
+            break;
+        case 2: {
+            const std::string months = std::to_string(pick(25) - 12);
+            expr = "ADD_MONTHS(" + text + ", " + months + ") || ''";
+            want = "TO_CHAR(ADD_MONTHS(" + std::string(lit) + ", " + months + ")" + shown;
+            break;
+        }
+        case 3:
+            expr = "CONCAT(LAST_DAY(" + text + "), '')";
+            want = "TO_CHAR(LAST_DAY(" + std::string(lit) + ")" + shown;
+            break;
+        case 4:
+            expr = std::string(lit) + " + " + std::to_string(1 + pick(23)) + "/24 || ''";
+            want = "TO_CHAR(" + std::string(lit) + shown;
+            break;
+        case 5:
+            expr = "NVL(" + std::string(lit) + " + 0.5, " + text + ") || ''";
+            want = "TO_CHAR(" + std::string(lit) + shown;
+            break;
+        case 6:
+            c.kind = CheckKind::Refused;
+            c.refusal = 1830;
+            expr = "TO_DATE(" + text.substr(0, text.size() - 1) + " 10:00:00')";
+            break;
+        default:
+            c.kind = CheckKind::Refused;
+            c.refusal = 1722;
+            expr = "TO_CHAR(" + text + ", 'DD')";
+            break;
+        }
+        Node q(Ty::Clause), ref(Ty::Clause);
+        q << "SELECT " << expr << " FROM DUAL";
+        ref << "SELECT " << want << " FROM DUAL";
+        q.frozen = ref.frozen = true;
+        if (c.kind == CheckKind::Refused) {
+            c.parts = {q};
+        } else {
+            c.kind = CheckKind::SameAsRewrite;
+            c.parts = {q, ref};
+        }
+        return c;
+    }
     // The other cases' text of dates is in the generator's formats, not this session's.
     const bool implicit_conversion = sw_.implicit_conversion;
     sw_.implicit_conversion = false;
