@@ -196,13 +196,9 @@ bool bounded_statements(const StmtList& list, BlockSql* sql)
     return true;
 }
 
-} // namespace
-
-bool block_runs_bounded(Conn& c, const std::string& text)
+// The test itself; the unit checked goes to the session's kept run.
+bool block_checks_bounded(Conn& c, Session& ss, const std::string& text)
 {
-    if (!c.plsql)
-        return false;
-    Session& ss = *c.plsql;
     // A block checked before that used no catalog: no parse and no catalog read at all.
     const CheckedBlocks::Entry* e =
         ss.catalog
@@ -220,12 +216,44 @@ bool block_runs_bounded(Conn& c, const std::string& text)
     const Unit& u = *checked;
     if (u.type != "ANONYMOUS BLOCK" || !u.block || u.sub)
         return false;
+    ss.checked_run.unit = checked;
     BlockSql sql(ss, u, text);
     if (!bounded_block(*u.block, &sql, true))
         return false;
     // The user's own DBMS_OUTPUT, which unqualified calls reach, may do anything.
     return ascii_upper(text).find("DBMS_OUTPUT") == std::string::npos || c.schema == "SYS" ||
            !unit_exists(ss, c.schema, "DBMS_OUTPUT", "PACKAGE");
+}
+
+} // namespace
+
+bool block_runs_bounded(Conn& c, const std::string& text)
+{
+    if (!c.plsql)
+        return false;
+    Session& ss = *c.plsql;
+    // What this check reads is kept for the run only when the block runs in line.
+    CheckedRun& kept = ss.checked_run;
+    kept.clear();
+    bool bounded = false;
+    try {
+        bounded = block_checks_bounded(c, ss, text);
+    } catch (...) {
+        kept.clear();
+        throw;
+    }
+    if (!bounded) {
+        kept.clear();
+        return false;
+    }
+    kept.block = text;
+    return true;
+}
+
+void forget_checked_run(Conn& c)
+{
+    if (c.plsql)
+        c.plsql->checked_run.clear();
 }
 
 } // namespace ocilite::plsql

@@ -15,5 +15,8 @@ namespace ocilite::plsql {
 // is statements that would run bounded by themselves (a one-row INSERT, a keyed UPDATE, DELETE
 // or SELECT INTO) in a block that declares no variable. Call under the call lock.
 bool block_runs_bounded(Conn& c, const std::string& text);
+// What the last check read and kept for the run it allowed: dropped when that call ends,
+// whether the run took it or ended before.
+void forget_checked_run(Conn& c);
 
 } // namespace ocilite::plsql

@@ -599,7 +599,8 @@ sword stmt_run_block(OCIStmt& s, ErrorRecord& err)
     std::shared_ptr<Unit> u;
     try {
         BreakWatch watch(c, "plsql_parse");
-        u = checked_block(ss, text, errors);
+        // The bounded check that let the block run in line checked it just now.
+        u = ss.checked_run.block == text ? ss.checked_run.unit : checked_block(ss, text, errors);
     } catch (const TranslationBroken&) {
         err = ora_error(1013);
         return OCI_ERROR;

@@ -17,6 +17,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct OCIStmt;
 
 namespace ocilite {
 struct Conn;
@@ -96,6 +97,22 @@ struct CheckedBlocks {
     }
 };
 
+// What the bounded check of a block read, for the run that follows it at once under the same
+// call lock to take over rather than read again: the block's checked unit, and each statement
+// of it read with its shape looked up. Emptied when that run ends.
+struct CheckedRun {
+    std::string block;
+    std::shared_ptr<Unit> unit;
+    std::vector<std::shared_ptr<OCIStmt>> statements;
+
+    void clear()
+    {
+        block.clear();
+        unit.reset();
+        statements.clear();
+    }
+};
+
 struct PackageState {
     std::shared_ptr<Unit> spec, body;
     std::unique_ptr<Scope> scope; // spec and body declarations, alive for the session
@@ -120,6 +137,7 @@ struct Session {
     sqlite3_stmt* bind_conversion = nullptr; // "SELECT ?1": a bind's value read or written
     sqlite3_stmt* unit_lookup = nullptr;     // a stored unit's status and source, on catalog
     CheckedBlocks blocks;
+    CheckedRun checked_run;
     // The PL/SQL type of each column type the engine declares, as every block's SQL reads them.
     std::map<std::string, TypeP> column_types;
 };

@@ -404,16 +404,36 @@ sqlite3_stmt* compile_read_statement(Conn& c, OCIStmt& sub, AccessNames* compile
     }
 }
 
+// The statement of this text as the block's bounded check read it just before, with its shape
+// looked up, or else read now.
+std::shared_ptr<OCIStmt> checked_or_read(Conn& c, const std::string& text,
+                                         const std::string& placeholder_types)
+{
+    // The check reads a statement with its placeholders untyped.
+    if (c.plsql && placeholder_types.find_first_of("nfscCd") == std::string::npos) {
+        std::vector<std::shared_ptr<OCIStmt>>& checked = c.plsql->checked_run.statements;
+        for (auto it = checked.begin(); it != checked.end(); ++it)
+            if ((*it)->text == text) {
+                std::shared_ptr<OCIStmt> sub = std::move(*it);
+                checked.erase(it);
+                return sub;
+            }
+    }
+    auto sub = std::make_shared<OCIStmt>(nullptr);
+    read_statement(*sub, c, text, false, placeholder_types);
+    return sub;
+}
+
 // A block's statement of a shape the session shares (statement_shapes.h), as a script's blocks
 // differ from one another only in their literals: the shared engine statement is lent for one
 // run, with the literals bound after the placeholders' values; when it is not to be had, the
 // statement compiles on its own, and a shape seen again is proved for the next.
 class ShapeLoan {
 public:
-    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types) : names_(c)
+    ShapeLoan(Conn& c, const std::string& text, const std::string& placeholder_types)
+        : names_(c), held_(checked_or_read(c, text, placeholder_types)), sub_(*held_)
     {
-        read_statement(sub_, c, text, false, placeholder_types);
-        entry_ = statement_shape(sub_);
+        entry_ = sub_.shape_looked_up ? sub_.shape_lookup : statement_shape(sub_);
         compile_from_shape(sub_, entry_);
     }
     ~ShapeLoan()
@@ -451,7 +471,8 @@ public:
 
 private:
     OwnNames names_; // a statement lent sets its own
-    OCIStmt sub_{nullptr};
+    std::shared_ptr<OCIStmt> held_;
+    OCIStmt& sub_;
     std::shared_ptr<ShapeEntry> entry_;
 };
 
@@ -488,9 +509,12 @@ sqlite3_stmt* compile_sql(Conn& c, const std::string& text, bool writes_identity
 
 bool sql_runs_bounded(Conn& c, const std::string& text)
 {
-    OCIStmt sub(nullptr);
-    read_statement(sub, c, text, false, {});
-    return statement_runs_bounded(sub, 1, 0, OCI_DEFAULT);
+    auto sub = std::make_shared<OCIStmt>(nullptr);
+    read_statement(*sub, c, text, false, {});
+    if (!statement_runs_bounded(*sub, 1, 0, OCI_DEFAULT))
+        return false;
+    session_of(c).checked_run.statements.push_back(std::move(sub));
+    return true;
 }
 
 char placeholder_type(const Value& v)

@@ -10,6 +10,7 @@
 #include "constraint_errors.h"
 #include "dictionary_sync.h"
 #include "knobs.h"
+#include "plsql/bounded_blocks.h"
 #include "privileges.h"
 #include "registered_calls.h"
 #include "segment_attributes.h"
@@ -165,6 +166,10 @@ sword run_statement(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& er
 
 sword session_stmt_execute(OCIStmt& s, ub4 iters, ub4 rowoff, ub4 mode, ErrorRecord& err)
 {
+    struct ForgetCheckedRun {
+        Conn& c;
+        ~ForgetCheckedRun() { plsql::forget_checked_run(c); }
+    } forget{*s.conn};
     s.engine_reach_passed_at = -1;
     // A statement that never runs keeps no shape looked up for it.
     auto not_run = [&s] {
