@@ -4,7 +4,7 @@
 // the schema file. The tables are put in the schema file directly, in time linear in their
 // count, and the first statement after the login takes them into the dictionary (timed apart,
 // once per schema).
-// Usage: ocilite_ddl_scale_bench [tables ...]
+// Usage: [DDL_ROUNDS=n] ocilite_ddl_scale_bench [tables ...]
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+// Five rounds, or DDL_ROUNDS of them: enough for a profile to see past the schema's making.
+const int kRounds = getenv("DDL_ROUNDS") ? std::max(1, atoi(getenv("DDL_ROUNDS"))) : 5;
 
 // A table as ocilite keeps a NUMBER(10) key, a mandatory VARCHAR2 and an optional one.
 std::string stored_table(const std::string& name)
@@ -164,7 +165,7 @@ int main(int argc, char** argv)
         sizes.push_back(std::atol(argv[i]));
     if (sizes.empty())
         sizes = {10, 1000, 10000, 50000};
-    std::printf("%8s %10s %12s %12s %12s %12s\n", "tables", "first s", "table+index+2 comments",
+    std::printf("%8s %10s %24s %24s %24s %24s\n", "tables", "first s", "table+index+2 comments",
                 "engine", "drop", "engine");
     for (long tables : sizes) {
         BenchDatabase database;
@@ -193,9 +194,10 @@ int main(int argc, char** argv)
         if (!peer(database.file(), tables, engine_create, engine_drop))
             return 1;
         const Timing create = median(creates), drop = median(drops);
-        std::printf("%8ld %10.3f %12.4f (cpu %.4f) %12.4f %12.4f (cpu %.4f) %12.4f\n", tables,
-                    taken_in.wall, create.wall, create.cpu, engine_create.wall, drop.wall, drop.cpu,
-                    engine_drop.wall);
+        std::printf("%8ld %10.3f %10.4f (cpu %.4f) %10.4f (cpu %.4f) %10.4f (cpu %.4f) %10.4f (cpu "
+                    "%.4f)\n",
+                    tables, taken_in.wall, create.wall, create.cpu, engine_create.wall,
+                    engine_create.cpu, drop.wall, drop.cpu, engine_drop.wall, engine_drop.cpu);
     }
     return 0;
 }

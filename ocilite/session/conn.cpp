@@ -328,9 +328,12 @@ bool Conn::open(const std::string& schema_name, const std::string& user_name, Er
     sqlite3_extended_result_codes(db, 1);
     schema_cache = std::make_unique<SchemaCache>(db);
     bound_engine(db);
-    // A new file that cannot be written (its journal made WAL) fails the login here.
+    // A new file that cannot be written (its journal made WAL) fails the login here. The engine
+    // walks its whole schema table at every CREATE and DROP: the schema's file keeps a cache
+    // (taken as pages are read, up to 64 MB) that holds that table for a schema of 50,000 tables,
+    // where the engine's own 2 MB read it from the file again at each DDL.
     if (!exec("PRAGMA main.journal_mode=WAL; PRAGMA foreign_keys=ON; "
-              "PRAGMA case_sensitive_like=ON;",
+              "PRAGMA case_sensitive_like=ON; PRAGMA main.cache_size=-65536;",
               err) &&
         engine_file_failure(sqlite3_errcode(db)))
         return false;
