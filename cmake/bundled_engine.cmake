@@ -76,6 +76,33 @@ tarnwick_engine_patch("snapshot check" "${engine_snapshot_salt}"
 # ORA-01722 over rows that are all numbers, or none. Each term reads its column, as written.
 tarnwick_engine_patch("constant propagation"
   "&& OptimizationEnabled(db, SQLITE_PropagateConst)" "&& 0")
+# After a CREATE TABLE or CREATE INDEX the engine reads the new rows of its schema table again by
+# walking all of it, a cost that grows with every table of the schema (milliseconds at 50,000).
+# Those rows are its last: the table's row took the next row id and each of its indexes (and a
+# first AUTOINCREMENT's sqlite_sequence) one more after it, so the read starts at the newest row
+# less as many; where row ids ever reached the top and were chosen at random, it reads them all.
+string(CONCAT engine_new_rows
+  "rowid>=(SELECT CASE WHEN m BETWEEN 0 AND 4611686018427387903 THEN m-%d "
+  "ELSE -9223372036854775808 END FROM(SELECT max(rowid)AS m FROM\\\\\\\"%w\\\\\\\".sqlite_master))")
+tarnwick_engine_patch("reread of a created table"
+  "sqlite3MPrintf(db, \"tbl_name='%q' AND type!='trigger'\", p->zName),0);"
+  "sqlite3MPrintf(db, \"tbl_name='%q' AND type!='trigger' AND ${engine_new_rows}\", p->zName,
+             ocilite_rows_after(p), db->aDb[iDb].zDbSName),0);")
+tarnwick_engine_patch("reread of a created index"
+  "sqlite3MPrintf(db, \"name='%q' AND type='index'\", pIndex->zName), 0);"
+  "sqlite3MPrintf(db, \"name='%q' AND type='index' AND ${engine_new_rows}\", pIndex->zName, 0,
+              db->aDb[iDb].zDbSName), 0);")
+set(engine_end_table "SQLITE_PRIVATE void sqlite3EndTable(\n  Parse *pParse,")
+tarnwick_engine_patch("rows after a created table" "${engine_end_table}"
+  "/* The schema rows a CREATE TABLE may make after the table's own: one per index, and
+** sqlite_sequence's, with a few to spare. */
+static int ocilite_rows_after(Table *p){
+  int n = 8;
+  Index *pIdx;
+  for(pIdx=p->pIndex; pIdx; pIdx=pIdx->pNext) n++;
+  return n;
+}
+${engine_end_table}")
 # What ocilite adds, where the engine's own structures are in reach.
 set(engine_additions ${CMAKE_SOURCE_DIR}/ocilite/core/engine_additions.c)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_additions})
