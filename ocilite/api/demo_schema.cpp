@@ -82,7 +82,7 @@ std::vector<std::string> demo_schema_statements()
         "WHERE i < 2999)"
         " SELECT 100001 + i % 200, 8001 + (i * 7) % 1986,"
         " CASE i % 5 WHEN 0 THEN 'リーダー' ELSE 'メンバー' END, 10 + i % 150"
-        " FROM n WHERE true ON CONFLICT DO NOTHING",
+        " FROM n WHERE 1 = 1 ON CONFLICT DO NOTHING",
         "INSERT INTO document WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
         "i < 50)"
         " SELECT i, '文書 ' || i, '本文 ' || i || ': ' || replace(hex(zeroblob(i * 40)), '00', "

@@ -433,6 +433,8 @@ struct DefensiveOff {
 };
 // OCILITE_TEXT_VALUE and OCILITE_NUMBER_VALUE, the store rules of column_targets().
 void register_column_value_functions(Conn& c);
+// The binary floating types' operand marks and functions (binary_arithmetic.h).
+void register_binary_arithmetic(Conn& c);
 // COMMENT ON TABLE / COLUMN: kept in the catalog (column empty for a table comment).
 bool run_comment(Conn& c, const std::string& schema, const std::string& table,
                  const std::string& column, const std::string& text, ErrorRecord& err);

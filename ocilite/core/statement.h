@@ -235,8 +235,9 @@ std::vector<std::string> expression_types(OCIStmt& s,
                                           const std::vector<std::pair<size_t, size_t>>& ranges);
 // The token of a WHERE clause's name that only a select-list alias gives; npos when none.
 size_t select_alias_in_where(OCIStmt& s);
-// A condition's operator where a query or DML statement takes only an expression: its token and
-// the server's parse error there; code 0 when none.
+// A condition's operator where a query or DML statement takes only an expression, a value where
+// it takes a condition (ORA-00920), or a condition function or TRUE / FALSE as a value (ORA-00904
+// naming it): its token and the server's parse error there; code 0 when none.
 std::pair<size_t, int> misplaced_condition(OCIStmt& s);
 // A column of a grouped query's own FROM that its select list, HAVING or ORDER BY reads outside
 // every aggregate and GROUP BY expression: its token and the server's refusal (ORA-00937 without
@@ -254,6 +255,9 @@ std::vector<Wrap> interval_orders(OCIStmt& s);
 // The spread aggregates over BINARY_DOUBLE or BINARY_FLOAT columns, renamed to their
 // double-arithmetic variants.
 ResolvedNames binary_spread_calls(OCIStmt& s);
+// The operands of + - * / that are BINARY_DOUBLE or BINARY_FLOAT values, marked as such, and
+// the calls of ROUND, SQRT, ... over such values, named for their binary variants.
+void binary_operations(OCIStmt& s, std::vector<Wrap>& marks, ResolvedNames& calls);
 // The tokens of binary + and - that join two known numbers, never dates.
 std::set<size_t> number_terms(OCIStmt& s);
 // The tokens of || and of the CONCAT, REPLACE and REGEXP_REPLACE calls whose result the

@@ -240,6 +240,7 @@ void register_sql_functions(Conn& c)
     register_partition_functions(c);
     register_object_functions(c);
     register_exact_number_functions(c);
+    register_binary_arithmetic(c);
     register_number_math_functions(c);
     register_exact_order_functions(c);
     register_range_frame_functions(c);

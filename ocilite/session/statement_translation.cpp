@@ -122,7 +122,9 @@ bool expand_statement(OCIStmt& s, ErrorRecord& err)
     }
     if (auto [token, code] = misplaced_condition(s); code) {
         s.parse_error_offset = static_cast<ub2>(stmt_client_offset(s, s.tokens[token].pos));
-        err = ora_error(code);
+        // An unknown name: a condition function or TRUE / FALSE standing for a value.
+        err = code == 904 ? ora_error(code, "\"" + token_word(s.text, s.tokens[token]) + "\"")
+                          : ora_error(code);
         return false;
     }
     drop_insert_alias(s);
@@ -259,6 +261,12 @@ bool translate_statement(OCIStmt& s, ErrorRecord& err,
     if (!expand_statement(s, err) || !check_values(s, err, wraps) ||
         !resolve_names(s, err, wraps, resolved, synonym_named))
         return false;
+    // The marks go first: narrower than the wraps around the same tokens, they go inside them.
+    std::vector<Wrap> marks;
+    ResolvedNames binary_calls;
+    binary_operations(s, marks, binary_calls);
+    wraps.insert(wraps.begin(), marks.begin(), marks.end());
+    resolved.merge(binary_calls);
     // The bounded forms of the text functions whose result is a VARCHAR2.
     std::set<size_t> varchar2 = varchar2_results(s);
     for (size_t token : varchar2)

@@ -2,7 +2,9 @@
 // argument, an operand, an ORDER BY or GROUP BY key, a SET or VALUES value, a CASE result): the
 // server has no boolean values in SQL and stops at the condition's operator, where the engine
 // would answer 1 or 0. Each operator is judged by the place it stands in, read back from it to
-// the word or parenthesis that opens that place.
+// the word or parenthesis that opens that place. The other way round, a bare value where a
+// condition stands (WHERE sal) is the server's invalid relational operator, and the condition
+// function REGEXP_LIKE or the words TRUE and FALSE as a value are names it does not know.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -26,6 +28,25 @@ constexpr int kNoFrom = 923;         // FROM keyword not found where expected
 constexpr int kNoComma = 917;        // missing comma
 constexpr int kNoKeyword = 905;      // missing keyword
 constexpr int kNoExpression = 936;   // missing expression
+constexpr int kUnknownName = 904;    // invalid identifier
+constexpr int kNoRelation = 920;     // invalid relational operator
+
+// Calls that are conditions, never values.
+const std::set<std::string> kConditionCalls = {"REGEXP_LIKE", "LNNVL", "XMLEXISTS", "JSON_EXISTS",
+                                               "JSON_TEXTCONTAINS"};
+
+// Words after which a TRUE or FALSE would stand for a value.
+const std::set<std::string> kValueOpeners = {"SELECT", "WHERE", "AND",  "OR",   "NOT",    "THEN",
+                                             "ELSE",   "WHEN",  "HAVING", "ON", "BY",     "DISTINCT",
+                                             "RETURN", "SET",   "IN",   "VALUES", "ALL"};
+
+// Words that end a condition standing after WHERE, HAVING, ON, WHEN, START WITH or CONNECT BY.
+const std::set<std::string> kConditionEnds = {
+    "GROUP",  "ORDER", "HAVING", "CONNECT", "START",  "UNION",     "MINUS",  "INTERSECT",
+    "EXCEPT", "THEN",  "FETCH",  "FOR",     "RETURNING", "RETURN", "WINDOW", "MODEL",
+    "OFFSET", "LOG",   "JOIN",   "LEFT",    "RIGHT",  "INNER",     "FULL",   "CROSS",
+    "NATURAL", "WHERE", "WHEN",  "OUTER",   "PIVOT",  "UNPIVOT",   "DELETE", "INSERT",
+    "UPDATE", "LIMIT"};
 
 // Calls whose parentheses hold words of their own, not a list of expressions.
 const std::set<std::string> kOwnGrammarCalls = {
@@ -64,6 +85,10 @@ public:
     {
         for (size_t k = 0; k < at_.size(); ++k) {
             looks_.step();
+            if (boolean_word(k) || (condition_call(k) && place_of(k).kind == Place::Expression))
+                return {k, kUnknownName};
+            if (size_t bare = bare_value_after(k); bare != npos)
+                return {bare, kNoRelation};
             const Role r = role(k);
             if (r == Role::None)
                 continue;
@@ -85,6 +110,163 @@ public:
 
 private:
     enum class Role { None, Predicate, Start, Connective };
+
+    bool condition_call(size_t k) const
+    {
+        return op(k + 1, "(") && !(k > 0 && op(k - 1, ".")) && kConditionCalls.count(word(k));
+    }
+
+    // TRUE or FALSE standing for a value: SQL has no such literals, so the server reads a name.
+    bool boolean_word(size_t k) const
+    {
+        const std::string w = word(k);
+        if ((w != "TRUE" && w != "FALSE") || tok(k).kind != Token::Word || op(k + 1, "(") ||
+            op(k + 1, ".") || k == 0)
+            return false;
+        if (tok(k - 1).kind == Token::Op)
+            return !op(k - 1, ")") && !op(k - 1, ".");
+        return kValueOpeners.count(word(k - 1)) != 0;
+    }
+
+    // Where a condition opens at k (WHERE, HAVING, ON, a searched CASE's WHEN, START WITH,
+    // CONNECT BY): the last token of the first of its terms that holds no condition, else npos.
+    size_t bare_value_after(size_t k) const
+    {
+        const std::string w = word(k);
+        size_t first = k + 1;
+        const bool opens = w == "WHERE" || w == "HAVING" ||
+                           (w == "WITH" && word(k - 1) == "START") ||
+                           (w == "BY" && word(k - 1) == "CONNECT") ||
+                           (w == "WHEN" && inside_case(k) && !simple_case_when(k)) ||
+                           (w == "ON" && joins_on(k));
+        if (!opens || (w == "WHERE" && word(first) == "CURRENT" && word(first + 1) == "OF"))
+            return npos;
+        if (w == "BY" && word(first) == "NOCYCLE")
+            ++first;
+        return bare_term(first, condition_end(first));
+    }
+
+    // Whether the ON at k is a join's or a MERGE's condition (not LISTAGG's ON OVERFLOW or a
+    // conversion's ON ERROR).
+    bool joins_on(size_t k) const
+    {
+        for (size_t c = k; c-- > 0;) {
+            if (depth_[c] < depth_[k] || op(c, ",") || word(c) == "SELECT")
+                return false;
+            if (depth_[c] == depth_[k] && (word(c) == "JOIN" || word(c) == "USING"))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the WHEN at k is a CASE's (not a MERGE's or a multi-table INSERT's).
+    bool inside_case(size_t k) const
+    {
+        int ends = 0;
+        for (size_t c = k; c-- > 0;) {
+            if (depth_[c] < depth_[k])
+                return false;
+            if (depth_[c] != depth_[k])
+                continue;
+            const std::string w = word(c);
+            if (w == "END")
+                ++ends;
+            else if (w == "CASE" && ends-- == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Just past the condition that starts at first.
+    size_t condition_end(size_t first) const
+    {
+        const int d = first < at_.size() ? depth_[first] : 0;
+        for (size_t j = first; j < at_.size(); ++j) {
+            // The ) that closes the condition's own parentheses stands a level out.
+            if (depth_[j] < d || (depth_[j] == d && (op(j, ",") || op(j, ";"))))
+                return j;
+            if (depth_[j] == d && word(j) == "CASE") {
+                const size_t end = case_end(j);
+                if (end == npos)
+                    return at_.size();
+                j = end;
+                continue;
+            }
+            if (depth_[j] == d && j > first && !op(j - 1, ".") && !op(j + 1, ".") &&
+                word(j - 1) != "WITHIN" && kConditionEnds.count(word(j)))
+                return j;
+        }
+        return at_.size();
+    }
+
+    // The last token of the first term of [first, end) joined by AND and OR that holds no
+    // condition (a parenthesised one judged inside), else npos.
+    size_t bare_term(size_t first, size_t end) const
+    {
+        if (first >= end)
+            return npos;
+        const int d = depth_[first];
+        size_t term = first;
+        for (size_t j = first; j <= end; ++j) {
+            const bool joint = j < end && depth_[j] == d &&
+                               ((word(j) == "AND" && !between_ands_.count(j)) || word(j) == "OR");
+            if (j < end && !joint) {
+                if (depth_[j] == d && word(j) == "CASE" && case_end(j) != npos)
+                    j = case_end(j);
+                continue;
+            }
+            if (!holds_condition(term, j))
+                return j - 1;
+            term = j + 1;
+        }
+        return npos;
+    }
+
+    // Whether the term [first, end) is a condition.
+    bool holds_condition(size_t first, size_t end) const
+    {
+        while (first < end && word(first) == "NOT")
+            ++first;
+        if (first >= end)
+            return true; // a missing operand is the engine's syntax error to report
+        const int d = depth_[first];
+        if (word(first) == "EXISTS" || condition_call(first))
+            return true;
+        if (op(first, "(")) {
+            size_t close = first + 1;
+            while (close < end && depth_[close] > d)
+                ++close;
+            if (close + 1 == end) {
+                // A parenthesised condition, a subquery's or a list's parentheses judged as
+                // what they hold: only a lone value among them is refused.
+                if (word(first + 1) == "SELECT" || word(first + 1) == "WITH")
+                    return false;
+                return bare_term(first + 1, close) == npos && !has_comma(first + 1, close);
+            }
+        }
+        for (size_t j = first; j < end; ++j) {
+            if (depth_[j] != d)
+                continue;
+            if (word(j) == "CASE" && case_end(j) != npos) {
+                j = case_end(j);
+                continue;
+            }
+            if (comparison(j) || word(j) == "IS" || word(j) == "IN" || word(j) == "BETWEEN" ||
+                word(j) == "MEMBER" || word(j) == "SUBMULTISET" || kLikeWords.count(word(j)) ||
+                word(j) == "EXISTS" || condition_call(j))
+                return true;
+        }
+        // Words of grammars this does not read (XMLEXISTS's PASSING, ...) are left to the engine.
+        return false;
+    }
+
+    bool has_comma(size_t first, size_t end) const
+    {
+        for (size_t j = first; j < end; ++j)
+            if (depth_[j] == depth_[first] && op(j, ","))
+                return true;
+        return false;
+    }
 
     std::string word(size_t k) const
     {

@@ -434,6 +434,16 @@ StatementTypes::number_call_type(const std::string& head, size_t open,
         return {};
     const std::string t = expression_type(args[0].first, args[0].second);
     const std::string family = type_family(t);
+    // MOD and REMAINDER take the binary type of either operand; POWER, EXP and LN of a binary
+    // operand are BINARY_DOUBLE.
+    std::string binary = binary_type(t, "");
+    if (head == "MOD" || head == "REMAINDER" || head == "POWER")
+        for (size_t a = 1; a < args.size(); ++a)
+            binary = binary_type(expression_type(args[a].first, args[a].second), binary);
+    if (!binary.empty() && (head == "POWER" || head == "EXP" || head == "LN"))
+        return "BINARY_DOUBLE";
+    if (!binary.empty() && (head == "MOD" || head == "REMAINDER"))
+        return binary;
     if (family == "NUMBER")
         return computed(t);
     return family == "TEXT" && t.rfind("INTERVAL", 0) != 0 ? "NUMBER" : std::string();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "binary_arithmetic.h"
 #include "conn.h"
 #include "exact_numbers.h"
 #include "sql_function_values.h"
@@ -14,10 +15,15 @@
 namespace ocilite {
 namespace {
 
+// A bound value loses its binary type's mark: ?4 and ?5 give the operands theirs again.
+#define OCILITE_MARKED_OPERANDS "(OCILITE_BINARY_MARK(?1, ?4), OCILITE_BINARY_MARK(?2, ?5))"
 constexpr const char* kChainStepSql =
-    "SELECT CASE ?3 WHEN '+' THEN OCILITE_ADD(?1, ?2) WHEN '-' THEN OCILITE_SUB(?1, ?2) "
-    "WHEN '*' THEN OCILITE_MUL(?1, ?2) WHEN '|' THEN OCILITE_VARCHAR2_CONCAT(?1, ?2) "
-    "WHEN '&' THEN OCILITE_CONCAT(?1, ?2) ELSE OCILITE_DIV(?1, ?2) END";
+    "SELECT CASE ?3 WHEN '+' THEN OCILITE_ADD" OCILITE_MARKED_OPERANDS
+    " WHEN '-' THEN OCILITE_SUB" OCILITE_MARKED_OPERANDS
+    " WHEN '*' THEN OCILITE_MUL" OCILITE_MARKED_OPERANDS
+    " WHEN '|' THEN OCILITE_VARCHAR2_CONCAT(?1, ?2) WHEN '&' THEN OCILITE_CONCAT(?1, ?2)"
+    " ELSE OCILITE_DIV" OCILITE_MARKED_OPERANDS " END";
+#undef OCILITE_MARKED_OPERANDS
 
 void finalize_chain_step(void* st)
 {
@@ -61,10 +67,14 @@ void fn_arithmetic_chain(sqlite3_context* ctx, int argc, sqlite3_value** v)
     bool whole = sqlite3_value_type(first) == SQLITE_INTEGER;
     long long total_whole = whole ? sqlite3_value_int64(first) : 0;
     OwnedValue total;
+    // The binary type of the total so far: a bound value keeps no mark of its own.
+    unsigned total_kind = binary_kind(first);
     bool failed = false;
     for (size_t i = 0; i < ops.size() && !failed; ++i) {
         sqlite3_value* operand = v[i + 2];
-        if (whole && whole_step(total_whole, operand, ops[i]))
+        const unsigned operand_kind = binary_kind(operand);
+        const bool joins = ops[i] == '|' || ops[i] == '&';
+        if (whole && !total_kind && !operand_kind && whole_step(total_whole, operand, ops[i]))
             continue;
         if (!st) {
             InternalScope internal(conn_of(ctx));
@@ -80,6 +90,9 @@ void fn_arithmetic_chain(sqlite3_context* ctx, int argc, sqlite3_value** v)
             sqlite3_bind_value(st, 1, total ? total.get() : first);
         sqlite3_bind_value(st, 2, operand);
         sqlite3_bind_text(st, 3, &ops[i], 1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 4, static_cast<int>(total_kind));
+        sqlite3_bind_int(st, 5, static_cast<int>(operand_kind));
+        total_kind = joins ? 0 : wider_binary_kind(total_kind, operand_kind);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             total.reset(sqlite3_value_dup(sqlite3_column_value(st, 0)));
@@ -103,6 +116,8 @@ void fn_arithmetic_chain(sqlite3_context* ctx, int argc, sqlite3_value** v)
             sqlite3_result_int64(ctx, total_whole);
         else
             sqlite3_result_value(ctx, total ? total.get() : first);
+        if (total_kind && sqlite3_value_type(total ? total.get() : first) == SQLITE_FLOAT)
+            sqlite3_result_subtype(ctx, total_kind);
     }
     if (st && !kept)
         sqlite3_set_auxdata(ctx, 0, st, finalize_chain_step);

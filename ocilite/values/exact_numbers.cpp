@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "binary_arithmetic.h"
 #include "conn.h"
 #include "decimal_quotient.h"
 #include "decimal_sum.h"
@@ -155,6 +156,8 @@ bool infinite_arithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* 
 
 void fn_mul(sqlite3_context* ctx, int, sqlite3_value** v)
 {
+    if (binary_arithmetic(ctx, v[0], v[1], '*'))
+        return;
     if (either_null(v[0], v[1]))
         return sqlite3_result_null(ctx);
     if (infinite_arithmetic(ctx, v[0], v[1], '*'))
@@ -318,6 +321,8 @@ bool quotient_failed(sqlite3_context* ctx, const Quotient& q)
 
 void fn_div(sqlite3_context* ctx, int, sqlite3_value** v)
 {
+    if (binary_arithmetic(ctx, v[0], v[1], '/'))
+        return;
     if (!either_null(v[0], v[1]) && interval_arithmetic(ctx, v[0], v[1], '/'))
         return;
     if (infinite_arithmetic(ctx, v[0], v[1], '/'))
@@ -801,6 +806,8 @@ int bind_decimal(sqlite3_stmt* st, int param, const Decimal& d)
 
 void add_numbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract)
 {
+    if (binary_arithmetic(ctx, a, b, subtract ? '-' : '+'))
+        return;
     if (infinite_arithmetic(ctx, a, b, subtract ? '-' : '+'))
         return;
     Scaled x, y;
@@ -824,10 +831,15 @@ void register_exact_number_functions(Conn& c)
         int args;
         SqlFunction fn;
     };
+    // The operators read and give the binary types' marks (binary_arithmetic.h).
+    const int marked = flags | SQLITE_SUBTYPE | SQLITE_RESULT_SUBTYPE;
+    for (const Scalar& f : {Scalar{"OCILITE_MUL", 2, walled<fn_mul>},
+                            Scalar{"OCILITE_DIV", 2, walled<fn_div>},
+                            Scalar{"OCILITE_ARITHMETIC", -1, walled<fn_arithmetic_chain>}})
+        sqlite3_create_function_v2(c.db, f.name, f.args, marked, &c, f.fn, nullptr, nullptr,
+                                   nullptr);
     for (const Scalar& f :
-         {Scalar{"OCILITE_MUL", 2, walled<fn_mul>}, Scalar{"OCILITE_DIV", 2, walled<fn_div>},
-          Scalar{"OCILITE_ARITHMETIC", -1, walled<fn_arithmetic_chain>},
-          Scalar{"OCILITE_PLAIN_FLOOR", 1, walled<fn_plain_floor>},
+         {Scalar{"OCILITE_PLAIN_FLOOR", 1, walled<fn_plain_floor>},
           Scalar{"OCILITE_PLAIN_CEIL", 1, walled<fn_plain_ceil>},
           Scalar{"OCILITE_COMPARE", 2, walled<fn_compare>}, Scalar{"ABS", 1, walled<fn_unary<0>>},
           Scalar{"CEIL", 1, walled<fn_unary<1>>}, Scalar{"FLOOR", 1, walled<fn_unary<2>>},

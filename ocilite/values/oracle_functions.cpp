@@ -1405,8 +1405,13 @@ void register_oracle_functions(Conn& c)
         "OCILITE_DATE_VALUE",
         "OCILITE_TIMESTAMP_VALUE",
         "DBMS_TRANSACTION_LOCAL_TRANSACTION_ID"};
+    static const std::set<std::string> kMarkedOperators = {"OCILITE_ADD", "OCILITE_SUB",
+                                                           "OCILITE_NEGATE"};
     for (const auto& f : kOracleFunctions) {
         int flags = SQLITE_UTF8 | (kSessionDependent.count(f.name) ? 0 : SQLITE_DETERMINISTIC);
+        // + and - read and give the binary types' marks (binary_arithmetic.h).
+        if (kMarkedOperators.count(f.name))
+            flags |= SQLITE_SUBTYPE | SQLITE_RESULT_SUBTYPE;
         sqlite3_create_function_v2(c.db, f.name, f.argc, flags, &c, f.fn, nullptr, nullptr,
                                    nullptr);
     }

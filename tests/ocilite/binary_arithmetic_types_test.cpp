@@ -122,4 +122,52 @@ TEST_F(OciliteBinaryArithmetic, ConstantsAreValuesOfTheirTypes)
     }
 }
 
+TEST_F(OciliteBinaryArithmetic, ArithmeticWorksInTheBinaryPrecision)
+{
+    struct Item {
+        const char* expression;
+        ub2 type;
+        const char* value;
+    };
+    const Item items[] = {
+        {"0.1d + 0.2d", 101, "3.0000000000000004E-001"},
+        {"bd * 0.1 + 0.2d", 101, "3.5000000000000003E-001"},
+        {"-(0.1d + 0.2d) * 3", 101, "-9.000000000000001E-001"},
+        {"1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 0.1d + 0.2d", 101,
+         "6.63E+001"},
+        {"1/0d", 101, "Inf"},
+        {"-1/0d", 101, "-Inf"},
+        {"1e308d * 10", 101, "Inf"},
+        {"n / 3f", 100, "1.0E+000"},
+        {"round(2.5d)", 101, "2.0E+000"},
+        {"round(1.005d, 2)", 101, "1.0E+000"},
+        {"round(0.125d, 2)", 101, "1.2E-001"},
+        {"round(1250d, -2)", 101, "1.2E+003"},
+        {"trunc(-2.75d, 1)", 101, "-2.7E+000"},
+        {"floor(-bf)", 100, "-3.0E+000"},
+        {"ceil(0.1d + 0.2d)", 101, "1.0E+000"},
+        {"abs(0.1d - 0.3d)", 101, "1.9999999999999998E-001"},
+        {"sqrt(2d)", 101, "1.4142135623730951E+000"},
+        {"power(2f, 0.5)", 101, "1.4142135623730951E+000"},
+        {"exp(1d)", 101, "2.718281828459045E+000"},
+        {"ln(0d)", 101, "-Inf"},
+        {"mod(n, 0.2d)", 101, "1.9999999999999984E-001"},
+        {"remainder(7d, 2)", 101, "-1.0E+000"},
+        {"round(n / 7, 2)", 2, ".43"},
+    };
+    for (const Item& item : items) {
+        const std::string query = std::string("select ") + item.expression + " from binaries";
+        auto columns = describe(*l, query);
+        ASSERT_EQ(columns.size(), 1u) << query;
+        EXPECT_EQ(columns[0].type, item.type) << query;
+        EXPECT_EQ(sql->one(query), item.value) << query;
+    }
+    // The engine keeps no NaN: a NaN result is refused by name.
+    for (const char* nan : {"select 0/0d from dual", "select sqrt(-1f) from dual"}) {
+        sql->exec(nan);
+        EXPECT_EQ(sql->error_code(), 3001) << nan;
+        EXPECT_NE(sql->error_text().find("_NAN"), std::string::npos) << sql->error_text();
+    }
+}
+
 } // namespace

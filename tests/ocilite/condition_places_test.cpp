@@ -89,7 +89,47 @@ TEST_F(ConditionPlaces, ConditionsWhereSqlTakesThemStillAnswer)
              "(s.id)",
              {}},
             {"select id, v, w from flags order by id", {{"1", "0", "21"}, {"2", "30", "7"}}},
+            {"select id true from flags where regexp_like(to_char(v), '^3') and not (w > 9)",
+             {{"2"}}},
+            {"select listagg(id, ',' on overflow truncate) within group (order by id) from flags "
+             "f join dual d on f.id > 0",
+             {{"1,2"}}},
         });
+}
+
+// SQL has no boolean values: a bare value where a condition stands is an invalid relational
+// operator, and TRUE, FALSE or a condition function used as a value are unknown names.
+TEST_F(ConditionPlaces, ValueWhereAConditionStandsIsRefused)
+{
+    struct Refused {
+        const char* sql;
+        const char* at; // the text the error points to, found in sql
+        int code;
+    };
+    const Refused kCases[] = {
+        {"select ename from emp where sal", "sal", 920},
+        {"select ename from emp where sal > 1 and comm or 1 = 1", "comm", 920},
+        {"select ename from emp where (sal)", ")", 920},
+        {"select ename from emp where not sal > 1 and (comm)", ")", 920},
+        {"select deptno from emp group by deptno having count(*)", ")", 920},
+        {"select ename from emp e join dept d on e.deptno", "deptno", 920},
+        {"select case when sal then 1 end from emp", "sal then", 920},
+        {"select ename from emp start with mgr connect by prior empno = mgr", "mgr connect", 920},
+        {"select true from dual", "true", 904},
+        {"select ename from emp where sal > 1 or comm = false", "false", 904},
+        {"select regexp_like('a', 'a') from dual", "regexp_like", 904},
+        {"select nvl(lnnvl(sal > 1), 0) from emp", "lnnvl", 904},
+    };
+    for (const Refused& c : kCases) {
+        EXPECT_NE(sql->exec(c.sql), OCI_SUCCESS) << c.sql;
+        EXPECT_EQ(sql->error_code(), c.code) << c.sql << "\n" << sql->error_text();
+        const char* at = std::strstr(c.sql, c.at);
+        ASSERT_NE(at, nullptr) << c.at;
+        EXPECT_EQ(sql->parse_offset(), at - c.sql) << c.sql;
+    }
+    sql->exec("select true from dual");
+    EXPECT_NE(sql->error_text().find("\"TRUE\": invalid identifier"), std::string::npos)
+        << sql->error_text();
 }
 
 } // namespace
