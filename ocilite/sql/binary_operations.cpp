@@ -113,23 +113,6 @@ private:
         return !kBefore.count(word(k));
     }
 
-    // The operand whose last token is last: [first, last], or npos when it is no simple one.
-    std::pair<size_t, size_t> operand_ending_at(size_t last) const
-    {
-        if (op(last, ")")) {
-            size_t open = last;
-            while (open > 0 && depth_[open - 1] > depth_[last])
-                --open;
-            if (open == 0 || !op(open - 1, "("))
-                return {npos, npos};
-            --open;
-            return {open > 0 && name(open - 1) ? open - 1 : open, last};
-        }
-        if (size_t first = reference_ending_at(last); first != npos)
-            return {first, last};
-        return {last, last};
-    }
-
     // The operand whose first token is first, as operand_ending_at.
     std::pair<size_t, size_t> operand_starting_at(size_t first) const
     {

@@ -34,6 +34,22 @@ size_t StatementTypes::reference_ending_at(size_t k) const
     return k;
 }
 
+std::pair<size_t, size_t> StatementTypes::operand_ending_at(size_t last) const
+{
+    if (op(last, ")")) {
+        size_t open = last;
+        while (open > 0 && depth_[open - 1] > depth_[last])
+            --open;
+        if (open == 0 || !op(open - 1, "("))
+            return {npos, npos};
+        --open;
+        return {open > 0 && name(open - 1) ? open - 1 : open, last};
+    }
+    if (size_t first = reference_ending_at(last); first != npos)
+        return {first, last};
+    return {last, last};
+}
+
 bool StatementTypes::keyword(size_t k, const char* w) const
 {
     return k < at_.size() && tok(k).kind == Token::Word && word(k) == w;

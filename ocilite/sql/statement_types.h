@@ -44,6 +44,9 @@ protected:
     bool name(size_t k) const;
     // The first token of a column reference ending at k ("c" or "a.c"), or npos.
     size_t reference_ending_at(size_t k) const;
+    // The operand whose last token is last: a call or parenthesised group, a column reference or
+    // one token, as [first, last]; npos twice when it is no simple one.
+    std::pair<size_t, size_t> operand_ending_at(size_t last) const;
     bool keyword(size_t k, const char* w) const;
     // The token before a NOT at k, else k.
     size_t before_not(size_t k) const { return k >= 1 && keyword(k, "NOT") ? k - 1 : k; }
