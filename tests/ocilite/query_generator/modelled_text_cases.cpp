@@ -774,7 +774,7 @@ public:
                 single ? static_cast<double>(std::strtof(ta.c_str(), nullptr)) : va;
             const std::string want = answer_text(binary_text(shown, single));
             if (chance(25))
-                return binary_chain();
+                return chance(50) ? binary_chain() : binary_arithmetic();
             switch (pick(3)) {
             case 0:
                 return {"(NVL(" + literal_of(a) + ", " + bin + ") || '')", want};
@@ -860,6 +860,26 @@ public:
             return {"(" + literal_of(a) + " * -" + bin + " || '')",
                     answer_text(binary_text(-(x * y), false))};
         }
+    }
+
+    // Arithmetic over binary doubles is binary: its rounding shows in the shortest digits
+    // (0.1d + 0.2d), a division by zero and an overflow give infinities, and ROUND takes a
+    // half to the even neighbour. A NaN is left out: it is refused by name.
+    std::pair<std::string, std::string> binary_arithmetic()
+    {
+        static const std::vector<std::string> kOperands = {"0.1", "0.2", "0.3",  "1.5", "2.5",
+                                                           "-2.5", "7",  "1e308", "0",  "1e-5"};
+        const std::string a = one_of(kOperands), b = one_of(kOperands);
+        const double x = std::strtod(a.c_str(), nullptr), y = std::strtod(b.c_str(), nullptr);
+        const char* const kOps = "+-*/";
+        const char op = kOps[pick(4)];
+        const double r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
+        if (std::isnan(r))
+            return binary_arithmetic();
+        const std::string sum = "(" + a + "d " + op + " " + b + "d)";
+        if (chance(30) && std::isfinite(r))
+            return {"TO_CHAR(ROUND(" + sum + "))", answer_text(binary_text(std::nearbyint(r), false))};
+        return {"TO_CHAR" + sum, answer_text(binary_text(r, false))};
     }
 
     // The rows of a DECODE over LEVEL that mixes numbers and text, in its order: as numbers
